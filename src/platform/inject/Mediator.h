@@ -1,0 +1,30 @@
+#pragma once
+// Base of every mediator: one per view instance, made and owned by the mediating context, living
+// exactly as long as its view. The engine forwards the per-frame hooks while the view is active.
+
+#include "platform/engine/base/Handle.h"
+#include "platform/inject/ViewNode.h"
+
+namespace kolvar::inject {
+
+class Mediator : public virtual engine::Trackable {
+public:
+    virtual ~Mediator() = default;
+
+    virtual void OnRegister() {}
+    virtual void OnRemove() {}
+    virtual void OnEnabled() {}
+    virtual void OnDisabled() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // The mediated view, set before injection.
+    engine::Handle<IView> BaseView() const { return view_; }
+    void SetBaseView(engine::Handle<IView> view) { view_ = std::move(view); }
+
+private:
+    engine::Handle<IView> view_;
+};
+
+}  // namespace kolvar::inject
