@@ -1,7 +1,9 @@
 # Project-wide compile settings and the helpers every folder's CMakeLists.txt uses.
 
 add_library(kolvar_options INTERFACE)
-target_compile_options(kolvar_options INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(kolvar_options INTERFACE -Wall -Wextra -Wpedantic
+  # Level 2 flags handles that only compare a dead address, never dereference it.
+  $<$<CXX_COMPILER_ID:GNU>:-Wuse-after-free=1>)
 if(KOLVAR_WERROR)
   target_compile_options(kolvar_options INTERFACE -Werror)
 endif()
