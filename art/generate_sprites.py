@@ -1,0 +1,471 @@
+#!/usr/bin/env python3
+"""Writes the SVG sources of the client's sprites into art/sprites/.
+
+The sprites are plain shapes (paths, rectangles, circles) because the build rasterises them with
+a small SVG reader that has no text and no filters. Card ranks are drawn as strokes for the same
+reason. Run it again after changing the theme and commit the SVGs it writes.
+"""
+
+import math
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sprites")
+
+# The flat theme: one palette for every sprite.
+INK = "#1B2330"
+PANEL = "#2B3A4F"
+PANEL_EDGE = "#4A6283"
+PANEL_LIGHT = "#EEF2F7"
+WHITE = "#FFFFFF"
+CARD_RED = "#D0342C"
+CARD_BLACK = "#1C1C22"
+GOLD = "#F2B630"
+FELT = "#1E7A4C"
+FELT_DARK = "#145437"
+
+BUTTONS = {
+    # name: (face, lower rim)
+    "ButtonGreen": ("#2EAD5B", "#1E7D40"),
+    "ButtonRed": ("#D9443A", "#A02C25"),
+    "ButtonBlue": ("#2F80D1", "#1F5C9C"),
+    "ButtonGrey": ("#8A94A0", "#636C77"),
+    "ButtonYellow": ("#F2B630", "#C38A14"),
+    "ButtonPurple": ("#8E5BC8", "#663D99"),
+}
+
+
+def svg(w, h, body):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+            f'viewBox="0 0 {w} {h}">\n{body}</svg>\n')
+
+
+def rrect(x, y, w, h, r, fill, stroke=None, sw=0, extra=""):
+    s = f' stroke="{stroke}" stroke-width="{sw}"' if stroke else ""
+    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" ry="{r}" '
+            f'fill="{fill}"{s}{extra}/>\n')
+
+
+def write(name, text):
+    with open(os.path.join(OUT, name + ".svg"), "w", encoding="ascii") as f:
+        f.write(text)
+
+
+# ---- suits, in a 100 x 100 box --------------------------------------------------------------
+
+SUIT_PATHS = {
+    "Hearts": ['<path d="M50 90 C22 68 4 50 6 30 C8 12 22 4 34 6 C42 8 47 13 50 22 '
+               'C53 13 58 8 66 6 C78 4 92 12 94 30 C96 50 78 68 50 90 Z"/>'],
+    "Diamonds": ['<path d="M50 4 C60 20 74 36 90 50 C74 64 60 80 50 96 '
+                 'C40 80 26 64 10 50 C26 36 40 20 50 4 Z"/>'],
+    "Spades": ['<path d="M50 4 C62 22 94 38 92 62 C91 76 80 84 68 82 C62 81 57 78 54 73 '
+               'C55 82 59 89 66 95 L34 95 C41 89 45 82 46 73 C43 78 38 81 32 82 '
+               'C20 84 9 76 8 62 C6 38 38 22 50 4 Z"/>'],
+    "Clubs": ['<circle cx="50" cy="27" r="20"/>', '<circle cx="27" cy="60" r="20"/>',
+              '<circle cx="73" cy="60" r="20"/>', '<rect x="40" y="30" width="20" height="34"/>',
+              '<path d="M47 58 C47 76 43 88 34 95 L66 95 C57 88 53 76 53 58 Z"/>'],
+}
+SUIT_ORDER = ["Spades", "Hearts", "Diamonds", "Clubs"]  # card values 1-13, 14-26, 27-39, 40-52
+
+
+def suit_colour(suit):
+    return CARD_RED if suit in ("Hearts", "Diamonds") else CARD_BLACK
+
+
+def suit_shape(suit, cx, cy, size, flip=False, colour=None):
+    """A suit centred at (cx, cy), size pixels across; flip turns it upside down."""
+    s = size / 100.0
+    rot = f" rotate(180 {cx} {cy})" if flip else ""
+    return (f'<g fill="{colour or suit_colour(suit)}" transform="{rot.strip()} '
+            f'translate({cx - 50 * s:.2f} {cy - 50 * s:.2f}) scale({s:.4f})">'
+            + "".join(SUIT_PATHS[suit]) + "</g>\n")
+
+
+# ---- rank glyphs: strokes on a 10 x 14 grid ---------------------------------------------------
+
+RANK_STROKES = {
+    1: ['<path d="M0.5 14 L5 0.5 L9.5 14 M2.3 9 L7.7 9"/>'],
+    2: ['<path d="M0.8 3.8 C0.8 1.6 2.6 0.3 5 0.3 C7.6 0.3 9.3 1.9 9.3 4 '
+        'C9.3 7 5.5 9.4 0.7 13.7 L9.5 13.7"/>'],
+    3: ['<path d="M0.8 0.6 L9 0.6 L4.6 5.9 C7.6 5.9 9.4 7.6 9.4 10 C9.4 12.3 7.5 13.8 5 13.8 '
+        'C3 13.8 1.4 13 0.6 11.6"/>'],
+    4: ['<path d="M7.2 13.8 L7.2 0.4 L0.6 10 L9.6 10"/>'],
+    5: ['<path d="M9 0.6 L1.7 0.6 L1.1 6.2 C2.3 5.3 3.6 4.9 5 4.9 C7.8 4.9 9.5 6.9 9.5 9.4 '
+        'C9.5 12 7.6 13.8 5 13.8 C3 13.8 1.4 13 0.6 11.6"/>'],
+    6: ['<path d="M8.6 1.6 C7.7 0.7 6.5 0.3 5.2 0.3 C2.2 0.3 0.6 3.4 0.6 8.2 '
+        'C0.6 11.8 2.5 13.8 5 13.8 C7.6 13.8 9.4 12 9.4 9.4 C9.4 6.8 7.6 5.2 5.1 5.2 '
+        'C3.1 5.2 1.4 6.3 0.6 8.2"/>'],
+    7: ['<path d="M0.5 0.6 L9.5 0.6 L3.8 13.8"/>'],
+    8: ['<circle cx="5" cy="3.7" r="3.3"/>', '<circle cx="5" cy="10.1" r="3.7"/>'],
+    9: ['<path d="M1.4 12.5 C2.3 13.4 3.5 13.8 4.8 13.8 C7.8 13.8 9.4 10.7 9.4 5.9 '
+        'C9.4 2.3 7.5 0.3 5 0.3 C2.4 0.3 0.6 2.1 0.6 4.7 C0.6 7.3 2.4 8.9 4.9 8.9 '
+        'C6.9 8.9 8.6 7.8 9.4 5.9"/>'],
+    10: ['<path d="M-1 2.6 L1.2 0.5 L1.2 13.8"/>', '<ellipse cx="7.6" cy="7.1" rx="3" ry="6.6"/>'],
+    11: ['<path d="M3.4 0.6 L9.4 0.6 M7.6 0.6 L7.6 10 C7.6 12.5 6 13.8 4 13.8 '
+         'C2.2 13.8 0.8 12.8 0.5 11"/>'],
+    12: ['<ellipse cx="5" cy="6.9" rx="4.5" ry="6.5"/>', '<path d="M5.6 9.6 L9.8 14"/>'],
+    13: ['<path d="M1 0.3 L1 13.8 M9.4 0.3 L1 8.6 M4.2 5.6 L9.6 13.8"/>'],
+}
+
+
+def rank_glyph(rank, x, y, height, colour, width=1.9, flip_about=None):
+    """Rank glyph with its top-left corner at (x, y), height pixels tall."""
+    s = height / 14.0
+    rot = f"rotate(180 {flip_about[0]} {flip_about[1]}) " if flip_about else ""
+    return (f'<g fill="none" stroke="{colour}" stroke-width="{width}" stroke-linecap="round" '
+            f'stroke-linejoin="round" transform="{rot}translate({x:.2f} {y:.2f}) scale({s:.4f})">'
+            + "".join(RANK_STROKES[rank]) + "</g>\n")
+
+
+# ---- cards: 140 x 200 ---------------------------------------------------------------------
+
+CW, CH = 140, 200
+
+PIPS = {
+    2: [(70, 44), (70, 156)],
+    3: [(70, 44), (70, 100), (70, 156)],
+    4: [(46, 44), (94, 44), (46, 156), (94, 156)],
+    5: [(46, 44), (94, 44), (70, 100), (46, 156), (94, 156)],
+    6: [(46, 44), (94, 44), (46, 100), (94, 100), (46, 156), (94, 156)],
+    7: [(46, 44), (94, 44), (70, 72), (46, 100), (94, 100), (46, 156), (94, 156)],
+    8: [(46, 44), (94, 44), (70, 72), (46, 100), (94, 100), (70, 128), (46, 156), (94, 156)],
+    9: [(46, 44), (94, 44), (46, 82), (94, 82), (70, 100), (46, 118), (94, 118), (46, 156),
+        (94, 156)],
+    10: [(46, 44), (94, 44), (70, 63), (46, 82), (94, 82), (46, 118), (94, 118), (70, 137),
+         (46, 156), (94, 156)],
+}
+
+
+def card_face(suit, rank):
+    colour = suit_colour(suit)
+    body = rrect(1, 1, CW - 2, CH - 2, 10, WHITE, "#B9C1CC", 2)
+    # Corner index top-left and, turned over, bottom-right.
+    for flip in (False, True):
+        about = (CW / 2, CH / 2) if flip else None
+        gx = 7 if rank == 10 else 9
+        body += rank_glyph(rank, gx + (2 if rank == 10 else 0), 10, 22, colour, 2.0, about)
+        cx, cy = 17, 45
+        if flip:
+            cx, cy = CW - cx, CH - cy
+        body += suit_shape(suit, cx, cy, 17, flip)
+    if rank == 1:
+        body += suit_shape(suit, 70, 100, 72)
+    elif rank <= 10:
+        for (px, py) in PIPS[rank]:
+            body += suit_shape(suit, px, py, 26, py > 100)
+    else:
+        # Court cards: a framed panel with the rank large in the middle.
+        body += rrect(30, 28, 80, 144, 8, "#F7EBC6", colour, 2)
+        body += rrect(36, 34, 68, 132, 5, "none", GOLD, 2)
+        body += rank_glyph(rank, 54, 72, 50, colour, 2.4)
+        body += suit_shape(suit, 70, 52, 22)
+        body += suit_shape(suit, 70, 148, 22, True)
+    return svg(CW, CH, body)
+
+
+def card_back():
+    body = rrect(1, 1, CW - 2, CH - 2, 10, WHITE, "#B9C1CC", 2)
+    body += rrect(9, 9, CW - 18, CH - 18, 6, "#2F4F8F")
+    lines = []
+    # A lattice of diagonals clipped by hand to the inner rectangle.
+    x0, y0, x1, y1 = 13, 13, CW - 13, CH - 13
+    step = 14
+    for k in range(-(y1 - y0), (x1 - x0) + step, step):
+        for sign in (1, -1):
+            pts = []
+            # Line x = x0 + k + sign*(y - y0) for the "\" family, mirrored for "/".
+            for y in (y0, y1):
+                x = x0 + k + (y - y0) if sign == 1 else x1 - k - (y - y0)
+                pts.append((x, y))
+            (ax, ay), (bx, by) = pts
+            # Clip to x0..x1.
+            def clip(px, py, qx, qy):
+                if px < x0:
+                    py = py + (qy - py) * (x0 - px) / (qx - px)
+                    px = x0
+                if px > x1:
+                    py = py + (qy - py) * (x1 - px) / (qx - px)
+                    px = x1
+                return px, py
+            ax, ay = clip(ax, ay, bx, by)
+            bx, by = clip(bx, by, ax, ay)
+            if abs(bx - ax) > 0.5:
+                lines.append(f"M{ax:.1f} {ay:.1f} L{bx:.1f} {by:.1f}")
+    body += (f'<path d="{" ".join(lines)}" fill="none" stroke="#4C6FB5" stroke-width="2"/>\n')
+    body += rrect(13, 13, CW - 26, CH - 26, 4, "none", "#8FB0E8", 2)
+    body += f'<circle cx="70" cy="100" r="30" fill="#2F4F8F" stroke="{GOLD}" stroke-width="4"/>\n'
+    body += suit_shape("Spades", 70, 100, 30, colour=GOLD)
+    return svg(CW, CH, body)
+
+
+# ---- panels and buttons ---------------------------------------------------------------------
+
+def panel(w, h, r, fill, edge, edge_w=4, shade=True):
+    body = ""
+    if shade:
+        body += rrect(0, 3, w, h - 3, r, "#000000", extra=' fill-opacity="0.25"')
+    body += rrect(edge_w / 2, edge_w / 2, w - edge_w, h - edge_w - (3 if shade else 0), r, fill,
+                  edge, edge_w)
+    return svg(w, h, body)
+
+
+def button(face, rim, w=200, h=80):
+    r = 28
+    body = rrect(0, 4, w, h - 4, r, rim)
+    body += rrect(0, 0, w, h - 8, r, face)
+    body += rrect(8, 5, w - 16, (h - 8) / 2 - 6, r - 10, WHITE, extra=' fill-opacity="0.18"')
+    return svg(w, h, body)
+
+
+# Names the sprite library gives a nine-slice border to: (left, bottom, right, top). Each is
+# drawn a little larger than its borders so that the centre has something to stretch.
+LIBRARY_BORDERS = {
+    "Room-Chat-InputBackground": (25, 20, 160, 20),
+    "HowTo-Background": (35, 35, 35, 35),
+    "Scoreboard-Background": (60, 145, 60, 60),
+    "Scoreboard-Borders": (12, 12, 12, 12),
+    "InviteRequest-Border": (15, 15, 15, 15),
+    "InviteRequest-Background": (65, 55, 65, 125),
+    "DoubleBG": (65, 55, 65, 125),
+    "GameStarting-Background": (55, 55, 55, 120),
+    "Admin-PanelBackground": (20, 20, 20, 20),
+    "Admin-TextAreaBackground": (22, 22, 22, 22),
+    "Admin-InputBackground": (15, 15, 15, 15),
+    "Admin-BrownBackground": (360, 30, 360, 30),
+    "Profile-Admin-SelectionBackground": (12, 12, 12, 12),
+    "CreateGame-Background": (90, 280, 90, 90),
+    "GameSettings-Background": (55, 160, 55, 120),
+    "Room-GamesBackground": (150, 60, 150, 60),
+    "Room-UserListBackground": (150, 150, 150, 150),
+    "Game-Background": (0, 110, 0, 110),
+    "Game-Background-Header": (0, 110, 0, 110),
+    "Profile-LevelBar": (15, 0, 15, 0),
+    "ButtonPurple": (60, 0, 60, 0),
+    "ButtonBlue": (60, 0, 60, 0),
+    "ButtonYellow": (60, 0, 60, 0),
+    "ButtonRed": (60, 0, 60, 0),
+    "ChatPanelBackground": (100, 100, 100, 100),
+    "ChatPanelTextBackground": (100, 100, 100, 100),
+    "ChatPanelItemBackground": (30, 30, 30, 30),
+    "ChatPanelItemBackgroundRight": (30, 30, 30, 30),
+    "Prize-Background": (100, 100, 100, 100),
+    "ButtonChatRed": (20, 20, 20, 20),
+    "ButtonChatBlue": (20, 20, 20, 20),
+    "BuyGoldVipBg": (70, 70, 70, 70),
+    "BuyGoldVipRow": (100, 0, 100, 0),
+}
+
+
+def bordered_panels():
+    """Panels for the library's bordered names, sized from their borders."""
+    out = {}
+    styles = {
+        "Admin-BrownBackground": ("#6B4A2E", "#8C6641"),
+        "Profile-LevelBar": ("#F2B630", "#C38A14"),
+        "ButtonChatRed": ("#D9443A", "#A02C25"),
+        "ButtonChatBlue": ("#2F80D1", "#1F5C9C"),
+        "ChatPanelItemBackground": ("#EEF2F7", "#B9C1CC"),
+        "ChatPanelItemBackgroundRight": ("#D9F2E2", "#9CCDAE"),
+        "Room-Chat-InputBackground": ("#EEF2F7", "#B9C1CC"),
+        "Admin-InputBackground": ("#EEF2F7", "#B9C1CC"),
+        "Admin-TextAreaBackground": ("#EEF2F7", "#B9C1CC"),
+        "BuyGoldVipRow": ("#3A4E6A", "#F2B630"),
+        "BuyGoldVipBg": ("#2B3A4F", "#F2B630"),
+        "Scoreboard-Borders": ("none", "#F2B630"),
+        "InviteRequest-Border": ("none", "#F2B630"),
+    }
+    for name, (l, b, r, t) in LIBRARY_BORDERS.items():
+        if name in BUTTONS:
+            continue
+        w = max(l + r + 40, 64)
+        h = max(t + b + 40, 40)
+        fill, edge = styles.get(name, (PANEL, PANEL_EDGE))
+        corner = min(l or 12, r or 12, t or 12, b or 12, 24)
+        if name.startswith("Game-Background"):
+            body = game_background(w, h, header=name.endswith("Header"))
+            out[name] = body
+            continue
+        if name == "Profile-LevelBar":
+            out[name] = svg(w, h, rrect(0, 0, w, h, h / 2, fill, edge, 2))
+            continue
+        out[name] = panel(w, h, corner, fill, edge, 4, shade=fill != "none")
+    return out
+
+
+def game_background(w, h, header=False):
+    body = (f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
+            f'<stop offset="0" stop-color="#24405E"/><stop offset="1" stop-color="#13223A"/>'
+            f'</linearGradient></defs>\n<rect x="0" y="0" width="{w}" height="{h}" fill="url(#g)"/>\n')
+    if header:
+        body += f'<rect x="0" y="0" width="{w}" height="96" fill="#0F1B2E"/>\n'
+        body += f'<rect x="0" y="96" width="{w}" height="6" fill="{GOLD}"/>\n'
+    else:
+        body += f'<rect x="0" y="{h - 8}" width="{w}" height="8" fill="#0B1526"/>\n'
+    return svg(w, h, body)
+
+
+# ---- table, chips, avatars -----------------------------------------------------------------
+
+def table_felt():
+    w, h = 512, 320
+    body = (f'<defs><radialGradient id="f" cx="0.5" cy="0.5" r="0.6">'
+            f'<stop offset="0" stop-color="#2A9A62"/><stop offset="1" stop-color="{FELT_DARK}"/>'
+            f'</radialGradient></defs>\n')
+    body += rrect(0, 0, w, h, 150, "#6B4A2E")
+    body += rrect(14, 14, w - 28, h - 28, 136, "url(#f)", "#8C6641", 4)
+    body += rrect(40, 40, w - 80, h - 80, 110, "none", "#3DB477", 3,
+                  ' stroke-opacity="0.6"')
+    return svg(w, h, body)
+
+
+def chip(colour, edge):
+    body = f'<circle cx="32" cy="32" r="31" fill="{edge}"/>\n'
+    body += f'<circle cx="32" cy="32" r="28" fill="{colour}"/>\n'
+    for k in range(6):
+        a = k * math.pi / 3
+        x, y = 32 + 24 * math.cos(a), 32 + 24 * math.sin(a)
+        body += (f'<rect x="{x - 4:.1f}" y="{y - 7:.1f}" width="8" height="14" fill="{WHITE}" '
+                 f'transform="rotate({math.degrees(a) + 90:.1f} {x:.1f} {y:.1f})"/>\n')
+    body += f'<circle cx="32" cy="32" r="16" fill="{WHITE}" fill-opacity="0.9"/>\n'
+    body += f'<circle cx="32" cy="32" r="12" fill="{colour}"/>\n'
+    return svg(64, 64, body)
+
+
+def avatar(bg, skin, hair, shirt, long_hair=False, bot=False):
+    body = f'<circle cx="64" cy="64" r="64" fill="{bg}"/>\n'
+    if bot:
+        body += rrect(30, 34, 68, 56, 14, "#B9C1CC", "#8A94A0", 3)
+        body += f'<circle cx="50" cy="60" r="8" fill="#2F80D1"/><circle cx="78" cy="60" r="8" fill="#2F80D1"/>\n'
+        body += rrect(48, 76, 32, 6, 3, "#4A6283")
+        body += f'<rect x="61" y="18" width="6" height="16" fill="#8A94A0"/><circle cx="64" cy="16" r="6" fill="{CARD_RED}"/>\n'
+        body += f'<path d="M22 128 C24 104 40 96 64 96 C88 96 104 104 106 128 Z" fill="{shirt}"/>\n'
+        return svg(128, 128, body)
+    if long_hair:
+        body += f'<path d="M28 70 C26 36 42 20 64 20 C86 20 102 36 100 70 L104 104 L24 104 Z" fill="{hair}"/>\n'
+    body += f'<path d="M18 128 C20 100 38 90 64 90 C90 90 108 100 110 128 Z" fill="{shirt}"/>\n'
+    body += f'<rect x="56" y="74" width="16" height="20" fill="{skin}"/>\n'
+    body += f'<ellipse cx="64" cy="56" rx="24" ry="28" fill="{skin}"/>\n'
+    if not long_hair:
+        body += f'<path d="M39 52 C38 32 50 26 64 26 C80 26 91 34 89 52 C82 42 70 38 56 40 C48 42 42 46 39 52 Z" fill="{hair}"/>\n'
+    else:
+        body += f'<path d="M40 50 C42 34 52 28 64 28 C78 28 88 36 88 50 C78 44 62 42 40 50 Z" fill="{hair}"/>\n'
+    body += f'<circle cx="55" cy="58" r="3" fill="{INK}"/><circle cx="73" cy="58" r="3" fill="{INK}"/>\n'
+    body += f'<path d="M56 70 C60 74 68 74 72 70" fill="none" stroke="{INK}" stroke-width="3" stroke-linecap="round"/>\n'
+    return svg(128, 128, body)
+
+
+# ---- icons: 64 x 64, white on transparent so that they take a tint -------------------------
+
+def icon(paths, fill=False):
+    style = (f'fill="{WHITE}"' if fill else
+             f'fill="none" stroke="{WHITE}" stroke-width="6" stroke-linecap="round" '
+             f'stroke-linejoin="round"')
+    return svg(64, 64, f'<g {style}>{"".join(paths)}</g>\n')
+
+
+def icons():
+    gear = []
+    for k in range(8):
+        a = k * math.pi / 4
+        x, y = 32 + 22 * math.cos(a), 32 + 22 * math.sin(a)
+        gear.append(f'<rect x="{x - 5:.1f}" y="{y - 6:.1f}" width="10" height="12" '
+                    f'transform="rotate({math.degrees(a) + 90:.1f} {x:.1f} {y:.1f})"/>')
+    settings = svg(64, 64, f'<g fill="{WHITE}">{"".join(gear)}'
+                   f'<circle cx="32" cy="32" r="19"/></g>'
+                   f'<circle cx="32" cy="32" r="8" fill="{INK}"/>\n')
+    return {
+        "IconClose": icon(['<path d="M16 16 L48 48 M48 16 L16 48"/>']),
+        "IconBack": icon(['<path d="M38 14 L20 32 L38 50"/>']),
+        "IconSettings": settings,
+        "IconChat": icon(['<path d="M14 10 L50 10 C55 10 58 13 58 18 L58 38 C58 43 55 46 50 46 '
+                          'L30 46 L16 56 L18 46 L14 46 C9 46 6 43 6 38 L6 18 C6 13 9 10 14 10 Z"/>'],
+                         fill=True),
+        "IconFriends": icon(['<circle cx="24" cy="22" r="10"/>', '<circle cx="44" cy="24" r="8"/>',
+                             '<path d="M4 56 C4 42 14 36 24 36 C34 36 44 42 44 56 Z"/>',
+                             '<path d="M40 36 C52 36 60 42 60 54 L46 54 C46 46 44 40 40 36 Z"/>'],
+                            fill=True),
+        "IconStore": icon(['<path d="M8 12 L16 12 L22 42 L50 42 L56 20 L18 20"/>',
+                           '<circle cx="25" cy="52" r="3"/>', '<circle cx="47" cy="52" r="3"/>']),
+    }
+
+
+# ---- widget parts ----------------------------------------------------------------------------
+
+def widgets():
+    return {
+        "PanelBackground": panel(96, 96, 20, PANEL, PANEL_EDGE),
+        "PanelLight": panel(96, 96, 20, PANEL_LIGHT, "#B9C1CC"),
+        "InputFieldBackground": svg(96, 48, rrect(1.5, 1.5, 93, 45, 12, WHITE, "#8A94A0", 3)),
+        "ToggleOff": svg(48, 48, rrect(3, 3, 42, 42, 10, WHITE, "#8A94A0", 4)),
+        "ToggleOn": svg(48, 48, rrect(3, 3, 42, 42, 10, "#2EAD5B", "#1E7D40", 4)
+                        + f'<path d="M13 25 L21 33 L36 15" fill="none" stroke="{WHITE}" '
+                          f'stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>\n'),
+        "SwitchOn": svg(96, 48, rrect(0, 0, 96, 48, 24, "#2EAD5B")),
+        "SwitchOff": svg(96, 48, rrect(0, 0, 96, 48, 24, "#8A94A0")),
+        "SwitchKnob": svg(48, 48, f'<circle cx="24" cy="25" r="21" fill="#000000" fill-opacity="0.2"/>'
+                                  f'<circle cx="24" cy="24" r="20" fill="{WHITE}"/>\n'),
+        "SliderBackground": svg(64, 16, rrect(0, 0, 64, 16, 8, "#4A6283")),
+        "SliderFill": svg(64, 16, rrect(0, 0, 64, 16, 8, "#2EAD5B")),
+        "SliderHandle": svg(40, 40, f'<circle cx="20" cy="20" r="18" fill="{WHITE}" '
+                                    f'stroke="#1E7D40" stroke-width="4"/>\n'),
+        "ScrollbarHandle": svg(16, 48, rrect(0, 0, 16, 48, 8, "#8A94A0")),
+        "White": svg(8, 8, f'<rect x="0" y="0" width="8" height="8" fill="{WHITE}"/>\n'),
+        "Game-Background-Shadow": svg(256, 64,
+            '<defs><linearGradient id="s" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#000000" stop-opacity="0.55"/>'
+            '<stop offset="1" stop-color="#000000" stop-opacity="0"/></linearGradient></defs>'
+            '<rect x="0" y="0" width="256" height="64" fill="url(#s)"/>\n'),
+    }
+
+
+def glyphs():
+    """Inline text glyphs (32 x 32) for rich text."""
+    return {
+        "Glyph-tq": svg(32, 32, f'<circle cx="16" cy="16" r="15" fill="{GOLD}" stroke="#C38A14" stroke-width="2"/>'
+                                f'<path d="M9 10 L23 10 M16 10 L16 24" fill="none" stroke="#7A5200" '
+                                f'stroke-width="3.5" stroke-linecap="round"/>\n'),
+        "Glyph-diamond": svg(32, 32, '<path d="M8 4 L24 4 L30 12 L16 30 L2 12 Z" fill="#5BC8F2" '
+                                     'stroke="#2F80D1" stroke-width="2" stroke-linejoin="round"/>'
+                                     '<path d="M2 12 L30 12 M11 4 L16 30 L21 4" fill="none" '
+                                     'stroke="#2F80D1" stroke-width="1.5"/>\n'),
+        "Glyph-arrow": svg(32, 32, f'<path d="M4 16 L24 16 M16 7 L26 16 L16 25" fill="none" '
+                                   f'stroke="#2EAD5B" stroke-width="5" stroke-linecap="round" '
+                                   f'stroke-linejoin="round"/>\n'),
+    }
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    sprites = {}
+    for name, (face, rim) in BUTTONS.items():
+        sprites[name] = button(face, rim)
+    sprites.update(bordered_panels())
+    sprites.update(widgets())
+    sprites.update(icons())
+    sprites.update(glyphs())
+    sprites["TableFelt"] = table_felt()
+    sprites["ChipRed"] = chip("#D9443A", "#A02C25")
+    sprites["ChipBlue"] = chip("#2F80D1", "#1F5C9C")
+    sprites["ChipGreen"] = chip("#2EAD5B", "#1E7D40")
+    sprites["ChipBlack"] = chip("#2B2F36", "#15171B")
+    sprites["Avatar1"] = avatar("#2F80D1", "#F1C7A1", "#4A2F1D", "#F2B630")
+    sprites["Avatar2"] = avatar("#D9443A", "#C98E62", "#1B1B1B", "#2EAD5B", long_hair=True)
+    sprites["Avatar3"] = avatar("#8E5BC8", "#8D5A3B", "#111111", "#EEF2F7")
+    sprites["Avatar4"] = avatar("#2EAD5B", "#F6D6BD", "#C9822E", "#2F80D1", long_hair=True)
+    sprites["Game-Male"] = sprites["Avatar1"]
+    sprites["Game-Female"] = sprites["Avatar2"]
+    sprites["Game-Bot"] = avatar("#4A6283", "", "", "#2B3A4F", bot=True)
+    sprites["CardBack"] = card_back()
+    for si, suit in enumerate(SUIT_ORDER):
+        for rank in range(1, 14):
+            sprites[f"Card_{si * 13 + rank}"] = card_face(suit, rank)
+    for name in os.listdir(OUT):
+        if name.endswith(".svg") and name[:-4] not in sprites:
+            os.remove(os.path.join(OUT, name))
+    for name, text in sorted(sprites.items()):
+        write(name, text)
+    print(f"{len(sprites)} sprites written to {OUT}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
