@@ -1,0 +1,106 @@
+#pragma once
+// Lays a text out in its rectangle: rich-text spans, word wrapping, alignment, sprite glyphs.
+// The renderer draws the result as it stands. Coordinates are the rectangle's local pixels with
+// the origin at its bottom-left, y upwards; runs are placed by their left edge and baseline.
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/ui/Alignment.h"
+#include "platform/engine/ui/Colour.h"
+#include "platform/engine/ui/ITextMeasurer.h"
+#include "platform/engine/ui/Sprite.h"
+
+namespace kolvar::engine {
+
+enum class HorizontalOverflow { Wrap, Overflow };
+enum class VerticalOverflow { Truncate, Overflow };
+
+struct TextSettings {
+    std::string text;
+    bool richText = true;
+    FontStyle style;  // the element's font size, bold and italic
+    Colour colour = Colour::Black();
+    Alignment alignment = Alignment::UpperLeft;
+    HorizontalOverflow horizontal = HorizontalOverflow::Wrap;
+    VerticalOverflow vertical = VerticalOverflow::Truncate;
+    float width = 0;   // the rectangle
+    float height = 0;
+    bool operator==(const TextSettings&) const = default;
+};
+
+struct TextRun {
+    std::string text;
+    FontStyle style;
+    Colour colour;
+    float x = 0;
+    float baseline = 0;
+    float width = 0;
+};
+
+struct TextSpriteGlyph {
+    std::shared_ptr<const Sprite> sprite;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+struct TextLayoutResult {
+    std::vector<TextRun> runs;
+    std::vector<TextSpriteGlyph> sprites;
+    int lineCount = 0;
+    float contentWidth = 0;   // widest line
+    float contentHeight = 0;  // all lines
+};
+
+using GlyphResolver = std::function<std::shared_ptr<const Sprite>(std::string_view set, std::string_view glyph)>;
+
+// Lays texts out and keeps the last results, keyed by their settings, so an unchanged text costs
+// a lookup per frame.
+class TextLayoutEngine {
+public:
+    explicit TextLayoutEngine(ITextMeasurer* measurer = nullptr, size_t capacity = 512);
+
+    // The engine the text elements use; its measurer is the renderer's once one is attached.
+    static TextLayoutEngine& Default();
+
+    void SetMeasurer(ITextMeasurer* measurer);
+    ITextMeasurer& Measurer();
+    void SetGlyphResolver(GlyphResolver resolver) { glyphs_ = std::move(resolver); }
+
+    const TextLayoutResult& Layout(const TextSettings& settings);
+    // Width without wrapping, and height when wrapped at settings.width (or unwrapped).
+    float PreferredWidth(const TextSettings& settings);
+    float PreferredHeight(const TextSettings& settings);
+
+    size_t Hits() const { return hits_; }
+    size_t Misses() const { return misses_; }
+    void Clear();
+
+private:
+    struct Key {
+        TextSettings s;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    TextLayoutResult Compute(const TextSettings& settings);
+
+    ITextMeasurer* measurer_;
+    FixedTextMeasurer fallback_;
+    GlyphResolver glyphs_;
+    size_t capacity_;
+    std::list<std::pair<Key, TextLayoutResult>> lru_;
+    std::unordered_map<Key, std::list<std::pair<Key, TextLayoutResult>>::iterator, KeyHash> index_;
+    size_t hits_ = 0, misses_ = 0;
+};
+
+// Turkish upper case (i → İ, ı → I), for texts shown in capitals.
+std::string TurkishUpper(std::string_view utf8);
+
+}  // namespace kolvar::engine
