@@ -1,0 +1,431 @@
+#include "platform/gameserver/Codec.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace kolvar::gameserver {
+
+namespace {
+
+// --- writing ---
+
+class Writer {
+public:
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+
+    std::string WriteObject(const SFSObject& object, size_t depth) {
+        if (object.Size() > CodecLimits::kMaxCount)
+            return "object has " + std::to_string(object.Size()) + " keys, more than 32767";
+        Byte(static_cast<std::uint8_t>(SFSDataType::SFSObject));
+        U16(static_cast<std::uint16_t>(object.Size()));
+        for (const auto& [key, value] : object.Entries()) {
+            if (key.size() > CodecLimits::kMaxKeyBytes) return "key longer than 255 bytes";
+            U16(static_cast<std::uint16_t>(key.size()));
+            Bytes(key.data(), key.size());
+            if (auto error = WriteValue(value, depth); !error.empty()) return error;
+        }
+        return {};
+    }
+
+    std::string WriteArray(const SFSArray& array, size_t depth) {
+        if (array.Size() > CodecLimits::kMaxCount)
+            return "array has " + std::to_string(array.Size()) + " elements, more than 32767";
+        Byte(static_cast<std::uint8_t>(SFSDataType::SFSArray));
+        U16(static_cast<std::uint16_t>(array.Size()));
+        for (const auto& value : array.Items())
+            if (auto error = WriteValue(value, depth); !error.empty()) return error;
+        return {};
+    }
+
+private:
+    template <typename T>
+    void Number(T v) {
+        using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
+                                                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+        U bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        std::uint8_t buffer[sizeof(U)];
+        for (size_t i = 0; i < sizeof(U); ++i)
+            buffer[i] = static_cast<std::uint8_t>(bits >> (8 * (sizeof(U) - 1 - i)));
+        out_.insert(out_.end(), buffer, buffer + sizeof(U));
+    }
+    void Byte(std::uint8_t v) { out_.push_back(v); }
+    void U16(std::uint16_t v) { Number(v); }
+    void U32(std::uint32_t v) { Number(v); }
+    void Bytes(const void* data, size_t size) {
+        const auto* p = static_cast<const std::uint8_t*>(data);
+        out_.insert(out_.end(), p, p + size);
+    }
+
+    std::string Utf(const std::string& text) {
+        if (text.size() > CodecLimits::kMaxUtfStringBytes)
+            return "string of " + std::to_string(text.size()) + " bytes, more than 32767 (use a text)";
+        U16(static_cast<std::uint16_t>(text.size()));
+        Bytes(text.data(), text.size());
+        return {};
+    }
+
+    template <typename Vec>
+    std::string Typed(SFSDataType type, const Vec& values) {
+        if (values.size() > CodecLimits::kMaxCount)
+            return std::string(SFSDataTypeName(type)) + " has more than 32767 elements";
+        Byte(static_cast<std::uint8_t>(type));
+        U16(static_cast<std::uint16_t>(values.size()));
+        for (auto v : values) {
+            if constexpr (std::is_same_v<typename Vec::value_type, bool>) {
+                Byte(v ? 1 : 0);
+            } else {
+                Number(static_cast<typename Vec::value_type>(v));
+            }
+        }
+        return {};
+    }
+
+    std::string WriteValue(const SFSValue& value, size_t depth) {
+        const SFSDataType type = value.Type();
+        const auto& data = value.Data();
+        switch (type) {
+            case SFSDataType::Null: Byte(0); return {};
+            case SFSDataType::Bool: Byte(1); Byte(std::get<bool>(data) ? 1 : 0); return {};
+            case SFSDataType::Byte: Byte(2); Byte(std::get<std::uint8_t>(data)); return {};
+            case SFSDataType::Short: Byte(3); Number(std::get<std::int16_t>(data)); return {};
+            case SFSDataType::Int: Byte(4); Number(std::get<std::int32_t>(data)); return {};
+            case SFSDataType::Long: Byte(5); Number(std::get<std::int64_t>(data)); return {};
+            case SFSDataType::Float: Byte(6); Number(std::get<float>(data)); return {};
+            case SFSDataType::Double: Byte(7); Number(std::get<double>(data)); return {};
+            case SFSDataType::UtfString: Byte(8); return Utf(std::get<std::string>(data));
+            case SFSDataType::Text: {
+                const auto& text = std::get<std::string>(data);
+                if (text.size() > CodecLimits::kMaxBlobBytes) return "text longer than 2^31-1 bytes";
+                Byte(20);
+                U32(static_cast<std::uint32_t>(text.size()));
+                Bytes(text.data(), text.size());
+                return {};
+            }
+            case SFSDataType::BoolArray: return Typed(type, std::get<std::vector<bool>>(data));
+            case SFSDataType::ByteArray: {
+                const auto& bytes = std::get<std::vector<std::uint8_t>>(data);
+                if (bytes.size() > CodecLimits::kMaxBlobBytes) return "byte array longer than 2^31-1 bytes";
+                Byte(10);
+                U32(static_cast<std::uint32_t>(bytes.size()));
+                Bytes(bytes.data(), bytes.size());
+                return {};
+            }
+            case SFSDataType::ShortArray: return Typed(type, std::get<std::vector<std::int16_t>>(data));
+            case SFSDataType::IntArray: return Typed(type, std::get<std::vector<std::int32_t>>(data));
+            case SFSDataType::LongArray: return Typed(type, std::get<std::vector<std::int64_t>>(data));
+            case SFSDataType::FloatArray: return Typed(type, std::get<std::vector<float>>(data));
+            case SFSDataType::DoubleArray: return Typed(type, std::get<std::vector<double>>(data));
+            case SFSDataType::UtfStringArray: {
+                const auto& strings = std::get<std::vector<std::string>>(data);
+                if (strings.size() > CodecLimits::kMaxCount) return "string array has more than 32767 elements";
+                Byte(16);
+                U16(static_cast<std::uint16_t>(strings.size()));
+                for (const auto& s : strings)
+                    if (auto error = Utf(s); !error.empty()) return error;
+                return {};
+            }
+            case SFSDataType::SFSArray: {
+                const auto& array = std::get<SFSArrayPtr>(data);
+                if (!array) { Byte(0); return {}; }
+                if (depth + 1 > kMaxEncodeDepth) return "nesting deeper than 32";
+                return WriteArray(*array, depth + 1);
+            }
+            case SFSDataType::SFSObject: {
+                const auto& object = std::get<SFSObjectPtr>(data);
+                if (!object) { Byte(0); return {}; }
+                if (depth + 1 > kMaxEncodeDepth) return "nesting deeper than 32";
+                return WriteObject(*object, depth + 1);
+            }
+            case SFSDataType::Class: break;
+        }
+        return "class values cannot be encoded";
+    }
+
+public:
+    // A peer bounds nesting the way we do; deeper documents (or cycles) are refused.
+    static constexpr size_t kMaxEncodeDepth = 32;
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+template <typename Root>
+std::string EncodeRoot(const Root& root, std::vector<std::uint8_t>& out) {
+    const size_t start = out.size();
+    Writer writer(out);
+    std::string error;
+    if constexpr (std::is_same_v<Root, SFSObject>) {
+        error = writer.WriteObject(root, 1);
+    } else {
+        error = writer.WriteArray(root, 1);
+    }
+    if (!error.empty()) out.resize(start);
+    return error;
+}
+
+// --- reading ---
+
+class Reader {
+public:
+    Reader(std::span<const std::uint8_t> bytes, const CodecLimits& limits) : bytes_(bytes), limits_(limits) {}
+
+    bool ReadRootObject(SFSObjectPtr& out) {
+        std::uint8_t type;
+        if (!Byte(type)) return false;
+        if (type != static_cast<std::uint8_t>(SFSDataType::SFSObject)) return Fail("root is not an object");
+        out = std::make_shared<SFSObject>();
+        return ReadObjectBody(*out, 1);
+    }
+
+    bool ReadRootArray(SFSArrayPtr& out) {
+        std::uint8_t type;
+        if (!Byte(type)) return false;
+        if (type != static_cast<std::uint8_t>(SFSDataType::SFSArray)) return Fail("root is not an array");
+        out = std::make_shared<SFSArray>();
+        return ReadArrayBody(*out, 1);
+    }
+
+    std::string error;
+
+private:
+    bool Fail(std::string message) {
+        if (error.empty()) error = std::move(message) + " at byte " + std::to_string(pos_);
+        return false;
+    }
+    size_t Remaining() const { return bytes_.size() - pos_; }
+    bool Need(size_t n) { return Remaining() >= n || Fail("truncated"); }
+
+    bool Byte(std::uint8_t& v) {
+        if (!Need(1)) return false;
+        v = bytes_[pos_++];
+        return true;
+    }
+    template <typename U>
+    U RawUnsigned() {
+        U v = 0;
+        for (size_t i = 0; i < sizeof(U); ++i) v = static_cast<U>((v << 8) | bytes_[pos_ + i]);
+        pos_ += sizeof(U);
+        return v;
+    }
+    template <typename T>
+    bool Number(T& out) {
+        if (!Need(sizeof(T))) return false;
+        if constexpr (sizeof(T) == 2) {
+            auto bits = RawUnsigned<std::uint16_t>();
+            std::memcpy(&out, &bits, sizeof out);
+        } else if constexpr (sizeof(T) == 4) {
+            auto bits = RawUnsigned<std::uint32_t>();
+            std::memcpy(&out, &bits, sizeof out);
+        } else {
+            auto bits = RawUnsigned<std::uint64_t>();
+            std::memcpy(&out, &bits, sizeof out);
+        }
+        return true;
+    }
+
+    bool Count(size_t& count, size_t minElementBytes, const char* what) {
+        std::uint16_t n;
+        if (!Number(n)) return false;
+        if (n > CodecLimits::kMaxCount) return Fail(std::string(what) + " count above 32767");
+        if (static_cast<size_t>(n) * minElementBytes > Remaining()) return Fail(std::string(what) + " count beyond the data");
+        count = n;
+        return Spend(n);
+    }
+
+    bool Spend(size_t n) {
+        elements_ += n;
+        return elements_ <= limits_.maxElements || Fail("more than " + std::to_string(limits_.maxElements) + " elements");
+    }
+
+    bool Utf(std::string& out) {
+        std::uint16_t n;
+        if (!Number(n)) return false;
+        if (n > CodecLimits::kMaxUtfStringBytes) return Fail("string length above 32767");
+        if (!Need(n)) return false;
+        out.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+        pos_ += n;
+        return true;
+    }
+
+    bool Blob(size_t& size) {
+        std::uint32_t n;
+        if (!Number(n)) return false;
+        if (n > CodecLimits::kMaxBlobBytes) return Fail("negative length");
+        if (!Need(n)) return false;
+        size = n;
+        return true;
+    }
+
+    template <typename T>
+    bool TypedArray(std::vector<T>& out, const char* what) {
+        size_t count;
+        if (!Count(count, sizeof(T), what)) return false;
+        out.resize(count);
+        for (size_t i = 0; i < count; ++i) Number(out[i]);
+        return true;
+    }
+
+    bool ReadObjectBody(SFSObject& object, size_t depth) {
+        if (depth > limits_.maxDepth) return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
+        size_t count;
+        if (!Count(count, 3, "object key")) return false;  // key length, type byte
+        std::string key;
+        for (size_t i = 0; i < count; ++i) {
+            std::uint16_t keyLength;
+            if (!Number(keyLength)) return false;
+            if (keyLength > CodecLimits::kMaxKeyBytes) return Fail("key longer than 255 bytes");
+            if (!Need(keyLength)) return false;
+            key.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), keyLength);
+            pos_ += keyLength;
+            SFSValue value;
+            if (!ReadValue(value, depth)) return false;
+            object.Put(key, std::move(value));  // a repeated key keeps the last value
+        }
+        return true;
+    }
+
+    bool ReadArrayBody(SFSArray& array, size_t depth) {
+        if (depth > limits_.maxDepth) return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
+        size_t count;
+        if (!Count(count, 1, "array")) return false;
+        for (size_t i = 0; i < count; ++i) {
+            SFSValue value;
+            if (!ReadValue(value, depth)) return false;
+            array.Add(std::move(value));
+        }
+        return true;
+    }
+
+    bool ReadValue(SFSValue& value, size_t depth) {
+        std::uint8_t type;
+        if (!Byte(type)) return false;
+        switch (static_cast<SFSDataType>(type)) {
+            case SFSDataType::Null: value = SFSValue::Null(); return true;
+            case SFSDataType::Bool: {
+                std::uint8_t b;
+                if (!Byte(b)) return false;
+                if (b > 1) return Fail("bool byte not 0 or 1");
+                value = SFSValue::Bool(b == 1);
+                return true;
+            }
+            case SFSDataType::Byte: {
+                std::uint8_t b;
+                if (!Byte(b)) return false;
+                value = SFSValue::Byte(b);
+                return true;
+            }
+            case SFSDataType::Short: { std::int16_t v; if (!Number(v)) return false; value = SFSValue::Short(v); return true; }
+            case SFSDataType::Int: { std::int32_t v; if (!Number(v)) return false; value = SFSValue::Int(v); return true; }
+            case SFSDataType::Long: { std::int64_t v; if (!Number(v)) return false; value = SFSValue::Long(v); return true; }
+            case SFSDataType::Float: { float v; if (!Number(v)) return false; value = SFSValue::Float(v); return true; }
+            case SFSDataType::Double: { double v; if (!Number(v)) return false; value = SFSValue::Double(v); return true; }
+            case SFSDataType::UtfString: {
+                std::string s;
+                if (!Utf(s)) return false;
+                value = SFSValue::UtfString(std::move(s));
+                return true;
+            }
+            case SFSDataType::Text: {
+                size_t n;
+                if (!Blob(n)) return false;
+                value = SFSValue::Text(std::string(reinterpret_cast<const char*>(bytes_.data() + pos_), n));
+                pos_ += n;
+                return true;
+            }
+            case SFSDataType::BoolArray: {
+                size_t count;
+                if (!Count(count, 1, "bool array")) return false;
+                std::vector<bool> v(count);
+                for (size_t i = 0; i < count; ++i) {
+                    std::uint8_t b = bytes_[pos_++];
+                    if (b > 1) return Fail("bool byte not 0 or 1");
+                    v[i] = b == 1;
+                }
+                value = SFSValue::BoolArray(std::move(v));
+                return true;
+            }
+            case SFSDataType::ByteArray: {
+                size_t n;
+                if (!Blob(n)) return false;
+                const auto* p = bytes_.data() + pos_;
+                value = SFSValue::ByteArray(std::vector<std::uint8_t>(p, p + n));
+                pos_ += n;
+                return true;
+            }
+            case SFSDataType::ShortArray: { std::vector<std::int16_t> v; if (!TypedArray(v, "short array")) return false; value = SFSValue::ShortArray(std::move(v)); return true; }
+            case SFSDataType::IntArray: { std::vector<std::int32_t> v; if (!TypedArray(v, "int array")) return false; value = SFSValue::IntArray(std::move(v)); return true; }
+            case SFSDataType::LongArray: { std::vector<std::int64_t> v; if (!TypedArray(v, "long array")) return false; value = SFSValue::LongArray(std::move(v)); return true; }
+            case SFSDataType::FloatArray: { std::vector<float> v; if (!TypedArray(v, "float array")) return false; value = SFSValue::FloatArray(std::move(v)); return true; }
+            case SFSDataType::DoubleArray: { std::vector<double> v; if (!TypedArray(v, "double array")) return false; value = SFSValue::DoubleArray(std::move(v)); return true; }
+            case SFSDataType::UtfStringArray: {
+                size_t count;
+                if (!Count(count, 2, "string array")) return false;
+                std::vector<std::string> v(count);
+                for (size_t i = 0; i < count; ++i)
+                    if (!Utf(v[i])) return false;
+                value = SFSValue::UtfStringArray(std::move(v));
+                return true;
+            }
+            case SFSDataType::SFSArray: {
+                auto array = std::make_shared<SFSArray>();
+                if (!ReadArrayBody(*array, depth + 1)) return false;
+                value = SFSValue::Array(std::move(array));
+                return true;
+            }
+            case SFSDataType::SFSObject: {
+                auto object = std::make_shared<SFSObject>();
+                if (!ReadObjectBody(*object, depth + 1)) return false;
+                value = SFSValue::Object(std::move(object));
+                return true;
+            }
+            case SFSDataType::Class: return Fail("class values are not supported");
+        }
+        return Fail("unknown type id " + std::to_string(type));
+    }
+
+    std::span<const std::uint8_t> bytes_;
+    const CodecLimits& limits_;
+    size_t pos_ = 0;
+    size_t elements_ = 0;
+};
+
+}  // namespace
+
+std::string Codec::EncodeTo(const SFSObject& object, std::vector<std::uint8_t>& out) { return EncodeRoot(object, out); }
+std::string Codec::EncodeTo(const SFSArray& array, std::vector<std::uint8_t>& out) { return EncodeRoot(array, out); }
+
+CodecResult<std::vector<std::uint8_t>> Codec::Encode(const SFSObject& object) {
+    CodecResult<std::vector<std::uint8_t>> result;
+    result.error = EncodeTo(object, result.value);
+    return result;
+}
+
+CodecResult<std::vector<std::uint8_t>> Codec::Encode(const SFSArray& array) {
+    CodecResult<std::vector<std::uint8_t>> result;
+    result.error = EncodeTo(array, result.value);
+    return result;
+}
+
+CodecResult<SFSObjectPtr> Codec::DecodeObject(std::span<const std::uint8_t> bytes, const CodecLimits& limits) {
+    CodecResult<SFSObjectPtr> result;
+    Reader reader(bytes, limits);
+    if (!reader.ReadRootObject(result.value)) {
+        result.value = nullptr;
+        result.error = reader.error.empty() ? "malformed object" : reader.error;
+    }
+    return result;
+}
+
+CodecResult<SFSArrayPtr> Codec::DecodeArray(std::span<const std::uint8_t> bytes, const CodecLimits& limits) {
+    CodecResult<SFSArrayPtr> result;
+    Reader reader(bytes, limits);
+    if (!reader.ReadRootArray(result.value)) {
+        result.value = nullptr;
+        result.error = reader.error.empty() ? "malformed array" : reader.error;
+    }
+    return result;
+}
+
+}  // namespace kolvar::gameserver
