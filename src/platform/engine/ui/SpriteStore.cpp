@@ -62,11 +62,15 @@ std::shared_ptr<const Sprite> SpriteStore::Get(std::string_view name) {
     return sprite;
 }
 
+void SpriteStore::DefineGlyphSet(std::string_view set, std::string_view spritePrefix) {
+    glyphSets_[std::string(set)] = std::string(spritePrefix);
+}
+
 std::shared_ptr<const Sprite> SpriteStore::Glyph(std::string_view set, std::string_view glyph) {
     if (!IsValidTypeName(set) || glyph.empty()) return nullptr;
-    std::string name;
-    name.reserve(set.size() + glyph.size() + 1);
-    name.append(set).append("-").append(glyph);
+    auto prefix = glyphSets_.find(set);
+    std::string name(prefix == glyphSets_.end() ? set : std::string_view(prefix->second));
+    name.append("-").append(glyph);
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     return Get(name);
 }

@@ -2,7 +2,8 @@
 // Sprites by name: the bytes of "Sprites/<name>" (.png, .jpg or .jpeg) decoded through the
 // renderer's decoder into a whole-texture sprite (pivot centre, 100 pixels per unit) with the
 // border registered for the name. Sprites stay cached; a failure is not cached, so a later
-// request tries again. Glyphs of a sprite set are the sprites "<Set>-<Glyph>".
+// request tries again. Glyphs of a sprite set are the sprites "<prefix>-<Glyph>", where the
+// prefix is the set's own name unless DefineGlyphSet gave another ("EmojiTarvelin" → "Glyph").
 
 #include <map>
 #include <memory>
@@ -33,6 +34,7 @@ public:
     // Cached or newly loaded; null (logged) when missing, refused or undecodable.
     std::shared_ptr<const Sprite> Get(std::string_view name);
     std::shared_ptr<const Sprite> Glyph(std::string_view set, std::string_view glyph);
+    void DefineGlyphSet(std::string_view set, std::string_view spritePrefix);
     bool IsCached(std::string_view name) const;
     // Places a sprite under a name (generated pictures, tests).
     void Put(std::string name, std::shared_ptr<const Sprite> sprite);
@@ -48,6 +50,7 @@ private:
     IImageDecoder* decoder_ = nullptr;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites_;
     std::map<std::string, SpriteBorder, std::less<>> borders_;
+    std::map<std::string, std::string, std::less<>> glyphSets_{{"EmojiTarvelin", "Glyph"}};
 };
 
 }  // namespace kolvar::engine
