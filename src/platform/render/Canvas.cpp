@@ -1,0 +1,215 @@
+#include "platform/render/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kolvar::render {
+namespace {
+
+inline uint8_t Mul255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+
+// Straight-alpha "over" of one source pixel (already tinted) onto dst.
+inline void Blend(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
+    if (a == 0) return;
+    if (a == 255) {
+        dst[0] = uint8_t(r);
+        dst[1] = uint8_t(g);
+        dst[2] = uint8_t(b);
+        dst[3] = 255;
+        return;
+    }
+    const unsigned ia = 255 - a;
+    dst[0] = uint8_t((r * a + dst[0] * ia + 127) / 255);
+    dst[1] = uint8_t((g * a + dst[1] * ia + 127) / 255);
+    dst[2] = uint8_t((b * a + dst[2] * ia + 127) / 255);
+    dst[3] = uint8_t(a + (dst[3] * ia + 127) / 255);
+}
+
+// Bilinear sample at fixed-point 8.8 fractions between (x0,y0) and (x1,y1).
+inline void Sample(const PixelsView& s, int x0, int y0, int x1, int y1, unsigned fx, unsigned fy,
+                   unsigned out[4]) {
+    const uint8_t* p00 = s.data + (size_t(y0) * s.width + x0) * 4;
+    if (fx == 0 && fy == 0) {
+        out[0] = p00[0];
+        out[1] = p00[1];
+        out[2] = p00[2];
+        out[3] = p00[3];
+        return;
+    }
+    const uint8_t* p10 = s.data + (size_t(y0) * s.width + x1) * 4;
+    const uint8_t* p01 = s.data + (size_t(y1) * s.width + x0) * 4;
+    const uint8_t* p11 = s.data + (size_t(y1) * s.width + x1) * 4;
+    const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    // Weight colours by alpha so transparent neighbours do not darken edges.
+    unsigned a = p00[3] * w00 + p10[3] * w10 + p01[3] * w01 + p11[3] * w11;
+    if (a == 0) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        uint64_t v = uint64_t(p00[c]) * p00[3] * w00 + uint64_t(p10[c]) * p10[3] * w10 +
+                     uint64_t(p01[c]) * p01[3] * w01 + uint64_t(p11[c]) * p11[3] * w11;
+        out[c] = unsigned((v + a / 2) / a);
+    }
+    out[3] = (a + 32768) >> 16;
+}
+
+struct Span {
+    int lo, hi;  // source pixel indices, hi = lo + 1 or clamped
+    unsigned frac;
+};
+
+// Source index and fraction for a sample position inside [first, last].
+inline Span SpanAt(float pos, int first, int last) {
+    pos = std::clamp(pos, float(first), float(last));
+    int lo = int(pos);
+    unsigned frac = unsigned((pos - lo) * 256.0f + 0.5f);
+    if (frac >= 256) {
+        ++lo;
+        frac = 0;
+    }
+    lo = std::min(lo, last);
+    return {lo, std::min(lo + 1, last), frac};
+}
+
+}  // namespace
+
+RectI RectI::Intersect(const RectI& o) const {
+    int x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+    int x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+Canvas::Canvas(int width, int height) { Resize(width, height); }
+
+void Canvas::Resize(int width, int height) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    pixels_.assign(size_t(width_) * height_ * 4, 0);
+    clip_.assign(1, RectI{0, 0, width_, height_});
+}
+
+Rgba8 Canvas::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Canvas::Clear(Rgba8 c) {
+    for (size_t i = 0; i < pixels_.size(); i += 4) {
+        pixels_[i] = c.r;
+        pixels_[i + 1] = c.g;
+        pixels_[i + 2] = c.b;
+        pixels_[i + 3] = c.a;
+    }
+}
+
+void Canvas::PushClip(RectI rect) { clip_.push_back(clip_.back().Intersect(rect)); }
+
+void Canvas::PopClip() {
+    if (clip_.size() > 1) clip_.pop_back();
+}
+
+void Canvas::FillQuad(const Quad& quad, Rgba8 colour) {
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    DrawImage({kWhite, 1, 1}, {0, 0, 1, 1}, quad, colour);
+}
+
+void Canvas::DrawImage(const PixelsView& source, SourceRect src, const Quad& q, Rgba8 tint) {
+    if (!source.data || source.width <= 0 || source.height <= 0 || tint.a == 0) return;
+    // The source rectangle never reaches outside the pixels.
+    src.x = std::clamp(src.x, 0.0f, float(source.width));
+    src.y = std::clamp(src.y, 0.0f, float(source.height));
+    src.w = std::clamp(src.w, 0.0f, source.width - src.x);
+    src.h = std::clamp(src.h, 0.0f, source.height - src.y);
+    if (src.w <= 0 || src.h <= 0) return;
+    const float eps = 1e-3f;
+    const bool axis = std::fabs(q.topRight.y - q.topLeft.y) < eps && std::fabs(q.bottomLeft.x - q.topLeft.x) < eps;
+    if (axis) {
+        float x0 = q.topLeft.x, x1 = q.topRight.x, y0 = q.topLeft.y, y1 = q.bottomLeft.y;
+        if (x1 <= x0 || y1 <= y0) {
+            // Mirrored: the general path handles the flip.
+            DrawTransformed(source, src, q, tint);
+            return;
+        }
+        DrawAxisAligned(source, src, x0, y0, x1, y1, tint);
+    } else {
+        DrawTransformed(source, src, q, tint);
+    }
+}
+
+void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, float y0, float x1, float y1,
+                             Rgba8 tint) {
+    const RectI clip = clip_.back();
+    // Pixels whose centres fall inside [x0, x1) x [y0, y1).
+    int px0 = std::max(clip.x, int(std::ceil(x0 - 0.5f)));
+    int px1 = std::min(clip.x + clip.w, int(std::ceil(x1 - 0.5f)));
+    int py0 = std::max(clip.y, int(std::ceil(y0 - 0.5f)));
+    int py1 = std::min(clip.y + clip.h, int(std::ceil(y1 - 0.5f)));
+    if (px0 >= px1 || py0 >= py1) return;
+    const int firstX = int(src.x), lastX = std::max(firstX, int(std::ceil(src.x + src.w)) - 1);
+    const int firstY = int(src.y), lastY = std::max(firstY, int(std::ceil(src.y + src.h)) - 1);
+    const float kx = src.w / (x1 - x0), ky = src.h / (y1 - y0);
+    std::vector<Span> cols(size_t(px1 - px0));
+    for (int i = px0; i < px1; ++i) cols[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
+    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    unsigned px[4];
+    for (int j = py0; j < py1; ++j) {
+        const Span row = SpanAt(src.y + (j + 0.5f - y0) * ky - 0.5f, firstY, lastY);
+        uint8_t* dst = &pixels_[(size_t(j) * width_ + px0) * 4];
+        for (const Span& col : cols) {
+            Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
+            if (plainTint)
+                Blend(dst, px[0], px[1], px[2], px[3]);
+            else
+                Blend(dst, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b), Mul255(px[3], tint.a));
+            dst += 4;
+        }
+    }
+}
+
+void Canvas::DrawTransformed(const PixelsView& s, SourceRect src, const Quad& q, Rgba8 tint) {
+    const float ux = q.topRight.x - q.topLeft.x, uy = q.topRight.y - q.topLeft.y;
+    const float vx = q.bottomLeft.x - q.topLeft.x, vy = q.bottomLeft.y - q.topLeft.y;
+    const float det = ux * vy - uy * vx;
+    if (std::fabs(det) < 1e-6f) return;
+    const float bottomRightX = q.topRight.x + vx, bottomRightY = q.topRight.y + vy;
+    const float minX = std::min({q.topLeft.x, q.topRight.x, q.bottomLeft.x, bottomRightX});
+    const float maxX = std::max({q.topLeft.x, q.topRight.x, q.bottomLeft.x, bottomRightX});
+    const float minY = std::min({q.topLeft.y, q.topRight.y, q.bottomLeft.y, bottomRightY});
+    const float maxY = std::max({q.topLeft.y, q.topRight.y, q.bottomLeft.y, bottomRightY});
+    const RectI clip = clip_.back();
+    int px0 = std::max(clip.x, int(std::floor(minX)));
+    int px1 = std::min(clip.x + clip.w, int(std::ceil(maxX)));
+    int py0 = std::max(clip.y, int(std::floor(minY)));
+    int py1 = std::min(clip.y + clip.h, int(std::ceil(maxY)));
+    const int firstX = int(src.x), lastX = std::max(firstX, int(std::ceil(src.x + src.w)) - 1);
+    const int firstY = int(src.y), lastY = std::max(firstY, int(std::ceil(src.y + src.h)) - 1);
+    unsigned px[4];
+    for (int j = py0; j < py1; ++j) {
+        for (int i = px0; i < px1; ++i) {
+            const float dx = i + 0.5f - q.topLeft.x, dy = j + 0.5f - q.topLeft.y;
+            const float u = (dx * vy - dy * vx) / det;
+            const float v = (ux * dy - uy * dx) / det;
+            if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
+            const Span col = SpanAt(src.x + u * src.w - 0.5f, firstX, lastX);
+            const Span row = SpanAt(src.y + v * src.h - 0.5f, firstY, lastY);
+            Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
+            uint8_t* dst = &pixels_[(size_t(j) * width_ + i) * 4];
+            Blend(dst, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b), Mul255(px[3], tint.a));
+        }
+    }
+}
+
+void Canvas::DrawCoverage(const uint8_t* mask, int w, int h, int stride, int x, int y, Rgba8 colour) {
+    if (!mask || colour.a == 0) return;
+    const RectI area = clip_.back().Intersect({x, y, w, h});
+    for (int j = area.y; j < area.y + area.h; ++j) {
+        const uint8_t* m = mask + size_t(j - y) * stride + (area.x - x);
+        uint8_t* dst = &pixels_[(size_t(j) * width_ + area.x) * 4];
+        for (int i = 0; i < area.w; ++i, dst += 4)
+            Blend(dst, colour.r, colour.g, colour.b, Mul255(m[i], colour.a));
+    }
+}
+
+}  // namespace kolvar::render

@@ -1,0 +1,83 @@
+#pragma once
+// The software drawing surface every frame is drawn into, windowed and headless alike: RGBA32,
+// rows top to bottom, coordinates in pixels with the origin at the top-left and y downwards.
+// Draws are clipped to the current clip rectangle (masks push theirs). Blending is straight-alpha
+// "over"; the screen is cleared opaque each frame, so colours come out exact there.
+
+#include <cstdint>
+#include <vector>
+
+namespace kolvar::render {
+
+struct Rgba8 {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const Rgba8&) const = default;
+};
+
+struct PointF {
+    float x = 0, y = 0;
+};
+
+// A parallelogram on the canvas: its top-left corner and the top-right and bottom-left corners.
+struct Quad {
+    PointF topLeft, topRight, bottomLeft;
+    static Quad Rect(float x, float y, float w, float h) { return {{x, y}, {x + w, y}, {x, y + h}}; }
+};
+
+struct RectI {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+    RectI Intersect(const RectI& o) const;
+    bool operator==(const RectI&) const = default;
+};
+
+// Source pixels for a draw: RGBA32, rows top to bottom (a texture's pixels or a glyph run).
+struct PixelsView {
+    const uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// A source rectangle in texture pixels, origin at the top-left.
+struct SourceRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+class Canvas {
+public:
+    Canvas(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    std::vector<uint8_t>& MutablePixels() { return pixels_; }
+    Rgba8 At(int x, int y) const;
+
+    // New size; the content is cleared to transparent black and the clip stack emptied.
+    void Resize(int width, int height);
+    void Clear(Rgba8 colour);
+
+    // The clip is the intersection of every pushed rectangle and the canvas.
+    void PushClip(RectI rect);
+    void PopClip();
+    RectI Clip() const { return clip_.back(); }
+
+    void FillQuad(const Quad& quad, Rgba8 colour);
+    // The source rectangle of the pixels mapped onto the quad, bilinear, each source pixel
+    // multiplied by tint. Samples never read outside the source rectangle.
+    void DrawImage(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint);
+    // An 8-bit coverage mask (a text run) at an integer position, in one colour.
+    void DrawCoverage(const uint8_t* mask, int width, int height, int stride, int x, int y, Rgba8 colour);
+
+private:
+    void DrawAxisAligned(const PixelsView& source, SourceRect src, float x0, float y0, float x1, float y1,
+                         Rgba8 tint);
+    void DrawTransformed(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint);
+
+    int width_;
+    int height_;
+    std::vector<uint8_t> pixels_;
+    std::vector<RectI> clip_;
+};
+
+}  // namespace kolvar::render
