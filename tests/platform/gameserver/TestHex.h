@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <ostream>
+
+#include "platform/gameserver/SFSObject.h"
 
 namespace kolvar::gameserver::test {
 
@@ -42,3 +45,9 @@ inline std::string ToHex(const std::vector<std::uint8_t>& bytes) {
 }
 
 }  // namespace kolvar::gameserver::test
+
+namespace kolvar::gameserver {
+// Readable failure output for object comparisons.
+inline void PrintTo(const SFSObject& object, std::ostream* out) { *out << object.ToJson(); }
+inline void PrintTo(const SFSArray& array, std::ostream* out) { *out << array.ToJson(); }
+}  // namespace kolvar::gameserver
