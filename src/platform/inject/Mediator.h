@@ -24,7 +24,19 @@ public:
     void SetBaseView(engine::Handle<IView> view) { view_ = std::move(view); }
 
 private:
+    friend class MediationBinder;
+    friend struct ViewLifecycle;
     engine::Handle<IView> view_;
+    MediationBinder* owner_ = nullptr;  // the binder that made it
+};
+
+// Base of a mediator of one view type: `View` is the typed handle of its view, set before
+// injection.
+template <typename V>
+class MediatorOf : public Mediator {
+public:
+    using ViewType = V;
+    engine::Handle<V> View;
 };
 
 }  // namespace kolvar::inject

@@ -12,7 +12,9 @@
 namespace kolvar::inject {
 
 class Context;
+class Injector;
 class Mediator;
+class MediationBinder;
 class IView;
 
 // A scene object, as contexts and mediation see it.
@@ -47,8 +49,17 @@ public:
     Mediator* ViewMediator() const { return mediator_; }
     void SetViewMediator(Mediator* mediator) { mediator_ = mediator; }
 
+    // Called once when the view registers with its context, before its mediator is made; a view
+    // that needs services or signals (the root component's BackSignal) overrides it.
+    virtual void Inject(Injector& /*in*/) {}
+
+    // True once the view has registered with a context (mediated or not).
+    bool ViewRegistered() const { return registered_; }
+
 private:
+    friend class MediationBinder;
     Mediator* mediator_ = nullptr;
+    bool registered_ = false;
 };
 
 // Called by the engine at the points of a view component's life that mediation follows.

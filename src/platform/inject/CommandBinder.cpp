@@ -1,0 +1,153 @@
+#include "platform/inject/CommandBinder.h"
+
+#include <algorithm>
+
+#include "platform/engine/base/Log.h"
+
+namespace kolvar::inject {
+
+using engine::Log;
+
+const char* BindingKindName(BindingKind kind) {
+    switch (kind) {
+        case BindingKind::Plain: return "plain";
+        case BindingKind::Sequence: return "in sequence";
+        case BindingKind::Once: return "once";
+    }
+    return "?";
+}
+
+CommandBinder::CommandBinder(InjectionBinder& injection, std::uint64_t order) : injection_(injection), order_(order) {}
+
+CommandBinder::~CommandBinder() {
+    for (auto& signal : attached_) signal->DetachCommands(*this);
+    for (auto& command : retained_) {
+        command->binder_ = nullptr;
+        command->held_ = false;
+    }
+}
+
+bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalName, BindingKind kind,
+                        std::vector<detail::CommandEntry> commands) {
+    if (!signal) {
+        Log::Error("command binding of ", signalName, " refused: the signal cannot be made");
+        return false;
+    }
+    auto it = bindings_.find(signal.get());
+    if (it != bindings_.end()) {
+        Binding& binding = it->second;
+        if (binding.kind != kind) {
+            Log::Error("command binding of ", signalName, " refused: it is ", BindingKindName(binding.kind),
+                       ", not ", BindingKindName(kind));
+            return false;
+        }
+        // Copy on write: a run in progress keeps the list it started with.
+        auto list = std::make_shared<std::vector<detail::CommandEntry>>(*binding.commands);
+        for (auto& entry : commands) list->push_back(std::move(entry));
+        binding.commands = std::move(list);
+        return true;
+    }
+    Binding binding{kind, std::make_shared<const std::vector<detail::CommandEntry>>(std::move(commands)),
+                    std::move(signalName)};
+    bindings_.emplace(signal.get(), std::move(binding));
+    signal->AttachCommands(*this);
+    if (std::find(attached_.begin(), attached_.end(), signal) == attached_.end()) attached_.push_back(std::move(signal));
+    return true;
+}
+
+size_t CommandBinder::CommandCount(const SignalBase* signal) const {
+    auto it = bindings_.find(signal);
+    return it == bindings_.end() ? 0 : it->second.commands->size();
+}
+
+void CommandBinder::Run(SignalBase& signal, const void* values, CopyValuesFn copy) {
+    auto it = bindings_.find(&signal);
+    if (it == bindings_.end()) return;
+    auto run = std::make_shared<CommandRun>();
+    run->commands = it->second.commands;
+    run->sequence = it->second.kind == BindingKind::Sequence;
+    run->values = values;
+    run->copy = copy;
+    run->signalName = it->second.signalName;
+    // Gone before its first command runs, so a nested dispatch finds nothing.
+    if (it->second.kind == BindingKind::Once) bindings_.erase(it);
+    Continue(run);
+}
+
+void CommandBinder::Continue(const std::shared_ptr<CommandRun>& run) {
+    while (!run->ended && run->next < run->commands->size()) {
+        const detail::CommandEntry& entry = (*run->commands)[run->next++];
+        std::unique_ptr<Command> command;
+        bool threw = false;
+        try {
+            Resolution resolution;
+            Injector in(injection_, resolution);
+            command = entry.make(in, run->values);
+            command->binder_ = this;
+            if (run->sequence) command->run_ = run;
+            command->executing_ = true;
+            command->Execute();
+        } catch (const std::exception& e) {
+            Log::Error("command ", entry.name, " of ", run->signalName, " threw: ", e.what());
+            threw = true;
+        } catch (...) {
+            Log::Error("command ", entry.name, " of ", run->signalName, " threw");
+            threw = true;
+        }
+        if (!command) {
+            if (run->sequence) run->ended = true;
+            continue;
+        }
+        command->executing_ = false;
+        if (threw) {
+            command->failed_ = true;
+            command->retained_ = false;
+        }
+        if (command->failed_ && run->sequence) run->ended = true;
+        if (!command->retained_) continue;  // freed here
+
+        const bool waits = run->sequence && !run->ended;
+        if (waits && !run->ownedValues) {
+            run->ownedValues = run->copy(run->values);
+            run->values = run->ownedValues.get();
+        }
+        command->held_ = true;
+        retained_.push_back(std::move(command));
+        if (waits) return;  // Release goes on
+    }
+}
+
+void CommandBinder::Released(Command& command) {
+    auto it = std::find_if(retained_.begin(), retained_.end(), [&](const auto& c) { return c.get() == &command; });
+    if (it == retained_.end()) return;
+    std::shared_ptr<Command> owned(std::move(*it));
+    retained_.erase(it);
+    owned->held_ = false;
+    std::shared_ptr<CommandRun> run = std::move(owned->run_);
+    released_.Add(std::move(owned));
+    if (run && !run->ended) Continue(run);
+}
+
+void CommandBinder::FailedLater(Command& command) {
+    if (command.run_) command.run_->ended = true;
+}
+
+// Command's own members live here, beside the binder they talk to.
+
+Command::~Command() = default;
+
+void Command::Retain() { retained_ = true; }
+
+void Command::Release() {
+    if (!retained_) return;
+    retained_ = false;
+    if (executing_ || !held_ || !binder_) return;  // still inside Execute: the binder sees it after
+    binder_->Released(*this);
+}
+
+void Command::Fail() {
+    failed_ = true;
+    if (!executing_ && held_ && binder_) binder_->FailedLater(*this);
+}
+
+}  // namespace kolvar::inject

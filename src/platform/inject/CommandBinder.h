@@ -1,0 +1,125 @@
+#pragma once
+// Signals bound to lists of commands, for one context. Kinds:
+// - Plain: the commands run in list order, each started when the previous Execute returned;
+// - Sequence: each starts when the previous one has finished (returned unretained, or released);
+//   a Fail ends the rest for that dispatch;
+// - Once: plain, and removed as soon as its first dispatch starts running it.
+// Binding again to a signal bound here appends to its list and must name the same kind.
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/inject/Command.h"
+#include "platform/inject/DeferredFree.h"
+#include "platform/inject/InjectionBinder.h"
+#include "platform/inject/Signal.h"
+#include "platform/inject/TypeName.h"
+
+namespace kolvar::inject {
+
+enum class BindingKind { Plain, Sequence, Once };
+
+const char* BindingKindName(BindingKind kind);
+
+// A command that wants the signal's values declares one (not overloaded) SetValues taking them.
+template <typename C>
+concept TakesValues = requires { &C::SetValues; };
+
+namespace detail {
+
+using MakeCommandFn = std::unique_ptr<Command> (*)(Injector&, const void* values);
+
+struct CommandEntry {
+    MakeCommandFn make;
+    std::string name;
+};
+
+template <typename S, typename C>
+std::unique_ptr<Command> MakeCommand(Injector& in, const void* values) {
+    auto command = std::make_unique<C>();
+    if constexpr (TakesValues<C>) {
+        std::apply([&](const auto&... v) { command->SetValues(v...); },
+                   *static_cast<const typename S::Values*>(values));
+    }
+    if constexpr (HasInject<C>) command->Inject(in);
+    if constexpr (HasPostConstruct<C>) command->PostConstruct();
+    return command;
+}
+
+}  // namespace detail
+
+// One dispatch's walk through one binding.
+struct CommandRun {
+    std::shared_ptr<const std::vector<detail::CommandEntry>> commands;
+    size_t next = 0;
+    bool sequence = false;
+    bool ended = false;
+    const void* values = nullptr;
+    std::shared_ptr<const void> ownedValues;
+    CopyValuesFn copy = nullptr;
+    std::string signalName;
+};
+
+class CommandBinder {
+public:
+    CommandBinder(InjectionBinder& injection, std::uint64_t order);
+    ~CommandBinder();
+    CommandBinder(const CommandBinder&) = delete;
+    CommandBinder& operator=(const CommandBinder&) = delete;
+
+    // Binds S to the commands. S with no injection binding becomes a singleton of this context.
+    template <typename S, typename... Commands>
+    bool Bind(BindingKind kind = BindingKind::Plain) {
+        static_assert(std::is_base_of_v<SignalBase, S>, "commands bind to signals");
+        static_assert(sizeof...(Commands) > 0, "bind at least one command");
+        static_assert((std::is_base_of_v<Command, Commands> && ...), "commands derive from Command");
+        if (!injection_.HasBinding<S>()) injection_.BindSingleton<S>(Sharing::Local);
+        std::shared_ptr<SignalBase> signal = injection_.Get<S>();
+        return Add(std::move(signal), TypeName(typeid(S)), kind,
+                   {detail::CommandEntry{&detail::MakeCommand<S, Commands>, TypeName(typeid(Commands))}...});
+    }
+
+    // The commands bound here to S, 0 when none (a once-binding that ran has none).
+    template <typename S>
+    size_t CommandCount() {
+        if (!injection_.HasBinding<S>()) return 0;
+        return CommandCount(injection_.Get<S>().get());
+    }
+    size_t CommandCount(const SignalBase* signal) const;
+
+    // Commands retained and not yet released.
+    size_t RetainedCount() const { return retained_.size(); }
+
+    std::uint64_t Order() const { return order_; }
+
+    // Runs this context's binding of a dispatched signal (called by the signal).
+    void Run(SignalBase& signal, const void* values, CopyValuesFn copy);
+
+private:
+    friend class Command;
+
+    struct Binding {
+        BindingKind kind;
+        std::shared_ptr<const std::vector<detail::CommandEntry>> commands;
+        std::string signalName;
+    };
+
+    bool Add(std::shared_ptr<SignalBase> signal, std::string signalName, BindingKind kind,
+             std::vector<detail::CommandEntry> commands);
+    void Continue(const std::shared_ptr<CommandRun>& run);
+    void Released(Command& command);
+    void FailedLater(Command& command);
+
+    InjectionBinder& injection_;
+    std::uint64_t order_;
+    std::unordered_map<const SignalBase*, Binding> bindings_;
+    std::vector<std::shared_ptr<SignalBase>> attached_;
+    std::vector<std::unique_ptr<Command>> retained_;
+    DeferredFree released_;
+};
+
+}  // namespace kolvar::inject
