@@ -40,8 +40,15 @@ inline void Sample(const PixelsView& s, int x0, int y0, int x1, int y1, unsigned
     const uint8_t* p01 = s.data + (size_t(y1) * s.width + x0) * 4;
     const uint8_t* p11 = s.data + (size_t(y1) * s.width + x1) * 4;
     const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-    // Weight colours by alpha so transparent neighbours do not darken edges.
-    unsigned a = p00[3] * w00 + p10[3] * w10 + p01[3] * w01 + p11[3] * w11;
+    const unsigned a00 = p00[3];
+    if (a00 == p10[3] && a00 == p01[3] && a00 == p11[3]) {
+        // One alpha under all four (inside a shape, or wholly transparent): a plain average.
+        for (int c = 0; c < 3; ++c) out[c] = (p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11 + 32768) >> 16;
+        out[3] = a00;
+        return;
+    }
+    // At shape edges, weight colours by alpha so transparent neighbours do not darken them.
+    const unsigned a = p00[3] * w00 + p10[3] * w10 + p01[3] * w01 + p11[3] * w11;
     if (a == 0) {
         out[0] = out[1] = out[2] = out[3] = 0;
         return;
