@@ -21,7 +21,7 @@ public:
     }
     bool IsActive() const {
         auto* c = core_.Get();
-        return c && !c->Ended() && c->GetOwner().Alive();
+        return c && c->Live();
     }
 
 private:

@@ -88,16 +88,18 @@ Sequence TweenManager::MakeSequence(Owner target) {
 }
 
 DelayedCall TweenManager::Delay(Owner owner, double seconds, std::function<void()> callback) {
-    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(seconds), 1, std::move(callback)));
+    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(seconds), 1, std::move(callback),
+                                                          now_, nextDelayOrder_++));
 }
 
 DelayedCall TweenManager::Repeat(Owner owner, double interval, int times, std::function<void()> callback) {
     return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(interval), std::max(1, times),
-                                                          std::move(callback)));
+                                                          std::move(callback), now_, nextDelayOrder_++));
 }
 
 DelayedCall TweenManager::RepeatForever(Owner owner, double interval, std::function<void()> callback) {
-    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(interval), -1, std::move(callback)));
+    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(interval), -1, std::move(callback),
+                                                          now_, nextDelayOrder_++));
 }
 
 std::unique_ptr<TweenCore> TweenManager::TakeFresh(TweenCore* core) {
@@ -173,23 +175,44 @@ int TweenManager::KillDelaysOf(const Owner& owner) {
     return count;
 }
 
+namespace {
+
+// Heap order: the earliest due time on top, ties by the order the calls were made.
+bool LaterDelay(const std::unique_ptr<detail::DelayCore>& a, const std::unique_ptr<detail::DelayCore>& b) {
+    return a->Due() != b->Due() ? a->Due() > b->Due() : a->Order() > b->Order();
+}
+
+}  // namespace
+
 void TweenManager::UpdateMicros(Micros realDelta) {
     if (updating_) {
         engine::Log::Error("tween: update called from inside an update; ignored");
         return;
     }
     updating_ = true;
-    realDelta = std::max<Micros>(0, realDelta);
+    realDelta = std::clamp<Micros>(realDelta, 0, kMaxMicros);
+    // Delayed calls are due on this clock; one made during this update is due from its end.
+    now_ += realDelta;
     // What was made since the last update joins now; what is made below waits for the next one.
     for (auto& t : newTweens_) tweens_.push_back(std::move(t));
     newTweens_.clear();
-    for (auto& d : newDelays_) delays_.push_back(std::move(d));
+    for (auto& d : newDelays_) {
+        delays_.push_back(std::move(d));
+        std::push_heap(delays_.begin(), delays_.end(), LaterDelay);
+    }
     newDelays_.clear();
 
     const size_t tweenCount = tweens_.size();
     for (size_t i = 0; i < tweenCount; ++i) tweens_[i]->Advance(realDelta);
-    const size_t delayCount = delays_.size();
-    for (size_t i = 0; i < delayCount; ++i) delays_[i]->Advance(realDelta);
+
+    while (!delays_.empty() && delays_.front()->Due() <= now_) {
+        std::pop_heap(delays_.begin(), delays_.end(), LaterDelay);
+        std::unique_ptr<detail::DelayCore> due = std::move(delays_.back());
+        delays_.pop_back();
+        if (!due->FireDue(now_)) continue;  // ended (or its owner is gone): freed here
+        delays_.push_back(std::move(due));
+        std::push_heap(delays_.begin(), delays_.end(), LaterDelay);
+    }
     Compact();
     updating_ = false;
 }
@@ -197,9 +220,6 @@ void TweenManager::UpdateMicros(Micros realDelta) {
 void TweenManager::Compact() {
     // Ended tweens are freed here, never inside their own callbacks.
     std::erase_if(tweens_, [](const std::unique_ptr<TweenCore>& t) { return t->Ended() || !t->LinksAlive(); });
-    std::erase_if(delays_, [](const std::unique_ptr<detail::DelayCore>& d) {
-        return d->Ended() || !d->GetOwner().Alive();
-    });
 }
 
 void TweenManager::SetRandom(RandomRange random) { random_ = std::move(random); }
@@ -223,7 +243,7 @@ std::size_t TweenManager::DelayCount() const {
     size_t n = 0;
     for (auto* list : {&delays_, &newDelays_})
         for (const auto& d : *list)
-            if (!d->Ended() && d->GetOwner().Alive()) ++n;
+            if (d->Live()) ++n;
     return n;
 }
 

@@ -4,6 +4,7 @@
 // Anything made during an update first advances at the next one. Single-threaded: main thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -116,8 +117,11 @@ private:
 
     std::vector<std::unique_ptr<detail::TweenCore>> tweens_;
     std::vector<std::unique_ptr<detail::TweenCore>> newTweens_;
+    // Delayed calls by due time (a heap, earliest first; ties in the order they were made).
     std::vector<std::unique_ptr<detail::DelayCore>> delays_;
     std::vector<std::unique_ptr<detail::DelayCore>> newDelays_;
+    Micros now_ = 0;
+    std::uint64_t nextDelayOrder_ = 0;
     bool updating_ = false;
     RandomRange random_;
     std::mt19937 generator_;

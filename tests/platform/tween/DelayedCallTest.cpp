@@ -106,6 +106,40 @@ TEST(DelayedCall, KillPreventsTheCallAndCompleteRunsItOnceNow) {
     EXPECT_EQ(m.DelayCount(), 0u);
 }
 
+TEST(DelayedCall, ALongTickFiresEverythingDueInTimeOrderTiesAsMade) {
+    TweenManager m;
+    Box owner;
+    std::vector<std::string> order;
+    m.Repeat(owner.Handle(), 0.3, 3, [&] { order.push_back("r"); });  // 0.3, 0.6, 0.9
+    m.Delay(owner.Handle(), 0.6, [&] { order.push_back("d1"); });
+    m.Delay(owner.Handle(), 0.6, [&] { order.push_back("d2"); });
+    m.Delay(owner.Handle(), 0.1, [&] { order.push_back("early"); });
+    m.Update(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"early", "r", "r", "d1", "d2", "r"}));
+}
+
+TEST(DelayedCall, MayKillOrCompleteItselfFromItsOwnCall) {
+    TweenManager m;
+    Box owner;
+    int killerCalls = 0;
+    int completerCalls = 0;
+    DelayedCall killer;
+    DelayedCall completer;
+    killer = m.RepeatForever(owner.Handle(), 0.1, [&] {
+        ++killerCalls;
+        killer.Kill();
+    });
+    completer = m.RepeatForever(owner.Handle(), 0.1, [&] {
+        ++completerCalls;
+        completer.Complete();
+    });
+    for (int i = 0; i < 10; ++i) m.Update(0.1);
+    EXPECT_EQ(killerCalls, 1);
+    EXPECT_EQ(completerCalls, 1);
+    EXPECT_FALSE(killer.IsActive());
+    EXPECT_FALSE(completer.IsActive());
+}
+
 TEST(DelayedCall, DiesSilentlyWithItsOwner) {
     TweenManager m;
     int calls = 0;

@@ -7,77 +7,66 @@
 
 namespace kolvar::tween::detail {
 
-DelayCore::DelayCore(Owner owner, Micros interval, int times, std::function<void()> callback)
-    : owner_(std::move(owner)), interval_(std::max<Micros>(0, interval)), times_(times < 0 ? -1 : std::max(1, times)),
-      callback_(std::move(callback)), due_(interval_) {}
+DelayCore::DelayCore(Owner owner, Micros interval, int times, std::function<void()> callback, Micros now,
+                     std::uint64_t order)
+    : owner_(std::move(owner)), interval_(std::clamp<Micros>(interval, 0, kMaxMicros)),
+      times_(times < 0 ? -1 : std::max(1, times)), callback_(std::move(callback)), due_(now + interval_),
+      order_(order) {}
 
-bool DelayCore::Fire() {
-    if (!owner_.Alive()) {
+void DelayCore::Run() {
+    if (!callback_) return;
+    running_ = true;
+    try {
+        callback_();
+    } catch (const std::exception& e) {
+        engine::Log::Error("delayed call threw: ", e.what());
+        ended_ = true;
+    } catch (...) {
+        engine::Log::Error("delayed call threw");
+        ended_ = true;
+    }
+    running_ = false;
+    // What the call holds on to goes as soon as it has ended.
+    if (ended_) callback_ = nullptr;
+}
+
+bool DelayCore::FireDue(Micros now) {
+    if (!Live()) {
         ended_ = true;
         return false;
     }
     ++fired_;
-    if (times_ > 0 && fired_ >= times_) ended_ = true;
-    if (callback_) {
-        try {
-            callback_();
-        } catch (const std::exception& e) {
-            engine::Log::Error("delayed call threw: ", e.what());
-            ended_ = true;
-        } catch (...) {
-            engine::Log::Error("delayed call threw");
-            ended_ = true;
-        }
+    if (times_ > 0) {
+        // Finite repeats keep their k × interval times; a long tick catches up in order.
+        if (fired_ >= times_) ended_ = true;
+        due_ += interval_;
+    } else {
+        // Forever: at most once a tick; after a stall of a whole period or more the period
+        // restarts at this tick instead of firing a burst.
+        due_ = now - due_ >= interval_ ? now + interval_ : due_ + interval_;
+        if (due_ <= now) due_ = now + 1;
     }
+    Run();
     return !ended_;
 }
 
-void DelayCore::Advance(Micros dt) {
-    if (ended_) return;
-    if (!owner_.Alive()) {
-        ended_ = true;
-        return;
-    }
-    elapsed_ = std::min(elapsed_ + dt, kMaxMicros * 4);
-    if (times_ > 0) {
-        // A long tick catches up, in order.
-        while (!ended_ && elapsed_ >= due_) {
-            due_ += interval_;
-            if (!Fire()) return;
-        }
-        return;
-    }
-    // Forever: at most once a tick; after a stall of a whole period or more the period restarts
-    // here rather than firing a burst.
-    if (elapsed_ < due_) return;
-    due_ = elapsed_ - due_ >= interval_ ? elapsed_ + interval_ : due_ + interval_;
-    if (interval_ == 0) due_ = elapsed_;
-    Fire();
-}
-
 bool DelayCore::Complete() {
-    if (ended_) return false;
-    if (!owner_.Alive()) {
+    if (!Live()) {
         ended_ = true;
         return false;
     }
     ended_ = true;
-    if (callback_) {
-        try {
-            callback_();
-        } catch (const std::exception& e) {
-            engine::Log::Error("delayed call threw: ", e.what());
-        } catch (...) {
-            engine::Log::Error("delayed call threw");
-        }
-    }
+    // From inside its own call: that call is the one run.
+    if (running_) return true;
     ++fired_;
+    Run();
     return true;
 }
 
 bool DelayCore::Kill() {
     if (ended_) return false;
     ended_ = true;
+    if (!running_) callback_ = nullptr;
     return true;
 }
 
