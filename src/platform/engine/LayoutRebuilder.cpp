@@ -1,0 +1,105 @@
+#include "platform/engine/LayoutRebuilder.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include "platform/engine/ILayoutController.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/base/Log.h"
+
+namespace kolvar::engine {
+
+namespace {
+
+bool HasController(const SceneObject& o) {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.ComponentAt(i);
+        if (c && !c->IsDestroying() && dynamic_cast<ILayoutController*>(c)) return true;
+    }
+    return false;
+}
+
+constexpr int kMaxRounds = 8;
+
+}  // namespace
+
+void LayoutRebuilder::MarkDirty(RectTransform& rect) {
+    if (rect.layoutQueued_) return;
+    // Changes made by a rectangle's own controllers during its rebuild do not queue it again.
+    if (inPass_ && rect.rebuiltInPass_ == passes_) return;
+    if (!HasController(rect.Object())) return;
+    rect.layoutQueued_ = true;
+    dirty_.push_back(rect.RectHandle());
+}
+
+bool LayoutRebuilder::IsDirty(const RectTransform& rect) const { return rect.layoutQueued_; }
+
+void LayoutRebuilder::RebuildOne(RectTransform& rect) {
+    SceneObject& o = rect.Object();
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+        Component* c = o.ComponentAt(i);
+        if (!c || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
+        auto* controller = dynamic_cast<ILayoutController*>(c);
+        if (!controller) continue;
+        try {
+            controller->RebuildLayout();
+        } catch (const std::exception& e) {
+            Log::Error("Layout of ", o.Name(), " failed: ", e.what());
+        } catch (...) {
+            Log::Error("Layout of ", o.Name(), " failed");
+        }
+    }
+}
+
+void LayoutRebuilder::RunPass() {
+    if (dirty_.empty() || inPass_) return;
+    ++passes_;
+    inPass_ = true;
+    for (int round = 0; round < kMaxRounds && !dirty_.empty(); ++round) {
+        working_.swap(dirty_);
+        // Parents first: a parent's layout sets the sizes its children lay out in.
+        std::sort(working_.begin(), working_.end(), [](const auto& a, const auto& b) {
+            int da = a ? a->Object().Depth() : -1;
+            int db = b ? b->Object().Depth() : -1;
+            return da < db;
+        });
+        for (size_t i = 0; i < working_.size(); ++i) {
+            RectTransform* rect = working_[i].Get();
+            if (!rect) continue;
+            rect->layoutQueued_ = false;
+            if (rect->rebuiltInPass_ == passes_ || rect->Object().IsDestroying()) continue;
+            rect->rebuiltInPass_ = passes_;
+            RebuildOne(*rect);
+        }
+        working_.clear();
+    }
+    if (!dirty_.empty()) {
+        Log::Warning("Layout did not settle; ", dirty_.size(), " left for the next frame");
+    }
+    inPass_ = false;
+}
+
+void LayoutRebuilder::ForceRebuild(RectTransform& rect) {
+    if (rect.Object().IsDestroying()) return;
+    bool outer = !inPass_;
+    if (outer) {
+        ++passes_;
+        inPass_ = true;
+    }
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+        RectTransform& r = o.Rect();
+        r.rebuiltInPass_ = passes_;
+        if (r.layoutQueued_) r.layoutQueued_ = false;  // its queued entry is skipped as dead work
+        RebuildOne(r);
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            SceneObject* child = o.Child(i);
+            if (child && !child->IsDestroying()) self(self, *child);
+        }
+    };
+    visit(visit, rect.Object());
+    if (outer) inPass_ = false;
+}
+
+}  // namespace kolvar::engine

@@ -1,0 +1,24 @@
+#include "platform/engine/Time.h"
+
+#include <cmath>
+
+#include "platform/engine/RealClock.h"
+
+namespace kolvar::engine {
+
+Time::Time() : clock_(std::make_shared<RealClock>()) {}
+
+void Time::SetClock(std::shared_ptr<IClock> clock) {
+    if (clock) clock_ = std::move(clock);
+}
+
+void Time::BeginFrame(int64_t realDeltaMicros) {
+    if (realDeltaMicros < 0) realDeltaMicros = 0;
+    ++frameCount_;
+    realDeltaMicros_ = realDeltaMicros;
+    gameDeltaMicros_ = static_cast<int64_t>(std::llround(static_cast<double>(realDeltaMicros) * timeScale_));
+    realMicros_ += realDeltaMicros_;
+    gameMicros_ += gameDeltaMicros_;
+}
+
+}  // namespace kolvar::engine
