@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 
 namespace kolvar::engine {
@@ -38,31 +39,145 @@ std::atomic<int>& MinimumLevelValue() {
     return level;
 }
 
-constexpr std::array<std::string_view, 11> kSecretKeys = {
-    "password", "passwd", "pwd", "token", "receipt", "pin", "secret", "signature", "hash",
-    "captchacode", "authcode"};
+// Words that make a key secret wherever they stand in it ("password_confirm", "tokenValue",
+// "pin_code"), or when the key ends with them ("fbtoken", "userpassword").
+constexpr std::array<std::string_view, 16> kSecretWords = {
+    "password", "passwd", "pwd", "passphrase", "token", "receipt", "pin", "secret", "signature", "hash",
+    "captchacode", "authcode", "credential", "credentials", "authorization", "cookie"};
+// Keys whose whole value is a secret record (the member's stored credentials).
+constexpr std::array<std::string_view, 2> kSecretKeys = {"login_tarvelin", "login_tarvelin_custom"};
+// Values this short would mask ordinary numbers and words everywhere.
+constexpr size_t kMinSecretValueLength = 4;
+constexpr size_t kMaxSecretValues = 64;
 
 bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    return true;
+std::string Lower(std::string_view text) {
+    std::string lower(text.size(), '\0');
+    std::transform(text.begin(), text.end(), lower.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return lower;
 }
 
-// A key is secret when one of its underscore/dash/camel-case words is a secret word, or the key
-// ends with one ("userPassword", "access_token", "fbToken").
-bool IsSecretKey(std::string_view key) {
-    std::string lower(key.size(), '\0');
-    std::transform(key.begin(), key.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    for (auto word : kSecretKeys) {
-        if (lower.size() < word.size()) continue;
-        if (EqualsIgnoreCase(key.substr(key.size() - word.size()), word)) return true;
-        if (lower == word) return true;
+bool IsSecretWord(std::string_view lowerWord) {
+    return std::find(kSecretWords.begin(), kSecretWords.end(), lowerWord) != kSecretWords.end();
+}
+
+// Splits at '_' and '-', at lower-to-upper and letter-to-digit changes, and before the last
+// capital of a run of capitals followed by a lower-case letter ("PINCode" is PIN, Code).
+bool HasSecretWord(std::string_view key) {
+    size_t start = 0;
+    auto kind = [](char c) {
+        unsigned char u = static_cast<unsigned char>(c);
+        return std::isdigit(u) ? 0 : std::isupper(u) ? 1 : std::islower(u) ? 2 : 3;
+    };
+    for (size_t i = 1; i <= key.size(); ++i) {
+        bool cut = i == key.size();
+        if (!cut) {
+            char a = key[i - 1];
+            char b = key[i];
+            int ka = kind(a);
+            int kb = kind(b);
+            cut = ka == 3 || kb == 3 || (ka == 2 && kb == 1) || ((ka == 0) != (kb == 0)) ||
+                  (ka == 1 && kb == 1 && i + 1 < key.size() && kind(key[i + 1]) == 2);
+        }
+        if (!cut) continue;
+        std::string_view word = key.substr(start, i - start);
+        if (!word.empty() && word != "_" && word != "-") {
+            std::string lower = Lower(word);
+            if (lower.front() == '_' || lower.front() == '-') lower.erase(0, 1);
+            if (IsSecretWord(lower)) return true;
+        }
+        start = i;
     }
     return false;
+}
+
+bool IsSecretKey(std::string_view key) {
+    std::string lower = Lower(key);
+    if (std::find(kSecretKeys.begin(), kSecretKeys.end(), lower) != kSecretKeys.end()) return true;
+    for (auto word : kSecretWords)
+        if (lower.size() >= word.size() && lower.compare(lower.size() - word.size(), word.size(), word) == 0)
+            return true;
+    return HasSecretWord(key);
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
+}
+
+// End of an unquoted value starting at j: a bracketed record runs to its matching bracket (quoted
+// parts skipped), anything else to the next delimiter; an authorization scheme takes its
+// credentials along ("Bearer abc").
+size_t UnquotedValueEnd(std::string_view text, size_t j) {
+    if (j < text.size() && (text[j] == '{' || text[j] == '[')) {
+        int depth = 0;
+        char quote = 0;
+        for (size_t k = j; k < text.size(); ++k) {
+            char c = text[k];
+            if (quote) {
+                if (c == '\\') ++k;
+                else if (c == quote) quote = 0;
+            } else if (c == '"') {
+                quote = c;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return k + 1;
+            }
+        }
+        return text.size();
+    }
+    auto end = [&](size_t k) {
+        while (k < text.size() && text[k] != ' ' && text[k] != ',' && text[k] != '&' && text[k] != ';' &&
+               text[k] != '}' && text[k] != ')' && text[k] != '\n' && text[k] != '\r' && text[k] != '\t')
+            ++k;
+        return k;
+    };
+    size_t k = end(j);
+    std::string_view word = text.substr(j, k - j);
+    for (std::string_view scheme : {"bearer", "basic", "digest"})
+        if (word.size() == scheme.size() && StartsWithIgnoreCase(word, scheme) && k + 1 < text.size() &&
+            text[k] == ' ')
+            return end(k + 1);
+    return k;
+}
+
+// End of a quoted value whose opening quote is just before j; escaped quotes stay inside. When
+// the quote itself was escaped (a document inside a string), the value ends at the escaped quote.
+size_t QuotedValueEnd(std::string_view text, size_t j, char quote, bool escapedQuote) {
+    if (escapedQuote) {
+        for (size_t k = j; k + 1 < text.size(); ++k)
+            if (text[k] == '\\' && text[k + 1] == quote) return k;
+        return text.size();
+    }
+    for (size_t k = j; k < text.size(); ++k) {
+        if (text[k] == '\\') ++k;
+        else if (text[k] == quote) return k;
+    }
+    return text.size();
+}
+
+struct SecretValues {
+    std::mutex mutex;
+    std::deque<std::string> values;
+};
+
+SecretValues& Secrets() {
+    static SecretValues secrets;
+    return secrets;
+}
+
+std::string MaskSecretValues(std::string_view text) {
+    std::string out(text);
+    SecretValues& secrets = Secrets();
+    std::lock_guard<std::mutex> lock(secrets.mutex);
+    for (const auto& value : secrets.values) {
+        for (size_t at = out.find(value); at != std::string::npos; at = out.find(value, at + 3))
+            out.replace(at, value.size(), "***");
+    }
+    return out;
 }
 
 }  // namespace
@@ -77,7 +192,9 @@ const char* LogLevelName(LogLevel level) {
     return "?";
 }
 
-std::string Log::Redact(std::string_view text) {
+std::string Log::Redact(std::string_view input) {
+    const std::string masked = MaskSecretValues(input);
+    std::string_view text = masked;
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
@@ -92,29 +209,49 @@ std::string Log::Redact(std::string_view text) {
         out.append(key);
         i = keyEnd;
         if (!IsSecretKey(key)) continue;
-        // Separator: optional closing quote, blanks, '=' or ':', blanks, optional opening quote.
+        // Separator: optional closing quote (maybe escaped), blanks, '=' or ':', blanks, optional
+        // opening quote (maybe escaped).
         size_t j = i;
-        if (j < text.size() && (text[j] == '"' || text[j] == '\'')) ++j;
+        if (j + 1 < text.size() && text[j] == '\\' && IsQuote(text[j + 1])) j += 2;
+        else if (j < text.size() && IsQuote(text[j])) ++j;
         while (j < text.size() && text[j] == ' ') ++j;
         if (j >= text.size() || (text[j] != '=' && text[j] != ':')) continue;
         ++j;
         while (j < text.size() && text[j] == ' ') ++j;
         char quote = 0;
-        if (j < text.size() && (text[j] == '"' || text[j] == '\'')) quote = text[j++];
-        size_t valueEnd = j;
-        if (quote) {
-            while (valueEnd < text.size() && text[valueEnd] != quote) ++valueEnd;
-        } else {
-            while (valueEnd < text.size() && text[valueEnd] != ' ' && text[valueEnd] != ',' &&
-                   text[valueEnd] != '&' && text[valueEnd] != ';' && text[valueEnd] != '}' &&
-                   text[valueEnd] != ')' && text[valueEnd] != '\n')
-                ++valueEnd;
+        bool escapedQuote = false;
+        if (j + 1 < text.size() && text[j] == '\\' && IsQuote(text[j + 1])) {
+            quote = text[j + 1];
+            escapedQuote = true;
+            j += 2;
+        } else if (j < text.size() && IsQuote(text[j])) {
+            quote = text[j++];
         }
+        size_t valueEnd = quote ? QuotedValueEnd(text, j, quote, escapedQuote) : UnquotedValueEnd(text, j);
         out.append(text.substr(i, j - i));
         if (valueEnd > j) out.append("***");
         i = valueEnd;
     }
     return out;
+}
+
+void Log::AddSecretValue(std::string_view value) {
+    if (value.size() < kMinSecretValueLength) return;
+    SecretValues& secrets = Secrets();
+    std::lock_guard<std::mutex> lock(secrets.mutex);
+    if (std::find(secrets.values.begin(), secrets.values.end(), value) != secrets.values.end()) return;
+    if (secrets.values.size() >= kMaxSecretValues) secrets.values.pop_front();
+    secrets.values.emplace_back(value);
+    // Longer first, so that a secret containing another is masked whole.
+    std::stable_sort(secrets.values.begin(), secrets.values.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+}
+
+void Log::ForgetSecretValue(std::string_view value) {
+    SecretValues& secrets = Secrets();
+    std::lock_guard<std::mutex> lock(secrets.mutex);
+    auto it = std::find(secrets.values.begin(), secrets.values.end(), value);
+    if (it != secrets.values.end()) secrets.values.erase(it);
 }
 
 void Log::Write(LogLevel level, std::string_view text) {

@@ -45,9 +45,17 @@ public:
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
 
-    // Masks the values of secret fields: key=value, key: value and "key":"value" forms for keys
-    // naming a password, token, receipt, pin, secret, signature or hash.
+    // Masks the values of secret fields: key=value, key: value and "key":"value" forms (also
+    // escaped inside a string, and whole {...} records) for keys naming a password, token,
+    // receipt, pin, secret, signature, hash, credential, authorization or cookie; and every
+    // occurrence of a registered secret value.
     static std::string Redact(std::string_view text);
+
+    // Registers a secret that may appear without a telling key (a token used as a user name):
+    // every line masks it from now on. Values shorter than 4 characters are ignored; the oldest
+    // of more than 64 is dropped.
+    static void AddSecretValue(std::string_view value);
+    static void ForgetSecretValue(std::string_view value);
 
 private:
     template <typename... Args>

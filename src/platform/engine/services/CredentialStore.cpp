@@ -229,6 +229,8 @@ std::optional<std::string> CredentialStore::Read(std::string_view key) const {
         }
     }
     if (!plain.empty()) sodium_memzero(plain.data(), plain.size());
+    // Whatever passes through here stays out of every log line, whoever logs it.
+    if (value) Log::AddSecretValue(*value);
     if (!value) Log::Error("Credential store: the value of \"", key, "\" does not open");
     return value;
 }
@@ -236,6 +238,7 @@ std::optional<std::string> CredentialStore::Read(std::string_view key) const {
 bool CredentialStore::Contains(std::string_view key) const { return sealed_.find(key) != sealed_.end(); }
 
 bool CredentialStore::Write(std::string_view key, std::string_view value) {
+    Log::AddSecretValue(value);
     if (!available_) return false;
     std::vector<unsigned char> plain = Plaintext(key, value);
     std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());

@@ -22,6 +22,40 @@ TEST(LogRedact, MasksSecretValuesInEveryForm) {
     for (const auto& c : cases) EXPECT_EQ(Log::Redact(c.in), c.out) << c.in;
 }
 
+TEST(LogRedact, FindsSecretWordsInsideKeysAndValuesInEscapedOrNestedForms) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"password_confirm=abc next=1", "password_confirm=*** next=1"},
+        {"tokenValue: xyz", "tokenValue: ***"},
+        {R"({"pin_code":"1234","PINCode":"5678"})", R"({"pin_code":"***","PINCode":"***"})"},
+        {"password2=x", "password2=***"},
+        {R"({"password":"a\"b c","user":"u"})", R"({"password":"***","user":"u"})"},
+        {R"({"BoughtItem":"{\"StoreId\":\"gem1\",\"Receipt\":\"r-secret\"}"})",
+         R"({"BoughtItem":"{\"StoreId\":\"gem1\",\"Receipt\":\"***\"}"})"},
+        {"Authorization: Bearer abc.def next", "Authorization: *** next"},
+        {"Cookie: sid=42; path=/", "Cookie: ***; path=/"},
+        {R"(login_tarvelin={"user":"a","pass":"b"} saved)", "login_tarvelin=*** saved"},
+        {"appleIdToken=eyJ.x.y deviceToken=d1 access_token=t", "appleIdToken=*** deviceToken=*** access_token=***"},
+        {"hashtag=#x pass=1 spinning=3", "hashtag=#x pass=1 spinning=3"},
+        {"password: 'unterminated and more", "password: '***"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Log::Redact(c.in), c.out) << c.in;
+}
+
+TEST(LogRedact, MasksRegisteredSecretValuesWhereverTheyAppear) {
+    const std::string token = "EAAtoken-used-as-user-name-7781";
+    Log::AddSecretValue(token);
+    Log::AddSecretValue("abc");  // too short to register
+    EXPECT_EQ(Log::Redact("login user=" + token + " zone=Kolvar"), "login user=*** zone=Kolvar");
+    EXPECT_EQ(Log::Redact(token + token), "******");
+    EXPECT_EQ(Log::Redact("abc"), "abc");
+    Log::ForgetSecretValue(token);
+    EXPECT_EQ(Log::Redact("user=" + token), "user=" + token);
+}
+
 TEST(LogCapture, SeesRedactedLinesOfEveryLevel) {
     LogCapture capture;
     Log::Debug("password=", "abc");

@@ -70,6 +70,8 @@ TEST(CredentialStore, ValuesSurviveARestartAndDeletionsToo) {
     EXPECT_FALSE(store.Contains("login_tarvelin"));
     EXPECT_TRUE(store.Contains("appleIdToken"));
     EXPECT_EQ(capture.Count(LogLevel::Error), 0u);
+    // Stored values are masked even where a careless line logs them without a telling key.
+    Log::Info("signed in with ", kToken, "-renewed");
     EXPECT_TRUE(NoLineHolds(capture, {kSecret, kToken}));
 }
 
