@@ -1,0 +1,160 @@
+#include "server/ControlChannel.h"
+
+#include <deque>
+
+#include "platform/engine/base/Log.h"
+#include "server/GameServer.h"
+
+namespace kolvar::server {
+
+using engine::Log;
+
+struct ControlChannel::Client : std::enable_shared_from_this<Client> {
+    explicit Client(asio::ip::tcp::socket s) : socket(std::move(s)) {}
+    asio::ip::tcp::socket socket;
+    asio::streambuf input{kMaxLineBytes};
+    std::deque<std::string> output;
+    bool writing = false;
+    bool closed = false;
+
+    void Write(const Json& answer) {
+        if (closed) return;
+        output.push_back(answer.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+        Flush();
+    }
+    void Flush() {
+        if (writing || output.empty() || closed) return;
+        writing = true;
+        auto self = shared_from_this();
+        asio::async_write(socket, asio::buffer(output.front()), [self](const asio::error_code& ec, size_t) {
+            self->writing = false;
+            self->output.pop_front();
+            if (ec) {
+                self->Close();
+                return;
+            }
+            self->Flush();
+        });
+    }
+    void Close() {
+        if (closed) return;
+        closed = true;
+        asio::error_code ignored;
+        socket.close(ignored);
+    }
+};
+
+ControlChannel::ControlChannel(asio::io_context& io, GameServer& server) : io_(io), server_(server), acceptor_(io) {}
+
+ControlChannel::~ControlChannel() { Close(); }
+
+std::string ControlChannel::Open(const std::string& address, std::uint16_t port) {
+    asio::error_code ec;
+    auto ip = asio::ip::make_address(address, ec);
+    if (ec) return "bad bind address " + address;
+    asio::ip::tcp::endpoint endpoint(ip, port);
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return "cannot open the control port " + std::to_string(port) + ": " + ec.message();
+    port_ = acceptor_.local_endpoint().port();
+    Accept();
+    return {};
+}
+
+void ControlChannel::Close() {
+    asio::error_code ignored;
+    acceptor_.close(ignored);
+    for (auto& client : clients_) client->Close();
+    clients_.clear();
+    for (auto& wait : waits_)
+        if (wait->timer) wait->timer->cancel();
+    waits_.clear();
+}
+
+void ControlChannel::Accept() {
+    acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+        if (ec) return;  // closed
+        auto client = std::make_shared<Client>(std::move(socket));
+        clients_.push_back(client);
+        ReadLine(client);
+        Accept();
+    });
+}
+
+void ControlChannel::ReadLine(const std::shared_ptr<Client>& client) {
+    if (client->closed) return;
+    asio::async_read_until(client->socket, client->input, '\n', [this, client](const asio::error_code& error, size_t n) {
+        if (client->closed) return;
+        if (error) {
+            // A line longer than the cap or a closed peer ends this client only.
+            client->Close();
+            clients_.remove(client);
+            return;
+        }
+        std::string line(asio::buffers_begin(client->input.data()), asio::buffers_begin(client->input.data()) + n);
+        client->input.consume(n);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (!line.empty()) Handle(client, line);
+        ReadLine(client);
+    });
+}
+
+void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::string& line) {
+    Json request = Json::parse(line, nullptr, false);
+    if (request.is_discarded() || !request.is_object()) {
+        client->Write(Json{{"id", nullptr}, {"ok", false}, {"error", "not a JSON object"}});
+        return;
+    }
+    const Json id = request.contains("id") ? request["id"] : Json();
+    if (request.value("op", "") != "wait_until") {
+        Json answer = server_.Execute(request);
+        Json out{{"id", id}};
+        for (auto it = answer.begin(); it != answer.end(); ++it) out[it.key()] = it.value();
+        client->Write(out);
+        return;
+    }
+    std::string error;
+    if (server_.ConditionHolds(request, error) || !error.empty()) {
+        client->Write(error.empty() ? Json{{"id", id}, {"ok", true}} : Json{{"id", id}, {"ok", false}, {"error", error}});
+        return;
+    }
+    auto wait = std::make_shared<Wait>();
+    wait->client = client;
+    wait->request = request;
+    wait->timer = std::make_unique<asio::steady_timer>(io_);
+    wait->timer->expires_after(std::chrono::milliseconds(std::max<std::int64_t>(0, request.value("timeout_ms", 5000))));
+    std::weak_ptr<Wait> weakWait = wait;
+    wait->timer->async_wait([this, weakWait, id](const asio::error_code& ec) {
+        auto w = weakWait.lock();
+        if (ec || !w || w->done) return;
+        w->done = true;
+        if (auto c = w->client.lock()) c->Write(Json{{"id", id}, {"ok", false}, {"error", "timed out"}});
+        waits_.remove(w);
+    });
+    waits_.push_back(wait);
+}
+
+void ControlChannel::CheckWaits() {
+    if (waits_.empty() || checkPosted_) return;
+    // Checked after the current work finishes, never in the middle of a zone operation.
+    checkPosted_ = true;
+    asio::post(io_, [this] {
+        checkPosted_ = false;
+        for (auto it = waits_.begin(); it != waits_.end();) {
+            auto w = *it;
+            std::string error;
+            if (!w->done && server_.ConditionHolds(w->request, error)) {
+                w->done = true;
+                w->timer->cancel();
+                if (auto c = w->client.lock()) c->Write(Json{{"id", w->request.value("id", Json())}, {"ok", true}});
+                it = waits_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    });
+}
+
+}  // namespace kolvar::server

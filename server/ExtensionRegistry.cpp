@@ -1,0 +1,20 @@
+#include "server/ExtensionRegistry.h"
+
+namespace kolvar::server {
+
+void ExtensionRegistry::Register(const std::string& cmd, ExtensionScope scope, ExtensionHandler handler) {
+    entries_[cmd] = Entry{scope, std::move(handler)};
+}
+
+const ExtensionRegistry::Entry* ExtensionRegistry::Find(const std::string& cmd) const {
+    auto it = entries_.find(cmd);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ExtensionRegistry::Commands() const {
+    std::vector<std::string> out;
+    for (const auto& [cmd, entry] : entries_) out.push_back(cmd);
+    return out;
+}
+
+}  // namespace kolvar::server

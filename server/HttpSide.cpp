@@ -1,0 +1,156 @@
+#include "server/HttpSide.h"
+
+#include <httplib.h>
+
+#include "platform/engine/base/Log.h"
+
+namespace kolvar::server {
+
+using engine::Log;
+
+HttpSide::HttpSide() = default;
+
+HttpSide::~HttpSide() { Stop(); }
+
+void HttpSide::SetZone(const std::string& zone) {
+    std::lock_guard lock(mutex_);
+    zone_ = zone;
+}
+
+void HttpSide::SetObserver(RequestObserver observer) {
+    std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
+}
+
+void HttpSide::Observe(const std::string& method, const std::string& path, int status) {
+    RequestObserver observer;
+    {
+        std::lock_guard lock(mutex_);
+        observer = observer_;
+    }
+    if (observer) observer(method, path, status);
+}
+
+bool HttpSide::Hold(int ms) {
+    std::unique_lock lock(mutex_);
+    return !stopping_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop_; });
+}
+
+Json HttpSide::ValidConfig() const {
+    const std::string http = "http://127.0.0.1:" + std::to_string(port_.load()) + "/";
+    std::lock_guard lock(mutex_);
+    return Json{{"host", "127.0.0.1"},
+                {"port", gamePort_.load()},
+                {"zone", zone_},
+                {"root_path", http},
+                {"maintenance_active_android", false},
+                {"maintenance_text", ""}};
+}
+
+void HttpSide::ResetModes() {
+    std::lock_guard lock(mutex_);
+    config_ = ConfigDocumentMode{};
+}
+
+std::string HttpSide::SetMode(const Json& r) {
+    const std::string endpoint = r.value("endpoint", "/config.json");
+    if (endpoint != "/config.json") return "unknown endpoint " + endpoint;
+    ConfigDocumentMode mode;
+    mode.mode = r.value("mode", "valid");
+    static const char* kModes[] = {"valid", "empty_object", "html", "empty_body", "slow", "trickle",
+                                   "maintenance", "status_500", "wrong_host", "custom"};
+    bool known = false;
+    for (const char* m : kModes) known = known || mode.mode == m;
+    if (!known) return "unknown mode " + mode.mode;
+    mode.status = r.value("status", mode.mode == "status_500" ? 500 : 200);
+    if (mode.status < 100 || mode.status > 599) return "status must be 100-599";
+    mode.body = r.value("body", "");
+    mode.contentType = r.value("content_type", mode.contentType);
+    if (r.contains("headers") && r["headers"].is_object())
+        for (auto it = r["headers"].begin(); it != r["headers"].end(); ++it)
+            if (it.value().is_string()) mode.headers[it.key()] = it.value().get<std::string>();
+    mode.delayMs = r.value("delay_ms", mode.delayMs);
+    if (mode.delayMs < 0) return "delay_ms must be >= 0";
+    mode.maintenanceText = r.value("text", mode.maintenanceText);
+    mode.host = r.value("host", std::string("http://127.0.0.1/path"));
+    std::lock_guard lock(mutex_);
+    config_ = mode;
+    return {};
+}
+
+std::string HttpSide::Start(const std::string& address, std::uint16_t port, std::string staticDir) {
+    server_ = std::make_unique<httplib::Server>();
+    address_ = address;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = false;
+    }
+    server_->Get("/config.json", [this](const httplib::Request& request, httplib::Response& response) {
+        ConfigDocumentMode mode;
+        {
+            std::lock_guard lock(mutex_);
+            mode = config_;
+        }
+        const std::string html = "<html><body><h1>Hata</h1></body></html>";
+        Json doc = ValidConfig();
+        if (mode.mode == "valid" || mode.mode == "slow") {
+            if (mode.mode == "slow" && !Hold(mode.delayMs)) return;
+            response.set_content(doc.dump(), "application/json");
+        } else if (mode.mode == "empty_object") {
+            response.set_content("{}", "application/json");
+        } else if (mode.mode == "html") {
+            response.status = mode.status;
+            response.set_content(html, "text/html");
+        } else if (mode.mode == "empty_body") {
+            response.set_content("", "application/json");
+        } else if (mode.mode == "trickle") {
+            auto body = std::make_shared<std::string>(doc.dump());
+            const int gap = mode.delayMs;
+            response.set_content_provider(
+                body->size(), "application/json",
+                [this, body, gap](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (!Hold(gap)) return false;
+                    sink.write(body->data() + offset, 1);
+                    return true;
+                });
+        } else if (mode.mode == "maintenance") {
+            doc["maintenance_active_android"] = true;
+            doc["maintenance_text"] = mode.maintenanceText;
+            response.set_content(doc.dump(), "application/json");
+        } else if (mode.mode == "status_500") {
+            response.status = 500;
+            response.set_content(doc.dump(), "application/json");
+        } else if (mode.mode == "wrong_host") {
+            doc["host"] = mode.host;
+            response.set_content(doc.dump(), "application/json");
+        } else {  // custom
+            response.status = mode.status;
+            for (const auto& [k, v] : mode.headers) response.set_header(k, v);
+            response.set_content(mode.body, mode.contentType);
+        }
+        Observe("GET", request.path, response.status);
+    });
+    if (!staticDir.empty() && !server_->set_mount_point("/static", staticDir))
+        return "static folder " + staticDir + " cannot be served";
+    // Keep the HTTP side's worker count small and its reads bounded.
+    server_->set_payload_max_length(8u * 1024u * 1024u);
+    server_->set_read_timeout(10, 0);
+    const int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
+    if (bound <= 0) return "cannot bind the HTTP port on " + address + ":" + std::to_string(port);
+    port_ = static_cast<std::uint16_t>(bound);
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    return {};
+}
+
+void HttpSide::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    stopping_.notify_all();
+    if (server_) server_->stop();
+    if (thread_.joinable()) thread_.join();
+    server_.reset();
+}
+
+}  // namespace kolvar::server

@@ -1,0 +1,80 @@
+#pragma once
+// The HTTP side: the remote configuration document at /config.json in every mode tests need,
+// and static files under /static/ from a folder. cpp-httplib runs it on threads of its own; the
+// modes are shared under a lock, and each request is reported to the event loop for the journal.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/JsonSfs.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace kolvar::server {
+
+struct ConfigDocumentMode {
+    // valid, empty_object, html, empty_body, slow, trickle, maintenance, status_500, wrong_host,
+    // custom
+    std::string mode = "valid";
+    int status = 200;                       // html (200 or 503), custom
+    std::string body;                       // custom
+    std::string contentType = "application/json";  // custom
+    std::map<std::string, std::string> headers;    // custom
+    int delayMs = 15000;                    // slow: before answering; trickle: between bytes
+    std::string maintenanceText = "Bakım çalışması yapılıyor.";
+    std::string host;                       // wrong_host: the "host" value sent
+};
+
+class HttpSide {
+public:
+    using RequestObserver = std::function<void(const std::string& method, const std::string& path, int status)>;
+
+    HttpSide();
+    ~HttpSide();
+    HttpSide(const HttpSide&) = delete;
+    HttpSide& operator=(const HttpSide&) = delete;
+
+    // Binds (port 0 picks one) and starts serving. Returns an error text, empty on success.
+    std::string Start(const std::string& address, std::uint16_t port, std::string staticDir);
+    void Stop();
+    std::uint16_t Port() const { return port_; }
+
+    void SetGamePort(std::uint16_t port) { gamePort_ = port; }
+    void SetZone(const std::string& zone);
+    void SetObserver(RequestObserver observer);
+    // From the control interface: {"endpoint": "/config.json", "mode": ..., "status", "body",
+    // "content_type", "headers", "delay_ms", "text", "host"}.
+    std::string SetMode(const Json& request);
+    void ResetModes();
+
+    // The valid document, as the client's configuration reader expects it.
+    Json ValidConfig() const;
+
+private:
+    void Observe(const std::string& method, const std::string& path, int status);
+    // Waits up to ms, returning early (false) when the server stops.
+    bool Hold(int ms);
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    std::atomic<std::uint16_t> port_{0};
+    std::atomic<std::uint16_t> gamePort_{0};
+    std::string address_;
+    mutable std::mutex mutex_;
+    std::condition_variable stopping_;
+    bool stop_ = false;
+    std::string zone_ = "Kolvar";
+    ConfigDocumentMode config_;
+    RequestObserver observer_;
+};
+
+}  // namespace kolvar::server

@@ -1,0 +1,43 @@
+#pragma once
+// Command line of kolvar-server, also the settings of the in-process server.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/base/Log.h"
+
+namespace kolvar::server {
+
+struct ServerOptions {
+    std::string bindAddress = "127.0.0.1";
+    bool explicitBind = false;  // --bind given: logins cross the socket unencrypted
+    std::uint16_t gamePort = 9933;
+    std::uint16_t httpPort = 9934;
+    std::uint16_t controlPort = 9935;
+    std::string scenarioFile;
+    std::optional<std::uint64_t> seed;
+    bool manualClock = false;
+    std::string stateFile;
+    std::string receiptKeyFile;
+    std::string staticDir;  // served under /static/ by the HTTP side; empty = none
+    engine::LogLevel logLevel = engine::LogLevel::Info;
+    bool fastRobots = false;
+    bool httpEnabled = true;     // in-process tests may run without the HTTP side
+    bool controlEnabled = true;  // or without the control port
+
+    // Ephemeral ports everywhere: what tests use.
+    static ServerOptions ForTests();
+};
+
+struct ParsedOptions {
+    ServerOptions options;
+    std::string error;  // empty on success
+    bool help = false;
+};
+
+ParsedOptions ParseServerOptions(const std::vector<std::string>& args);
+std::string ServerUsage();
+
+}  // namespace kolvar::server

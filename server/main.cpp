@@ -1,0 +1,59 @@
+// kolvar-server: the local game server as a program. The first line on standard output is the
+// ready line with the chosen ports; the program ends on SIGTERM or SIGINT, and when its parent
+// dies.
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/base/Log.h"
+#include "server/GameServer.h"
+#include "server/ServerOptions.h"
+
+int main(int argc, char** argv) {
+    using kolvar::engine::Log;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = kolvar::server::ParseServerOptions(args);
+    if (parsed.help) {
+        std::cout << kolvar::server::ServerUsage();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "kolvar-server: " << parsed.error << "\n" << kolvar::server::ServerUsage();
+        return 2;
+    }
+
+    // Signals are taken by sigwait below, so every thread started later must block them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A write to a closed socket must not end the program.
+    signal(SIGPIPE, SIG_IGN);
+
+    // End with the parent: it asked for the server and will not stop it any more.
+    const pid_t parent = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) return 0;
+
+    kolvar::server::GameServer server(parsed.options);
+    if (auto error = server.Start(); !error.empty()) {
+        Log::Error("kolvar-server: ", error);
+        std::cerr << "kolvar-server: " << error << "\n";
+        return 1;
+    }
+    std::cout << server.ReadyLine() << std::endl;
+
+    int received = 0;
+    sigwait(&signals, &received);
+    Log::Info("server: stopping on signal ", received);
+    server.Stop();
+    return 0;
+}
