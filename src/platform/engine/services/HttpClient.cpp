@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstring>
 #include <deque>
@@ -282,6 +283,7 @@ std::span<const uint8_t> HttpRequest::Bytes() const {
 }
 
 void HttpRequest::Abort() {
+    assert(MainThread::IsMainThread());
     completion_ = nullptr;
     if (IsDone() || abortRequested_.exchange(true, std::memory_order_acq_rel)) return;
     if (auto worker = worker_.lock()) worker->Wake();
@@ -307,6 +309,7 @@ std::shared_ptr<HttpRequest> HttpClient::Post(std::string url, std::vector<uint8
 
 std::shared_ptr<HttpRequest> HttpClient::Start(std::string url, bool post, std::string body,
                                                HttpRequestOptions options, HttpCompletion completion) {
+    assert(MainThread::IsMainThread());
     std::shared_ptr<HttpRequest> request(new HttpRequest());
     request->url_ = std::move(url);
     request->post_ = post;

@@ -14,6 +14,12 @@
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/MainThread.h"
 
+// The loopback server's library is a prebuilt, uninstrumented shared library: the race detector
+// cannot see its thread pool's hand-offs and reports its internals. Our own code stays checked.
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
+#endif
+
 namespace kolvar::engine {
 namespace {
 
@@ -268,6 +274,20 @@ TEST_F(HttpClientTest, SeveralRequestsRunTogetherAndAnAbortedOneNeverCallsBack) 
     EXPECT_EQ(slow->Text(), "late");
     EXPECT_EQ(slowCalls, 1);
     EXPECT_EQ(abortedCalls, 0);
+}
+
+TEST_F(HttpClientTest, StoppingTheClientEndsUnfinishedRequestsWithoutCallbacks) {
+    int calls = 0;
+    std::shared_ptr<HttpRequest> pending;
+    {
+        HttpClient client;
+        pending = client.Get(server_.Url("/slow"), {}, [&](const HttpRequest&) { ++calls; });
+    }
+    EXPECT_TRUE(pending->IsDone());
+    EXPECT_EQ(pending->Error(), "HTTP client stopped");
+    pending->Abort();  // harmless once done
+    MainThread::Drain();
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(HttpClientTest, FailureLinesNameNeitherQueryNorCredentials) {
