@@ -38,7 +38,7 @@ size_t TextLayoutEngine::KeyHash::operator()(const Key& k) const {
     const TextSettings& s = k.s;
     size_t h = std::hash<std::string>()(s.text);
     HashMix(h, std::hash<float>()(s.style.size));
-    HashMix(h, (s.style.bold ? 1 : 0) | (s.style.italic ? 2 : 0) | (s.richText ? 4 : 0));
+    HashMix(h, (s.style.bold ? 1 : 0) | (s.style.italic ? 2 : 0) | (s.richText ? 4 : 0) | (s.upperCase ? 8 : 0));
     HashMix(h, static_cast<size_t>(s.alignment) * 4 + static_cast<size_t>(s.horizontal) * 2 +
                    static_cast<size_t>(s.vertical));
     HashMix(h, std::hash<float>()(s.width));
@@ -112,6 +112,8 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
         s.text = settings.text;
         spans.push_back(std::move(s));
     }
+    if (settings.upperCase)
+        for (RichSpan& span : spans) span.text = TurkishUpper(span.text);
 
     // Pieces: words, blanks, line breaks and sprite glyphs, each with its style.
     std::vector<Piece> pieces;

@@ -25,6 +25,7 @@ enum class VerticalOverflow { Truncate, Overflow };
 struct TextSettings {
     std::string text;
     bool richText = true;
+    bool upperCase = false;  // Turkish capitals, tags untouched
     FontStyle style;  // the element's font size, bold and italic
     Colour colour = Colour::Black();
     Alignment alignment = Alignment::UpperLeft;

@@ -1,0 +1,212 @@
+#include "platform/engine/ui/LayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/SceneObject.h"
+
+namespace kolvar::engine {
+
+bool LayoutSizes(const SceneObject& object, AxisItem& width, AxisItem& height, bool honourIgnore) {
+    std::vector<ILayoutElement*> elements;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        Component* c = object.ComponentAt(i);
+        if (!c || c->IsDestroying() || !c->Enabled()) continue;
+        if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
+            if (honourIgnore && e->IgnoreLayout()) return false;
+            elements.push_back(e);
+        }
+    }
+    auto pick = [&](float (ILayoutElement::*get)() const) {
+        float value = -1;
+        int priority = -1000000;
+        for (ILayoutElement* e : elements) {
+            float v = (e->*get)();
+            if (v < 0) continue;
+            int p = e->LayoutPriority();
+            if (p > priority) {
+                priority = p;
+                value = v;
+            } else if (p == priority) {
+                value = std::max(value, v);
+            }
+        }
+        return value < 0 ? 0.0f : value;
+    };
+    Vector2 size = object.Rect().Size();
+    width = {pick(&ILayoutElement::MinWidth), pick(&ILayoutElement::PreferredWidth),
+             pick(&ILayoutElement::FlexibleWidth), size.x};
+    height = {pick(&ILayoutElement::MinHeight), pick(&ILayoutElement::PreferredHeight),
+              pick(&ILayoutElement::FlexibleHeight), size.y};
+    return true;
+}
+
+// ---- base
+
+void LayoutGroupBase::Dirty() {
+    if (Object()) Object()->Rect().MarkLayoutDirty();
+}
+
+void LayoutGroupBase::RebuildLayout() {
+    if (!IsActiveAndEnabled()) return;
+    if (auto* fitter = Object()->Find<ContentSizeFitter>(); fitter && fitter->IsActiveAndEnabled()) fitter->FitNow();
+    Arrange();
+}
+
+std::vector<RectTransform*> LayoutGroupBase::LayoutChildren() const {
+    std::vector<RectTransform*> out;
+    const SceneObject* o = Object();
+    if (!o) return out;
+    out.reserve(o->ChildCount());
+    for (size_t i = 0; i < o->ChildCount(); ++i) {
+        SceneObject* c = o->Child(i);
+        if (!c || !c->ActiveSelf() || c->IsDestroying()) continue;
+        AxisItem w, h;
+        if (!LayoutSizes(*c, w, h)) continue;
+        out.push_back(&c->Rect());
+    }
+    return out;
+}
+
+void LayoutGroupBase::Place(RectTransform& child, int axis, float pos, float size) {
+    Vector2 amin = child.AnchorMin(), amax = child.AnchorMax();
+    Vector2 delta = child.SizeDelta();
+    Vector2 ap = child.AnchoredPosition();
+    Vector2 pivot = child.Pivot();
+    if (axis == 0) {
+        amin.x = amax.x = 0;
+        delta.x = size;
+        ap.x = pos + size * pivot.x;
+    } else {
+        amin.y = amax.y = 1;
+        delta.y = size;
+        ap.y = -pos - size * (1 - pivot.y);
+    }
+    if (amin != child.AnchorMin() || amax != child.AnchorMax()) child.SetAnchors(amin, amax);
+    if (delta != child.SizeDelta()) child.SetSizeDelta(delta);
+    if (ap != child.AnchoredPosition()) child.SetAnchoredPosition(ap);
+}
+
+// ---- horizontal and vertical
+
+AxisParams HorizontalOrVerticalLayoutGroup::Params(int axis, float available) const {
+    AxisParams p;
+    p.available = available;
+    p.paddingStart = axis == 0 ? padding_.left : padding_.top;
+    p.paddingEnd = axis == 0 ? padding_.right : padding_.bottom;
+    p.spacing = spacing_;
+    p.alignment = axis == 0 ? AlignmentX(alignment_) : 1 - AlignmentY(alignment_);
+    p.controlSize = control_[size_t(axis)];
+    p.forceExpand = expand_[size_t(axis)];
+    p.stacked = axis == main_;
+    return p;
+}
+
+std::vector<AxisItem> HorizontalOrVerticalLayoutGroup::Items(const std::vector<RectTransform*>& children,
+                                                             int axis) const {
+    std::vector<AxisItem> items;
+    items.reserve(children.size());
+    for (RectTransform* c : children) {
+        AxisItem w, h;
+        LayoutSizes(c->Object(), w, h);
+        items.push_back(axis == 0 ? w : h);
+    }
+    return items;
+}
+
+AxisItem HorizontalOrVerticalLayoutGroup::Size(int axis) const {
+    auto children = LayoutChildren();
+    return GroupSize(Items(children, axis), Params(axis, 0));
+}
+
+void HorizontalOrVerticalLayoutGroup::Arrange() {
+    auto children = LayoutChildren();
+    Vector2 size = Object()->Rect().Size();
+    for (int axis = 0; axis < 2; ++axis) {
+        auto slots = ComputeAxis(Items(children, axis), Params(axis, axis == 0 ? size.x : size.y));
+        for (size_t i = 0; i < children.size(); ++i) Place(*children[i], axis, slots[i].position, slots[i].size);
+    }
+}
+
+// ---- grid
+
+std::pair<int, int> GridLayoutGroup::Grid(int n) const {
+    if (n <= 0) return {0, 0};
+    int cols = 1;
+    if (constraint_ == Constraint::FixedColumnCount) {
+        cols = count_;
+    } else if (constraint_ == Constraint::FixedRowCount) {
+        cols = (n + count_ - 1) / count_;
+    } else {
+        float width = Object() ? Object()->Rect().Width() : 0;
+        float inner = width - padding_.left - padding_.right;
+        cols = std::max(1, int(std::floor((inner + spacing_.x + 0.001f) / (cell_.x + spacing_.x))));
+    }
+    cols = std::clamp(cols, 1, n);
+    int rows = (n + cols - 1) / cols;
+    return {cols, rows};
+}
+
+float GridLayoutGroup::PreferredWidth() const {
+    int n = int(LayoutChildren().size());
+    int cols = constraint_ == Constraint::Flexible ? n : Grid(n).first;
+    if (cols == 0) return padding_.left + padding_.right;
+    return padding_.left + padding_.right + cols * cell_.x + (cols - 1) * spacing_.x;
+}
+
+float GridLayoutGroup::PreferredHeight() const {
+    int n = int(LayoutChildren().size());
+    int rows = Grid(n).second;
+    if (rows == 0) return padding_.top + padding_.bottom;
+    return padding_.top + padding_.bottom + rows * cell_.y + (rows - 1) * spacing_.y;
+}
+
+void GridLayoutGroup::Arrange() {
+    auto children = LayoutChildren();
+    auto [cols, rows] = Grid(int(children.size()));
+    if (cols == 0) return;
+    Vector2 size = Object()->Rect().Size();
+    float blockW = cols * cell_.x + (cols - 1) * spacing_.x;
+    float blockH = rows * cell_.y + (rows - 1) * spacing_.y;
+    float innerW = size.x - padding_.left - padding_.right;
+    float innerH = size.y - padding_.top - padding_.bottom;
+    float x0 = padding_.left + (innerW - blockW) * AlignmentX(alignment_);
+    float y0 = padding_.top + (innerH - blockH) * (1 - AlignmentY(alignment_));
+    for (size_t i = 0; i < children.size(); ++i) {
+        int col = int(i) % cols, row = int(i) / cols;
+        Place(*children[i], 0, x0 + col * (cell_.x + spacing_.x), cell_.x);
+        Place(*children[i], 1, y0 + row * (cell_.y + spacing_.y), cell_.y);
+    }
+}
+
+// ---- fitter
+
+void ContentSizeFitter::Dirty() {
+    if (Object()) Object()->Rect().MarkLayoutDirty();
+}
+
+void ContentSizeFitter::FitNow() {
+    AxisItem w, h;
+    // An object that its parent's layout ignores still fits itself.
+    LayoutSizes(*Object(), w, h, false);
+    RectTransform& r = Object()->Rect();
+    for (int axis = 0; axis < 2; ++axis) {
+        Fit f = fit_[size_t(axis)];
+        if (f == Fit::Unconstrained) continue;
+        const AxisItem& it = axis == 0 ? w : h;
+        float v = f == Fit::Min ? it.min : std::max(it.min, it.preferred);
+        if (axis == 0 && std::fabs(r.Width() - v) > 0.0001f) r.SetWidth(v);
+        if (axis == 1 && std::fabs(r.Height() - v) > 0.0001f) r.SetHeight(v);
+    }
+}
+
+void ContentSizeFitter::RebuildLayout() {
+    if (!IsActiveAndEnabled()) return;
+    FitNow();
+    if (auto* g = Object()->Find<HorizontalLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
+    if (auto* g = Object()->Find<VerticalLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
+    if (auto* g = Object()->Find<GridLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
+}
+
+}  // namespace kolvar::engine
