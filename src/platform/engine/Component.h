@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/CopyMap.h"
 #include "platform/engine/base/Handle.h"
 
 namespace kolvar::engine {
@@ -19,7 +20,6 @@ namespace kolvar::engine {
 class SceneObject;
 class Scene;
 class RectTransform;
-class CopyMap;
 class Routine;
 class RoutineHandle;
 
