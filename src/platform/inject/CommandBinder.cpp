@@ -42,13 +42,13 @@ bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalNa
             return false;
         }
         // Copy on write: a run in progress keeps the list it started with.
-        auto list = std::make_shared<std::vector<detail::CommandEntry>>(*binding.commands);
-        for (auto& entry : commands) list->push_back(std::move(entry));
+        auto list = std::make_shared<detail::CommandList>(*binding.commands);
+        for (auto& entry : commands) list->entries.push_back(std::move(entry));
         binding.commands = std::move(list);
         return true;
     }
-    Binding binding{kind, std::make_shared<const std::vector<detail::CommandEntry>>(std::move(commands)),
-                    std::move(signalName)};
+    Binding binding{kind, std::make_shared<const detail::CommandList>(
+                              detail::CommandList{std::move(signalName), std::move(commands)})};
     bindings_.emplace(signal.get(), std::move(binding));
     signal->AttachCommands(*this);
     if (std::find(attached_.begin(), attached_.end(), signal) == attached_.end()) attached_.push_back(std::move(signal));
@@ -57,7 +57,7 @@ bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalNa
 
 size_t CommandBinder::CommandCount(const SignalBase* signal) const {
     auto it = bindings_.find(signal);
-    return it == bindings_.end() ? 0 : it->second.commands->size();
+    return it == bindings_.end() ? 0 : it->second.commands->entries.size();
 }
 
 void CommandBinder::Run(SignalBase& signal, const void* values, CopyValuesFn copy) {
@@ -68,15 +68,14 @@ void CommandBinder::Run(SignalBase& signal, const void* values, CopyValuesFn cop
     run->sequence = it->second.kind == BindingKind::Sequence;
     run->values = values;
     run->copy = copy;
-    run->signalName = it->second.signalName;
     // Gone before its first command runs, so a nested dispatch finds nothing.
     if (it->second.kind == BindingKind::Once) bindings_.erase(it);
     Continue(run);
 }
 
 void CommandBinder::Continue(const std::shared_ptr<CommandRun>& run) {
-    while (!run->ended && run->next < run->commands->size()) {
-        const detail::CommandEntry& entry = (*run->commands)[run->next++];
+    while (!run->ended && run->next < run->commands->entries.size()) {
+        const detail::CommandEntry& entry = run->commands->entries[run->next++];
         std::unique_ptr<Command> command;
         bool threw = false;
         try {
@@ -88,10 +87,10 @@ void CommandBinder::Continue(const std::shared_ptr<CommandRun>& run) {
             command->executing_ = true;
             command->Execute();
         } catch (const std::exception& e) {
-            Log::Error("command ", entry.name, " of ", run->signalName, " threw: ", e.what());
+            Log::Error("command ", entry.name, " of ", run->commands->signalName, " threw: ", e.what());
             threw = true;
         } catch (...) {
-            Log::Error("command ", entry.name, " of ", run->signalName, " threw");
+            Log::Error("command ", entry.name, " of ", run->commands->signalName, " threw");
             threw = true;
         }
         if (!command) {

@@ -38,6 +38,12 @@ struct CommandEntry {
     std::string name;
 };
 
+// A binding's list, shared with the runs in progress (appending replaces it).
+struct CommandList {
+    std::string signalName;
+    std::vector<CommandEntry> entries;
+};
+
 template <typename S, typename C>
 std::unique_ptr<Command> MakeCommand(Injector& in, const void* values) {
     auto command = std::make_unique<C>();
@@ -54,14 +60,13 @@ std::unique_ptr<Command> MakeCommand(Injector& in, const void* values) {
 
 // One dispatch's walk through one binding.
 struct CommandRun {
-    std::shared_ptr<const std::vector<detail::CommandEntry>> commands;
+    std::shared_ptr<const detail::CommandList> commands;
     size_t next = 0;
     bool sequence = false;
     bool ended = false;
     const void* values = nullptr;
     std::shared_ptr<const void> ownedValues;
     CopyValuesFn copy = nullptr;
-    std::string signalName;
 };
 
 class CommandBinder {
@@ -104,8 +109,7 @@ private:
 
     struct Binding {
         BindingKind kind;
-        std::shared_ptr<const std::vector<detail::CommandEntry>> commands;
-        std::string signalName;
+        std::shared_ptr<const detail::CommandList> commands;
     };
 
     bool Add(std::shared_ptr<SignalBase> signal, std::string signalName, BindingKind kind,
