@@ -174,3 +174,26 @@ TEST_F(SequenceFixture, DiesSilentlyWithItsTargetOrAMembersTarget) {
 
 }  // namespace
 }  // namespace kolvar::tween::testing
+
+namespace kolvar::tween::testing {
+namespace {
+
+TEST_F(SequenceFixture, AMemberCallbackMayCompleteOrKillItsOwnSequence) {
+    Sequence completed = m.MakeSequence(owner.Handle());
+    completed.Append(MoveX(m, a, 10, 0.5).OnStart([&] { completed.Complete(); }).OnComplete(j.Note("member")))
+        .Append(MoveY(m, a, 10, 0.5).OnComplete(j.Note("second")))
+        .OnComplete(j.Note("sequence"));
+    Sequence killed = m.MakeSequence(owner.Handle());
+    killed.Append(MoveX(m, b, 10, 0.1).OnComplete([&] { killed.Kill(); }))
+        .Append(MoveY(m, b, 10, 0.1).OnComplete(j.Note("never")))
+        .OnComplete(j.Note("never"));
+    frames.RunSeconds(2);
+    EXPECT_EQ(a.pos.x, 10);
+    EXPECT_EQ(a.pos.y, 10);
+    EXPECT_EQ(j.events, (std::vector<std::string>{"member", "second", "sequence"}));
+    EXPECT_EQ(b.pos.x, 10);
+    EXPECT_EQ(b.pos.y, 0);
+}
+
+}  // namespace
+}  // namespace kolvar::tween::testing

@@ -5,6 +5,7 @@
 
 #include "platform/engine/base/Log.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/detail/SequenceCore.h"
 
 namespace kolvar::tween::detail {
 
@@ -177,6 +178,11 @@ void TweenCore::DriveTo(Micros position, bool forward) {
         KillSilently();
         return;
     }
+    // A callback may complete or kill the sequence itself, which then drives this member on its
+    // own: stop here rather than run the rest a second time.
+    auto go = [this](const std::function<void()>& callback) {
+        return Call(callback) && !(parent_ && parent_->Ended());
+    };
     const Micros extent = Extent();
     position = std::clamp<Micros>(position, 0, extent);
     const int loops = std::max(1, loops_);
@@ -197,19 +203,21 @@ void TweenCore::DriveTo(Micros position, bool forward) {
     }
     if (!passStarted_) {
         passStarted_ = true;
-        if (!Call(onStart)) return;
+        if (!go(onStart)) return;
     }
     const Micros t = position - delay_;
     const bool atEnd = position == extent;
     const Micros k = duration_ > 0 ? std::min<Micros>(t / duration_, loops - 1) : loops - 1;
     while (passLoop_ < k) {
-        if (!Call(onLoopComplete)) return;
+        if (!go(onLoopComplete)) return;
         ++passLoop_;
     }
+    if (passDone_) return;
     if (!Render(k, duration_ > 0 ? t - k * duration_ : 0) || !CallUpdate()) return;
-    if (atEnd) {
+    if (parent_ && parent_->Ended()) return;
+    if (atEnd && !passDone_) {
         passDone_ = true;
-        if (!Call(onLoopComplete)) return;
+        if (!go(onLoopComplete)) return;
         Call(onComplete);
     }
 }
