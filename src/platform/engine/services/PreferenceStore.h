@@ -3,7 +3,8 @@
 // value: reading it as another type gives the caller's default, and setting another type replaces
 // it. Reads come from memory; changes are written to an SQLite file in the data folder in one
 // committed transaction (WAL journal) by Save(), by Flush() at the end of a frame that changed
-// something, and on destruction (quit). Main thread only.
+// something, and on destruction (quit). Main thread only. Open one per data folder: the preference
+// service and direct engine access share that instance.
 
 #include <cstdint>
 #include <filesystem>
