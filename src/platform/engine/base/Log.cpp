@@ -53,58 +53,57 @@ constexpr size_t kMaxSecretValues = 64;
 bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text.size(), '\0');
-    std::transform(text.begin(), text.end(), lower.begin(),
-                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-    return lower;
+// Compares without allocating: every key-like word of every line passes through here.
+bool EqualsLower(std::string_view text, std::string_view lowerWord) {
+    if (text.size() != lowerWord.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lowerWord[i]) return false;
+    return true;
 }
 
-bool IsSecretWord(std::string_view lowerWord) {
-    return std::find(kSecretWords.begin(), kSecretWords.end(), lowerWord) != kSecretWords.end();
+bool EndsWithLower(std::string_view text, std::string_view lowerWord) {
+    return text.size() >= lowerWord.size() && EqualsLower(text.substr(text.size() - lowerWord.size()), lowerWord);
+}
+
+bool IsSecretWord(std::string_view word) {
+    return std::any_of(kSecretWords.begin(), kSecretWords.end(),
+                       [&](std::string_view secret) { return EqualsLower(word, secret); });
 }
 
 // Splits at '_' and '-', at lower-to-upper and letter-to-digit changes, and before the last
 // capital of a run of capitals followed by a lower-case letter ("PINCode" is PIN, Code).
 bool HasSecretWord(std::string_view key) {
-    size_t start = 0;
     auto kind = [](char c) {
         unsigned char u = static_cast<unsigned char>(c);
         return std::isdigit(u) ? 0 : std::isupper(u) ? 1 : std::islower(u) ? 2 : 3;
     };
+    size_t start = 0;
     for (size_t i = 1; i <= key.size(); ++i) {
         bool cut = i == key.size();
         if (!cut) {
-            char a = key[i - 1];
-            char b = key[i];
-            int ka = kind(a);
-            int kb = kind(b);
+            int ka = kind(key[i - 1]);
+            int kb = kind(key[i]);
             cut = ka == 3 || kb == 3 || (ka == 2 && kb == 1) || ((ka == 0) != (kb == 0)) ||
                   (ka == 1 && kb == 1 && i + 1 < key.size() && kind(key[i + 1]) == 2);
         }
         if (!cut) continue;
         std::string_view word = key.substr(start, i - start);
-        if (!word.empty() && word != "_" && word != "-") {
-            std::string lower = Lower(word);
-            if (lower.front() == '_' || lower.front() == '-') lower.erase(0, 1);
-            if (IsSecretWord(lower)) return true;
-        }
+        if (kind(word.front()) != 3 && IsSecretWord(word)) return true;
         start = i;
     }
     return false;
 }
 
 bool IsSecretKey(std::string_view key) {
-    std::string lower = Lower(key);
-    if (std::find(kSecretKeys.begin(), kSecretKeys.end(), lower) != kSecretKeys.end()) return true;
+    for (auto exact : kSecretKeys)
+        if (EqualsLower(key, exact)) return true;
     for (auto word : kSecretWords)
-        if (lower.size() >= word.size() && lower.compare(lower.size() - word.size(), word.size(), word) == 0)
-            return true;
+        if (EndsWithLower(key, word)) return true;
     return HasSecretWord(key);
 }
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && Lower(text.substr(0, prefix.size())) == prefix;
+    return text.size() >= prefix.size() && EqualsLower(text.substr(0, prefix.size()), prefix);
 }
 
 // End of an unquoted value starting at j: a bracketed record runs to its matching bracket (quoted
