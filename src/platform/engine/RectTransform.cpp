@@ -1,10 +1,23 @@
 #include "platform/engine/RectTransform.h"
 
+#include <cmath>
+
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 
 namespace kolvar::engine {
+
+namespace {
+
+// Rounding noise of the canvas scale (a few 1e-13 px) would put an edge that lies on a pixel
+// border, such as the screen's right edge or 0, just beside it; such values snap to the border.
+float SnapToPixel(double v) {
+    double whole = std::round(v);
+    return static_cast<float>(std::fabs(v - whole) < 1e-6 ? whole : v);
+}
+
+}  // namespace
 
 bool RectTransform::IsDrivenByCanvas() const {
     Canvas* canvas = owner_->CanvasHere();
@@ -206,7 +219,7 @@ Vector3 RectTransform::WorldPosition() const {
         z += o->Rect().z_;
         if (o->Rect().IsDrivenByCanvas()) break;
     }
-    return {static_cast<float>(m.tx), static_cast<float>(m.ty), z};
+    return {SnapToPixel(m.tx), SnapToPixel(m.ty), z};
 }
 
 void RectTransform::SetWorldPosition(Vector3 p) {
@@ -257,7 +270,7 @@ std::array<Vector2, 4> RectTransform::WorldCorners() const {
     auto at = [&](double x, double y) {
         double ox, oy;
         m.Apply(x, y, ox, oy);
-        return Vector2{static_cast<float>(ox), static_cast<float>(oy)};
+        return Vector2{SnapToPixel(ox), SnapToPixel(oy)};
     };
     return {at(r.x, r.y), at(r.x, r.y + r.h), at(r.x + r.w, r.y + r.h), at(r.x + r.w, r.y)};
 }
