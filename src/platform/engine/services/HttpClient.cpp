@@ -198,7 +198,9 @@ private:
         CURL* easy = curl_easy_init();
         if (!easy) return nullptr;
         const HttpLimits& limits = request.limits_;
-        long timeoutMs = std::max<long>(1, static_cast<long>(limits.timeoutSeconds * 1000.0));
+        // At least 1 ms (0 would mean none) and at most a day; NaN counts as the shortest.
+        double ms = limits.timeoutSeconds * 1000.0;
+        long timeoutMs = (ms >= 1.0) ? static_cast<long>(std::min(ms, 86400000.0)) : 1L;
         curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
