@@ -11,8 +11,9 @@
 //     };
 //
 // Retain keeps it alive after Execute (asynchronous work); Release ends it. Fail ends the rest of
-// an in-sequence binding for this dispatch. A released command is freed at the next frame, so the
-// code that called Release may still finish its statement safely.
+// an in-sequence binding for this dispatch. Releasing ends the command's handles at once (what it
+// owns stops), while its memory waits for the next frame, so the code that called Release may still
+// finish safely.
 
 #include <memory>
 

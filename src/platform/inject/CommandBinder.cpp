@@ -122,6 +122,8 @@ void CommandBinder::Released(Command& command) {
     std::shared_ptr<Command> owned(std::move(*it));
     retained_.erase(it);
     owned->held_ = false;
+    // Handlers it owns (promises, listeners) stop now; the memory waits for the next frame.
+    owned->Invalidate();
     std::shared_ptr<CommandRun> run = std::move(owned->run_);
     released_.Add(std::move(owned));
     if (run && !run->ended) Continue(run);

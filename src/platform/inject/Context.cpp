@@ -65,9 +65,14 @@ void Context::Start() {
         }
     }
     // D.
-    view_.VisitViews([this](IView& view) {
-        if (Of(view) == this) mediation_->Register(view);
+    // Collected first: registering may create or destroy views under the context view.
+    std::vector<engine::Handle<IView>> existing;
+    view_.VisitViews([&](IView& view) {
+        if (Of(view) == this) existing.push_back(view.ViewHandle());
     });
+    for (const auto& view : existing) {
+        if (IView* live = view.Get()) mediation_->Register(*live);
+    }
     // E.
     if (auto started = injection_->Get<ContextStartedSignal>()) started->Dispatch();
 }

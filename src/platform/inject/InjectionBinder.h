@@ -97,16 +97,6 @@ public:
         return std::static_pointer_cast<Key>(Resolve(std::type_index(typeid(Key)), resolution));
     }
 
-    // Injects an object that is not bound itself (commands, mediators, views): its Inject, then
-    // its PostConstruct.
-    template <typename T>
-    void InjectInto(T& object) {
-        Resolution resolution;
-        Injector in(*this, resolution);
-        if constexpr (HasInject<T>) object.Inject(in);
-        if constexpr (HasPostConstruct<T>) object.PostConstruct();
-    }
-
     std::shared_ptr<void> Resolve(std::type_index key, Resolution& resolution);
 
     bool IsRoot() const { return root_; }

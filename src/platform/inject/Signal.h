@@ -149,15 +149,18 @@ public:
     ListenerToken AddOnce(const engine::Handle<T>& owner, M T::*member) {
         return AddMember(owner, member, true);
     }
-    template <typename T, typename M>
-        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<engine::Trackable, T>)
-    ListenerToken AddListener(T* owner, M T::*member) {
-        return AddMember(engine::MakeHandle(owner), member, false);
+    // The member may be declared in a base of the owner's class.
+    template <typename O, typename T, typename M>
+        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<T, O> &&
+                 std::is_base_of_v<engine::Trackable, O>)
+    ListenerToken AddListener(O* owner, M T::*member) {
+        return AddMember(engine::Handle<T>(engine::MakeHandle(owner)), member, false);
     }
-    template <typename T, typename M>
-        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<engine::Trackable, T>)
-    ListenerToken AddOnce(T* owner, M T::*member) {
-        return AddMember(engine::MakeHandle(owner), member, true);
+    template <typename O, typename T, typename M>
+        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<T, O> &&
+                 std::is_base_of_v<engine::Trackable, O>)
+    ListenerToken AddOnce(O* owner, M T::*member) {
+        return AddMember(engine::Handle<T>(engine::MakeHandle(owner)), member, true);
     }
 
     // A callable tied to an owner: skipped and dropped once the owner has gone.
@@ -178,9 +181,10 @@ public:
     bool RemoveListener(const engine::Handle<T>& owner, M T::*member) {
         return RemoveMember(owner.Cell().get(), KeyOf(member));
     }
-    template <typename T, typename M>
-        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<engine::Trackable, T>)
-    bool RemoveListener(T* owner, M T::*member) {
+    template <typename O, typename T, typename M>
+        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<T, O> &&
+                 std::is_base_of_v<engine::Trackable, O>)
+    bool RemoveListener(O* owner, M T::*member) {
         return owner && RemoveMember(engine::MakeHandle(owner).Cell().get(), KeyOf(member));
     }
 

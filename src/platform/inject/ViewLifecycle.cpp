@@ -30,7 +30,8 @@ void ViewLifecycle::Started(IView& view) {
         engine::Log::Debug("view ", TypeName(view.ViewType()), " has no context above it");
         return;
     }
-    context->Mediation().Register(view);
+    // A context told to start later registers the views under it in its own start.
+    if (context->Started()) context->Mediation().Register(view);
 }
 
 void ViewLifecycle::Enabled(IView& view) {

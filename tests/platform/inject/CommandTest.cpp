@@ -9,6 +9,7 @@
 #include "platform/engine/base/Log.h"
 #include "platform/engine/base/MainThread.h"
 #include "platform/inject/Context.h"
+#include "platform/inject/Promise.h"
 #include "tests/platform/inject/FakeScene.h"
 
 namespace kolvar::inject {
@@ -133,8 +134,7 @@ TEST_F(InjectCommands, RetainedThenFailedLaterEndsTheRestAtOnceAndLivesUntilRele
     Release(2);
     EXPECT_EQ(journal, (std::vector<std::string>{"step1 $PC1", "step2 $PC1"}));
     EXPECT_EQ(context.Commands().RetainedCount(), 0u);
-    engine::MainThread::Drain();  // the next frame frees it
-    EXPECT_FALSE(held[2]);
+    EXPECT_FALSE(held[2]) << "a released command's handles end with the release";
 }
 
 TEST_F(InjectCommands, AWaitingSequenceNeverHoldsBackALaterDispatch) {
@@ -226,6 +226,49 @@ TEST_F(InjectCommands, AFailInOneContextsSequenceLeavesTheOtherRunning) {
                                                  "step3 $PC5", "step101 $PC5", "step2 $PC5", "step102 $PC5",
                                                  "step102 $PC4"}));
     EXPECT_EQ(main.Commands().RetainedCount() + game.Commands().RetainedCount(), 0u);
+}
+
+// A retained command waiting on a promise, ended early by its own watchdog: the late answer must
+// not reach it.
+std::shared_ptr<Promise<int>> answer;
+class WaitForAnswerCommand : public Command {
+public:
+    void Execute() override {
+        Retain();
+        answer->Then(engine::MakeHandle<Command>(this), [this](int v) {
+            journal.push_back("answer " + std::to_string(v));
+            Release();
+        });
+        held[9] = engine::MakeHandle<Command>(this);
+    }
+};
+
+TEST_F(InjectCommands, AReleasedCommandsPromiseHandlersAreSkipped) {
+    answer = std::make_shared<Promise<int>>();
+    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+                        commands.Bind<ResponseSignal, WaitForAnswerCommand, Step<1>>(BindingKind::Sequence);
+                    }});
+    Dispatch(*context.Injection().Get<ResponseSignal>(), 1);
+    // The watchdog fires first.
+    held[9]->Fail();
+    Release(9);
+    answer->Resolve(5);
+    answer.reset();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(context.Commands().RetainedCount(), 0u);
+}
+
+TEST_F(InjectCommands, AReleaseFromInsideACallbackResumesTheSequence) {
+    answer = std::make_shared<Promise<int>>();
+    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+                        commands.Bind<ResponseSignal, WaitForAnswerCommand, Step<1>>(BindingKind::Sequence);
+                    }});
+    Dispatch(*context.Injection().Get<ResponseSignal>(), 6);
+    EXPECT_TRUE(journal.empty());
+    answer->Resolve(5);  // the handler releases its command and then returns through freed-later memory
+    answer.reset();
+    EXPECT_EQ(journal, (std::vector<std::string>{"answer 5", "step1 $PC6"}));
+    EXPECT_EQ(context.Commands().RetainedCount(), 0u);
 }
 
 class IScores {

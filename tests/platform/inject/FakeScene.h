@@ -47,15 +47,17 @@ public:
     }
     bool ActiveInHierarchy() const { return active && (!parent || parent->ActiveInHierarchy()); }
 
-    // The engine's start pass: every view not started yet, parents first.
+    // The engine's start pass: every view not started yet, parents first. Views are collected
+    // first, since a start may destroy or create objects.
     void StartPass() {
-        for (auto& view : views) {
-            if (!view->started) {
-                view->started = true;
-                ViewLifecycle::Started(*view);
-            }
+        std::vector<engine::Handle<IView>> pending;
+        VisitViews([&](IView& view) { pending.push_back(view.ViewHandle()); });
+        for (const auto& handle : pending) {
+            auto* view = static_cast<FakeView*>(handle.Get());
+            if (!view || view->started) continue;
+            view->started = true;
+            ViewLifecycle::Started(*view);
         }
-        for (auto& child : children) child->StartPass();
     }
 
     void SetActive(bool on) {

@@ -104,5 +104,78 @@ TEST_F(InjectMediation, UnboundViewTypeRegistersNothing) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "no mediator bound for"));
 }
 
+// The mediator's services are those of the context nearest to its view.
+class IScreens {
+public:
+    virtual ~IScreens() = default;
+    virtual std::string Name() const = 0;
+};
+template <const char* N>
+class Screens : public IScreens {
+public:
+    std::string Name() const override { return N; }
+};
+constexpr char outerName[] = "outer";
+constexpr char innerName[] = "inner";
+
+class LobbyView : public FakeView {};
+class LobbyViewMediator : public MediatorOf<LobbyView> {
+public:
+    void Inject(Injector& in) { screens = in.Get<IScreens>(); }
+    void OnRegister() override { journal.push_back("lobby in " + screens->Name()); }
+    std::shared_ptr<IScreens> screens;
+};
+
+template <const char* N>
+void BindLobby(CommandBinder&, InjectionBinder& injection, MediationBinder& mediation) {
+    injection.BindSingleton<IScreens, Screens<N>>();
+    mediation.Bind<LobbyView, LobbyViewMediator>();
+}
+
+TEST(InjectMediationContexts, TheNearestContextMediatesAndALaterStartPicksUpStartedViews) {
+    journal.clear();
+    FakeNode outerRoot("outer");
+    FakeNode& innerRoot = outerRoot.AddChild("inner");
+    outerRoot.AddChild("screen").AddView<LobbyView>();
+    innerRoot.AddView<LobbyView>();  // on the inner context's own object
+    Context outer(outerRoot, {&BindLobby<outerName>}, StartMode::WhenTold);
+    outerRoot.StartPass();  // started before its context: waits for the context's start
+    EXPECT_TRUE(journal.empty());
+    Context inner(innerRoot, {&BindLobby<innerName>});
+    EXPECT_EQ(journal, (std::vector<std::string>{"lobby in inner"}));
+    outer.Start();
+    EXPECT_EQ(journal, (std::vector<std::string>{"lobby in inner", "lobby in outer"}));
+    FakeNode& row = innerRoot.AddChild("row");
+    row.AddView<LobbyView>();
+    outerRoot.StartPass();
+    EXPECT_EQ(journal.back(), "lobby in inner");
+    EXPECT_EQ(inner.Mediation().MediatorCount(), 2u);
+    EXPECT_EQ(outer.Mediation().MediatorCount(), 1u);
+}
+
+// A mediator that destroys its own view from its registration (a dialog with nothing to show).
+FakeNode* selfDestroyParent = nullptr;
+class DialogView : public FakeView {};
+class DialogViewMediator : public MediatorOf<DialogView> {
+public:
+    void OnRegister() override {
+        FakeNode* node = static_cast<FakeNode*>(View->ViewNode());
+        selfDestroyParent->DestroyChild(*node);
+        journal.push_back("registered and closed");  // still running inside the mediator
+    }
+    void OnEnabled() override { journal.push_back("enabled"); }
+    void OnRemove() override { journal.push_back("removed"); }
+};
+
+TEST_F(InjectMediation, AMediatorMayDestroyItsViewFromItsOwnHandler) {
+    context->Mediation().Bind<DialogView, DialogViewMediator>();
+    selfDestroyParent = &root;
+    root.AddChild("dialog").AddView<DialogView>();
+    root.StartPass();
+    EXPECT_EQ(journal, (std::vector<std::string>{"removed", "registered and closed"}));
+    EXPECT_EQ(context->Mediation().MediatorCount(), 0u);
+    selfDestroyParent = nullptr;
+}
+
 }  // namespace
 }  // namespace kolvar::inject

@@ -231,6 +231,24 @@ TEST(InjectSignal, ThrowingListenerIsLoggedAsError) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "listener broke"));
 }
 
+class BaseOwner : public engine::Trackable {
+public:
+    void OnPing(const int& v) { Note("base", v); }
+};
+class DerivedOwner : public BaseOwner {};
+
+TEST(InjectSignal, MemberOfABaseClassListensAndIsRemovedByThePair) {
+    journal.clear();
+    PingSignal signal;
+    DerivedOwner owner;
+    signal.AddListener(&owner, &BaseOwner::OnPing);
+    signal.AddListener(&owner, &BaseOwner::OnPing);
+    signal.Dispatch(1);
+    EXPECT_TRUE(signal.RemoveListener(&owner, &BaseOwner::OnPing));
+    signal.Dispatch(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"base1"}));
+}
+
 class TwoValues : public Signal<std::string, std::string> {};
 
 TEST(InjectSignal, ValuesArriveInPositionEvenWhenTypesMatch) {
