@@ -45,10 +45,7 @@ private:
                                                           std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
         U bits;
         std::memcpy(&bits, &v, sizeof bits);
-        std::uint8_t buffer[sizeof(U)];
-        for (size_t i = 0; i < sizeof(U); ++i)
-            buffer[i] = static_cast<std::uint8_t>(bits >> (8 * (sizeof(U) - 1 - i)));
-        out_.insert(out_.end(), buffer, buffer + sizeof(U));
+        for (size_t i = 0; i < sizeof(U); ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * (sizeof(U) - 1 - i))));
     }
     void Byte(std::uint8_t v) { out_.push_back(v); }
     void U16(std::uint16_t v) { Number(v); }
@@ -271,6 +268,7 @@ private:
         if (depth > limits_.maxDepth) return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
         size_t count;
         if (!Count(count, 3, "object key")) return false;  // key length, type byte
+        object.Reserve(count);
         std::string key;
         for (size_t i = 0; i < count; ++i) {
             std::uint16_t keyLength;
@@ -290,6 +288,7 @@ private:
         if (depth > limits_.maxDepth) return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
         size_t count;
         if (!Count(count, 1, "array")) return false;
+        array.Reserve(count);
         for (size_t i = 0; i < count; ++i) {
             SFSValue value;
             if (!ReadValue(value, depth)) return false;

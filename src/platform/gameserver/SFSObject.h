@@ -150,6 +150,7 @@ public:
     bool IsEmpty() const { return entries_.empty(); }
     bool Remove(std::string_view key);
     void Clear();
+    void Reserve(size_t count) { entries_.reserve(count); }
     std::vector<std::string> Keys() const;
     // Type of the value under key; nullopt when the key is missing.
     std::optional<SFSDataType> GetType(std::string_view key) const;
@@ -246,6 +247,7 @@ public:
     const SFSValue* At(size_t index) const { return index < items_.size() ? &items_[index] : nullptr; }
     bool RemoveAt(size_t index);
     void Clear() { items_.clear(); }
+    void Reserve(size_t count) { items_.reserve(count); }
 
     bool GetBool(size_t index, bool fallback = false) const;
     std::uint8_t GetByte(size_t index, std::uint8_t fallback = 0) const;
