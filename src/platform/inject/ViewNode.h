@@ -37,6 +37,10 @@ private:
 // A view component. Its exact type picks the mediator.
 class IView : public virtual engine::Trackable {
 public:
+    IView() = default;
+    // A copy (a template's clone) is a new view: no mediator, not registered.
+    IView(const IView& other) : engine::Trackable(other) {}
+    IView& operator=(const IView&) { return *this; }
     virtual ~IView() = default;
     virtual INode* ViewNode() const = 0;
     virtual std::type_index ViewType() const { return std::type_index(typeid(*this)); }

@@ -95,6 +95,22 @@ TEST_F(InjectMediation, LaterActivityChangesReachTheMediator) {
     EXPECT_EQ(journal, (std::vector<std::string>{"register x", "enabled", "disabled", "remove x"}));
 }
 
+TEST_F(InjectMediation, ACopyOfARegisteredViewRegistersOnItsOwn) {
+    FakeNode& screen = root.AddChild("screen");
+    ProfileView& original = screen.AddView<ProfileView>();
+    original.userName = "template";
+    root.StartPass();
+    ProfileView copy(original);
+    EXPECT_FALSE(copy.ViewRegistered());
+    EXPECT_EQ(copy.ViewMediator(), nullptr);
+    copy.node = &screen;
+    ViewLifecycle::Started(copy);
+    ASSERT_NE(copy.ViewMediator(), nullptr);
+    EXPECT_NE(copy.ViewMediator(), original.ViewMediator());
+    ViewLifecycle::Destroyed(copy, true);
+    EXPECT_EQ(context->Mediation().MediatorCount(), 1u);
+}
+
 TEST_F(InjectMediation, UnboundViewTypeRegistersNothing) {
     FakeNode& screen = root.AddChild("screen");
     UnboundView& view = screen.AddView<UnboundView>();
