@@ -203,7 +203,18 @@ void TweenManager::UpdateMicros(Micros realDelta) {
     newDelays_.clear();
 
     const size_t tweenCount = tweens_.size();
-    for (size_t i = 0; i < tweenCount; ++i) tweens_[i]->Advance(realDelta);
+    for (size_t i = 0; i < tweenCount; ++i) {
+        // A getter or setter that throws ends its own tween; the frame goes on.
+        try {
+            tweens_[i]->Advance(realDelta);
+        } catch (const std::exception& e) {
+            engine::Log::Error("tween: failed while advancing: ", e.what());
+            tweens_[i]->Kill();
+        } catch (...) {
+            engine::Log::Error("tween: failed while advancing");
+            tweens_[i]->Kill();
+        }
+    }
 
     while (!delays_.empty() && delays_.front()->Due() <= now_) {
         std::pop_heap(delays_.begin(), delays_.end(), LaterDelay);

@@ -197,3 +197,22 @@ TEST_F(SequenceFixture, AMemberCallbackMayCompleteOrKillItsOwnSequence) {
 
 }  // namespace
 }  // namespace kolvar::tween::testing
+
+namespace kolvar::tween::testing {
+namespace {
+
+TEST_F(SequenceFixture, AnEndlessSequenceRunsEachMemberOncePerLoopForHours) {
+    auto s = m.MakeSequence(owner.Handle());
+    int starts = 0;
+    int loops = 0;
+    s.Append(Linear(MoveX(m, a, 10, 0.25)).OnStart([&] { ++starts; }))
+        .AppendInterval(0.25)
+        .SetLoops(kInfiniteLoops, LoopType::Restart)
+        .OnLoopComplete([&] { ++loops; });
+    for (int i = 0; i < 2 * 3600 * 10; ++i) m.Update(0.05);  // ten hours in 50 ms frames
+    EXPECT_EQ(loops, 2 * 3600 * 10 / 10);
+    EXPECT_EQ(starts, loops + 1);
+}
+
+}  // namespace
+}  // namespace kolvar::tween::testing

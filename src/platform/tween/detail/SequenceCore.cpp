@@ -32,8 +32,8 @@ void SequenceCore::Grow(Micros end) {
 
 bool SequenceCore::Place(Micros at, std::unique_ptr<TweenCore> member) {
     if (!member || !Open()) return false;
-    member->AdoptInto(this, std::max<Micros>(0, at));
-    const Micros end = member->Offset() + member->Extent();
+    member->AdoptInto(this, std::clamp<Micros>(at, 0, kMaxSpan));
+    const Micros end = SpanPlus(member->Offset(), member->Extent());
     members_.push_back(std::move(member));
     Grow(end);
     return true;
@@ -52,7 +52,7 @@ bool SequenceCore::Insert(Micros at, std::unique_ptr<TweenCore> member) { return
 
 bool SequenceCore::AppendInterval(Micros interval) {
     if (!Open()) return false;
-    Grow(end_ + std::max<Micros>(0, interval));
+    Grow(SpanPlus(end_, std::clamp<Micros>(interval, 0, kMaxMicros)));
     return true;
 }
 

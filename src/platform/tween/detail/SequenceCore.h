@@ -27,6 +27,7 @@ public:
 
 protected:
     bool Render(Micros loop, Micros local) override;
+    void LoopsDropped(Micros drop) override { pass_ -= drop; }
 
 private:
     bool Place(Micros at, std::unique_ptr<TweenCore> member);

@@ -80,7 +80,7 @@ void TweenCore::Advance(Micros dt) {
         KillSilently();
         return;
     }
-    elapsed_ = std::min(elapsed_ + dt, kMaxMicros * 4);
+    elapsed_ = std::min(elapsed_ + std::min(dt, kMaxSpan), 2 * kMaxSpan);
     if (!begun_) {
         if (elapsed_ < delay_) return;
         if (!StartNow()) return;
@@ -101,7 +101,7 @@ void TweenCore::RenderStandAlone(Micros t) {
         Finish(0, true);
         return;
     }
-    if (loops_ > 0 && t >= duration_ * loops_) {
+    if (loops_ > 0 && t >= SpanTimes(duration_, loops_)) {
         // Earlier loops this tick passed over end first, in order.
         while (loop_ < loops_ - 1) {
             if (!Render(loop_, duration_) || !CallUpdate() || !Call(onLoopComplete)) return;
@@ -115,8 +115,14 @@ void TweenCore::RenderStandAlone(Micros t) {
         if (!Render(loop_, duration_) || !CallUpdate() || !Call(onLoopComplete)) return;
         ++loop_;
     }
-    if (!Render(k, t - k * duration_)) return;
-    CallUpdate();
+    if (!Render(k, t - k * duration_) || !CallUpdate()) return;
+    // Endless loops drop whole pairs of loops (yoyo parity kept), so the clock never runs out.
+    if (loops_ < 0 && loop_ >= 2) {
+        const Micros drop = loop_ - loop_ % 2;
+        elapsed_ -= drop * duration_;
+        loop_ -= drop;
+        LoopsDropped(drop);
+    }
 }
 
 void TweenCore::Finish(Micros lastLoop, bool loopEnded) {
@@ -144,6 +150,19 @@ void TweenCore::Finish(Micros lastLoop, bool loopEnded) {
 }
 
 bool TweenCore::Complete() {
+    // Accessors may throw too; that is this tween's failure, not its caller's.
+    try {
+        return CompleteNow();
+    } catch (const std::exception& e) {
+        engine::Log::Error("tween: failed while completing: ", e.what());
+    } catch (...) {
+        engine::Log::Error("tween: failed while completing");
+    }
+    KillSilently();
+    return true;
+}
+
+bool TweenCore::CompleteNow() {
     if (Ended()) return false;
     if (parent_) return false;  // members end with their sequence
     if (!LinksAlive()) {
@@ -164,7 +183,7 @@ bool TweenCore::Kill() {
 
 // ---- member of a sequence ----
 
-Micros TweenCore::Extent() const { return delay_ + duration_ * std::max(1, loops_); }
+Micros TweenCore::Extent() const { return SpanPlus(delay_, SpanTimes(duration_, std::max(1, loops_))); }
 
 void TweenCore::ResetPass() {
     passStarted_ = false;

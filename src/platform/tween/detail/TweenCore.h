@@ -85,6 +85,8 @@ protected:
     // Applies the state at `local` (0..Duration) of loop number `loop`. False when the tween
     // ended meanwhile (a member's callback may kill its sequence).
     virtual bool Render(Micros loop, Micros local) = 0;
+    // The loop count was lowered by an even number (endless loops keep their clock small).
+    virtual void LoopsDropped(Micros /*drop*/) {}
     // What a value callback receives: the tweened value, or the eased progress.
     virtual float CurrentValue() const { return lastProgress_; }
 
@@ -105,6 +107,7 @@ protected:
 
 private:
     bool StartNow();
+    bool CompleteNow();
     void RenderStandAlone(Micros t);
     void Finish(Micros lastLoop, bool loopEnded);
     void KillSilently() { state_ = TweenState::Killed; }
