@@ -31,6 +31,7 @@ bool Routine::await_suspend(CoHandle awaiting) {
     if (finished) return false;  // ended inside its first step: carry on at once
     awaiting.promise().wait = RoutineWait::Routine;
     awaiting.promise().awaited = inner.State();
+    awaiting.promise().ownsAwaited = true;
     return true;
 }
 

@@ -10,8 +10,12 @@
 //   another Routine             started on the same host; waits for its end
 // Every wait but EndOfFrame and the end of another routine lasts at least until the next frame.
 // Start a routine with RoutineRunner::Start (or Component::StartRoutine): its first step runs
-// inside that call. Coroutine lambdas must not capture by reference what may be gone when they
-// resume; capture handles and test them.
+// inside that call. A nested routine is part of its caller: stopping the caller stops it.
+//
+// A coroutine lambda's captures live in the closure, not in the coroutine, so a capturing lambda
+// called on the spot dangles at its first wait. Wrap it: MakeRoutine([=] () -> Routine { ... })
+// keeps the closure inside the routine. What a routine reaches after a wait may be gone: hold
+// handles and test them.
 
 #include <coroutine>
 #include <cstdint>
@@ -58,6 +62,7 @@ public:
         int64_t waitMicros = 0;
         std::function<bool()> predicate;
         std::shared_ptr<RoutineState> awaited;
+        bool ownsAwaited = false;  // a nested routine, stopped with this one
         std::exception_ptr error;
         RoutineRunner* runner = nullptr;
         Handle<Trackable> host;
@@ -139,5 +144,11 @@ struct WaitFor {
     }
     void await_resume() const noexcept {}
 };
+
+// Keeps a coroutine lambda (and its captures) alive for as long as the routine it makes runs.
+template <typename F>
+Routine MakeRoutine(F body) {
+    co_await body();
+}
 
 }  // namespace kolvar::engine

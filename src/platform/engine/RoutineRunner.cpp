@@ -16,6 +16,7 @@ struct RoutineRunner::Entry {
     int64_t targetMicros = 0;
     std::function<bool()> predicate;
     std::shared_ptr<RoutineState> awaited;
+    bool ownsAwaited = false;
     bool running = false;
     bool ended = false;
 };
@@ -23,11 +24,14 @@ struct RoutineRunner::Entry {
 RoutineRunner::RoutineRunner(const Time& time) : time_(&time) {}
 
 RoutineRunner::~RoutineRunner() {
-    for (auto& e : entries_) {
-        if (e->co) {
-            auto co = e->co;
-            e->co = {};
-            e->state->done = true;
+    ++depth_;
+    for (size_t i = entries_.size(); i-- > 0;) {
+        Entry& e = *entries_[i];
+        e.ended = true;
+        e.state->done = true;
+        if (e.co) {
+            auto co = e.co;
+            e.co = {};
             co.destroy();
         }
     }
@@ -66,21 +70,16 @@ bool RoutineRunner::Step(Entry& entry) {
     if (entry.ended || !entry.co) return false;
     auto& promise = entry.co.promise();
     promise.wait = RoutineWait::None;
+    promise.ownsAwaited = false;
     promise.error = nullptr;
+    entry.awaited.reset();
+    entry.ownsAwaited = false;
     entry.running = true;
     ++depth_;
     entry.co.resume();
     --depth_;
     entry.running = false;
-    if (entry.ended) {
-        // Stopped during its own step: the frame could not go while it ran.
-        if (entry.co) {
-            auto co = entry.co;
-            entry.co = {};
-            co.destroy();
-        }
-        return false;
-    }
+    if (entry.ended) return false;  // stopped during its own step; Compact frees it
     if (promise.error) {
         try {
             std::rethrow_exception(promise.error);
@@ -125,6 +124,7 @@ void RoutineRunner::Arm(Entry& entry) {
             break;
         case RoutineWait::Routine:
             entry.awaited = std::move(p.awaited);
+            entry.ownsAwaited = p.ownsAwaited;
             break;
     }
 }
@@ -134,14 +134,18 @@ void RoutineRunner::End(Entry& entry) {
     entry.ended = true;
     entry.state->done = true;
     entry.predicate = nullptr;
+    std::shared_ptr<RoutineState> nested = entry.ownsAwaited ? std::move(entry.awaited) : nullptr;
     entry.awaited.reset();
     needsCompact_ = true;
-    if (!entry.running && entry.co) {
-        auto co = entry.co;
-        entry.co = {};
-        ++depth_;
-        co.destroy();
-        --depth_;
+    // A nested routine is part of this one. Frames are freed in Compact, newest first, so that a
+    // nested routine's frame goes before the frame that owns its closure.
+    if (nested && !nested->done) {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i]->state == nested) {
+                End(*entries_[i]);
+                break;
+            }
+        }
     }
 }
 
@@ -257,9 +261,21 @@ size_t RoutineRunner::Count() const {
 }
 
 void RoutineRunner::Compact() {
-    if (!needsCompact_ || depth_ > 0) return;
-    needsCompact_ = false;
-    std::erase_if(entries_, [](const auto& e) { return e->ended && !e->running; });
+    if (depth_ > 0) return;
+    for (int round = 0; round < 16 && needsCompact_; ++round) {
+        needsCompact_ = false;
+        ++depth_;  // frame destructors may start or stop routines
+        for (size_t i = entries_.size(); i-- > 0;) {
+            Entry& e = *entries_[i];
+            if (e.ended && !e.running && e.co) {
+                auto co = e.co;
+                e.co = {};
+                co.destroy();
+            }
+        }
+        --depth_;
+        std::erase_if(entries_, [](const auto& e) { return e->ended && !e->running && !e->co; });
+    }
 }
 
 }  // namespace kolvar::engine
