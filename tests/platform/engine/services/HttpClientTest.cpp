@@ -207,8 +207,8 @@ TEST_F(HttpClientTest, RefusesOtherSchemesAtOnceAndReportsOnTheMainThread) {
                              "javascript:alert(1)", "gopher://127.0.0.1/", "no address at all"};
     int calls = 0;
     for (const char* url : refused) {
-        auto request = client_.Get(url, {}, [&](const HttpRequest& r) {
-            EXPECT_TRUE(MainThread::IsMainThread());
+        auto request = client_.Get(url, {}, [&, self = std::this_thread::get_id()](const HttpRequest& r) {
+            EXPECT_EQ(std::this_thread::get_id(), self);
             EXPECT_FALSE(r.Succeeded());
             ++calls;
         });
@@ -234,8 +234,11 @@ TEST_F(HttpClientTest, PostsBytesWithHeadersAndRefusesHeaderInjection) {
     options.priority = HttpPriority::High;
     options.headers = {{"Content-Type", "image/jpeg"}, {"X-Kind", "complaint"}};
     std::string seen;
-    auto request = client_.Post(server_.Url("/echo"), picture, options,
-                                [&](const HttpRequest& r) { seen = r.Text(); });
+    std::thread::id callbackThread;
+    auto request = client_.Post(server_.Url("/echo"), picture, options, [&](const HttpRequest& r) {
+        seen = r.Text();
+        callbackThread = std::this_thread::get_id();
+    });
     ASSERT_TRUE(WaitUntilDone({request}));
     EXPECT_EQ(request->Status(), 200) << request->Error();
     const std::string expected = "image/jpeg|complaint|" + std::string(picture.begin(), picture.end());
@@ -243,6 +246,7 @@ TEST_F(HttpClientTest, PostsBytesWithHeadersAndRefusesHeaderInjection) {
     EXPECT_TRUE(seen.empty());  // the callback waits for the main thread's drain
     MainThread::Drain();
     EXPECT_EQ(seen, expected);
+    EXPECT_EQ(callbackThread, std::this_thread::get_id());
 
     for (const HttpHeaders& bad : {HttpHeaders{{"X-Kind", "a\r\nX-Evil: 1"}}, HttpHeaders{{"Bad Name", "v"}},
                                    HttpHeaders{{"", "v"}}}) {
