@@ -2,11 +2,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kolvar::render {
 namespace {
 
 inline uint8_t Mul255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+
+// Packed pixels: the four bytes R, G, B, A of a pixel as one word (byte order as in memory).
+// Two channels at a time sit in 16-bit lanes (0x00FF00FF masks), so one multiply serves both.
+inline uint32_t Load(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+constexpr uint32_t kLanes = 0x00FF00FF;
+
+// p0 + (p1 - p0) * f / 256 on every channel, f in 0..256.
+inline uint32_t Lerp(uint32_t p0, uint32_t p1, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((p0 & kLanes) * g + (p1 & kLanes) * f) >> 8) & kLanes;
+    const uint32_t ag = ((((p0 >> 8) & kLanes) * g + ((p1 >> 8) & kLanes) * f) >> 8) & kLanes;
+    return rb | (ag << 8);
+}
+
+// x / 255 rounded, on both lanes (exact for lane values up to 255 x 255 + 255 x 255).
+inline uint32_t Div255Lanes(uint32_t x) {
+    x += 0x00800080;
+    return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// "over" of a packed source pixel whose alpha is a (already including any tint alpha).
+inline void BlendPacked(uint8_t* dst, uint32_t src, uint32_t a) {
+    if (a == 0) return;
+    if (a == 255) {
+        Store(dst, src | 0xFF000000u);
+        return;
+    }
+    const uint32_t d = Load(dst), ia = 255 - a;
+    // The alpha lane carries 255 from the source so that it comes out a + dA x (1 - a).
+    const uint32_t s = (src & 0x00FFFFFFu) | 0xFF000000u;
+    const uint32_t rb = Div255Lanes((s & kLanes) * a + (d & kLanes) * ia);
+    const uint32_t ag = Div255Lanes(((s >> 8) & kLanes) * a + ((d >> 8) & kLanes) * ia);
+    Store(dst, rb | (ag << 8));
+}
 
 // Straight-alpha "over" of one source pixel (already tinted) onto dst.
 inline void Blend(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) {
@@ -159,17 +199,28 @@ void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, floa
     const float kx = src.w / (x1 - x0), ky = src.h / (y1 - y0);
     std::vector<Span> cols(size_t(px1 - px0));
     for (int i = px0; i < px1; ++i) cols[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
-    const bool plainTint = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    // White tints (the usual case, with a group alpha at most) take the packed path throughout.
+    const bool whiteTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    const uint32_t tintA = tint.a;
     unsigned px[4];
     for (int j = py0; j < py1; ++j) {
         const Span row = SpanAt(src.y + (j + 0.5f - y0) * ky - 0.5f, firstY, lastY);
+        const uint8_t* row0 = s.data + size_t(row.lo) * s.width * 4;
+        const uint8_t* row1 = s.data + size_t(row.hi) * s.width * 4;
         uint8_t* dst = &pixels_[(size_t(j) * width_ + px0) * 4];
         for (const Span& col : cols) {
-            Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
-            if (plainTint)
-                Blend(dst, px[0], px[1], px[2], px[3]);
-            else
+            const uint32_t p00 = Load(row0 + size_t(col.lo) * 4), p10 = Load(row0 + size_t(col.hi) * 4);
+            const uint32_t p01 = Load(row1 + size_t(col.lo) * 4), p11 = Load(row1 + size_t(col.hi) * 4);
+            if (whiteTint && ((p00 ^ p10) | (p00 ^ p01) | (p00 ^ p11)) >> 24 == 0) {
+                // One alpha under the four samples: interpolate packed.
+                uint32_t c = p00;
+                if (col.frac | row.frac) c = Lerp(Lerp(p00, p10, col.frac), Lerp(p01, p11, col.frac), row.frac);
+                const uint32_t a = tintA == 255 ? (c >> 24) : (((c >> 24) * tintA + 127) / 255);
+                BlendPacked(dst, c, a);
+            } else {
+                Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
                 Blend(dst, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b), Mul255(px[3], tint.a));
+            }
             dst += 4;
         }
     }
