@@ -16,9 +16,12 @@ void Time::BeginFrame(int64_t realDeltaMicros) {
     if (realDeltaMicros < 0) realDeltaMicros = 0;
     ++frameCount_;
     realDeltaMicros_ = realDeltaMicros;
-    gameDeltaMicros_ = static_cast<int64_t>(std::llround(static_cast<double>(realDeltaMicros) * timeScale_));
+    // Scaled time is accumulated unrounded, so that rounding each frame never adds up to drift.
+    gameExact_ += static_cast<double>(realDeltaMicros) * timeScale_;
+    int64_t game = static_cast<int64_t>(std::llround(gameExact_));
+    gameDeltaMicros_ = game - gameMicros_;
     realMicros_ += realDeltaMicros_;
-    gameMicros_ += gameDeltaMicros_;
+    gameMicros_ = game;
 }
 
 }  // namespace kolvar::engine

@@ -52,6 +52,7 @@ private:
     int64_t gameDeltaMicros_ = 0;
     int64_t realMicros_ = 0;
     int64_t gameMicros_ = 0;
+    double gameExact_ = 0;
     int64_t frameCount_ = 0;
     double timeScale_ = 1.0;
     int targetFrameRate_ = kDefaultTargetFrameRate;
