@@ -23,11 +23,11 @@ target_include_directories(kolvar_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(kolvar_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(kolvar_asio INTERFACE Threads::Threads)
 
-# cpp-httplib is header-only (the local server's HTTP side and HTTP tests only).
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# cpp-httplib (the local server's HTTP side and HTTP tests only). Debian builds it as a shared
+# library whose header needs the package's own compile definitions (TLS, zlib).
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(kolvar_httplib INTERFACE)
-target_include_directories(kolvar_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(kolvar_httplib INTERFACE Threads::Threads)
+target_link_libraries(kolvar_httplib INTERFACE PkgConfig::HTTPLIB Threads::Threads)
 
 # DejaVu fonts are copied into the build's resources at build time.
 find_file(KOLVAR_FONT_REGULAR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED)
