@@ -58,6 +58,8 @@ public:
     // Runs what is queued at the call, in order: model update first, then the listeners.
     // Returns the number of queued items handled.
     size_t ProcessEvents();
+    // Items waiting for the next ProcessEvents (diagnostics).
+    size_t PendingEvents() const { return transport_->Pending() + localEvents_.size(); }
 
     int AddEventListener(const std::string& type, Listener listener);
     void RemoveEventListener(const std::string& type, int id);

@@ -477,6 +477,35 @@ TEST(ClientQueue, NothingIsDeliveredAfterRemoveAllEventListeners) {
     EXPECT_EQ(responses, 1);
 }
 
+TEST(ClientQueue, OverflowClosesTheConnectionAsUnknown) {
+    const int burst = static_cast<int>(Transport::kQueueCapacity) + 200;
+    LoopbackPeer peer(Server([burst](const Envelope& e) -> LoopbackPeer::Packets {
+        if (e.controller != 1) return {};
+        std::vector<std::uint8_t> all;
+        const auto one = FromHex(kExtensionResponse);
+        for (int i = 0; i < burst; ++i) all.insert(all.end(), one.begin(), one.end());
+        return {all};
+    }));
+    GameServerClient client;
+    Recorder recorder;
+    recorder.Listen(client, {EventType::kConnection, EventType::kLogin, EventType::kConnectionLost});
+    size_t responses = 0;
+    client.AddEventListener(EventType::kExtensionResponse, [&](const Event&) { ++responses; });
+    client.Connect("127.0.0.1", peer.Port(), "Test");
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == 1; }));
+    client.Send(LoginRequest{"al", "", "", nullptr});
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kLogin) == 1; }));
+    client.Send(ExtensionRequest{"flood", nullptr, nullptr});
+    // Not draining: the network thread fills the queue, then gives up on the connection.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (client.PendingEvents() <= Transport::kQueueCapacity && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    client.ProcessEvents();
+    EXPECT_EQ(responses, Transport::kQueueCapacity);
+    ASSERT_EQ(recorder.Count(EventType::kConnectionLost), 1u);
+    EXPECT_EQ(recorder.Last(EventType::kConnectionLost)->GetString("reason"), "unknown");
+}
+
 TEST(ClientQueue, RequestsWhileDisconnectedAreDroppedWithAWarning) {
     GameServerClient client;
     engine::LogCapture capture;
