@@ -126,7 +126,15 @@ void InputField::Update() {
     }
 }
 
-void InputField::OnDisable() { Unfocus(); }
+void InputField::OnDisable() {
+    // Destruction drops the focus quietly: listeners may already be gone.
+    if (IsDestroying() || (Object() && Object()->IsDestroying())) {
+        focused_ = false;
+        if (FocusHandle().Get() == this) FocusHandle() = {};
+        return;
+    }
+    Unfocus();
+}
 
 void InputField::OnDestroy() {
     if (FocusHandle().Get() == this) FocusHandle() = {};

@@ -49,7 +49,7 @@ class Reader {
 public:
     Reader(std::string_view resource) : resource_(resource) {}
 
-    bool Element(const json& j, LayoutElement& out, const std::string& path, int depth) {
+    bool Element(const json& j, LayoutNode& out, const std::string& path, int depth) {
         out.path = path;
         if (depth > kMaxLayoutDepth) return Fail(path, "elements nested deeper than " + std::to_string(kMaxLayoutDepth));
         if (++count_ > kMaxLayoutElements)
@@ -82,7 +82,7 @@ public:
                 auto type = cj.find("type");
                 if (type == cj.end() || !type->is_string())
                     return Fail(path, "a component needs a \"type\"");
-                LayoutComponent comp;
+                LayoutComponentSpec comp;
                 comp.type = type->get<std::string>();
                 comp.fields = json::object();
                 for (auto it = cj.begin(); it != cj.end(); ++it)
@@ -94,7 +94,7 @@ public:
             if (!ch->is_array()) return Fail(path, "\"children\" must be an array");
             out.children.reserve(ch->size());
             for (const json& cj : *ch) {
-                LayoutElement child;
+                LayoutNode child;
                 std::string childName = cj.is_object() && cj.contains("name") && cj["name"].is_string()
                                             ? cj["name"].get<std::string>()
                                             : "?";
@@ -126,7 +126,7 @@ private:
         return true;
     }
 
-    bool Rect(const json& j, LayoutRect& r, const std::string& path) {
+    bool Rect(const json& j, LayoutRectSpec& r, const std::string& path) {
         if (!j.is_object()) return Fail(path, "\"rect\" must be an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();

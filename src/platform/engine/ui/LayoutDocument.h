@@ -19,30 +19,30 @@ inline constexpr int kMaxJsonDepth = 64;
 inline constexpr int kMaxLayoutDepth = 64;
 inline constexpr size_t kMaxLayoutElements = 10000;
 
-struct LayoutRect {
+struct LayoutRectSpec {
     std::optional<std::array<float, 2>> anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
     std::optional<std::array<float, 2>> scale;
     std::optional<float> rotation;
 };
 
-struct LayoutComponent {
+struct LayoutComponentSpec {
     std::string type;
     nlohmann::json fields;  // an object: every member but "type"
 };
 
-struct LayoutElement {
+struct LayoutNode {
     std::string name;
     bool active = true;
     std::string tag;
-    LayoutRect rect;
-    std::vector<LayoutComponent> components;
-    std::vector<LayoutElement> children;
+    LayoutRectSpec rect;
+    std::vector<LayoutComponentSpec> components;
+    std::vector<LayoutNode> children;
     std::string path;  // from the root ("" for the root, else "A/B"), for messages and references
 };
 
 struct LayoutDocument {
     std::string resource;  // the resource name it was read from, for messages
-    LayoutElement root;
+    LayoutNode root;
     size_t elementCount = 0;
 };
 

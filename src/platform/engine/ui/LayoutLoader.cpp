@@ -20,12 +20,12 @@ public:
 };
 
 struct Pending {
-    const LayoutElement* element;
+    const LayoutNode* element;
     SceneObject* object;
     std::vector<Component*> components;
 };
 
-void ApplyRect(const LayoutRect& r, RectTransform& t) {
+void ApplyRect(const LayoutRectSpec& r, RectTransform& t) {
     if (r.anchorMin || r.anchorMax) {
         Vector2 mn = r.anchorMin ? Vector2{(*r.anchorMin)[0], (*r.anchorMin)[1]} : t.AnchorMin();
         Vector2 mx = r.anchorMax ? Vector2{(*r.anchorMax)[0], (*r.anchorMax)[1]} : t.AnchorMax();
@@ -54,12 +54,12 @@ SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* p
         std::vector<Pending> pending;
         pending.reserve(doc.elementCount);
         ComponentRegistry& registry = Registry();
-        auto fail = [&](const LayoutElement& e, const std::string& what) {
+        auto fail = [&](const LayoutNode& e, const std::string& what) {
             error = doc.resource + ": " + (e.path.empty() ? "<root>" : e.path) + ": " + what;
             return false;
         };
         // Objects and components first, so references may point anywhere in the tree.
-        std::function<bool(const LayoutElement&, SceneObject*)> build = [&](const LayoutElement& e,
+        std::function<bool(const LayoutNode&, SceneObject*)> build = [&](const LayoutNode& e,
                                                                             SceneObject* under) {
             SceneObject* o = scene_.CreateObject(e.name, under, e.active);
             if (!o) return fail(e, "cannot create the object");
@@ -68,7 +68,7 @@ SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* p
             ApplyRect(e.rect, o->Rect());
             paths.map.emplace(e.path, o);
             Pending p{&e, o, {}};
-            for (const LayoutComponent& c : e.components) {
+            for (const LayoutComponentSpec& c : e.components) {
                 const ComponentRegistry::Type* type = registry.Find(c.type);
                 if (!type) return fail(e, "unknown component type \"" + c.type + "\"");
                 Component* made = type->factory(*o);
@@ -76,7 +76,7 @@ SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* p
                 p.components.push_back(made);
             }
             pending.push_back(std::move(p));
-            for (const LayoutElement& child : e.children)
+            for (const LayoutNode& child : e.children)
                 if (!build(child, o)) return false;
             return true;
         };
@@ -85,7 +85,7 @@ SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* p
         for (size_t i = 0; ok && i < pending.size(); ++i) {
             const Pending& p = pending[i];
             for (size_t k = 0; ok && k < p.components.size(); ++k) {
-                const LayoutComponent& lc = p.element->components[k];
+                const LayoutComponentSpec& lc = p.element->components[k];
                 const ComponentRegistry::Type* type = registry.Find(lc.type);
                 for (auto it = lc.fields.begin(); ok && it != lc.fields.end(); ++it) {
                     auto f = type->fields.find(it.key());

@@ -5,7 +5,12 @@
 namespace kolvar::engine {
 namespace {
 
-float Flex(const AxisItem& it, const AxisParams& p) { return p.forceExpand ? std::max(it.flexible, 1.0f) : it.flexible; }
+// Without size control only force-expand spreads the children; their flexible sizes count only
+// when the group sets sizes.
+float Flex(const AxisItem& it, const AxisParams& p) {
+    if (!p.controlSize) return p.forceExpand ? 1.0f : 0.0f;
+    return p.forceExpand ? std::max(it.flexible, 1.0f) : it.flexible;
+}
 float Min(const AxisItem& it, const AxisParams& p) { return p.controlSize ? it.min : it.current; }
 float Pref(const AxisItem& it, const AxisParams& p) {
     return p.controlSize ? std::max(it.min, it.preferred) : it.current;

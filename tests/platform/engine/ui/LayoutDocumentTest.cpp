@@ -12,7 +12,7 @@ TEST(LayoutDocumentTest, ReadsTheTreeWithPathsAndComponents) {
                       "children": [{"name": "Text", "components": [{"type": "Text", "text": "hi"}]}]}]}})",
                         "Views/AlertView");
     ASSERT_TRUE(r.document) << r.error;
-    const LayoutElement& root = r.document->root;
+    const LayoutNode& root = r.document->root;
     EXPECT_EQ(root.name, "AlertView");
     EXPECT_EQ(root.path, "");
     EXPECT_EQ((*root.rect.anchorMax)[0], 1.0f);
@@ -20,7 +20,7 @@ TEST(LayoutDocumentTest, ReadsTheTreeWithPathsAndComponents) {
     EXPECT_EQ(root.components[0].type, "Image");
     EXPECT_EQ(root.components[0].fields["colour"], "#ffffff");
     EXPECT_FALSE(root.components[0].fields.contains("type"));
-    const LayoutElement& panel = root.children.at(0);
+    const LayoutNode& panel = root.children.at(0);
     EXPECT_FALSE(panel.active);
     EXPECT_EQ(panel.tag, "KolvarContainer");
     EXPECT_EQ(panel.children.at(0).path, "Panel/Text");
