@@ -1,0 +1,86 @@
+// An idle frame allocates nothing: every global operator new of this program is counted.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasScaler.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/LayoutElement.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Scene.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace kolvar::engine {
+namespace {
+
+class Spinner : public Component {
+public:
+    float angle = 0;
+
+protected:
+    void Update() override { angle += static_cast<float>(GetScene().GetTime().GameDelta()); }
+    void LateUpdate() override { angle *= 0.5f; }
+};
+
+TEST(IdleFrame, AllocatesNothing) {
+    Scene scene;
+    FrameLoop loop(scene);
+    SceneObject* canvas = scene.CreateObject("Canvas");
+    canvas->Add<Canvas>();
+    canvas->Add<CanvasScaler>()->SetReferenceResolution({1080, 1920});
+    Spinner* host = canvas->Add<Spinner>();
+    for (int p = 0; p < 40; ++p) {
+        SceneObject* panel = scene.CreateObject("Panel", canvas);
+        panel->Add<Spinner>();
+        for (int c = 0; c < 49; ++c) {
+            SceneObject* child = scene.CreateObject("Item", panel, c % 7 != 0);
+            child->Add<Spinner>();
+            if (c % 5 == 0) child->Add<LayoutElement>()->SetPreferredHeight(40);
+        }
+    }
+    ASSERT_GE(scene.ObjectCount(), 2000u);
+    int ticks = 0;
+    host->StartRoutine(MakeRoutine([&]() -> Routine {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame{};
+        }
+    }));
+    host->StartRoutine(MakeRoutine([&]() -> Routine { co_await WaitSeconds(1000); }));
+    double tweened = 0;
+    loop.AddHook(FramePhase::Tweens, [&](const FrameInfo& f) { tweened += f.realDelta; });
+    loop.AddHook(FramePhase::EndOfFrame, [&](const FrameInfo&) { tweened *= 1.0; }, FrameLoop::kDrawOrder);
+    loop.AdvanceFrames(3);  // starts, first layout pass, caches
+
+    long before = allocations.load();
+    ASSERT_GT(before, 2000) << "the counter sees the set-up's allocations";
+    loop.AdvanceFrames(30);
+    long during = allocations.load() - before;
+    EXPECT_EQ(during, 0) << "allocations in 30 idle frames";
+    EXPECT_EQ(ticks, 34);
+}
+
+}  // namespace
+}  // namespace kolvar::engine
