@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -59,6 +60,35 @@ void BM_Frame_500RunningTweens(benchmark::State& state) {
     state.counters["tweens"] = static_cast<double>(m.TweenCount());
 }
 BENCHMARK(BM_Frame_500RunningTweens);
+
+// 500 new tweens made and started in one frame while 500 others run: creation, the reading of
+// start values and the replacement checks.
+void BM_Start_500TweensBeside500Running(benchmark::State& state) {
+    std::vector<Item> items(2 * kTweens);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto m = std::make_unique<TweenManager>();
+        for (int i = 0; i < kTweens; ++i) {
+            auto h = engine::MakeHandle(&items[static_cast<size_t>(i)]);
+            m->To<float>(
+                 h, Property::AnchoredX, [h] { return h->x; }, [h](const float& v) { h->x = v; }, 100.0f, 5.0)
+                .SetLoops(kInfiniteLoops);
+        }
+        m->UpdateMicros(kFrame);
+        state.ResumeTiming();
+        for (int i = kTweens; i < 2 * kTweens; ++i) {
+            auto h = engine::MakeHandle(&items[static_cast<size_t>(i)]);
+            m->To<float>(
+                h, Property::AnchoredY, [h] { return h->y; }, [h](const float& v) { h->y = v; }, 100.0f, 0.3);
+        }
+        m->UpdateMicros(kFrame);
+        state.PauseTiming();
+        benchmark::DoNotOptimize(m->TweenCount());
+        m.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Start_500TweensBeside500Running)->Unit(benchmark::kMicrosecond);
 
 // 10,000 delayed calls scheduled at 0.05 s to 20 s, then the 1,201 frames in which they all fire.
 void BM_DelayedCalls_10000ScheduledAndFired(benchmark::State& state) {

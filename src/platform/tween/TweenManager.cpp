@@ -118,25 +118,35 @@ std::unique_ptr<TweenCore> TweenManager::TakeFresh(TweenCore* core) {
 
 void TweenManager::Claim(TweenCore& starting) {
     const Property claims = starting.Claims();
-    if (claims == Property::None || starting.Parent()) return;
-    const void* key = starting.Animated().Key();
-    auto clash = [&](const TweenCore& other) {
-        return &other != &starting && other.Begun() && !other.Ended() && other.Animated().Key() == key &&
-               Overlaps(other.Claims(), claims);
-    };
-    auto sweep = [&](std::vector<std::unique_ptr<TweenCore>>& list) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            TweenCore& other = *list[i];
-            if (auto* seq = other.AsSequence()) {
-                for (const auto& m : seq->Members())
-                    if (clash(*m)) m->Kill();
-            } else if (clash(other)) {
-                other.Kill();
-            }
-        }
-    };
-    sweep(tweens_);
-    sweep(newTweens_);
+    if (claims == Property::None || starting.Parent() || starting.Registered()) return;
+    auto& list = claimants_[starting.Animated().Key()];
+    for (TweenCore* other : list) {
+        if (other != &starting && other->Begun() && !other->Ended() && Overlaps(other->Claims(), claims)) other->Kill();
+    }
+    list.push_back(&starting);
+    starting.SetRegistered(true);
+}
+
+void TweenManager::RegisterMember(TweenCore& member) {
+    if (member.Claims() == Property::None || member.Registered()) return;
+    claimants_[member.Animated().Key()].push_back(&member);
+    member.SetRegistered(true);
+}
+
+void TweenManager::Unregister(TweenCore& core) {
+    if (auto* seq = core.AsSequence()) {
+        for (const auto& m : seq->Members()) Unregister(*m);
+    }
+    if (!core.Registered()) return;
+    auto it = claimants_.find(core.Animated().Key());
+    if (it == claimants_.end()) return;
+    auto& list = it->second;
+    if (auto found = std::find(list.begin(), list.end(), &core); found != list.end()) {
+        *found = list.back();
+        list.pop_back();
+    }
+    if (list.empty()) claimants_.erase(it);
+    core.SetRegistered(false);
 }
 
 int TweenManager::KillTweensOf(const Owner& target, bool complete) {
@@ -230,7 +240,11 @@ void TweenManager::UpdateMicros(Micros realDelta) {
 
 void TweenManager::Compact() {
     // Ended tweens are freed here, never inside their own callbacks.
-    std::erase_if(tweens_, [](const std::unique_ptr<TweenCore>& t) { return t->Ended() || !t->LinksAlive(); });
+    std::erase_if(tweens_, [this](const std::unique_ptr<TweenCore>& t) {
+        if (!t->Ended() && t->LinksAlive()) return false;
+        Unregister(*t);
+        return true;
+    });
 }
 
 void TweenManager::SetRandom(RandomRange random) { random_ = std::move(random); }

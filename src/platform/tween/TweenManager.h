@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/tween/Channels.h"
@@ -104,6 +105,8 @@ public:
     // Used by the tween timeline: a starting stand-alone tween kills the running tweens and
     // started sequence members that drive one of its properties on the same object.
     void Claim(detail::TweenCore& starting);
+    // A sequence member that has begun can be replaced from now on.
+    void RegisterMember(detail::TweenCore& member);
     // Hands a fresh, not yet run tween over to a sequence.
     std::unique_ptr<detail::TweenCore> TakeFresh(detail::TweenCore* core);
 
@@ -114,6 +117,11 @@ private:
     Tween Adopt(std::unique_ptr<detail::TweenCore> core);
     DelayedCall AdoptDelay(std::unique_ptr<detail::DelayCore> core);
     void Compact();
+    void Unregister(detail::TweenCore& core);
+
+    // Started tweens and members that drive properties, by the object they drive, so a
+    // starting tween finds what it replaces without looking at every other tween.
+    std::unordered_map<const void*, std::vector<detail::TweenCore*>> claimants_;
 
     std::vector<std::unique_ptr<detail::TweenCore>> tweens_;
     std::vector<std::unique_ptr<detail::TweenCore>> newTweens_;

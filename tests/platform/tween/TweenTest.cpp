@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <stdexcept>
 
 #include "TweenTestSupport.h"
@@ -446,6 +448,63 @@ TEST(Tween, AThrowingCallbackIsLoggedAndEndsOnlyThatTween) {
     m.Update(1);
     EXPECT_EQ(j.events, (std::vector<std::string>{"b"}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad update"));
+}
+
+}  // namespace
+}  // namespace kolvar::tween::testing
+
+namespace kolvar::tween::testing {
+namespace {
+
+// Many tweens made, replaced, killed, completed and freed on a few targets, some of which die:
+// whatever the order, at most one started stand-alone tween drives a target's property.
+TEST(Tween, ChurnOnFewTargetsKeepsOneRunningTweenPerProperty) {
+    TweenManager m;
+    std::mt19937 random(1234);
+    std::vector<std::unique_ptr<Box>> boxes;
+    for (int i = 0; i < 4; ++i) boxes.push_back(std::make_unique<Box>());
+    std::vector<Tween> handles;
+    int violations = 0;
+    int replaced = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const size_t b = random() % 4;
+        if (!boxes[b]) boxes[b] = std::make_unique<Box>();
+        Box& box = *boxes[b];
+        auto t = MoveX(m, box, static_cast<float>(step), (random() % 5) * 0.02);
+        if (random() % 3 == 0) t.SetDelay(0.03);
+        if (random() % 4 == 0) {
+            auto s = m.MakeSequence(box.Handle());
+            s.AppendInterval(0.01).Append(t);
+        }
+        handles.push_back(t);
+        switch (random() % 8) {
+            case 0: handles[random() % handles.size()].Kill(); break;
+            case 1: handles[random() % handles.size()].Complete(); break;
+            case 2: m.KillTweensOf(box.Handle(), random() % 2 == 0); break;
+            case 3: boxes[random() % 4].reset(); break;
+            default: break;
+        }
+        const size_t before = m.TweenCount();
+        m.Update(0.016);
+        if (m.TweenCount() < before) ++replaced;
+        std::vector<std::pair<const void*, int>> running;
+        for (const auto& h : handles) {
+            detail::TweenCore* c = h.Core();
+            if (!h.IsActive() || !c->Begun() || c->Parent()) continue;
+            auto it = std::find_if(running.begin(), running.end(),
+                                   [&](const auto& r) { return r.first == c->Animated().Key(); });
+            if (it == running.end()) {
+                running.emplace_back(c->Animated().Key(), 1);
+            } else if (++it->second > 1) {
+                ++violations;
+            }
+        }
+        std::erase_if(handles, [](const Tween& h) { return !h.Core(); });
+    }
+    m.Update(10);
+    EXPECT_EQ(violations, 0);
+    EXPECT_GT(replaced, 100);
+    EXPECT_EQ(m.TweenCount(), 0u);
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ void TweenCore::DriveTo(Micros position, bool forward) {
         begun_ = true;
         state_ = TweenState::Running;
         Begin();
+        manager_.RegisterMember(*this);
     }
     if (!passStarted_) {
         passStarted_ = true;

@@ -77,6 +77,9 @@ public:
     // Forgets what ran in the sequence's previous pass, so the callbacks run again.
     void ResetPass();
     Micros Position() const { return position_; }
+    // Listed by the manager among the tweens that drive properties.
+    bool Registered() const { return registered_; }
+    void SetRegistered(bool registered) { registered_ = registered; }
     bool PassDone() const { return passDone_; }
 
 protected:
@@ -125,6 +128,7 @@ private:
     bool snapping_ = false;
     bool begun_ = false;
     bool finishing_ = false;
+    bool registered_ = false;
     float lastProgress_ = 0.0f;
 
     // Stand-alone timeline.
