@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <exception>
 
+#include "platform/engine/base/MainThread.h"
 #include "platform/gameserver/ErrorMessages.h"
 #include "platform/gameserver/LoginHash.h"
 
@@ -99,6 +101,7 @@ void GameServerClient::Write(engine::LogLevel level, const std::string& text) {
 }
 
 void GameServerClient::Connect(const std::string& host, std::uint16_t port, const std::string& zone) {
+    assert(engine::MainThread::IsMainThread());
     if (state_ != State::Disconnected) {
         Write(engine::LogLevel::Warning, "connect refused: already connecting or connected");
         return;
@@ -124,6 +127,7 @@ void GameServerClient::Connect(const std::string& host, std::uint16_t port, cons
 }
 
 void GameServerClient::Disconnect() {
+    assert(engine::MainThread::IsMainThread());
     if (state_ == State::Disconnected) return;
     transport_->Close();
     state_ = State::Disconnected;
@@ -132,6 +136,7 @@ void GameServerClient::Disconnect() {
 }
 
 size_t GameServerClient::ProcessEvents() {
+    assert(engine::MainThread::IsMainThread());
     size_t handled = 0;
     if (!localEvents_.empty()) {
         auto events = std::move(localEvents_);
@@ -706,6 +711,7 @@ std::optional<Envelope> GameServerClient::Build(const Request& request, std::str
 }
 
 void GameServerClient::Send(const Request& request) {
+    assert(engine::MainThread::IsMainThread());
     if (state_ != State::Connected) {
         Write(engine::LogLevel::Warning, "request dropped: not connected");
         return;

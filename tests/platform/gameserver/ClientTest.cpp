@@ -338,6 +338,237 @@ TEST_F(ClientFixture, LogoutClearsTheModel) {
     EXPECT_TRUE(client.IsConnected());
 }
 
+// Pushes after login and joining "Lobby" (users al=5 me, bo=7), with the event each raises and
+// the model state its listener must already see.
+TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
+    auto userArray = [](std::int32_t id, const char* name) {
+        auto user = SFSArray::NewInstance();
+        user->AddInt(id); user->AddUtfString(name); user->AddShort(1); user->AddShort(0);
+        auto vars = SFSArray::NewInstance();
+        auto gender = SFSArray::NewInstance();
+        gender->AddUtfString("Gender"); gender->AddByte(4); gender->AddUtfString("f"); gender->AddBool(false);
+        vars->AddSFSArray(gender);
+        user->AddSFSArray(vars);
+        return user;
+    };
+    LoopbackPeer peer(Server([&](const Envelope& e) -> LoopbackPeer::Packets {
+        if (e.action != 4) return {};
+        auto p = SFSObject::NewInstance();
+        auto room = SFSArray::NewInstance();
+        room->AddInt(1); room->AddUtfString("Lobby"); room->AddUtfString("default"); room->AddBool(false);
+        room->AddBool(false); room->AddBool(false); room->AddShort(2); room->AddShort(50); room->AddSFSArray(SFSArray::NewInstance());
+        p->PutSFSArray("r", room);
+        auto users = SFSArray::NewInstance();
+        users->AddSFSArray(userArray(5, "al"));
+        users->AddSFSArray(userArray(7, "bo"));
+        p->PutSFSArray("ul", users);
+        return {LoopbackPeer::Packet(4, p)};
+    }));
+    ConnectAndLogin(peer);
+    client.Send(JoinRoomRequest{"Lobby"});
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kRoomJoin) == 1; }));
+    ASSERT_EQ(client.GetUserById(7)->GetVariable("Gender")->GetStringValue(), "f");
+    EXPECT_EQ(client.MySelf()->GetVariable("Gender")->GetStringValue(), "f") << "own variables come with the join";
+
+    auto obj = [](std::function<void(SFSObject&)> fill) {
+        auto p = SFSObject::NewInstance();
+        fill(*p);
+        return p;
+    };
+    auto variableList = [](const char* name, std::uint8_t type, SFSValue value) {
+        auto list = SFSArray::NewInstance();
+        auto v = SFSArray::NewInstance();
+        v->AddUtfString(name); v->AddByte(type); v->Add(std::move(value)); v->AddBool(false);
+        list->AddSFSArray(v);
+        return list;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> packet;
+        const char* event;
+        std::function<void(const Event&)> check;  // runs inside the listener
+    };
+    std::vector<Case> cases;
+    cases.push_back({"user variables update", LoopbackPeer::Packet(12, obj([&](SFSObject& p) {
+                         p.PutInt("u", 7);
+                         p.PutSFSArray("vl", variableList("point", 2, SFSValue::Int(20)));
+                     })), EventType::kUserVariablesUpdate, [&](const Event& e) {
+                         EXPECT_EQ(e.GetUser("user"), client.GetUserById(7));
+                         EXPECT_EQ(e.GetStrings("changedVars"), std::vector<std::string>{"point"});
+                         EXPECT_EQ(client.GetUserById(7)->GetVariable("point")->GetIntValue(), 20);
+                     }});
+    cases.push_back({"user variable deleted", LoopbackPeer::Packet(12, obj([&](SFSObject& p) {
+                         p.PutInt("u", 7);
+                         p.PutSFSArray("vl", variableList("Gender", 0, SFSValue::Null()));
+                     })), EventType::kUserVariablesUpdate, [&](const Event& e) {
+                         EXPECT_EQ(e.GetStrings("changedVars"), std::vector<std::string>{"Gender"});
+                         EXPECT_FALSE(client.GetUserById(7)->ContainsVariable("Gender"));
+                     }});
+    cases.push_back({"private message from a stranger", LoopbackPeer::Packet(7, obj([&](SFSObject& p) {
+                         p.PutByte("t", 1); p.PutInt("u", 99); p.PutUtfString("m", "psst");
+                         p.PutSFSArray("sd", userArray(99, "zed"));
+                     })), EventType::kPrivateMessage, [&](const Event& e) {
+                         ASSERT_NE(e.GetUser("sender"), nullptr);
+                         EXPECT_EQ(e.GetUser("sender")->Name(), "zed");
+                         EXPECT_EQ(e.GetString("message"), "psst");
+                         EXPECT_EQ(e.GetObject("data"), nullptr);
+                         EXPECT_EQ(client.GetUserById(99), nullptr) << "a stranger is not kept";
+                     }});
+    cases.push_back({"administrator message", LoopbackPeer::Packet(7, obj([&](SFSObject& p) {
+                         p.PutByte("t", 3); p.PutUtfString("m", "maintenance");
+                         p.PutSFSObject("p", obj([](SFSObject& d) { d.PutInt("x", 1); }));
+                         p.PutSFSArray("sd", userArray(1, "root"));
+                     })), EventType::kAdminMessage, [&](const Event& e) {
+                         EXPECT_EQ(e.GetUser("sender")->Name(), "root");
+                         EXPECT_EQ(e.GetObject("data")->GetInt("x"), 1);
+                     }});
+    cases.push_back({"invitation", LoopbackPeer::Packet(300, obj([&](SFSObject& p) {
+                         p.PutInt("ui", 7); p.PutShort("t", 15); p.PutInt("ii", 33);
+                         p.PutSFSObject("p", obj([](SFSObject& d) { d.PutUtfString("roomName", "t1"); }));
+                     })), EventType::kInvitation, [&](const Event& e) {
+                         auto invitation = e.GetInvitation("invitation");
+                         ASSERT_NE(invitation, nullptr);
+                         EXPECT_EQ(invitation->id, 33);
+                         EXPECT_EQ(invitation->inviter, client.GetUserById(7));
+                         EXPECT_EQ(invitation->invitee, client.MySelf());
+                         EXPECT_EQ(invitation->secondsForAnswer, 15);
+                         EXPECT_EQ(invitation->params->GetUtfString("roomName"), "t1");
+                     }});
+    cases.push_back({"group subscribed", LoopbackPeer::Packet(15, obj([&](SFSObject& p) {
+                         p.PutUtfString("g", "salon1");
+                         auto rl = SFSArray::NewInstance();
+                         auto room = SFSArray::NewInstance();
+                         room->AddInt(20); room->AddUtfString("salon1"); room->AddUtfString("salon1"); room->AddBool(false);
+                         room->AddBool(false); room->AddBool(false); room->AddShort(0); room->AddShort(100); room->AddSFSArray(SFSArray::NewInstance());
+                         rl->AddSFSArray(room);
+                         p.PutSFSArray("rl", rl);
+                     })), EventType::kRoomGroupSubscribe, [&](const Event& e) {
+                         EXPECT_EQ(e.GetString("groupId"), "salon1");
+                         ASSERT_EQ(e.GetRooms("newRooms").size(), 1u);
+                         EXPECT_EQ(client.GetRoomByName("salon1"), e.GetRooms("newRooms")[0]);
+                         EXPECT_EQ(client.GetSubscribedGroups().back(), "salon1");
+                     }});
+    cases.push_back({"group unsubscribed", LoopbackPeer::Packet(16, obj([](SFSObject& p) { p.PutUtfString("g", "salon1"); })),
+                     EventType::kRoomGroupUnsubscribe, [&](const Event& e) {
+                         EXPECT_EQ(e.GetString("groupId"), "salon1");
+                         EXPECT_EQ(client.GetRoomByName("salon1"), nullptr);
+                     }});
+    cases.push_back({"subscribe error", LoopbackPeer::Packet(15, obj([](SFSObject& p) {
+                         p.PutShort("ec", 24); p.PutUtfStringArray("ep", {"salon2"});
+                     })), EventType::kRoomGroupSubscribeError, [&](const Event& e) {
+                         EXPECT_EQ(e.GetShort("errorCode"), 24);
+                         EXPECT_EQ(e.GetString("errorMessage"), "Group salon2 is already subscribed");
+                     }});
+    cases.push_back({"join error", LoopbackPeer::Packet(4, obj([](SFSObject& p) {
+                         p.PutShort("ec", 20); p.PutUtfStringArray("ep", {"t9"});
+                     })), EventType::kRoomJoinError, [&](const Event& e) {
+                         EXPECT_EQ(e.GetString("errorMessage"), "Room t9 is full");
+                     }});
+    cases.push_back({"invitation reply", LoopbackPeer::Packet(301, obj([](SFSObject& p) {
+                         p.PutInt("ui", 7); p.PutByte("ri", 1);
+                     })), EventType::kInvitationReply, [&](const Event& e) {
+                         EXPECT_EQ(e.GetUser("invitee"), client.GetUserById(7));
+                         EXPECT_EQ(e.GetInt("reply"), 1);
+                         EXPECT_EQ(e.GetObject("data"), nullptr);
+                     }});
+    cases.push_back({"user lost", LoopbackPeer::Packet(1002, obj([](SFSObject& p) { p.PutInt("u", 7); })),
+                     EventType::kUserExitRoom, [&](const Event& e) {
+                         EXPECT_EQ(e.GetUser("user")->Name(), "bo");
+                         EXPECT_EQ(e.GetRoom("room"), client.GetRoomByName("Lobby"));
+                         EXPECT_EQ(client.GetUserById(7), nullptr);
+                         EXPECT_EQ(client.GetRoomByName("Lobby")->UserList().size(), 1u);
+                     }});
+    cases.push_back({"extension response with a room", LoopbackPeer::Packet(13, obj([](SFSObject& p) {
+                         p.PutUtfString("c", "$LRI"); p.PutInt("r", 1);
+                     }), 1), EventType::kExtensionResponse, [&](const Event& e) {
+                         EXPECT_EQ(e.GetString("cmd"), "$LRI");
+                         EXPECT_EQ(e.GetObject("params"), nullptr) << "missing params read as null";
+                         EXPECT_EQ(e.GetRoom("room"), client.GetRoomById(1));
+                     }});
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool ran = false;
+        const int id = client.AddEventListener(c.event, [&](const Event& e) {
+            ran = true;
+            c.check(e);
+        });
+        peer.Send(c.packet);
+        ASSERT_TRUE(PumpUntil(client, [&] { return ran; }));
+        client.RemoveEventListener(c.event, id);
+    }
+    // Unknown ids are logged and ignored; the connection stays.
+    peer.Send(LoopbackPeer::Packet(777, SFSObject::NewInstance()));
+    peer.Send(LoopbackPeer::Packet(5, SFSObject::NewInstance(), 9));
+    peer.Send(FromHex(kExtensionResponse));
+    const size_t before = recorder.Count(EventType::kExtensionResponse);
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kExtensionResponse) == before + 1; }));
+    EXPECT_TRUE(client.IsConnected());
+}
+
+TEST_F(ClientFixture, LargeRequestsAreCompressedAndOversizedOnesRefused) {
+    LoopbackPeer peer(Server());
+    ConnectAndLogin(peer);
+    auto params = SFSObject::NewInstance();
+    params->PutUtfString("text", std::string(5000, 'a'));  // above the 1024-byte threshold
+    client.Send(ExtensionRequest{"big", params, nullptr});
+    ASSERT_TRUE(PumpUntil(client, [&] { return peer.Received().size() == 3; }));
+    EXPECT_EQ(peer.Received()[2].params->GetSFSObject("p")->GetUtfString("text").size(), 5000u);
+
+    engine::LogCapture capture;
+    auto random = SFSObject::NewInstance();
+    std::vector<std::uint8_t> noise(70000);
+    std::uint32_t x = 12345;
+    for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
+    random->PutByteArray("noise", noise);  // incompressible and above the 65536-byte limit
+    client.Send(ExtensionRequest{"huge", random, nullptr});
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Message size is too big"));
+}
+
+TEST_F(ClientFixture, LagMonitorReportsRoundTrips) {
+    LoopbackPeer peer(Server([](const Envelope& e) -> LoopbackPeer::Packets {
+        if (e.action == 29) return {FromHex("800014120003000163020000016103001d000170120000")};
+        return {};
+    }));
+    ConnectAndLogin(peer);
+    std::vector<int> lags;
+    client.AddEventListener(EventType::kPingPong, [&](const Event& e) { lags.push_back(e.GetInt("lagValue")); });
+    client.EnableLagMonitor(true, std::chrono::milliseconds(20), 3);
+    ASSERT_TRUE(PumpUntil(client, [&] { return lags.size() >= 3; }));
+    client.EnableLagMonitor(false);
+    for (int lag : lags) EXPECT_GE(lag, 0);
+    // An unasked pong raises nothing.
+    const size_t seen = lags.size();
+    PumpUntil(client, [] { return false; }, std::chrono::seconds(1));
+    const size_t settled = lags.size();
+    peer.Send(FromHex("800014120003000163020000016103001d000170120000"));
+    peer.Send(FromHex(kExtensionResponse));
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kExtensionResponse) == 1; }));
+    EXPECT_EQ(lags.size(), settled);
+    EXPECT_GE(settled, seen);
+}
+
+TEST(ClientConnect, HandshakeErrorFailsTheConnection) {
+    LoopbackPeer peer([](const Envelope&) -> LoopbackPeer::Packets {
+        auto p = SFSObject::NewInstance();
+        p->PutShort("ec", 0);
+        p->PutUtfStringArray("ep", {"1.8.6", "2.0.0"});
+        return {LoopbackPeer::Packet(0, p)};
+    });
+    GameServerClient client;
+    Recorder recorder;
+    recorder.Listen(client, {EventType::kConnection, EventType::kConnectionLost});
+    client.Connect("127.0.0.1", peer.Port(), "Test");
+    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == 1; }));
+    const Event* result = recorder.Last(EventType::kConnection);
+    EXPECT_FALSE(result->GetBool("success"));
+    EXPECT_EQ(result->GetShort("errorCode"), 0);
+    EXPECT_EQ(result->GetString("errorMessage"), "Client API version too old: 1.8.6 sent, 2.0.0 required");
+    EXPECT_FALSE(client.IsConnected());
+    PumpUntil(client, [] { return false; }, std::chrono::seconds(1));
+    EXPECT_EQ(recorder.Count(EventType::kConnectionLost), 0u);
+}
+
 // How the end of a connection is reported.
 TEST(ClientConnectionLoss, ReasonsFollowTheServerNotice) {
     struct Case {
