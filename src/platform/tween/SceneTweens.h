@@ -51,6 +51,10 @@ inline Tween FadeGroup(TweenManager& m, engine::CanvasGroup& group, float to, do
 // is used); both end at the origin they read when they start.
 Tween ShakeAnchored(TweenManager& m, engine::RectTransform& rect, engine::Vector2 strength,
                     const ShakeSettings& settings);
+inline Tween ShakeAnchored(TweenManager& m, engine::RectTransform& rect, float strength,
+                           const ShakeSettings& settings) {
+    return ShakeAnchored(m, rect, engine::Vector2{strength, strength}, settings);
+}
 Tween ShakeRotation(TweenManager& m, engine::RectTransform& rect, engine::Vector3 strength,
                     const ShakeSettings& settings);
 

@@ -152,9 +152,12 @@ TEST_F(SequenceFixture, OnlyAFreshTweenJoinsAndItNoLongerRunsOnItsOwn) {
     auto member = Linear(MoveY(m, b, 10, 1));
     auto later = m.MakeSequence(owner.Handle());
     later.AppendInterval(1).Append(member);
+    member.SetDelay(5);  // too late: its place is fixed
     frames.RunSeconds(0.5);
     EXPECT_EQ(b.pos.y, 0);  // waits for its place in the sequence
     EXPECT_EQ(m.TweenCount(), 3u);
+    frames.RunSeconds(1);
+    EXPECT_NEAR(b.pos.y, 5, 1e-3);
 }
 
 TEST_F(SequenceFixture, DiesSilentlyWithItsTargetOrAMembersTarget) {

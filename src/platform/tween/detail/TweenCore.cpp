@@ -14,12 +14,21 @@ TweenCore::TweenCore(TweenManager& manager, Owner animated, Property claims, Mic
       duration_(std::max<Micros>(0, duration)) {}
 
 void TweenCore::SetDelay(Micros delay) {
-    if (!begun_ && !Ended()) delay_ = std::max<Micros>(0, delay);
+    if (parent_) {
+        // Its place in the sequence was fixed when it was added.
+        engine::Log::Warning("tween: the delay of a sequence member is set before it is added");
+        return;
+    }
+    if (!begun_ && !Ended()) delay_ = std::clamp<Micros>(delay, 0, kMaxMicros);
 }
 
 void TweenCore::SetEase(Ease ease) { ease_ = ease; }
 
 void TweenCore::SetLoops(int loops, LoopType type) {
+    if (parent_) {
+        engine::Log::Warning("tween: the loops of a sequence member are set before it is added");
+        return;
+    }
     if (begun_ || Ended()) return;
     loops_ = loops < 0 ? kInfiniteLoops : std::max(1, loops);
     loopType_ = type;
