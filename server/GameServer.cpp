@@ -363,7 +363,7 @@ std::string GameServer::SetWireFault(const Json& f, bool& handled) {
         CloseGamePort();
         refusingConnections_ = true;
     } else if (kind == "drop_after" && f.value("after", "") == "bytes") {
-        if (!f.contains("n") || !f["n"].is_number_unsigned()) return "drop_after bytes needs \"n\" >= 0";
+        if (!f.contains("n") || !f["n"].is_number_integer() || f["n"].get<std::int64_t>() < 0) return "drop_after bytes needs \"n\" >= 0";
         wire_.dropAfterBytes = f["n"].get<size_t>();
     } else if (kind == "split") {
         const int chunk = f.value("chunk", 0);
@@ -385,9 +385,10 @@ std::string GameServer::SetWireFault(const Json& f, bool& handled) {
 
 Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
     if (op == "load_scenario" || op == "reset") {
+        Json scenario = scenario_;
         if (op == "load_scenario") {
             if (!args.contains("scenario") || !args["scenario"].is_object()) return Fail("load_scenario needs \"scenario\"");
-            scenario_ = args["scenario"];
+            scenario = args["scenario"];
         }
         // Loading resets all state, sockets included.
         auto connections = connections_;
@@ -396,7 +397,9 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         if (refusingConnections_) OpenGamePort();
         journal_.Clear();
         http_.ResetModes();
-        const std::string error = zone_->LoadScenario(scenario_);
+        std::string error = zone_->LoadScenario(scenario);
+        if (error.empty()) scenario_ = scenario;
+        else zone_->LoadScenario(scenario_);  // a bad scenario leaves the last good one in place
         http_.SetZone(zone_->Settings().zoneName);
         if (!error.empty()) return Fail(error);
         return Ok();

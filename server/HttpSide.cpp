@@ -128,7 +128,7 @@ std::string HttpSide::Start(const std::string& address, std::uint16_t port, std:
             for (const auto& [k, v] : mode.headers) response.set_header(k, v);
             response.set_content(mode.body, mode.contentType);
         }
-        Observe("GET", request.path, response.status);
+        Observe("GET", request.path, response.status > 0 ? response.status : 200);
     });
     if (!staticDir.empty() && !server_->set_mount_point("/static", staticDir))
         return "static folder " + staticDir + " cannot be served";

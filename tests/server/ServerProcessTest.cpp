@@ -1,0 +1,105 @@
+// kolvar-server as a program: the ready line comes first, SIGTERM ends it cleanly, and it ends
+// when its parent dies.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+pid_t Spawn(int stdoutFd, const std::vector<std::string>& extra = {}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(stdoutFd, 1);
+        std::vector<std::string> args = {KOLVAR_SERVER_EXE, "--game-port", "0", "--http-port", "0", "--control-port", "0",
+                                         "--log-level", "error"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Reads until a newline or the end of the stream, bounded.
+std::string ReadLine(int fd) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    char c = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        if (read(fd, &c, 1) != 1 || c == '\n') break;
+        line.push_back(c);
+    }
+    return line;
+}
+
+// True when every writer of the pipe has gone (the server ended), bounded.
+bool WaitForEnd(int fd) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    char buffer[256];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        if (read(fd, buffer, sizeof buffer) == 0) return true;
+    }
+    return false;
+}
+
+TEST(ServerProcess, PrintsTheReadyLineFirstAndStopsOnSigterm) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = Spawn(fds[1]);
+    close(fds[1]);
+    const std::string line = ReadLine(fds[0]);
+    EXPECT_TRUE(std::regex_match(line, std::regex("ready game=[1-9][0-9]* http=[1-9][0-9]* control=[1-9][0-9]*"))) << line;
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(WaitForEnd(fds[0]));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(fds[0]);
+}
+
+TEST(ServerProcess, EndsWhenItsParentDies) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t middle = fork();
+    if (middle == 0) {
+        Spawn(fds[1]);
+        // Wait for the ready line so the server is surely up, then die.
+        ReadLine(fds[0]);
+        _exit(0);
+    }
+    close(fds[1]);
+    int status = 0;
+    waitpid(middle, &status, 0);
+    EXPECT_TRUE(WaitForEnd(fds[0])) << "the orphaned server kept running";
+    close(fds[0]);
+}
+
+TEST(ServerProcess, RefusesBadOptions) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = Spawn(fds[1], {"--clock", "sideways"});
+    close(fds[1]);
+    EXPECT_TRUE(WaitForEnd(fds[0]));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    close(fds[0]);
+}
+
+}  // namespace
