@@ -9,36 +9,53 @@
 namespace kolvar::engine {
 
 bool LayoutSizes(const SceneObject& object, AxisItem& width, AxisItem& height, bool honourIgnore) {
-    std::vector<ILayoutElement*> elements;
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+    // Six values per layout element; a group computes its own in one walk over its children.
+    struct Values {
+        float v[6];
+        int priority;
+    };
+    Values found[8];
+    size_t n = 0;
+    for (size_t i = 0; i < object.ComponentCount() && n < 8; ++i) {
         Component* c = object.ComponentAt(i);
         if (!c || c->IsDestroying() || !c->Enabled()) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
-            if (honourIgnore && e->IgnoreLayout()) return false;
-            elements.push_back(e);
+        auto* e = dynamic_cast<ILayoutElement*>(c);
+        if (!e) continue;
+        if (honourIgnore && e->IgnoreLayout()) return false;
+        Values& val = found[n++];
+        val.priority = e->LayoutPriority();
+        if (auto* g = dynamic_cast<LayoutGroupBase*>(c)) {
+            AxisItem w, h;
+            g->ContentSizes(w, h);
+            val = {{w.min, w.preferred, w.flexible, h.min, h.preferred, h.flexible}, val.priority};
+        } else {
+            val.v[0] = e->MinWidth();
+            val.v[1] = e->PreferredWidth();
+            val.v[2] = e->FlexibleWidth();
+            val.v[3] = e->MinHeight();
+            val.v[4] = e->PreferredHeight();
+            val.v[5] = e->FlexibleHeight();
         }
     }
-    auto pick = [&](float (ILayoutElement::*get)() const) {
+    float out[6];
+    for (int k = 0; k < 6; ++k) {
         float value = -1;
         int priority = -1000000;
-        for (ILayoutElement* e : elements) {
-            float v = (e->*get)();
+        for (size_t i = 0; i < n; ++i) {
+            float v = found[i].v[k];
             if (v < 0) continue;
-            int p = e->LayoutPriority();
-            if (p > priority) {
-                priority = p;
+            if (found[i].priority > priority) {
+                priority = found[i].priority;
                 value = v;
-            } else if (p == priority) {
+            } else if (found[i].priority == priority) {
                 value = std::max(value, v);
             }
         }
-        return value < 0 ? 0.0f : value;
-    };
+        out[k] = value < 0 ? 0.0f : value;
+    }
     Vector2 size = object.Rect().Size();
-    width = {pick(&ILayoutElement::MinWidth), pick(&ILayoutElement::PreferredWidth),
-             pick(&ILayoutElement::FlexibleWidth), size.x};
-    height = {pick(&ILayoutElement::MinHeight), pick(&ILayoutElement::PreferredHeight),
-              pick(&ILayoutElement::FlexibleHeight), size.y};
+    width = {out[0], out[1], out[2], size.x};
+    height = {out[3], out[4], out[5], size.y};
     return true;
 }
 
@@ -54,17 +71,17 @@ void LayoutGroupBase::RebuildLayout() {
     Arrange();
 }
 
-std::vector<RectTransform*> LayoutGroupBase::LayoutChildren() const {
-    std::vector<RectTransform*> out;
+std::vector<LayoutGroupBase::Child> LayoutGroupBase::LayoutChildren() const {
+    std::vector<Child> out;
     const SceneObject* o = Object();
     if (!o) return out;
     out.reserve(o->ChildCount());
     for (size_t i = 0; i < o->ChildCount(); ++i) {
         SceneObject* c = o->Child(i);
         if (!c || !c->ActiveSelf() || c->IsDestroying()) continue;
-        AxisItem w, h;
-        if (!LayoutSizes(*c, w, h)) continue;
-        out.push_back(&c->Rect());
+        Child child{&c->Rect(), {}, {}};
+        if (!LayoutSizes(*c, child.width, child.height)) continue;
+        out.push_back(child);
     }
     return out;
 }
@@ -103,21 +120,23 @@ AxisParams HorizontalOrVerticalLayoutGroup::Params(int axis, float available) co
     return p;
 }
 
-std::vector<AxisItem> HorizontalOrVerticalLayoutGroup::Items(const std::vector<RectTransform*>& children,
-                                                             int axis) const {
+std::vector<AxisItem> HorizontalOrVerticalLayoutGroup::Items(const std::vector<Child>& children, int axis) {
     std::vector<AxisItem> items;
     items.reserve(children.size());
-    for (RectTransform* c : children) {
-        AxisItem w, h;
-        LayoutSizes(c->Object(), w, h);
-        items.push_back(axis == 0 ? w : h);
-    }
+    for (const Child& c : children) items.push_back(axis == 0 ? c.width : c.height);
     return items;
 }
 
 AxisItem HorizontalOrVerticalLayoutGroup::Size(int axis) const {
+    AxisItem w, h;
+    ContentSizes(w, h);
+    return axis == 0 ? w : h;
+}
+
+void HorizontalOrVerticalLayoutGroup::ContentSizes(AxisItem& width, AxisItem& height) const {
     auto children = LayoutChildren();
-    return GroupSize(Items(children, axis), Params(axis, 0));
+    width = GroupSize(Items(children, 0), Params(0, 0));
+    height = GroupSize(Items(children, 1), Params(1, 0));
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {
@@ -125,7 +144,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     Vector2 size = Object()->Rect().Size();
     for (int axis = 0; axis < 2; ++axis) {
         auto slots = ComputeAxis(Items(children, axis), Params(axis, axis == 0 ? size.x : size.y));
-        for (size_t i = 0; i < children.size(); ++i) Place(*children[i], axis, slots[i].position, slots[i].size);
+        for (size_t i = 0; i < children.size(); ++i) Place(*children[i].rect, axis, slots[i].position, slots[i].size);
     }
 }
 
@@ -146,6 +165,12 @@ std::pair<int, int> GridLayoutGroup::Grid(int n) const {
     cols = std::clamp(cols, 1, n);
     int rows = (n + cols - 1) / cols;
     return {cols, rows};
+}
+
+void GridLayoutGroup::ContentSizes(AxisItem& width, AxisItem& height) const {
+    float w = PreferredWidth(), h = PreferredHeight();
+    width = {w, w, 0, w};
+    height = {h, h, 0, h};
 }
 
 float GridLayoutGroup::PreferredWidth() const {
@@ -175,8 +200,8 @@ void GridLayoutGroup::Arrange() {
     float y0 = padding_.top + (innerH - blockH) * (1 - AlignmentY(alignment_));
     for (size_t i = 0; i < children.size(); ++i) {
         int col = int(i) % cols, row = int(i) / cols;
-        Place(*children[i], 0, x0 + col * (cell_.x + spacing_.x), cell_.x);
-        Place(*children[i], 1, y0 + row * (cell_.y + spacing_.y), cell_.y);
+        Place(*children[i].rect, 0, x0 + col * (cell_.x + spacing_.x), cell_.x);
+        Place(*children[i].rect, 1, y0 + row * (cell_.y + spacing_.y), cell_.y);
     }
 }
 

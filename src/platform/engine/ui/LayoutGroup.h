@@ -37,12 +37,19 @@ public:
     void RebuildLayout() override;
     // Places the children in the current rectangle.
     virtual void Arrange() = 0;
+    // The group's min, preferred and flexible sizes on both axes, from one walk over its children.
+    virtual void ContentSizes(AxisItem& width, AxisItem& height) const = 0;
 
 protected:
     void OnEnable() override { Dirty(); }
     void OnDisable() override { Dirty(); }
     void Dirty();
-    std::vector<RectTransform*> LayoutChildren() const;
+    struct Child {
+        RectTransform* rect;
+        AxisItem width, height;
+    };
+    // The children that take part, with their sizes.
+    std::vector<Child> LayoutChildren() const;
     // Puts a child at pos from the left (axis 0) or top (axis 1) edge, with that size.
     static void Place(RectTransform& child, int axis, float pos, float size);
 
@@ -64,6 +71,7 @@ public:
     void SetChildForceExpandHeight(bool v) { expand_[1] = v; Dirty(); }
 
     void Arrange() override;
+    void ContentSizes(AxisItem& width, AxisItem& height) const override;
     float MinWidth() const override { return Size(0).min; }
     float MinHeight() const override { return Size(1).min; }
     float PreferredWidth() const override { return Size(0).preferred; }
@@ -74,7 +82,7 @@ public:
 protected:
     explicit HorizontalOrVerticalLayoutGroup(int mainAxis) : main_(mainAxis) {}
     AxisParams Params(int axis, float available) const;
-    std::vector<AxisItem> Items(const std::vector<RectTransform*>& children, int axis) const;
+    static std::vector<AxisItem> Items(const std::vector<Child>& children, int axis);
     AxisItem Size(int axis) const;
 
     int main_;
@@ -109,6 +117,7 @@ public:
     void SetConstraintCount(int n) { count_ = n < 1 ? 1 : n; Dirty(); }
 
     void Arrange() override;
+    void ContentSizes(AxisItem& width, AxisItem& height) const override;
     float PreferredWidth() const override;
     float PreferredHeight() const override;
     float MinWidth() const override { return PreferredWidth(); }
