@@ -73,6 +73,35 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixelAndWritesAValidHeader) {
     EXPECT_EQ(back2->Pixels(), big->Pixels());
 }
 
+TEST(ImageCodec, PalettedAndGreyPngsDecodeToRgba) {
+    // Pictures from outside are not always RGBA: an 8-bit palette with a transparent entry.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 8, SDL_PIXELFORMAT_INDEX8);
+    ASSERT_TRUE(s);
+    const SDL_Color colours[3] = {{255, 0, 0, 255}, {0, 128, 255, 255}, {0, 0, 0, 0}};
+    SDL_SetPaletteColors(s->format->palette, colours, 0, 3);
+    const uint8_t index[8] = {0, 1, 2, 0, 1, 1, 0, 2};
+    for (int y = 0; y < 2; ++y) std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, index + y * 4, 4);
+    std::vector<uint8_t> buf(1 << 16);
+    SDL_RWops* rw = SDL_RWFromMem(buf.data(), int(buf.size()));
+    ASSERT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
+    buf.resize(size_t(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    ImageCodec codec;
+    std::string error;
+    auto t = codec.Decode(buf, error);
+    ASSERT_TRUE(t) << error;
+    ASSERT_EQ(t->Width(), 4);
+    for (int i = 0; i < 8; ++i) {
+        const SDL_Color& want = colours[index[i]];
+        const uint8_t* got = &t->Pixels()[size_t(i) * 4];
+        EXPECT_EQ(got[0], want.r) << i;
+        EXPECT_EQ(got[1], want.g) << i;
+        EXPECT_EQ(got[2], want.b) << i;
+        EXPECT_EQ(got[3], want.a) << i;
+    }
+}
+
 TEST(ImageCodec, JpegDecodesToOpaqueRgba) {
     ImageCodec codec;
     auto jpg = Jpeg(40, 24);
