@@ -16,7 +16,14 @@ float CanvasScaler::ScaleWithScreenSize(float width, float height, Vector2 refer
 
 float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const {
     if (mode_ == Mode::ConstantPixelSize) return constant_;
-    return ScaleWithScreenSize(static_cast<float>(screenWidth), static_cast<float>(screenHeight), reference_, match_);
+    // Every rectangle's world transform asks for it: keep the last answer.
+    if (screenWidth != cachedWidth_ || screenHeight != cachedHeight_) {
+        cachedScale_ = ScaleWithScreenSize(static_cast<float>(screenWidth), static_cast<float>(screenHeight),
+                                           reference_, match_);
+        cachedWidth_ = screenWidth;
+        cachedHeight_ = screenHeight;
+    }
+    return cachedScale_;
 }
 
 void CanvasScaler::SetScaleMode(Mode mode) {
@@ -40,6 +47,7 @@ void CanvasScaler::SetConstantScaleFactor(float factor) {
 }
 
 void CanvasScaler::Changed() {
+    cachedWidth_ = -1;
     if (Object()) Object()->Rect().MarkLayoutDirty();
 }
 

@@ -31,6 +31,9 @@ private:
     Vector2 reference_{800, 600};
     float match_ = 0;
     float constant_ = 1;
+    mutable int cachedWidth_ = -1;
+    mutable int cachedHeight_ = -1;
+    mutable float cachedScale_ = 1;
 };
 
 }  // namespace kolvar::engine

@@ -28,7 +28,7 @@ Vector2 RectTransform::EffectivePivot() const {
     return IsDrivenByCanvas() ? Vector2{0.5f, 0.5f} : pivot_;
 }
 
-void RectTransform::SizeD(double& w, double& h) const {
+void RectTransform::SizeFrom(const RectD& p, double& w, double& h) const {
     if (IsDrivenByCanvas()) {
         const Scene& scene = owner_->GetScene();
         double scale = owner_->CanvasHere()->ScaleFactor();
@@ -36,37 +36,41 @@ void RectTransform::SizeD(double& w, double& h) const {
         h = scene.ScreenHeight() / scale;
         return;
     }
-    RectD p = ParentRectD();
     w = (static_cast<double>(anchorMax_.x) - anchorMin_.x) * p.w + sizeDelta_.x;
     h = (static_cast<double>(anchorMax_.y) - anchorMin_.y) * p.h + sizeDelta_.y;
 }
 
-RectTransform::RectD RectTransform::LocalRectD() const {
-    double w, h;
-    SizeD(w, h);
-    Vector2 pivot = EffectivePivot();
-    return {-pivot.x * w, -pivot.y * h, w, h};
-}
-
-RectTransform::RectD RectTransform::ParentRectD() const {
-    SceneObject* parent = owner_->Parent();
-    if (!parent) return {0, 0, 0, 0};
-    return parent->Rect().LocalRectD();
-}
-
-void RectTransform::LocalPivotD(double& x, double& y) const {
+void RectTransform::PivotFrom(const RectD& p, double& x, double& y) const {
     if (IsDrivenByCanvas()) {
         const Scene& scene = owner_->GetScene();
         x = scene.ScreenWidth() / 2.0;
         y = scene.ScreenHeight() / 2.0;
         return;
     }
-    RectD p = ParentRectD();
     double ax = anchorMin_.x + (static_cast<double>(anchorMax_.x) - anchorMin_.x) * pivot_.x;
     double ay = anchorMin_.y + (static_cast<double>(anchorMax_.y) - anchorMin_.y) * pivot_.y;
     x = p.x + ax * p.w + anchoredPosition_.x;
     y = p.y + ay * p.h + anchoredPosition_.y;
 }
+
+RectTransform::RectD RectTransform::RectFrom(const RectD& p) const {
+    double w, h;
+    SizeFrom(p, w, h);
+    Vector2 pivot = EffectivePivot();
+    return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+void RectTransform::SizeD(double& w, double& h) const { SizeFrom(ParentRectD(), w, h); }
+
+RectTransform::RectD RectTransform::LocalRectD() const { return RectFrom(ParentRectD()); }
+
+RectTransform::RectD RectTransform::ParentRectD() const {
+    SceneObject* parent = owner_->Parent();
+    if (!parent || IsDrivenByCanvas()) return {0, 0, 0, 0};
+    return parent->Rect().LocalRectD();
+}
+
+void RectTransform::LocalPivotD(double& x, double& y) const { PivotFrom(ParentRectD(), x, y); }
 
 Affine2 RectTransform::LocalMatrix() const {
     double x, y;
@@ -74,15 +78,40 @@ Affine2 RectTransform::LocalMatrix() const {
     return Affine2::TRS(x, y, rotation_, scale_.x, scale_.y);
 }
 
-Affine2 RectTransform::WorldMatrix() const {
-    if (IsDrivenByCanvas()) {
-        const Scene& scene = owner_->GetScene();
-        double s = owner_->CanvasHere()->ScaleFactor();
-        return Affine2::TRS(scene.ScreenWidth() / 2.0, scene.ScreenHeight() / 2.0, 0, s, s);
+void RectTransform::WorldFrame(Affine2& world, RectD& local) const {
+    // Top-down from the root canvas (or the root), each rectangle placed in its parent's once.
+    constexpr int kMaxDepth = 64;
+    const RectTransform* chain[kMaxDepth];
+    int n = 0;
+    for (const SceneObject* o = owner_; o && n < kMaxDepth; o = o->Parent()) {
+        chain[n++] = &o->Rect();
+        if (o->Rect().IsDrivenByCanvas()) break;
     }
-    SceneObject* parent = owner_->Parent();
-    Affine2 local = LocalMatrix();
-    return parent ? parent->Rect().WorldMatrix() * local : local;
+    const RectTransform* top = chain[n - 1];
+    RectD rect = top->LocalRectD();
+    if (top->IsDrivenByCanvas()) {
+        const Scene& scene = owner_->GetScene();
+        double s = top->owner_->CanvasHere()->ScaleFactor();
+        world = Affine2::TRS(scene.ScreenWidth() / 2.0, scene.ScreenHeight() / 2.0, 0, s, s);
+    } else {
+        SceneObject* parent = top->owner_->Parent();
+        world = parent ? parent->Rect().WorldMatrix() * top->LocalMatrix() : top->LocalMatrix();
+    }
+    for (int i = n - 2; i >= 0; --i) {
+        const RectTransform* r = chain[i];
+        double x, y;
+        r->PivotFrom(rect, x, y);
+        world = world * Affine2::TRS(x, y, r->rotation_, r->scale_.x, r->scale_.y);
+        rect = r->RectFrom(rect);
+    }
+    local = rect;
+}
+
+Affine2 RectTransform::WorldMatrix() const {
+    Affine2 m;
+    RectD r;
+    WorldFrame(m, r);
+    return m;
 }
 
 Rect RectTransform::ParentRect() const {
@@ -265,8 +294,9 @@ Vector3 RectTransform::LossyScale() const {
 }
 
 std::array<Vector2, 4> RectTransform::WorldCorners() const {
-    RectD r = LocalRectD();
-    Affine2 m = WorldMatrix();
+    RectD r;
+    Affine2 m;
+    WorldFrame(m, r);
     auto at = [&](double x, double y) {
         double ox, oy;
         m.Apply(x, y, ox, oy);
@@ -300,12 +330,13 @@ std::optional<Vector2> RectTransform::ScreenToLocalPoint(Vector2 screen) const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
-    Affine2 inverse;
-    if (!WorldMatrix().Invert(inverse)) return false;
+    Affine2 world, inverse;
+    RectD r;
+    WorldFrame(world, r);
+    if (!world.Invert(inverse)) return false;
     double x, y;
-    Vector2 world = ScreenToWorld(screen);
-    inverse.Apply(world.x, world.y, x, y);
-    RectD r = LocalRectD();
+    Vector2 point = ScreenToWorld(screen);
+    inverse.Apply(point.x, point.y, x, y);
     return x >= r.x && y >= r.y && x <= r.x + r.w && y <= r.y + r.h;
 }
 

@@ -113,6 +113,10 @@ private:
         double x, y, w, h;
     };
     RectD LocalRectD() const;
+    RectD RectFrom(const RectD& parent) const;
+    void SizeFrom(const RectD& parent, double& w, double& h) const;
+    void PivotFrom(const RectD& parent, double& x, double& y) const;
+    void WorldFrame(Affine2& world, RectD& local) const;
     RectD ParentRectD() const;
     void SizeD(double& w, double& h) const;
     void LocalPivotD(double& x, double& y) const;
