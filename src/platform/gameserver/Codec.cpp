@@ -1,5 +1,6 @@
 #include "platform/gameserver/Codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -12,7 +13,10 @@ namespace {
 
 class Writer {
 public:
-    explicit Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    // Writes straight into the buffer, grown ahead in large steps; Finish trims it.
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out), pos_(out.size()) { out_.resize(pos_ + 256); }
+    void Finish(size_t end) { out_.resize(end); }
+    size_t Position() const { return pos_; }
 
     std::string WriteObject(const SFSObject& object, size_t depth) {
         if (object.Size() > CodecLimits::kMaxCount)
@@ -39,20 +43,32 @@ public:
     }
 
 private:
+    void Ensure(size_t n) {
+        if (pos_ + n > out_.size()) [[unlikely]] Grow(n);
+    }
+    [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, pos_ + n)); }
     template <typename T>
     void Number(T v) {
         using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
                                                           std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
         U bits;
         std::memcpy(&bits, &v, sizeof bits);
-        for (size_t i = 0; i < sizeof(U); ++i) out_.push_back(static_cast<std::uint8_t>(bits >> (8 * (sizeof(U) - 1 - i))));
+        Ensure(sizeof(U));
+        std::uint8_t* p = out_.data() + pos_;
+        for (size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * (sizeof(U) - 1 - i)));
+        pos_ += sizeof(U);
     }
-    void Byte(std::uint8_t v) { out_.push_back(v); }
+    void Byte(std::uint8_t v) {
+        Ensure(1);
+        out_[pos_++] = v;
+    }
     void U16(std::uint16_t v) { Number(v); }
     void U32(std::uint32_t v) { Number(v); }
     void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        out_.insert(out_.end(), p, p + size);
+        if (size == 0) return;
+        Ensure(size);
+        std::memcpy(out_.data() + pos_, data, size);
+        pos_ += size;
     }
 
     std::string Utf(const std::string& text) {
@@ -146,6 +162,7 @@ public:
 
 private:
     std::vector<std::uint8_t>& out_;
+    size_t pos_;
 };
 
 template <typename Root>
@@ -158,7 +175,7 @@ std::string EncodeRoot(const Root& root, std::vector<std::uint8_t>& out) {
     } else {
         error = writer.WriteArray(root, 1);
     }
-    if (!error.empty()) out.resize(start);
+    writer.Finish(error.empty() ? writer.Position() : start);
     return error;
 }
 
@@ -190,6 +207,10 @@ private:
     bool Fail(std::string message) {
         if (error.empty()) error = std::move(message) + " at byte " + std::to_string(pos_);
         return false;
+    }
+    SFSValue Failed(bool& ok, bool = false) {
+        ok = false;
+        return {};
     }
     size_t Remaining() const { return bytes_.size() - pos_; }
     bool Need(size_t n) { return Remaining() >= n || Fail("truncated"); }
@@ -277,8 +298,9 @@ private:
             if (!Need(keyLength)) return false;
             key.assign(reinterpret_cast<const char*>(bytes_.data() + pos_), keyLength);
             pos_ += keyLength;
-            SFSValue value;
-            if (!ReadValue(value, depth)) return false;
+            bool ok = true;
+            SFSValue value = ReadValue(depth, ok);
+            if (!ok) return false;
             object.Put(key, std::move(value));  // a repeated key keeps the last value
         }
         return true;
@@ -290,98 +312,91 @@ private:
         if (!Count(count, 1, "array")) return false;
         array.Reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            SFSValue value;
-            if (!ReadValue(value, depth)) return false;
-            array.Add(std::move(value));
+            bool ok = true;
+            array.Add(ReadValue(depth, ok));
+            if (!ok) return false;
         }
         return true;
     }
 
-    bool ReadValue(SFSValue& value, size_t depth) {
+    // Returned by value so that the result is built in place; ok turns false on an error.
+    SFSValue ReadValue(size_t depth, bool& ok) {
         std::uint8_t type;
-        if (!Byte(type)) return false;
+        if (!Byte(type)) return Failed(ok);
         switch (static_cast<SFSDataType>(type)) {
-            case SFSDataType::Null: value = SFSValue::Null(); return true;
+            case SFSDataType::Null: return SFSValue::Null();
             case SFSDataType::Bool: {
                 std::uint8_t b;
-                if (!Byte(b)) return false;
-                if (b > 1) return Fail("bool byte not 0 or 1");
-                value = SFSValue::Bool(b == 1);
-                return true;
+                if (!Byte(b)) return Failed(ok);
+                if (b > 1) return Failed(ok, Fail("bool byte not 0 or 1"));
+                return SFSValue::Bool(b == 1);
             }
             case SFSDataType::Byte: {
                 std::uint8_t b;
-                if (!Byte(b)) return false;
-                value = SFSValue::Byte(b);
-                return true;
+                if (!Byte(b)) return Failed(ok);
+                return SFSValue::Byte(b);
             }
-            case SFSDataType::Short: { std::int16_t v; if (!Number(v)) return false; value = SFSValue::Short(v); return true; }
-            case SFSDataType::Int: { std::int32_t v; if (!Number(v)) return false; value = SFSValue::Int(v); return true; }
-            case SFSDataType::Long: { std::int64_t v; if (!Number(v)) return false; value = SFSValue::Long(v); return true; }
-            case SFSDataType::Float: { float v; if (!Number(v)) return false; value = SFSValue::Float(v); return true; }
-            case SFSDataType::Double: { double v; if (!Number(v)) return false; value = SFSValue::Double(v); return true; }
+            case SFSDataType::Short: { std::int16_t v; if (!Number(v)) return Failed(ok); return SFSValue::Short(v); }
+            case SFSDataType::Int: { std::int32_t v; if (!Number(v)) return Failed(ok); return SFSValue::Int(v); }
+            case SFSDataType::Long: { std::int64_t v; if (!Number(v)) return Failed(ok); return SFSValue::Long(v); }
+            case SFSDataType::Float: { float v; if (!Number(v)) return Failed(ok); return SFSValue::Float(v); }
+            case SFSDataType::Double: { double v; if (!Number(v)) return Failed(ok); return SFSValue::Double(v); }
             case SFSDataType::UtfString: {
                 std::string s;
-                if (!Utf(s)) return false;
-                value = SFSValue::UtfString(std::move(s));
-                return true;
+                if (!Utf(s)) return Failed(ok);
+                return SFSValue::UtfString(std::move(s));
             }
             case SFSDataType::Text: {
                 size_t n;
-                if (!Blob(n)) return false;
-                value = SFSValue::Text(std::string(reinterpret_cast<const char*>(bytes_.data() + pos_), n));
+                if (!Blob(n)) return Failed(ok);
+                std::string text(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
                 pos_ += n;
-                return true;
+                return SFSValue::Text(std::move(text));
             }
             case SFSDataType::BoolArray: {
                 size_t count;
-                if (!Count(count, 1, "bool array")) return false;
+                if (!Count(count, 1, "bool array")) return Failed(ok);
                 std::vector<bool> v(count);
                 for (size_t i = 0; i < count; ++i) {
                     std::uint8_t b = bytes_[pos_++];
-                    if (b > 1) return Fail("bool byte not 0 or 1");
+                    if (b > 1) return Failed(ok, Fail("bool byte not 0 or 1"));
                     v[i] = b == 1;
                 }
-                value = SFSValue::BoolArray(std::move(v));
-                return true;
+                return SFSValue::BoolArray(std::move(v));
             }
             case SFSDataType::ByteArray: {
                 size_t n;
-                if (!Blob(n)) return false;
+                if (!Blob(n)) return Failed(ok);
                 const auto* p = bytes_.data() + pos_;
-                value = SFSValue::ByteArray(std::vector<std::uint8_t>(p, p + n));
                 pos_ += n;
-                return true;
+                return SFSValue::ByteArray(std::vector<std::uint8_t>(p, p + n));
             }
-            case SFSDataType::ShortArray: { std::vector<std::int16_t> v; if (!TypedArray(v, "short array")) return false; value = SFSValue::ShortArray(std::move(v)); return true; }
-            case SFSDataType::IntArray: { std::vector<std::int32_t> v; if (!TypedArray(v, "int array")) return false; value = SFSValue::IntArray(std::move(v)); return true; }
-            case SFSDataType::LongArray: { std::vector<std::int64_t> v; if (!TypedArray(v, "long array")) return false; value = SFSValue::LongArray(std::move(v)); return true; }
-            case SFSDataType::FloatArray: { std::vector<float> v; if (!TypedArray(v, "float array")) return false; value = SFSValue::FloatArray(std::move(v)); return true; }
-            case SFSDataType::DoubleArray: { std::vector<double> v; if (!TypedArray(v, "double array")) return false; value = SFSValue::DoubleArray(std::move(v)); return true; }
+            case SFSDataType::ShortArray: { std::vector<std::int16_t> v; if (!TypedArray(v, "short array")) return Failed(ok); return SFSValue::ShortArray(std::move(v)); }
+            case SFSDataType::IntArray: { std::vector<std::int32_t> v; if (!TypedArray(v, "int array")) return Failed(ok); return SFSValue::IntArray(std::move(v)); }
+            case SFSDataType::LongArray: { std::vector<std::int64_t> v; if (!TypedArray(v, "long array")) return Failed(ok); return SFSValue::LongArray(std::move(v)); }
+            case SFSDataType::FloatArray: { std::vector<float> v; if (!TypedArray(v, "float array")) return Failed(ok); return SFSValue::FloatArray(std::move(v)); }
+            case SFSDataType::DoubleArray: { std::vector<double> v; if (!TypedArray(v, "double array")) return Failed(ok); return SFSValue::DoubleArray(std::move(v)); }
             case SFSDataType::UtfStringArray: {
                 size_t count;
-                if (!Count(count, 2, "string array")) return false;
+                if (!Count(count, 2, "string array")) return Failed(ok);
                 std::vector<std::string> v(count);
                 for (size_t i = 0; i < count; ++i)
-                    if (!Utf(v[i])) return false;
-                value = SFSValue::UtfStringArray(std::move(v));
-                return true;
+                    if (!Utf(v[i])) return Failed(ok);
+                return SFSValue::UtfStringArray(std::move(v));
             }
             case SFSDataType::SFSArray: {
                 auto array = std::make_shared<SFSArray>();
-                if (!ReadArrayBody(*array, depth + 1)) return false;
-                value = SFSValue::Array(std::move(array));
-                return true;
+                if (!ReadArrayBody(*array, depth + 1)) return Failed(ok);
+                return SFSValue::Array(std::move(array));
             }
             case SFSDataType::SFSObject: {
                 auto object = std::make_shared<SFSObject>();
-                if (!ReadObjectBody(*object, depth + 1)) return false;
-                value = SFSValue::Object(std::move(object));
-                return true;
+                if (!ReadObjectBody(*object, depth + 1)) return Failed(ok);
+                return SFSValue::Object(std::move(object));
             }
-            case SFSDataType::Class: return Fail("class values are not supported");
+            case SFSDataType::Class: return Failed(ok, Fail("class values are not supported"));
         }
-        return Fail("unknown type id " + std::to_string(type));
+        return Failed(ok, Fail("unknown type id " + std::to_string(type)));
     }
 
     std::span<const std::uint8_t> bytes_;
