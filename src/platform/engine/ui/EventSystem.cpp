@@ -65,18 +65,25 @@ struct Candidate {
     size_t index;
 };
 
-void Collect(SceneObject& o, std::vector<Candidate>& out, size_t& index) {
+// Walks the scene in hierarchy order, carrying the nearest canvas's order and whether a canvas
+// group above lets rays through, and keeps the graphics that contain the point.
+void Collect(SceneObject& o, Vector2 screen, int order, bool haveCanvas, std::vector<Candidate>& out, size_t& index) {
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
-        auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i));
-        if (!g || g->IsDestroying() || !g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
-        Canvas* canvas = Canvas::NearestOf(o);
-        if (!canvas || !canvas->IsActiveAndEnabled()) continue;
-        out.push_back({g, canvas->EffectiveSortingOrder(), index});
+    if (Canvas* c = o.CanvasHere(); c && c->IsActiveAndEnabled()) {
+        order = c->EffectiveSortingOrder();
+        haveCanvas = true;
+    }
+    if (CanvasGroup* g = o.Find<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->BlocksRaycasts()) return;
+    if (haveCanvas) {
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i));
+            if (!g || g->IsDestroying() || !g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
+            if (g->HitTest(screen)) out.push_back({g, order, index});
+        }
     }
     ++index;
     for (size_t i = 0; i < o.ChildCount(); ++i)
-        if (SceneObject* c = o.Child(i)) Collect(*c, out, index);
+        if (SceneObject* c = o.Child(i)) Collect(*c, screen, order, haveCanvas, out, index);
 }
 
 }  // namespace
@@ -102,20 +109,16 @@ void EventSystem::Detach() {
 }
 
 std::vector<Graphic*> EventSystem::RaycastAll(Vector2 screen) const {
-    std::vector<Candidate> all;
+    std::vector<Candidate> hits;
     size_t index = 0;
     for (size_t i = 0; i < scene_.RootCount(); ++i)
-        if (SceneObject* r = scene_.Root(i)) Collect(*r, all, index);
-    std::stable_sort(all.begin(), all.end(), [](const Candidate& a, const Candidate& b) {
+        if (SceneObject* r = scene_.Root(i)) Collect(*r, screen, 0, false, hits, index);
+    std::stable_sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
         return a.order != b.order ? a.order > b.order : a.index > b.index;
     });
     std::vector<Graphic*> out;
-    for (const Candidate& c : all) {
-        SceneObject& o = *c.graphic->Object();
-        if (!CanvasGroup::EffectiveBlocksRaycasts(o)) continue;
-        if (!Mask::PassesMasks(o, screen)) continue;
-        if (c.graphic->HitTest(screen)) out.push_back(c.graphic);
-    }
+    for (const Candidate& c : hits)
+        if (Mask::PassesMasks(*c.graphic->Object(), screen)) out.push_back(c.graphic);
     return out;
 }
 

@@ -66,6 +66,8 @@ void InputField::SetPlaceholder(Text* text) {
     Refresh();
 }
 
+engine::Rect InputField::ScreenRect() const { return Object() ? Object()->Rect().WorldBounds() : engine::Rect{}; }
+
 std::string InputField::DisplayText() const {
     if (contentType_ == ContentType::Password) return std::string(Utf8Length(text_), '*');
     return text_;

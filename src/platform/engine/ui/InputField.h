@@ -52,6 +52,9 @@ public:
     void SetNativeInputActive(bool active) { nativeInput_ = active; }
     bool NativeInputActive() const { return nativeInput_; }
 
+    // Where a native box goes: the field's rectangle on the screen (pixels, origin bottom-left).
+    engine::Rect ScreenRect() const;
+
     // The text as shown (masked for passwords).
     std::string DisplayText() const;
 

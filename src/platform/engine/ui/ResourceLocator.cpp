@@ -94,6 +94,13 @@ std::optional<std::vector<uint8_t>> ResourceLocator::ReadBytes(std::string_view 
     return bytes;
 }
 
+std::optional<std::vector<uint8_t>> ResourceLocator::ReadCatalogue(std::string_view language) const {
+    auto name = CatalogueResourceName(language);
+    if (!name) return std::nullopt;
+    static constexpr std::string_view kMo[] = {".mo"};
+    return ReadBytes(*name, kMo, 4u * 1024 * 1024);
+}
+
 std::vector<std::string> ResourceLocator::List(std::string_view folder, std::string_view extension) const {
     std::vector<std::string> out;
     auto rel = CheckedRelative(folder);

@@ -36,6 +36,9 @@ public:
     std::optional<std::vector<uint8_t>> ReadBytes(std::string_view name,
                                                   std::span<const std::string_view> extensions,
                                                   size_t maxBytes) const;
+    // The compiled catalogue of a language ("Turkish" reads Languages/Turkish.mo), at most 4 MB;
+    // none (logged) when the name is refused or the file is missing.
+    std::optional<std::vector<uint8_t>> ReadCatalogue(std::string_view language) const;
     // Every resource name (without extension) below a folder with the given extension, sorted.
     std::vector<std::string> List(std::string_view folder, std::string_view extension) const;
 

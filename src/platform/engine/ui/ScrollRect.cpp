@@ -138,6 +138,18 @@ void ScrollRect::SetAxis(int axis, float value) {
     SetContentPosition(p);
 }
 
+float ScrollRect::VerticalContentOffset() const {
+    if (!content_) return 0;
+    // Negative while the content is pulled down past its top.
+    return ContentBounds().max.y - ViewBounds().max.y;
+}
+
+float ScrollRect::ContentHeight() const { return content_ ? content_->Height() : 0.0f; }
+
+void ScrollRect::SetContentHeight(float height) {
+    if (auto* c = content_.Get()) c->SetHeight(height < 0 ? 0 : height);
+}
+
 void ScrollRect::SetNormalizedPosition(Vector2 p) {
     SetAxis(0, p.x);
     SetAxis(1, p.y);

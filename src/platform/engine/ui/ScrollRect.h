@@ -52,6 +52,12 @@ public:
     void SetVerticalNormalizedPosition(float y) { SetAxis(1, y); }
     void StopMovement() { velocity_ = {}; }
 
+    // For recycling lists: how far the content is scrolled down from its top (0 at the top,
+    // growing downwards, negative while pulled past the top), and the content's height.
+    float VerticalContentOffset() const;
+    float ContentHeight() const;
+    void SetContentHeight(float height);
+
     void OnBeginDrag(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;
