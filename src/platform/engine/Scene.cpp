@@ -1,6 +1,7 @@
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <typeinfo>
 
@@ -8,6 +9,8 @@
 #include "platform/engine/CopyMap.h"
 #include "platform/engine/ILayoutController.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/base/MainThread.h"
+#include "platform/inject/TypeName.h"
 
 namespace kolvar::engine {
 
@@ -44,9 +47,9 @@ void Scene::CallHook(Component& component, const char* hook, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        Log::Error("Component ", typeid(component).name(), " failed in ", hook, ": ", e.what());
+        Log::Error("Component ", inject::TypeName(typeid(component)), " failed in ", hook, ": ", e.what());
     } catch (...) {
-        Log::Error("Component ", typeid(component).name(), " failed in ", hook);
+        Log::Error("Component ", inject::TypeName(typeid(component)), " failed in ", hook);
     }
 }
 
@@ -71,6 +74,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 }
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent, bool active) {
+    assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
     if (parent && (parent->dying_ || &parent->GetScene() != this)) {
         Log::Warning("CreateObject: parent of ", name, " is being destroyed");
         return nullptr;
@@ -180,6 +184,7 @@ Scene::WakeBatch::~WakeBatch() {
 }
 
 void Scene::Destroy(SceneObject* object) {
+    assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
     if (!object || object->dying_ || &object->GetScene() != this) return;
     IterationScope scope(*this);
     std::vector<SceneObject*> subtree;
@@ -294,14 +299,15 @@ SceneObject* Scene::CopyTree(const SceneObject& source, SceneObject* parent, Cop
     for (const auto& slot : source.components_) {
         const Component* c = slot.get();
         if (!c || c->destroying_) continue;
+        const Component& original = *c;
         std::unique_ptr<Component> clone;
         try {
             clone = c->Clone();
         } catch (const std::exception& e) {
-            Log::Error("Copy: cloning ", typeid(*c).name(), " failed: ", e.what());
+            Log::Error("Copy: cloning ", inject::TypeName(typeid(original)), " failed: ", e.what());
         }
         if (!clone) {
-            Log::Warning("Copy: component ", typeid(*c).name(), " of ", source.name_, " cannot be copied");
+            Log::Warning("Copy: component ", inject::TypeName(typeid(original)), " of ", source.name_, " cannot be copied");
             continue;
         }
         Component* raw = clone.get();
@@ -318,6 +324,7 @@ SceneObject* Scene::CopyTree(const SceneObject& source, SceneObject* parent, Cop
 }
 
 SceneObject* Scene::Copy(const SceneObject& source, SceneObject* parent) {
+    assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
     if (source.dying_ || &source.GetScene() != this) return nullptr;
     if (parent && (parent->dying_ || &parent->GetScene() != this)) return nullptr;
     IterationScope scope(*this);

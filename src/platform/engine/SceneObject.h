@@ -37,6 +37,8 @@ public:
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroying() const { return dying_; }
+    // There is one scene, so nothing is ever unloaded; kept for callers that ask for it.
+    void KeepAcrossSceneLoads() {}
 
     // Hierarchy. The parent of a root is null.
     SceneObject* Parent() const { return parent_; }
@@ -74,7 +76,7 @@ public:
     template <typename T>
     T* Find() const {
         for (const auto& c : components_) {
-            if (c && !c->destroying_ && typeid(*c) == typeid(T)) return dynamic_cast<T*>(c.get());
+            if (T* t = Exactly<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -94,7 +96,7 @@ public:
     void FindAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
-            if (c && !c->destroying_ && typeid(*c) == typeid(T)) out.push_back(dynamic_cast<T*>(c.get()));
+            if (T* t = Exactly<T>(c.get())) out.push_back(t);
         }
         for (const auto& child : children_) {
             if (!child->dying_) child->FindAllInChildren<T>(out, includeInactive);
@@ -135,6 +137,15 @@ public:
 private:
     friend class Scene;
     friend class Canvas;
+
+    // The component when its dynamic type is exactly T (and it is not being destroyed).
+    template <typename T>
+    static T* Exactly(Component* c) {
+        if (!c || c->destroying_) return nullptr;
+        const Component& ref = *c;
+        return typeid(ref) == typeid(T) ? dynamic_cast<T*>(c) : nullptr;
+    }
+
     SceneObject(Scene& scene, std::string name);
 
     Scene* scene_;
