@@ -156,10 +156,16 @@ struct Transport::State {
                 return;
             }
             std::vector<SFSObjectPtr> objects;
-            const std::string fault = s->reader.Feed(std::span(s->buffer.data(), n), objects);
-            for (auto& object : objects) {
-                if (s->closed) return;
-                Deliver(s, object);
+            std::string fault;
+            try {
+                fault = s->reader.Feed(std::span(s->buffer.data(), n), objects);
+                for (auto& object : objects) {
+                    if (s->closed) return;
+                    Deliver(s, object);
+                }
+            } catch (const std::exception& e) {  // out of memory while decoding: drop the connection, not the thread
+                objects.clear();
+                fault = e.what();
             }
             if (s->closed) return;
             if (!fault.empty()) {
@@ -264,10 +270,13 @@ Transport::Transport() : queue_(std::make_shared<EventQueue<TransportItem>>(kQue
     state_->guard.emplace(state_->io.get_executor());
     State* state = state_.get();
     state_->thread = std::thread([state] {
-        try {
-            state->io.run();
-        } catch (const std::exception& e) {
-            engine::Log::Error("[gameserver] network thread stopped: ", e.what());
+        for (;;) {
+            try {
+                state->io.run();
+                return;
+            } catch (const std::exception& e) {
+                engine::Log::Error("[gameserver] network thread handler failed: ", e.what());
+            }
         }
     });
 }
