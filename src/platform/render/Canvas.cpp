@@ -33,18 +33,36 @@ inline uint32_t Div255Lanes(uint32_t x) {
     return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
 }
 
-// "over" of a packed source pixel whose alpha is a (already including any tint alpha).
-inline void BlendPacked(uint8_t* dst, uint32_t src, uint32_t a) {
+// Every channel times f / 255 (f in 0..255).
+inline uint32_t ScaleLanes(uint32_t p, uint32_t f) {
+    return Div255Lanes((p & kLanes) * f) | (Div255Lanes(((p >> 8) & kLanes) * f) << 8);
+}
+
+// Straight to premultiplied alpha: colour channels times alpha, alpha kept.
+inline uint32_t Premultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    return Div255Lanes((p & kLanes) * a) | (Div255Lanes(((p >> 8) & 0xFF) * a) << 8) | (a << 24);
+}
+
+// A premultiplied pixel times a straight tint (colour, then alpha over all four channels).
+inline uint32_t TintPremultiplied(uint32_t p, Rgba8 t) {
+    const uint32_t r = Mul255(p & 0xFF, t.r), g = Mul255((p >> 8) & 0xFF, t.g), b = Mul255((p >> 16) & 0xFF, t.b);
+    return ScaleLanes(r | (g << 8) | (b << 16) | (p & 0xFF000000u), t.a);
+}
+
+// "over" of a premultiplied source onto the canvas.
+inline void BlendPremultiplied(uint8_t* dst, uint32_t src) {
+    const uint32_t a = src >> 24;
     if (a == 0) return;
     if (a == 255) {
-        Store(dst, src | 0xFF000000u);
+        Store(dst, src);
         return;
     }
     const uint32_t d = Load(dst), ia = 255 - a;
-    // The alpha lane carries 255 from the source so that it comes out a + dA x (1 - a).
-    const uint32_t s = (src & 0x00FFFFFFu) | 0xFF000000u;
-    const uint32_t rb = Div255Lanes((s & kLanes) * a + (d & kLanes) * ia);
-    const uint32_t ag = Div255Lanes(((s >> 8) & kLanes) * a + ((d >> 8) & kLanes) * ia);
+    const uint32_t rb = Div255Lanes((d & kLanes) * ia) + (src & kLanes);
+    const uint32_t ag = Div255Lanes(((d >> 8) & kLanes) * ia) + ((src >> 8) & kLanes);
     Store(dst, rb | (ag << 8));
 }
 
@@ -101,10 +119,7 @@ inline void Sample(const PixelsView& s, int x0, int y0, int x1, int y1, unsigned
     out[3] = (a + 32768) >> 16;
 }
 
-struct Span {
-    int lo, hi;  // source pixel indices, hi = lo + 1 or clamped
-    unsigned frac;
-};
+using Span = SampleSpan;
 
 // Source index and fraction for a sample position inside [first, last].
 inline Span SpanAt(float pos, int first, int last) {
@@ -197,31 +212,45 @@ void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, floa
     const int firstX = int(src.x), lastX = std::max(firstX, int(std::ceil(src.x + src.w)) - 1);
     const int firstY = int(src.y), lastY = std::max(firstY, int(std::ceil(src.y + src.h)) - 1);
     const float kx = src.w / (x1 - x0), ky = src.h / (y1 - y0);
-    std::vector<Span> cols(size_t(px1 - px0));
-    for (int i = px0; i < px1; ++i) cols[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
-    // White tints (the usual case, with a group alpha at most) take the packed path throughout.
+    const size_t n = size_t(px1 - px0);
+    cols_.resize(n);
+    for (int i = px0; i < px1; ++i) cols_[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
+
+    // Source rows resampled across the destination columns, premultiplied, two kept at a time:
+    // neighbouring destination rows mostly share them, and premultiplied samples interpolate
+    // correctly across shape edges.
+    rowPixels_[0].resize(n);
+    rowPixels_[1].resize(n);
+    int rowOf[2] = {-1, -1};
+    auto rowFor = [&](int sy, int keep) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (rowOf[k] == sy) return rowPixels_[k].data();
+        const int slot = rowOf[0] == keep ? 1 : 0;
+        rowOf[slot] = sy;
+        uint32_t* out = rowPixels_[slot].data();
+        const uint8_t* r = s.data + size_t(sy) * s.width * 4;
+        for (size_t k = 0; k < n; ++k) {
+            const Span& c = cols_[k];
+            const uint32_t p0 = Premultiply(Load(r + size_t(c.lo) * 4));
+            out[k] = c.frac ? Lerp(p0, Premultiply(Load(r + size_t(c.hi) * 4)), c.frac) : p0;
+        }
+        return out;
+    };
+
     const bool whiteTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
     const uint32_t tintA = tint.a;
-    unsigned px[4];
     for (int j = py0; j < py1; ++j) {
         const Span row = SpanAt(src.y + (j + 0.5f - y0) * ky - 0.5f, firstY, lastY);
-        const uint8_t* row0 = s.data + size_t(row.lo) * s.width * 4;
-        const uint8_t* row1 = s.data + size_t(row.hi) * s.width * 4;
+        const uint32_t* top = rowFor(row.lo, row.frac ? row.hi : -1);
+        const uint32_t* bottom = row.frac ? rowFor(row.hi, row.lo) : nullptr;
         uint8_t* dst = &pixels_[(size_t(j) * width_ + px0) * 4];
-        for (const Span& col : cols) {
-            const uint32_t p00 = Load(row0 + size_t(col.lo) * 4), p10 = Load(row0 + size_t(col.hi) * 4);
-            const uint32_t p01 = Load(row1 + size_t(col.lo) * 4), p11 = Load(row1 + size_t(col.hi) * 4);
-            if (whiteTint && ((p00 ^ p10) | (p00 ^ p01) | (p00 ^ p11)) >> 24 == 0) {
-                // One alpha under the four samples: interpolate packed.
-                uint32_t c = p00;
-                if (col.frac | row.frac) c = Lerp(Lerp(p00, p10, col.frac), Lerp(p01, p11, col.frac), row.frac);
-                const uint32_t a = tintA == 255 ? (c >> 24) : (((c >> 24) * tintA + 127) / 255);
-                BlendPacked(dst, c, a);
-            } else {
-                Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
-                Blend(dst, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b), Mul255(px[3], tint.a));
-            }
-            dst += 4;
+        for (size_t k = 0; k < n; ++k, dst += 4) {
+            uint32_t c = bottom ? Lerp(top[k], bottom[k], row.frac) : top[k];
+            if (!whiteTint)
+                c = TintPremultiplied(c, tint);
+            else if (tintA != 255)
+                c = ScaleLanes(c, tintA);
+            BlendPremultiplied(dst, c);
         }
     }
 }

@@ -43,6 +43,13 @@ struct SourceRect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
+// Where a destination pixel samples its source along one axis: two neighbouring source pixels
+// and the weight of the second in 256ths.
+struct SampleSpan {
+    int lo, hi;
+    unsigned frac;
+};
+
 class Canvas {
 public:
     Canvas(int width, int height);
@@ -78,6 +85,9 @@ private:
     int height_;
     std::vector<uint8_t> pixels_;
     std::vector<RectI> clip_;
+    // Scratch for scaled draws, kept to avoid allocating per draw.
+    std::vector<SampleSpan> cols_;
+    std::vector<uint32_t> rowPixels_[2];
 };
 
 }  // namespace kolvar::render
