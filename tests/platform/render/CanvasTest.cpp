@@ -92,6 +92,30 @@ TEST(Canvas, ScaledDrawNeverSamplesOutsideItsSourceRect) {
     EXPECT_EQ(canvas.At(50, 50), kBlack);
 }
 
+TEST(Canvas, MagnifiedShapeEdgesKeepTheirColour) {
+    // An opaque red pixel beside a transparent black one, magnified over white: the edge fades
+    // from red to white. Interpolating straight colours would pull it towards dark red.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 0, 0};
+    struct Case {
+        Rgba8 tint;
+    };
+    const Case cases[] = {{kWhite}, {Rgba8{255, 255, 255, 128}}, {Rgba8{255, 0, 0, 255}}};
+    for (const auto& c : cases) {
+        Canvas canvas(40, 1);
+        canvas.Clear(kWhite);
+        canvas.DrawImage({px.data(), 2, 1}, {0, 0, 2, 1}, Quad::Rect(0, 0, 40, 1), c.tint);
+        int faded = 0;
+        for (int x = 0; x < 40; ++x) {
+            const Rgba8 p = canvas.At(x, 0);
+            EXPECT_EQ(p.r, 255) << x;
+            EXPECT_EQ(p.g, p.b) << x;
+            if (p.g > 20 && p.g < 235) ++faded;
+        }
+        EXPECT_GT(faded, 5);
+        EXPECT_EQ(canvas.At(39, 0), kWhite);
+    }
+}
+
 TEST(Canvas, NineSliceKeepsCornersAndStretchesTheRest) {
     // 30x30 sprite, border 10 on every side: red corners, green edges, blue centre.
     std::vector<uint8_t> px = Solid(30, 30, kBlue);
