@@ -261,6 +261,28 @@ TEST_F(Routines, ARoutineMayStopItselfOrDestroyItsHost) {
     EXPECT_EQ(scene.Routines().Count(), 0u);
 }
 
+TEST_F(Routines, StoppingACallerStopsTheRoutineItAwaits) {
+    int inner = 0;
+    bool innerFreed = false;
+    RoutineHandle outer = host->StartRoutine(MakeRoutine([&]() -> Routine {
+        co_await MakeRoutine([&]() -> Routine {
+            Probe probe{&innerFreed};
+            for (;;) {
+                ++inner;
+                co_await NextFrame{};
+            }
+        });
+    }));
+    loop.AdvanceFrames(2);
+    EXPECT_EQ(inner, 3);
+    EXPECT_EQ(scene.Routines().Count(), 4u) << "two wrappers, the caller and the nested routine";
+    host->StopRoutine(outer);
+    EXPECT_TRUE(innerFreed);
+    loop.AdvanceFrames(2);
+    EXPECT_EQ(inner, 3);
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
 TEST_F(Routines, AThrowingStepEndsOnlyItsRoutine) {
     LogCapture capture;
     int other = 0;
