@@ -10,6 +10,7 @@
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/Mask.h"
+#include "platform/engine/ui/RecyclingList.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/SpriteStore.h"
@@ -192,6 +193,12 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<ContentSizeFitter>("ContentSizeFitter")
         .Enum<ContentSizeFitter::Fit>("horizontalFit", kFits, [](ContentSizeFitter& f, ContentSizeFitter::Fit v) { f.SetHorizontalFit(v); })
         .Enum<ContentSizeFitter::Fit>("verticalFit", kFits, [](ContentSizeFitter& f, ContentSizeFitter::Fit v) { f.SetVerticalFit(v); });
+    r.Register<RecyclingList>("RecyclingList")
+        .RefTo<SceneObject>("template", [](RecyclingList& l, SceneObject* o) { l.SetTemplate(o); })
+        .Field<float>("defaultRowHeight", [](RecyclingList& l, float h) { l.SetDefaultRowHeight(h); })
+        .RefTo<SceneObject>("pullIndicator", [](RecyclingList& l, SceneObject* o) { l.SetPullIndicator(o); })
+        .Field<float>("pullThreshold", [](RecyclingList& l, float px) { l.SetPullThreshold(px); });
+    r.Register<RecyclingRow>("RecyclingRow");
     r.Register<Mask>("Mask").Field<bool>("showMaskGraphic", [](Mask& m, bool v) { m.SetShowMaskGraphic(v); });
     r.Register<Animator>("Animator")
         .Field<std::string>("defaultState", [](Animator& a, const std::string& s) { a.SetDefaultState(s); })

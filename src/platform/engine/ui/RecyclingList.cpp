@@ -1,0 +1,312 @@
+#include "platform/engine/ui/RecyclingList.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Scene.h"
+#include "platform/engine/ui/LayoutGroup.h"
+#include "platform/engine/ui/ScrollRect.h"
+
+namespace kolvar::engine {
+
+ScrollRect* RecyclingList::Scroll() const { return Object() ? Object()->Find<ScrollRect>() : nullptr; }
+
+SceneObject* RecyclingList::ContentObject() const {
+    ScrollRect* s = Scroll();
+    return s && s->Content() ? &s->Content()->Object() : nullptr;
+}
+
+float RecyclingList::ViewportHeight() const {
+    ScrollRect* s = Scroll();
+    return s && s->Viewport() ? s->Viewport()->Height() : 0.0f;
+}
+
+float RecyclingList::Offset() const {
+    ScrollRect* s = Scroll();
+    return s ? s->VerticalContentOffset() : 0.0f;
+}
+
+void RecyclingList::SetOffset(float offset) {
+    ScrollRect* s = Scroll();
+    if (!s || !s->Content()) return;
+    RectTransform* c = s->Content();
+    c->SetAnchoredY(c->AnchoredPosition().y + (offset - Offset()));
+}
+
+void RecyclingList::SetTemplate(SceneObject* row) {
+    template_ = row ? row->ObjectHandle() : Handle<SceneObject>();
+    if (row) {
+        row->SetActive(false);
+        defaultHeight_ = row->Rect().Height();
+    }
+}
+
+float RecyclingList::RowTop(int index) const {
+    float top = 0;
+    for (int i = 0; i < index && i < Count(); ++i) top += heights_[size_t(i)];
+    return top;
+}
+
+float RecyclingList::ContentHeight() const {
+    float h = 0;
+    for (float x : heights_) h += x;
+    return h;
+}
+
+bool RecyclingList::IsDragging() const {
+    ScrollRect* s = Scroll();
+    return s && s->IsDragging();
+}
+
+void RecyclingList::ApplyContentHeight(bool keepEndEdge, float oldHeight) {
+    ScrollRect* s = Scroll();
+    if (!s || !s->Content()) return;
+    RectTransform* c = s->Content();
+    // Rows hang from the content's top edge.
+    c->SetAnchors({0, 1}, {1, 1});
+    c->SetPivot({0.5f, 1});
+    float h = ContentHeight();
+    c->SetSizeDelta({0, h});
+    // Keeping the end edge: the content grew (or shrank) above what is shown, so it moves with it.
+    if (keepEndEdge) c->SetAnchoredY(c->AnchoredPosition().y + (h - oldHeight));
+}
+
+void RecyclingList::InsertAtStart(int n, bool keepEndEdge) {
+    if (n <= 0) return;
+    float old = ContentHeight();
+    heights_.insert(heights_.begin(), size_t(n), defaultHeight_);
+    for (auto& h : shown_) {
+        if (!h) continue;
+        int before = h->index_;
+        h->index_ += n;
+        Place(*h);
+        if (owner_) owner_->OnRowIndexShifted(*h, before, h->index_);
+    }
+    ApplyContentHeight(keepEndEdge, old);
+    UpdateRows();
+}
+
+void RecyclingList::InsertAtEnd(int n, bool keepEndEdge) {
+    if (n <= 0) return;
+    float old = ContentHeight();
+    heights_.insert(heights_.end(), size_t(n), defaultHeight_);
+    ApplyContentHeight(keepEndEdge, old);
+    UpdateRows();
+}
+
+void RecyclingList::RemoveAt(int index, int n) {
+    if (index < 0 || n <= 0 || index >= Count()) return;
+    n = std::min(n, Count() - index);
+    float old = ContentHeight();
+    heights_.erase(heights_.begin() + index, heights_.begin() + index + n);
+    std::vector<Handle<RecyclingRow>> keep;
+    for (auto& h : shown_) {
+        if (!h) continue;
+        if (h->index_ >= index && h->index_ < index + n) {
+            Release(*h);
+            continue;
+        }
+        if (h->index_ >= index + n) {
+            int before = h->index_;
+            h->index_ -= n;
+            Place(*h);
+            if (owner_) owner_->OnRowIndexShifted(*h, before, h->index_);
+        }
+        keep.push_back(h);
+    }
+    shown_ = std::move(keep);
+    ApplyContentHeight(false, old);
+    UpdateRows();
+}
+
+void RecyclingList::Reset(int n) {
+    for (auto& h : shown_)
+        if (h) Release(*h);
+    shown_.clear();
+    heights_.assign(size_t(std::max(n, 0)), defaultHeight_);
+    ApplyContentHeight(false, 0);
+    SetOffset(0);
+    UpdateRows();
+}
+
+void RecyclingList::Refresh() {
+    for (auto& h : shown_)
+        if (h && owner_) owner_->OnBindRow(*h, h->index_);
+    UpdateRows();
+}
+
+void RecyclingList::ScrollTo(int index, float duration) {
+    if (Count() == 0) return;
+    index = std::clamp(index, 0, Count() - 1);
+    float maxOffset = std::max(0.0f, ContentHeight() - ViewportHeight());
+    float target = std::clamp(RowTop(index), 0.0f, maxOffset);
+    if (ScrollRect* s = Scroll()) s->StopMovement();
+    if (duration <= 0) {
+        scrolling_ = false;
+        SetOffset(target);
+        UpdateRows();
+        return;
+    }
+    scrolling_ = true;
+    scrollFrom_ = Offset();
+    scrollTo_ = target;
+    scrollTime_ = 0;
+    scrollDuration_ = duration;
+}
+
+void RecyclingList::RequestMeasure(bool keepEndEdge) {
+    measureRequested_ = true;
+    measureKeepEnd_ = measureKeepEnd_ || keepEndEdge;
+}
+
+void RecyclingList::HidePullIndicator() {
+    if (auto* i = indicator_.Get()) i->SetActive(false);
+}
+
+std::vector<RecyclingRow*> RecyclingList::ShownRows() const {
+    std::vector<RecyclingRow*> out;
+    for (const auto& h : shown_)
+        if (h) out.push_back(h.Get());
+    std::sort(out.begin(), out.end(), [](RecyclingRow* a, RecyclingRow* b) { return a->index_ < b->index_; });
+    return out;
+}
+
+RecyclingRow* RecyclingList::RowAt(int index) const {
+    for (const auto& h : shown_)
+        if (h && h->index_ == index) return h.Get();
+    return nullptr;
+}
+
+void RecyclingList::Place(RecyclingRow& row) {
+    RectTransform& r = row.Object()->Rect();
+    r.SetAnchors({0, 1}, {1, 1});
+    r.SetPivot({0.5f, 1});
+    r.SetSizeDelta({0, RowHeight(row.index_)});
+    r.SetAnchoredPosition({0, -RowTop(row.index_)});
+}
+
+void RecyclingList::Release(RecyclingRow& row) {
+    row.Object()->SetActive(false);
+    row.index_ = -1;
+    pool_.push_back(MakeHandle(&row));
+}
+
+RecyclingRow* RecyclingList::Acquire(int index) {
+    RecyclingRow* row = nullptr;
+    while (!row && !pool_.empty()) {
+        row = pool_.back().Get();
+        pool_.pop_back();
+    }
+    if (!row) {
+        SceneObject* t = template_.Get();
+        SceneObject* content = ContentObject();
+        if (!t || !content) return nullptr;
+        SceneObject* copy = GetScene().Copy(*t, content);
+        if (!copy) return nullptr;
+        row = copy->Find<RecyclingRow>();
+        if (!row) row = copy->Add<RecyclingRow>();
+    }
+    row->index_ = index;
+    Place(*row);
+    row->Object()->SetActive(true);
+    shown_.push_back(MakeHandle(row));
+    if (owner_) owner_->OnBindRow(*row, index);
+    return row;
+}
+
+void RecyclingList::Measure(RecyclingRow& row) {
+    SceneObject* o = row.Object();
+    auto* fitter = o->Find<ContentSizeFitter>();
+    float h = -1;
+    if (fitter) {
+        fitter->SetEnabled(true);
+        fitter->SetVerticalFit(ContentSizeFitter::Fit::Preferred);
+        GetScene().Layout().ForceRebuild(o->Rect());
+        h = o->Rect().Height();
+        fitter->SetEnabled(row.marked_);
+    } else {
+        AxisItem w, hh;
+        LayoutSizes(*o, w, hh, false);
+        if (hh.preferred > 0) h = hh.preferred;
+    }
+    if (h < 0 || h == RowHeight(row.index_)) return;
+    if (owner_) owner_->OnBeforeRowHeightApplied(row, row.index_, h);
+    heights_[size_t(row.index_)] = h;
+}
+
+void RecyclingList::UpdateRows() {
+    SceneObject* content = ContentObject();
+    if (!content) return;
+    if (measureRequested_) {
+        measureRequested_ = false;
+        float old = ContentHeight();
+        for (auto& h : shown_)
+            if (h && h->index_ >= 0 && h->index_ < Count()) Measure(*h);
+        for (auto& h : shown_)
+            if (h) Place(*h);
+        ApplyContentHeight(measureKeepEnd_, old);
+        measureKeepEnd_ = false;
+    }
+    // The rows in view, plus one below.
+    float offset = std::max(0.0f, Offset());
+    float bottom = offset + ViewportHeight();
+    int first = -1, last = -1;
+    float top = 0;
+    for (int i = 0; i < Count(); ++i) {
+        float h = heights_[size_t(i)];
+        if (first < 0 && top + h > offset) first = i;
+        if (top < bottom) last = i;
+        else break;
+        top += h;
+    }
+    if (first >= 0) last = std::min(Count() - 1, last + 1);
+    std::vector<Handle<RecyclingRow>> keep;
+    for (auto& h : shown_) {
+        if (!h) continue;
+        if (first < 0 || h->index_ < first || h->index_ > last) Release(*h);
+        else keep.push_back(h);
+    }
+    shown_ = std::move(keep);
+    if (first < 0) return;
+    for (int i = first; i <= last; ++i)
+        if (!RowAt(i)) Acquire(i);
+}
+
+void RecyclingList::LateUpdate() {
+    ScrollRect* s = Scroll();
+    if (!s) return;
+    if (RectTransform* v = s->Viewport()) {
+        Vector2 size = v->Size();
+        if (size != lastViewport_) {
+            bool first = lastViewport_.x < 0;
+            lastViewport_ = size;
+            if (!first && owner_) owner_->OnViewportSizeChanged(size);
+        }
+    }
+    if (scrolling_) {
+        if (s->IsDragging()) {
+            scrolling_ = false;
+        } else {
+            scrollTime_ += float(GetScene().GetTime().RealDelta());
+            float t = std::min(1.0f, scrollTime_ / scrollDuration_);
+            float eased = 1 - (1 - t) * (1 - t);
+            SetOffset(scrollFrom_ + (scrollTo_ - scrollFrom_) * eased);
+            if (t >= 1) scrolling_ = false;
+        }
+    }
+    // Pull past the top.
+    bool dragging = s->IsDragging();
+    if (dragging && Offset() < -pullThreshold_) {
+        pulled_ = true;
+        if (auto* i = indicator_.Get()) i->SetActive(true);
+    }
+    if (wasDragging_ && !dragging && pulled_) {
+        pulled_ = false;
+        if (owner_) owner_->OnPullReleased(1);
+    }
+    if (!dragging) pulled_ = false;
+    wasDragging_ = dragging;
+    UpdateRows();
+}
+
+}  // namespace kolvar::engine

@@ -1,0 +1,113 @@
+#pragma once
+// A vertical list of any number of records of varying height that keeps row objects only for the
+// rows in view, plus one. It sits beside a ScrollRect; rows are copies of a template placed under
+// the scroll view's content, top to bottom. The owner keeps the records and is told when a row is
+// bound to a record (shown, or reused for another one), when a shown row's index shifted, before a
+// measured height is applied and when the viewport changed size. Measuring sizes a row by its
+// content: the row's content-size fitter is on only while the row is marked for a rebuild.
+// Pulling the list down past its top by more than the threshold shows the pull indicator; the
+// release then calls OnPullReleased.
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Vector.h"
+
+namespace kolvar::engine {
+
+class ScrollRect;
+class RecyclingRow;
+
+class IRecyclingListOwner {
+public:
+    virtual ~IRecyclingListOwner() = default;
+    virtual void OnBindRow(RecyclingRow& row, int index) = 0;
+    virtual void OnRowIndexShifted(RecyclingRow& row, int /*oldIndex*/, int newIndex) { OnBindRow(row, newIndex); }
+    virtual void OnBeforeRowHeightApplied(RecyclingRow& /*row*/, int /*index*/, float /*height*/) {}
+    virtual void OnViewportSizeChanged(Vector2 /*size*/) {}
+    virtual void OnPullReleased(int /*sign*/) {}
+};
+
+// The holder component on each row copy.
+class RecyclingRow : public Cloneable<RecyclingRow> {
+public:
+    int Index() const { return index_; }
+    bool MarkedForRebuild() const { return marked_; }
+    void MarkForRebuild() { marked_ = true; }
+    void UnmarkForRebuild() { marked_ = false; }
+
+private:
+    friend class RecyclingList;
+    int index_ = -1;
+    bool marked_ = false;
+};
+
+class RecyclingList : public Cloneable<RecyclingList> {
+public:
+    void SetOwner(IRecyclingListOwner* owner) { owner_ = owner; }
+    // The row template (kept inactive) and the height of a row not measured yet.
+    void SetTemplate(SceneObject* row);
+    void SetDefaultRowHeight(float h) { defaultHeight_ = h; }
+    void SetPullIndicator(SceneObject* indicator) { indicator_ = indicator ? indicator->ObjectHandle() : Handle<SceneObject>(); }
+    void SetPullThreshold(float px) { pullThreshold_ = px; }
+
+    // The record list.
+    int Count() const { return int(heights_.size()); }
+    void InsertAtStart(int n, bool keepEndEdge);
+    void InsertAtEnd(int n, bool keepEndEdge);
+    void RemoveAt(int index, int n = 1);
+    void Reset(int n);
+
+    // Recounts and rebinds the rows in view.
+    void Refresh();
+    // Puts the row's top at the viewport's top, as far as the content allows; at once for a zero
+    // duration, else eased over that many seconds.
+    void ScrollTo(int index, float duration = 0);
+    bool IsDragging() const;
+    // Sizes the rows in view by their content; with keepEndEdge the content's end edge stays.
+    void RequestMeasure(bool keepEndEdge = false);
+    void HidePullIndicator();
+
+    float RowTop(int index) const;
+    float RowHeight(int index) const { return index >= 0 && index < Count() ? heights_[size_t(index)] : 0; }
+    float ContentHeight() const;
+    // Rows that exist now, in index order.
+    std::vector<RecyclingRow*> ShownRows() const;
+    RecyclingRow* RowAt(int index) const;
+
+    // Places and binds the rows for the current scroll position (also run every late update).
+    void UpdateRows();
+
+protected:
+    void LateUpdate() override;
+
+private:
+    ScrollRect* Scroll() const;
+    SceneObject* ContentObject() const;
+    float ViewportHeight() const;
+    float Offset() const;
+    void SetOffset(float offset);
+    void ApplyContentHeight(bool keepEndEdge, float oldHeight);
+    void Place(RecyclingRow& row);
+    void Release(RecyclingRow& row);
+    RecyclingRow* Acquire(int index);
+    void Measure(RecyclingRow& row);
+
+    IRecyclingListOwner* owner_ = nullptr;
+    Handle<SceneObject> template_, indicator_;
+    float defaultHeight_ = 100;
+    float pullThreshold_ = 80;
+    std::vector<float> heights_;
+    std::vector<Handle<RecyclingRow>> shown_, pool_;
+    bool measureRequested_ = false;
+    bool measureKeepEnd_ = false;
+    Vector2 lastViewport_{-1, -1};
+    bool wasDragging_ = false;
+    bool pulled_ = false;
+    // Smooth scrolling.
+    bool scrolling_ = false;
+    float scrollFrom_ = 0, scrollTo_ = 0, scrollTime_ = 0, scrollDuration_ = 0;
+};
+
+}  // namespace kolvar::engine
