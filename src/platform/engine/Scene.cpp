@@ -32,7 +32,9 @@ private:
 Scene::Scene() : routines_(time_), camera_(*this) {}
 
 Scene::~Scene() {
-    // The scene ends like any object: hooks run, mediators are removed.
+    // The scene ends like any object: hooks run, mediators are removed. Hooks cannot make new
+    // objects now, so the teardown ends.
+    tearingDown_ = true;
     while (!roots_.empty()) {
         SceneObject* last = roots_.back().get();
         Destroy(last);
@@ -75,6 +77,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent, bool active) {
     assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
+    if (tearingDown_) return nullptr;
     if (parent && (parent->dying_ || &parent->GetScene() != this)) {
         Log::Warning("CreateObject: parent of ", name, " is being destroyed");
         return nullptr;
@@ -325,7 +328,7 @@ SceneObject* Scene::CopyTree(const SceneObject& source, SceneObject* parent, Cop
 
 SceneObject* Scene::Copy(const SceneObject& source, SceneObject* parent) {
     assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
-    if (source.dying_ || &source.GetScene() != this) return nullptr;
+    if (tearingDown_ || source.dying_ || &source.GetScene() != this) return nullptr;
     if (parent && (parent->dying_ || &parent->GetScene() != this)) return nullptr;
     IterationScope scope(*this);
     WakeBatch batch(*this);

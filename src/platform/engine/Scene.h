@@ -27,7 +27,7 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     // A new object, last child of parent (a root when null). Woken inside this call when it is
-    // active in the hierarchy. Null when the parent is dying.
+    // active in the hierarchy. Null when the parent is dying or the scene is being torn down.
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr, bool active = true);
     // Immediate; a null or dying object is ignored.
     void Destroy(SceneObject* object);
@@ -136,6 +136,7 @@ private:
     bool paused_ = false;
     bool quit_ = false;
     bool backKeyHeld_ = false;
+    bool tearingDown_ = false;
 };
 
 }  // namespace kolvar::engine

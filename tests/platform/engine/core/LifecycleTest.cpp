@@ -245,6 +245,24 @@ TEST_F(Lifecycle, DestroyingEverythingFromADestroyHookIsSafe) {
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
 
+TEST(SceneTeardown, RunsDestroyHooksAndRefusesNewObjects) {
+    TraceLog log;
+    int spawned = 0;
+    {
+        Scene scene;
+        SceneObject* a = scene.CreateObject("A");
+        Traced* t = a->Add<Traced>(&log, "A");
+        scene.CreateObject("B", a)->Add<Traced>(&log, "B");
+        t->onDestroy = [&](Traced& self) {
+            // A hook that respawns itself would keep the teardown going for ever.
+            if (self.GetScene().CreateObject("Again")) ++spawned;
+        };
+        log.clear();
+    }
+    EXPECT_THAT(log, ElementsAre("A.OnDisable", "B.OnDisable", "A.OnDestroy", "B.OnDestroy"));
+    EXPECT_EQ(spawned, 0);
+}
+
 TEST_F(Lifecycle, DestroyingOneComponentLeavesTheObject) {
     Traced* a = Make("A");
     Traced* b = a->Object()->Add<Traced>(&log, "B");
