@@ -548,6 +548,25 @@ TEST_F(ClientFixture, LagMonitorReportsRoundTrips) {
     EXPECT_GE(settled, seen);
 }
 
+TEST(ClientConnect, ConnectsAgainAfterADisconnect) {
+    LoopbackPeer peer(Server());
+    GameServerClient client;
+    Recorder recorder;
+    recorder.Listen(client, {EventType::kConnection, EventType::kConnectionLost, EventType::kLogin});
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        client.Connect("127.0.0.1", peer.Port(), "Test");
+        ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == static_cast<size_t>(round); }));
+        ASSERT_TRUE(recorder.Last(EventType::kConnection)->GetBool("success"));
+        client.Send(LoginRequest{"al", "", "", nullptr});
+        ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kLogin) == static_cast<size_t>(round); }));
+        client.Disconnect();
+        client.ProcessEvents();
+        EXPECT_EQ(client.MySelf(), nullptr);
+    }
+    EXPECT_EQ(recorder.Count(EventType::kConnectionLost), 2u);
+}
+
 TEST(ClientConnect, HandshakeErrorFailsTheConnection) {
     LoopbackPeer peer([](const Envelope&) -> LoopbackPeer::Packets {
         auto p = SFSObject::NewInstance();
