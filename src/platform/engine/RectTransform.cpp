@@ -24,6 +24,8 @@ bool RectTransform::IsDrivenByCanvas() const {
     return canvas && canvas->IsRootCanvas();
 }
 
+bool RectTransform::HasScreenRect() const { return Canvas::NearestOf(*owner_) != nullptr; }
+
 Vector2 RectTransform::EffectivePivot() const {
     return IsDrivenByCanvas() ? Vector2{0.5f, 0.5f} : pivot_;
 }

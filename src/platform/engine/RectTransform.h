@@ -99,6 +99,9 @@ public:
     Rect ParentRect() const;
     // The root canvas takes its rectangle from the screen.
     bool IsDrivenByCanvas() const;
+    // Under a canvas, so that its corners are screen pixels; objects outside every canvas have no
+    // screen rectangle.
+    bool HasScreenRect() const;
 
     // Flags the layouts that depend on this rectangle (its own and its parent's) for the next
     // layout pass.

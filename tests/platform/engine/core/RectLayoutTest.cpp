@@ -107,6 +107,9 @@ TEST(WorldCorners, ElementJustOffTheRightEdgeStartsExactlyAtTheScreenWidth) {
     e->Rect().SetPivot({0, 0.5f});
     e->Rect().SetSizeDelta({93.7f, 40});
     EXPECT_EQ(e->Rect().WorldBounds().x, 1170.0f);
+    EXPECT_TRUE(e->Rect().HasScreenRect());
+    EXPECT_FALSE(scene.CreateObject("Observer", scene.Root(0))->Rect().HasScreenRect())
+        << "beside the canvas, not under it";
 }
 
 TEST(CanvasScalerFormula, ScaleWithScreenSize) {
