@@ -123,7 +123,6 @@ void GameServerClient::Connect(const std::string& host, std::uint16_t port, cons
     state_ = State::Connecting;
     Write(engine::LogLevel::Debug, "connecting to " + host + ":" + std::to_string(port) + ", zone " + zone);
     transport_->Connect(connection_, host, port, connectTimeout_, std::move(packet.value));
-    if (lagMonitor_) Write(engine::LogLevel::Debug, "lag monitor runs once connected");
 }
 
 void GameServerClient::Disconnect() {

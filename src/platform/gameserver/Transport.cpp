@@ -86,11 +86,9 @@ struct Transport::State {
         TransportItem item;
         item.connection = id;
         item.kind = wasHandshaken ? TransportItem::Kind::Closed : TransportItem::Kind::ConnectFailed;
-        item.text = wasHandshaken ? std::string(DisconnectionReasonUnknown()) : why;
+        item.text = wasHandshaken ? std::string("unknown") : why;
         queue->PushAlways(std::move(item));
     }
-
-    static const char* DisconnectionReasonUnknown() { return "unknown"; }
 
     void Start(std::uint64_t id, std::string host, std::uint16_t port, std::chrono::milliseconds timeout,
                std::vector<std::uint8_t> handshake, FrameLimits limits) {

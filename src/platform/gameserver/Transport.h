@@ -1,8 +1,8 @@
 #pragma once
 // The TCP side of the client: one network thread running Asio. It connects (with a time-out that
 // covers the TCP connect and the handshake reply), writes queued packets in order, reads and
-// decodes the stream, answers nothing by itself, and hands every decoded message to the main
-// thread through a bounded queue. It never touches the client model.
+// decodes the stream, and hands every decoded message to the main thread through a bounded queue.
+// Only the lag monitor's pings and pongs stay on this thread. It never touches the client model.
 
 #include <chrono>
 #include <cstdint>
