@@ -2,6 +2,7 @@
 
 #include "platform/engine/CopyMap.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/services/TurkishCulture.h"
 #include "platform/engine/ui/InputState.h"
 #include "platform/engine/ui/Text.h"
 
@@ -13,28 +14,10 @@ Handle<InputField>& FocusHandle() {
 }
 }  // namespace
 
-size_t Utf8Length(std::string_view text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string Utf8Prefix(std::string_view text, size_t n) {
-    size_t i = 0, count = 0;
-    for (; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (count == n) break;
-            ++count;
-        }
-    }
-    return std::string(text.substr(0, i));
-}
-
 InputField* InputField::FocusedField() { return FocusHandle().Get(); }
 
 std::string InputField::Limited(std::string text) const {
-    if (limit_ > 0 && Utf8Length(text) > size_t(limit_)) return Utf8Prefix(text, size_t(limit_));
+    if (limit_ > 0 && CodePointCount(text) > size_t(limit_)) return std::string(CutToCodePoints(text, size_t(limit_)));
     return text;
 }
 
@@ -69,7 +52,7 @@ void InputField::SetPlaceholder(Text* text) {
 engine::Rect InputField::ScreenRect() const { return Object() ? Object()->Rect().WorldBounds() : engine::Rect{}; }
 
 std::string InputField::DisplayText() const {
-    if (contentType_ == ContentType::Password) return std::string(Utf8Length(text_), '*');
+    if (contentType_ == ContentType::Password) return std::string(CodePointCount(text_), '*');
     return text_;
 }
 
@@ -119,8 +102,8 @@ void InputField::Update() {
                 if (c != '\n' && c != '\r') add.push_back(c);
             if (!add.empty()) SetText(text_ + add);
         } else if (e.key == Key::Backspace) {
-            size_t n = Utf8Length(text_);
-            if (n > 0) SetText(Utf8Prefix(text_, n - 1));
+            size_t n = CodePointCount(text_);
+            if (n > 0) SetText(std::string(CutToCodePoints(text_, n - 1)));
         } else if (e.key == Key::Return || e.key == Key::KeypadEnter || e.key == Key::Submit) {
             Submit();
             return;

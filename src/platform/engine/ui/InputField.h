@@ -83,9 +83,4 @@ private:
     Handle<Text> textComponent_, placeholder_;
 };
 
-// Number of code points in UTF-8 text.
-size_t Utf8Length(std::string_view text);
-// The first n code points.
-std::string Utf8Prefix(std::string_view text, size_t n);
-
 }  // namespace kolvar::engine

@@ -2,6 +2,7 @@
 
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/services/TurkishCulture.h"
 #include "platform/engine/ui/RichText.h"
 
 namespace kolvar::engine {

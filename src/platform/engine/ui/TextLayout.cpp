@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "platform/engine/base/Log.h"
 #include "platform/engine/ui/RichText.h"
+#include "platform/engine/services/TurkishCulture.h"
 #include "platform/engine/ui/SpriteStore.h"
 
 namespace kolvar::engine {
@@ -259,14 +257,6 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
         }
         top -= l.height;
     }
-    return out;
-}
-
-std::string TurkishUpper(std::string_view utf8) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
-    u.toUpper(icu::Locale("tr", "TR"));
-    std::string out;
-    u.toUTF8String(out);
     return out;
 }
 

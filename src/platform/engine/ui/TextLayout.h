@@ -101,7 +101,4 @@ private:
     size_t hits_ = 0, misses_ = 0;
 };
 
-// Turkish upper case (i → İ, ı → I), for texts shown in capitals.
-std::string TurkishUpper(std::string_view utf8);
-
 }  // namespace kolvar::engine

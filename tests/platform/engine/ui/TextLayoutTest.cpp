@@ -110,10 +110,16 @@ TEST(TextLayoutTest, UnchangedTextIsServedFromTheCache) {
     EXPECT_EQ(eng.Misses(), 4u);
 }
 
-TEST(TextLayoutTest, TurkishUpperCase) {
-    EXPECT_EQ(TurkishUpper("ılık"), "ILIK");
-    EXPECT_EQ(TurkishUpper("istanbul"), "İSTANBUL");
-    EXPECT_EQ(TurkishUpper("Işık çağ öğüş"), "IŞIK ÇAĞ ÖĞÜŞ");
+TEST(TextLayoutTest, CapitalsAreTurkishAndLeaveTagsAlone) {
+    FixedTextMeasurer m;
+    TextLayoutEngine eng(&m);
+    auto s = Settings("<color=#ff0000>istanbul</color> ılık", 500, 50);
+    s.upperCase = true;
+    const auto& r = eng.Layout(s);
+    ASSERT_EQ(r.runs.size(), 2u);
+    EXPECT_EQ(r.runs[0].text, "İSTANBUL");
+    EXPECT_FLOAT_EQ(r.runs[0].colour.r, 1);
+    EXPECT_EQ(r.runs[1].text, " ILIK");
 }
 
 }  // namespace
