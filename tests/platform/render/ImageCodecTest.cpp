@@ -145,6 +145,47 @@ TEST(ImageCodec, TruncatedOrCorruptDataFailsCleanly) {
     }
 }
 
+TEST(ImageCodec, DamagedPicturesNeverBreakTheDecoder) {
+    // Deterministic damage to real pictures: flipped bytes, cuts and splices. Each either decodes
+    // to a texture matching its header or fails with a reason; the sanitizers watch the rest.
+    ImageCodec codec;
+    const std::vector<std::vector<uint8_t>> originals = {codec.EncodePng(*Noise(37, 23)), Jpeg(37, 23)};
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int decoded = 0, refused = 0;
+    for (const auto& original : originals) {
+        for (int round = 0; round < 150; ++round) {
+            std::vector<uint8_t> bytes = original;
+            const int edits = 1 + int(next() % 6);
+            for (int e = 0; e < edits && !bytes.empty(); ++e) {
+                const size_t at = next() % bytes.size();
+                switch (next() % 3) {
+                    case 0: bytes[at] ^= uint8_t(1 + next() % 255); break;
+                    case 1: bytes.resize(std::max<size_t>(at, 1)); break;
+                    case 2: bytes.insert(bytes.begin() + long(at), uint8_t(next())); break;
+                }
+            }
+            std::string error;
+            auto t = codec.Decode(bytes, error);
+            if (t) {
+                ++decoded;
+                std::string headerError;
+                auto header = ImageCodec::ReadHeader(bytes, headerError);
+                ASSERT_TRUE(header);
+                EXPECT_EQ(t->Width(), header->width);
+                EXPECT_EQ(t->Pixels().size(), size_t(t->Width()) * t->Height() * 4);
+            } else {
+                ++refused;
+                EXPECT_FALSE(error.empty());
+            }
+        }
+    }
+    EXPECT_GT(refused, 100);
+}
+
 TEST(ImageCodec, SizeLimitsAreCheckedFromTheHeader) {
     ImageCodec codec;
     const auto png = codec.EncodePng(*Noise(8, 8));
