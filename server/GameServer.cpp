@@ -258,11 +258,15 @@ void GameServer::OnPackets(SessionId session, std::vector<gameserver::SFSObjectP
 
 void GameServer::OnClosed(SessionId session, const std::string& why) {
     Log::Info("server: session ", session, " ended: ", why);
-    // Keep the connection alive until this call returns: it is the caller.
+    // A socket can close inside a zone operation (a write cut by a fault, a close after the last
+    // write): the zone hears of it once that operation is over, never in the middle of it. The
+    // connection lives until then: it is the caller.
     auto keep = connections_.count(session) ? connections_[session] : nullptr;
-    connections_.erase(session);
-    zone_->Disconnected(session);
-    NotifyChange();
+    asio::post(io_, [this, session, keep] {
+        connections_.erase(session);
+        zone_->Disconnected(session);
+        NotifyChange();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
