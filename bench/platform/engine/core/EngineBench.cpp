@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,22 +40,41 @@ void BuildScene(Scene& scene) {
     }
 }
 
-void BM_IdleFrame2000Objects(benchmark::State& state) {
-    Scene scene;
-    FrameLoop loop(scene);
-    BuildScene(scene);
-    loop.AdvanceFrames(3);
-    for (auto _ : state) loop.TickMicros(16'667);
-    state.counters["objects"] = static_cast<double>(scene.ObjectCount());
-}
-BENCHMARK(BM_IdleFrame2000Objects);
-
 // Reference: the same number of virtual calls over heap objects, with no scene around them.
 struct PlainNode {
     virtual ~PlainNode() = default;
     virtual void Update() { angle += 0.01f; }
     float angle = 0;
 };
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Time of n rounds of the reference work, measured in the same run for the ratio counters.
+double ReferenceCalls(int64_t rounds) {
+    std::vector<std::unique_ptr<PlainNode>> nodes;
+    for (int i = 0; i < kPanels * (1 + kItems); ++i) nodes.push_back(std::make_unique<PlainNode>());
+    auto t0 = Clock::now();
+    for (int64_t r = 0; r < rounds; ++r) {
+        for (auto& n : nodes) n->Update();
+        benchmark::ClobberMemory();
+    }
+    return Seconds(Clock::now() - t0);
+}
+
+void BM_IdleFrame2000Objects(benchmark::State& state) {
+    Scene scene;
+    FrameLoop loop(scene);
+    BuildScene(scene);
+    loop.AdvanceFrames(3);
+    auto t0 = Clock::now();
+    for (auto _ : state) loop.TickMicros(16'667);
+    double measured = Seconds(Clock::now() - t0);
+    state.counters["objects"] = static_cast<double>(scene.ObjectCount());
+    state.counters["x_bare_calls"] = measured / ReferenceCalls(state.iterations());
+}
+BENCHMARK(BM_IdleFrame2000Objects);
 
 void BM_Reference_VirtualCallsOver2000Objects(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainNode>> nodes;
@@ -66,18 +86,6 @@ void BM_Reference_VirtualCallsOver2000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_VirtualCallsOver2000Objects);
 
-void BM_CreateAndDestroy1000Objects(benchmark::State& state) {
-    Scene scene;
-    SceneObject* root = scene.CreateObject("Root");
-    for (auto _ : state) {
-        SceneObject* list = scene.CreateObject("List", root);
-        for (int i = 0; i < 1000; ++i) scene.CreateObject("Row", list)->Add<Spinner>();
-        scene.Destroy(list);
-    }
-    state.SetItemsProcessed(state.iterations() * 1000);
-}
-BENCHMARK(BM_CreateAndDestroy1000Objects);
-
 // Reference: allocating and freeing 1,000 nodes holding a name, a child list and one component.
 struct RefObject {
     std::string name;
@@ -85,18 +93,37 @@ struct RefObject {
     std::vector<std::unique_ptr<PlainNode>> components;
 };
 
-void BM_Reference_AllocateAndFree1000Nodes(benchmark::State& state) {
-    for (auto _ : state) {
-        auto list = std::make_unique<RefObject>();
-        list->name = "List";
-        for (int i = 0; i < 1000; ++i) {
-            auto row = std::make_unique<RefObject>();
-            row->name = "Row";
-            row->components.push_back(std::make_unique<PlainNode>());
-            list->children.push_back(std::move(row));
-        }
-        benchmark::DoNotOptimize(list.get());
+void AllocateAndFreeNodes() {
+    auto list = std::make_unique<RefObject>();
+    list->name = "List";
+    for (int i = 0; i < 1000; ++i) {
+        auto row = std::make_unique<RefObject>();
+        row->name = "Row";
+        row->components.push_back(std::make_unique<PlainNode>());
+        list->children.push_back(std::move(row));
     }
+    benchmark::DoNotOptimize(list.get());
+}
+
+void BM_CreateAndDestroy1000Objects(benchmark::State& state) {
+    Scene scene;
+    SceneObject* root = scene.CreateObject("Root");
+    auto t0 = Clock::now();
+    for (auto _ : state) {
+        SceneObject* list = scene.CreateObject("List", root);
+        for (int i = 0; i < 1000; ++i) scene.CreateObject("Row", list)->Add<Spinner>();
+        scene.Destroy(list);
+    }
+    double measured = Seconds(Clock::now() - t0);
+    auto r0 = Clock::now();
+    for (int64_t i = 0; i < state.iterations(); ++i) AllocateAndFreeNodes();
+    state.counters["x_plain_nodes"] = measured / Seconds(Clock::now() - r0);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_CreateAndDestroy1000Objects);
+
+void BM_Reference_AllocateAndFree1000Nodes(benchmark::State& state) {
+    for (auto _ : state) AllocateAndFreeNodes();
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_Reference_AllocateAndFree1000Nodes);
