@@ -1,5 +1,6 @@
 #include "platform/render/SceneRenderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,8 @@
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/engine/ui/SpriteStore.h"
+#include "platform/engine/ui/InputQueue.h"
+#include "platform/engine/ui/InputState.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/render/Renderer.h"
 
@@ -284,6 +287,46 @@ TEST_F(SceneDrawTest, HeadlessFramesDrawAndSaveScreenshots) {
     renderer->SetScreenSize(64, 32);
     EXPECT_EQ(scene.ScreenWidth(), 64);
     EXPECT_EQ(renderer->Capture()->Width(), 64);
+}
+
+TEST(WindowedRenderer, OpensTheDefaultLandscapeWindowAndFeedsTheFrame) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    auto renderer = Renderer::Create(scene, loop, engine::ResourceLocator::Default(), {.audio = false});
+    ASSERT_TRUE(renderer);
+    EXPECT_FALSE(renderer->Headless());
+    EXPECT_EQ(scene.ScreenWidth(), 1280);
+    EXPECT_EQ(scene.ScreenHeight(), 720);
+    engine::SceneObject* root = scene.CreateObject("Canvas");
+    root->Add<engine::Canvas>();
+    root->Add<engine::Image>()->SetColour({0, 0, 1, 1});
+    // A click queued through SDL reaches the engine's queue during the frame's input phase.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 700;
+    SDL_PushEvent(&e);
+    engine::InputQueue::Default().Drain();
+    loop.Advance(1.0 / 60);
+    EXPECT_EQ(renderer->Screen().At(640, 360), (Rgba8{0, 0, 255, 255}));
+    EXPECT_FALSE(renderer->QuitRequested());
+    // Either still queued or already taken by the engine's input phase.
+    bool seen = engine::InputState::Current().PointerHeld() &&
+                engine::InputState::Current().PointerPosition().y == 20.0f;
+    for (const auto& event : engine::InputQueue::Default().Drain())
+        if (event.type == engine::InputEvent::Type::PointerDown && event.x == 10 && event.y == 20) seen = true;
+    EXPECT_TRUE(seen);
+    // Headless-only sizing is refused for a window.
+    renderer->SetScreenSize(100, 100);
+    EXPECT_EQ(renderer->ScreenWidth(), 1280);
+    // Audio sources without a mixer record instead.
+    auto source = renderer->CreateAudioSource();
+    ASSERT_TRUE(source);
+    source->SetVolume(0.25f);
+    EXPECT_FLOAT_EQ(source->Volume(), 0.25f);
 }
 
 }  // namespace
