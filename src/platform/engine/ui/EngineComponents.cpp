@@ -84,9 +84,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         b.Field<std::string>("sprite", [](Image& i, const std::string& n) { i.SetSpriteByName(n); })
             .Enum<Image::Type>("imageType", {{"simple", Image::Type::Simple}, {"sliced", Image::Type::Sliced}},
                                [](Image& i, Image::Type t) { i.SetType(t); })
-            .Field<bool>("nativeSize", [](Image& i, bool v) {
-                if (v) i.SetNativeSize();
-            });
+            .Field<bool>("nativeSize", [](Image& i, bool v) { i.SetNativeSizeOnWake(v); });
     }
     {
         auto b = r.Register<RawImage>("RawImage");

@@ -30,15 +30,23 @@ public:
 
     // Sizes the rectangle to the sprite's pixels.
     void SetNativeSize();
+    // Layouts ask for the native size once the image wakes, whatever the order of its fields.
+    void SetNativeSizeOnWake(bool v) { nativeSizeOnWake_ = v; }
 
     float PreferredWidth() const override { return sprite_ ? float(sprite_->Rect().width) : -1; }
     float PreferredHeight() const override { return sprite_ ? float(sprite_->Rect().height) : -1; }
     float MinWidth() const override { return DrawsSliced() ? sprite_->Border().left + sprite_->Border().right : -1; }
     float MinHeight() const override { return DrawsSliced() ? sprite_->Border().bottom + sprite_->Border().top : -1; }
 
+protected:
+    void Awake() override {
+        if (nativeSizeOnWake_) SetNativeSize();
+    }
+
 private:
     std::shared_ptr<const Sprite> sprite_;
     Type type_ = Type::Simple;
+    bool nativeSizeOnWake_ = false;
 };
 
 // A texture drawn over the rectangle, with a colour.

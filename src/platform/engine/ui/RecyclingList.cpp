@@ -37,7 +37,7 @@ void RecyclingList::SetTemplate(SceneObject* row) {
     template_ = row ? row->ObjectHandle() : Handle<SceneObject>();
     if (row) {
         row->SetActive(false);
-        defaultHeight_ = row->Rect().Height();
+        if (!heightSet_) defaultHeight_ = row->Rect().Height();
     }
 }
 

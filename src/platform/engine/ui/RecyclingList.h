@@ -48,7 +48,10 @@ public:
     void SetOwner(IRecyclingListOwner* owner) { owner_ = owner; }
     // The row template (kept inactive) and the height of a row not measured yet.
     void SetTemplate(SceneObject* row);
-    void SetDefaultRowHeight(float h) { defaultHeight_ = h; }
+    void SetDefaultRowHeight(float h) {
+        defaultHeight_ = h;
+        heightSet_ = true;
+    }
     void SetPullIndicator(SceneObject* indicator) { indicator_ = indicator ? indicator->ObjectHandle() : Handle<SceneObject>(); }
     void SetPullThreshold(float px) { pullThreshold_ = px; }
 
@@ -97,6 +100,7 @@ private:
     IRecyclingListOwner* owner_ = nullptr;
     Handle<SceneObject> template_, indicator_;
     float defaultHeight_ = 100;
+    bool heightSet_ = false;
     float pullThreshold_ = 80;
     std::vector<float> heights_;
     std::vector<Handle<RecyclingRow>> shown_, pool_;

@@ -6,6 +6,7 @@
 #include "platform/engine/base/Log.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/LayoutLoader.h"
+#include "platform/engine/ui/SpriteStore.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 
@@ -129,6 +130,16 @@ TEST_F(LayoutLoaderTest, FaultsGiveNothingLeaveNothingAndNameTheLayoutAndElement
         EXPECT_EQ(scene.RootCount(), roots) << c.name;
         EXPECT_EQ(canvasObject->ChildCount(), 0u) << c.name;
     }
+}
+
+TEST_F(LayoutLoaderTest, FieldOrderDoesNotMatter) {
+    // Fields are applied in name order; "nativeSize" comes before "sprite" and must still see it.
+    SpriteStore::Default().Put("TestNative", Sprite::Whole("TestNative", Texture::Filled(64, 32, 0xffffffff)));
+    LayoutLoader loader(scene, &locator, &registry);
+    SceneObject* o = loader.FromText(R"({"root": {"name": "R", "components": [
+        {"type": "Image", "sprite": "TestNative", "nativeSize": true}]}})", "Views/Native", canvasObject);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->Rect().Size(), (Vector2{64, 32}));
 }
 
 TEST_F(LayoutLoaderTest, MissingOrRefusedLayoutsGiveNothing) {
