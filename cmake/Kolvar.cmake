@@ -42,6 +42,10 @@ endfunction()
 function(kolvar_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   if(KOLVAR_THREAD_TESTS_ONLY AND NOT "threads" IN_LIST ARG_LABELS)
+    # Defined but never built or registered, so folders may still set its properties.
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE kolvar_options ${ARG_DEPS} GTest::gtest GTest::gmock
+                          GTest::gtest_main)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})

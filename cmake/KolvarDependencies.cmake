@@ -22,6 +22,9 @@ add_library(kolvar_asio INTERFACE)
 target_include_directories(kolvar_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(kolvar_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(kolvar_asio INTERFACE Threads::Threads)
+# GCC's ThreadSanitizer warns that Asio's standalone memory fences are not instrumented; Asio
+# uses them only beside the atomics it instruments.
+target_compile_options(kolvar_asio INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-tsan>)
 
 # cpp-httplib (the local server's HTTP side and HTTP tests only). Debian builds it as a shared
 # library whose header needs the package's own compile definitions (TLS, zlib).
