@@ -168,10 +168,16 @@ void Scene::QueueStart(Component& c) {
 
 void Scene::SyncSubtree(SceneObject& object) {
     if (object.dying_) return;
-    for (size_t i = 0; i < object.components_.size() && !object.dying_; ++i) {
-        if (Component* c = object.components_[i].get()) SyncComponent(*c);
+    // Taken first: a hook that destroys an object would otherwise shift the siblings under the
+    // walk and leave one asleep.
+    std::vector<SceneObject*> subtree;
+    CollectPreOrder(object, subtree);
+    IterationScope scope(*this);
+    for (SceneObject* o : subtree) {
+        for (size_t i = 0; i < o->components_.size() && !o->dying_; ++i) {
+            if (Component* c = o->components_[i].get()) SyncComponent(*c);
+        }
     }
-    for (size_t i = 0; i < object.children_.size() && !object.dying_; ++i) SyncSubtree(*object.children_[i]);
 }
 
 Scene::WakeBatch::WakeBatch(Scene& scene) : scene_(scene) { ++scene_.wakeBatchDepth_; }

@@ -139,12 +139,22 @@ int SceneObject::Depth() const {
 
 void SceneObject::VisitViews(const std::function<void(inject::IView&)>& visit) {
     if (dying_) return;
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (!c || c->destroying_) continue;
-        if (auto* view = dynamic_cast<inject::IView*>(c)) visit(*view);
+    // Taken first, as handles: a visit may create or destroy objects.
+    std::vector<Handle<inject::IView>> views;
+    auto collect = [&](auto& self, SceneObject& o) -> void {
+        for (const auto& slot : o.components_) {
+            Component* c = slot.get();
+            if (!c || c->destroying_) continue;
+            if (auto* view = dynamic_cast<inject::IView*>(c)) views.push_back(view->ViewHandle());
+        }
+        for (const auto& child : o.children_) {
+            if (!child->dying_) self(self, *child);
+        }
+    };
+    collect(collect, *this);
+    for (const auto& handle : views) {
+        if (inject::IView* view = handle.Get()) visit(*view);
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->VisitViews(visit);
 }
 
 }  // namespace kolvar::engine

@@ -376,6 +376,26 @@ TEST_F(Lifecycle, CopyOfATemplateRemapsReferencesAndWakesAfterTheWholeTreeExists
                                     "Label.LateUpdate", "Label.LateUpdate"));
 }
 
+// A wake hook that destroys its own object must not leave the next sibling asleep.
+class SelfDestroyingAtWake : public Cloneable<SelfDestroyingAtWake> {
+protected:
+    void Awake() override { GetScene().Destroy(Object()); }
+};
+
+TEST_F(Lifecycle, EverySiblingOfACopyWakesWhenOneDestroysItselfAtWake) {
+    SceneObject* tmpl = scene.CreateObject("Row", nullptr, false);
+    scene.CreateObject("A", tmpl)->Add<SelfDestroyingAtWake>();
+    scene.CreateObject("B", tmpl)->Add<Traced>(&log, "B");
+    scene.CreateObject("C", tmpl)->Add<Traced>(&log, "C");
+    Take();
+    SceneObject* copy = scene.Copy(*tmpl, nullptr);
+    copy->SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable"));
+    EXPECT_EQ(copy->ChildCount(), 2u);
+    tmpl->SetActive(true);  // the template itself, woken outside a batch
+    EXPECT_THAT(Take(), ElementsAre("B.Awake", "B.OnEnable", "C.Awake", "C.OnEnable"));
+}
+
 TEST_F(Lifecycle, CopyUnderItsOwnSubtreeCopiesTheTreeOnce) {
     SceneObject* a = scene.CreateObject("A");
     SceneObject* b = scene.CreateObject("B", a);
