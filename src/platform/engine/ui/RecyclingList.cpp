@@ -260,13 +260,13 @@ void RecyclingList::UpdateRows() {
         top += h;
     }
     if (first >= 0) last = std::min(Count() - 1, last + 1);
-    std::vector<Handle<RecyclingRow>> keep;
-    for (auto& h : shown_) {
-        if (!h) continue;
-        if (first < 0 || h->index_ < first || h->index_ > last) Release(*h);
-        else keep.push_back(h);
-    }
-    shown_ = std::move(keep);
+    // In place, so that an idle frame allocates nothing.
+    std::erase_if(shown_, [&](Handle<RecyclingRow>& h) {
+        if (!h) return true;
+        if (first >= 0 && h->index_ >= first && h->index_ <= last) return false;
+        Release(*h);
+        return true;
+    });
     if (first < 0) return;
     for (int i = first; i <= last; ++i)
         if (!RowAt(i)) Acquire(i);

@@ -98,7 +98,6 @@ TEST_F(LayoutGroupTest, VerticalGroupSkipsInactiveAndIgnoredChildrenAndFitsItsCo
     EXPECT_EQ(ignored->Rect().AnchoredPosition(), (Vector2{3, 3}));
     // Turning the middle child on marks the layout dirty; the next pass places it.
     kids[1]->SetActive(true);
-    g->Object()->Rect().MarkLayoutDirty();
     driver.RunFrames(1);
     EXPECT_FLOAT_EQ(g->Object()->Rect().Height(), 90);
 }
