@@ -38,7 +38,9 @@ bool LayoutRebuilder::IsDirty(const RectTransform& rect) const { return rect.lay
 
 void LayoutRebuilder::RebuildOne(RectTransform& rect) {
     SceneObject& o = rect.Object();
-    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+    // A controller may destroy its own object (a list dropping rows): stop touching it then.
+    Handle<SceneObject> alive = o.ObjectHandle();
+    for (size_t i = 0; alive && !o.IsDestroying() && i < o.ComponentCount(); ++i) {
         Component* c = o.ComponentAt(i);
         if (!c || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
         auto* controller = dynamic_cast<ILayoutController*>(c);
@@ -88,17 +90,23 @@ void LayoutRebuilder::ForceRebuild(RectTransform& rect) {
         ++passes_;
         inPass_ = true;
     }
-    auto visit = [&](auto& self, SceneObject& o) -> void {
-        RectTransform& r = o.Rect();
-        r.rebuiltInPass_ = passes_;
-        if (r.layoutQueued_) r.layoutQueued_ = false;  // its queued entry is skipped as dead work
-        RebuildOne(r);
+    // The subtree is taken first: controllers may add or destroy children while it rebuilds.
+    std::vector<Handle<RectTransform>> subtree;
+    auto collect = [&](auto& self, SceneObject& o) -> void {
+        subtree.push_back(o.Rect().RectHandle());
         for (size_t i = 0; i < o.ChildCount(); ++i) {
             SceneObject* child = o.Child(i);
             if (child && !child->IsDestroying()) self(self, *child);
         }
     };
-    visit(visit, rect.Object());
+    collect(collect, rect.Object());
+    for (const auto& handle : subtree) {
+        RectTransform* r = handle.Get();
+        if (!r || r->Object().IsDestroying()) continue;
+        r->rebuiltInPass_ = passes_;
+        r->layoutQueued_ = false;  // its queued entry, if any, is skipped as done
+        RebuildOne(*r);
+    }
     if (outer) inPass_ = false;
 }
 

@@ -334,5 +334,39 @@ TEST(LayoutPass, DirtyLayoutsRebuildOnceAtTheEndOfTheFrameParentsFirst) {
     EXPECT_EQ(leaf->Rect().Height(), 70);
 }
 
+// A list that drops its rows (and in the end itself) while it lays out.
+class Dropper : public Component, public ILayoutController {
+public:
+    int rebuilds = 0;
+    bool dropSelf = false;
+    void RebuildLayout() override {
+        ++rebuilds;
+        Scene& scene = GetScene();
+        while (Object()->ChildCount() > 0) scene.Destroy(Object()->Child(0));
+        if (dropSelf) scene.Destroy(Object());
+    }
+};
+
+TEST(LayoutPass, ControllersMayDestroyTheirChildrenOrThemselves) {
+    Scene scene;
+    FrameLoop loop(scene);
+    SceneObject* canvas = MakeCanvas(scene, kPhone);
+    SceneObject* list = scene.CreateObject("List", canvas);
+    auto* dropper = list->Add<Dropper>();
+    for (int i = 0; i < 3; ++i) scene.CreateObject("Row", list)->Add<Dropper>();
+    scene.Layout().ForceRebuild(list->Rect());
+    EXPECT_EQ(dropper->rebuilds, 1);
+    EXPECT_EQ(list->ChildCount(), 0u);
+
+    for (int i = 0; i < 3; ++i) scene.CreateObject("Row", list);
+    dropper->dropSelf = true;
+    Handle<SceneObject> handle = list->ObjectHandle();
+    loop.Tick(1.0 / 60);
+    EXPECT_FALSE(handle.Alive());
+    scene.CreateObject("Other", canvas)->Add<Dropper>()->dropSelf = true;
+    scene.Layout().ForceRebuild(canvas->Rect());
+    EXPECT_EQ(canvas->ChildCount(), 0u);
+}
+
 }  // namespace
 }  // namespace kolvar::engine
