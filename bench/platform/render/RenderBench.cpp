@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@
 
 namespace kolvar::render {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 engine::ResourceLocator Resources() { return engine::ResourceLocator(KOLVAR_BENCH_RESOURCES); }
 
@@ -71,15 +75,37 @@ struct Scene1080 {
     }
 };
 
+}  // namespace
+
+// The cheapest full frame, clearing and one opaque copy of the screen, n times: the reference the
+// drawing benchmarks divide by (measured in the same run).
+double ReferenceClearCopy(int64_t frames) {
+    Canvas canvas(1920, 1080);
+    std::vector<uint8_t> frame(canvas.Pixels().size(), 200);
+    const auto t0 = Clock::now();
+    for (int64_t i = 0; i < frames; ++i) {
+        canvas.Clear({20, 30, 45, 255});
+        std::memcpy(canvas.MutablePixels().data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(canvas.Pixels().data());
+        benchmark::ClobberMemory();
+    }
+    return Seconds(Clock::now() - t0);
+}
+
+namespace {
+
 void BM_Screen1080p_500Elements100Texts(benchmark::State& state) {
     Scene1080 scene;
     Canvas canvas(1920, 1080);
     scene.Draw(canvas);  // warm the text cache, as a steady frame has it
+    const auto t0 = Clock::now();
     for (auto _ : state) {
         scene.Draw(canvas);
         benchmark::DoNotOptimize(canvas.Pixels().data());
     }
+    const double measured = Seconds(Clock::now() - t0);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_clear_copy"] = measured / ReferenceClearCopy(int64_t(state.iterations()));
 }
 BENCHMARK(BM_Screen1080p_500Elements100Texts)->Unit(benchmark::kMillisecond);
 
@@ -98,9 +124,18 @@ BENCHMARK(BM_Screen1080p_ClearAndCopyReference)->Unit(benchmark::kMillisecond);
 void BM_TextRender_CacheHit(benchmark::State& state) {
     Scene1080 scene;
     for (const auto& t : scene.texts) scene.fonts.Render(t, {22});
+    const auto t0 = Clock::now();
     for (auto _ : state)
         for (const auto& t : scene.texts) benchmark::DoNotOptimize(scene.fonts.Render(t, {22}));
+    const double hit = Seconds(Clock::now() - t0) / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(scene.texts.size()));
+    // Reference in the same run: the same runs shaped and rasterised afresh.
+    const auto t1 = Clock::now();
+    for (int i = 0; i < 5; ++i) {
+        scene.fonts.ClearCaches();
+        for (const auto& t : scene.texts) benchmark::DoNotOptimize(scene.fonts.Render(t, {22}));
+    }
+    state.counters["miss_over_hit"] = Seconds(Clock::now() - t1) / 5 / hit;
     state.counters["hit_ratio"] =
         double(scene.fonts.RenderHits()) / double(scene.fonts.RenderHits() + scene.fonts.RenderMisses());
 }

@@ -2,6 +2,7 @@
 // a 1920 x 1080 screen, laid out and drawn headless each frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/engine/Canvas.h"
@@ -15,7 +16,12 @@
 #include "platform/render/Renderer.h"
 
 namespace kolvar::render {
+
+double ReferenceClearCopy(int64_t frames);
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 engine::SceneObject* Element(engine::Scene& scene, engine::SceneObject* parent, float x, float y, float w, float h) {
     engine::SceneObject* o = scene.CreateObject("E", parent);
@@ -70,7 +76,10 @@ struct SceneFixture {
 
 void BM_Scene1080p_500Images100Texts(benchmark::State& state) {
     SceneFixture f;
+    const auto t0 = Clock::now();
     for (auto _ : state) f.renderer->DrawNow();
+    const double measured = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.counters["x_clear_copy"] = measured / ReferenceClearCopy(int64_t(state.iterations()));
     const auto& s = f.renderer->Painter().LastStats();
     state.counters["images"] = double(s.images);
     state.counters["texts"] = double(s.texts);
