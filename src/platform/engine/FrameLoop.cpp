@@ -88,6 +88,7 @@ void FrameLoop::MergePending() {
 
 void FrameLoop::RunPhase(FramePhase phase, const FrameInfo& info) {
     phase_ = phase;
+    Scene::IterationScope scope(*scene_);  // what a hook destroys is freed when the phase ends
     for (size_t i = 0; i < hooks_.size(); ++i) {
         Entry& e = hooks_[i];
         if (e.phase != phase) {
@@ -103,7 +104,6 @@ void FrameLoop::RunPhase(FramePhase phase, const FrameInfo& info) {
             Log::Error("Frame hook of phase ", static_cast<int>(phase), " failed");
         }
     }
-    scene_->CollectGarbage();
 }
 
 void FrameLoop::Tick() {

@@ -14,20 +14,11 @@
 
 namespace kolvar::engine {
 
-// Keeps the memory of objects destroyed meanwhile until the outermost scope ends, so that
-// iterations and hooks never touch freed objects.
-class Scene::IterationScope {
-public:
-    explicit IterationScope(Scene& scene) : scene_(scene) { ++scene_.iterationDepth_; }
-    ~IterationScope() {
-        if (--scene_.iterationDepth_ == 0) scene_.CollectGarbage();
-    }
-    IterationScope(const IterationScope&) = delete;
-    IterationScope& operator=(const IterationScope&) = delete;
+Scene::IterationScope::IterationScope(Scene& scene) : scene_(scene) { ++scene_.iterationDepth_; }
 
-private:
-    Scene& scene_;
-};
+Scene::IterationScope::~IterationScope() {
+    if (--scene_.iterationDepth_ == 0) scene_.CollectGarbage();
+}
 
 Scene::Scene() : routines_(time_), camera_(*this) {}
 

@@ -95,9 +95,21 @@ public:
     void SyncComponent(Component& component);
     void NoteStructureChanged() { ++structureVersion_; }
 
+    // While one lives, objects destroyed meanwhile keep their memory (their handles are dead)
+    // until the outermost scope ends. The frame loop holds one around every phase.
+    class IterationScope {
+    public:
+        explicit IterationScope(Scene& scene);
+        ~IterationScope();
+        IterationScope(const IterationScope&) = delete;
+        IterationScope& operator=(const IterationScope&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+
 private:
     friend class SceneObject;
-    class IterationScope;
 
     void QueueStart(Component& component);
     void RebuildOrder();
