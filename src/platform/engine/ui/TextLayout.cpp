@@ -15,7 +15,7 @@ struct Piece {
     enum class Kind { Word, Space, Break, Glyph } kind = Kind::Word;
     std::string text;
     FontStyle style;
-    Colour colour;
+    std::optional<Colour> colour;  // the tag's, if any
     float width = 0;
     std::shared_ptr<const Sprite> sprite;
 };
@@ -41,7 +41,6 @@ size_t TextLayoutEngine::KeyHash::operator()(const Key& k) const {
                    static_cast<size_t>(s.vertical));
     HashMix(h, std::hash<float>()(s.width));
     HashMix(h, std::hash<float>()(s.height));
-    HashMix(h, std::hash<float>()(s.colour.r + 3 * s.colour.g + 7 * s.colour.b + 11 * s.colour.a));
     return h;
 }
 
@@ -65,15 +64,25 @@ void TextLayoutEngine::Clear() {
     index_.clear();
 }
 
+void TextLayoutEngine::Recolour(TextLayoutResult& result, const Colour& colour) {
+    for (TextRun& run : result.runs)
+        run.colour = run.tagColour ? run.tagColour->WithAlpha(run.tagColour->a * colour.a) : colour;
+    result.resolvedFor = colour;
+}
+
 const TextLayoutResult& TextLayoutEngine::Layout(const TextSettings& settings) {
     Key key{settings};
+    key.s.colour = Colour::Clear();  // colour is applied after the lookup
     if (auto it = index_.find(key); it != index_.end()) {
         ++hits_;
         lru_.splice(lru_.begin(), lru_, it->second);
-        return it->second->second;
+        TextLayoutResult& cached = it->second->second;
+        if (!(cached.resolvedFor == settings.colour)) Recolour(cached, settings.colour);
+        return cached;
     }
     ++misses_;
     lru_.emplace_front(key, Compute(settings));
+    Recolour(lru_.front().second, settings.colour);
     index_.emplace(std::move(key), lru_.begin());
     while (lru_.size() > capacity_) {
         index_.erase(lru_.back().first);
@@ -120,8 +129,7 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
         if (span.size) st.size = *span.size;
         st.bold = st.bold || span.bold;
         st.italic = st.italic || span.italic;
-        Colour col = settings.colour;
-        if (span.colour) col = span.colour->WithAlpha(span.colour->a * settings.colour.a);
+        std::optional<Colour> col = span.colour;
         if (span.kind == RichSpan::Kind::Sprite) {
             std::shared_ptr<const Sprite> sprite =
                 glyphs_ ? glyphs_(span.spriteAsset, span.spriteName)
@@ -245,13 +253,13 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
         for (const Piece& p : l.pieces) {
             if (p.kind == Piece::Kind::Glyph) {
                 out.sprites.push_back({p.sprite, px, baseline - m.Metrics(p.style).descent * 0.5f, p.width, p.style.size});
-            } else if (!out.runs.empty() && out.runs.back().style == p.style && out.runs.back().colour == p.colour &&
+            } else if (!out.runs.empty() && out.runs.back().style == p.style && out.runs.back().tagColour == p.colour &&
                        out.runs.back().baseline == baseline &&
                        std::abs(out.runs.back().x + out.runs.back().width - px) < 0.001f) {
                 out.runs.back().text += p.text;
                 out.runs.back().width += p.width;
             } else {
-                out.runs.push_back({p.text, p.style, p.colour, px, baseline, p.width});
+                out.runs.push_back({p.text, p.style, Colour{}, p.colour, px, baseline, p.width});
             }
             px += p.width;
         }

@@ -39,7 +39,8 @@ struct TextSettings {
 struct TextRun {
     std::string text;
     FontStyle style;
-    Colour colour;
+    Colour colour;                  // final: the tag's colour (alpha times the element's), else the element's
+    std::optional<Colour> tagColour;
     float x = 0;
     float baseline = 0;
     float width = 0;
@@ -56,12 +57,13 @@ struct TextLayoutResult {
     int lineCount = 0;
     float contentWidth = 0;   // widest line
     float contentHeight = 0;  // all lines
+    Colour resolvedFor;       // the element colour the run colours were worked out for
 };
 
 using GlyphResolver = std::function<std::shared_ptr<const Sprite>(std::string_view set, std::string_view glyph)>;
 
-// Lays texts out and keeps the last results, keyed by their settings, so an unchanged text costs
-// a lookup per frame.
+// Lays texts out and keeps the last results, keyed by their settings but the colour, so an
+// unchanged text costs a lookup per frame and a colour change (a fade) only recolours the runs.
 class TextLayoutEngine {
 public:
     explicit TextLayoutEngine(ITextMeasurer* measurer = nullptr, size_t capacity = 512);
@@ -91,6 +93,7 @@ private:
         size_t operator()(const Key& k) const;
     };
     TextLayoutResult Compute(const TextSettings& settings);
+    static void Recolour(TextLayoutResult& result, const Colour& colour);
 
     ITextMeasurer* measurer_;
     FixedTextMeasurer fallback_;

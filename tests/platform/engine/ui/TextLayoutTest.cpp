@@ -108,6 +108,14 @@ TEST(TextLayoutTest, UnchangedTextIsServedFromTheCache) {
     eng.Layout(Settings("c", 100, 50));  // capacity 2: the first drops out
     eng.Layout(s);
     EXPECT_EQ(eng.Misses(), 4u);
+    // A fade changes only the colour: served from the cache, recoloured.
+    auto faded = s;
+    faded.colour = Colour{0, 0, 0, 0.25f};
+    int before = m.calls;
+    EXPECT_FLOAT_EQ(eng.Layout(faded).runs.at(0).colour.a, 0.25f);
+    EXPECT_FLOAT_EQ(eng.Layout(s).runs.at(0).colour.a, 1.0f);
+    EXPECT_EQ(m.calls, before);
+    EXPECT_EQ(eng.Misses(), 4u);
 }
 
 TEST(TextLayoutTest, CapitalsAreTurkishAndLeaveTagsAlone) {
