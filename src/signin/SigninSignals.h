@@ -1,0 +1,22 @@
+#pragma once
+// Signals of sign-in. Every signal is its own type.
+
+#include "platform/inject/Signal.h"
+#include "signin/LoginInfoVO.h"
+#include "signin/LoginType.h"
+
+namespace kolvar::signin {
+
+class LoginStartSignal : public inject::Signal<LoginType> {};
+class LoginResultSignal : public inject::Signal<bool, LoginInfoVO> {};
+class GuestLoginSignal : public inject::Signal<> {};
+class FacebookLoginSignal : public inject::Signal<> {};
+class AppleLoginSignal : public inject::Signal<> {};
+class TarvelinLoginSignal : public inject::Signal<TarvelinLoginRequestVO> {};
+class SaveLoginCredentialsSignal : public inject::Signal<> {};
+// Log-out: forget the stored road, log out, disconnect.
+class DisconnectSignal : public inject::Signal<> {};
+// A sign-up or password-reset refusal was acknowledged: bring the form back.
+class SignupFailedSignal : public inject::Signal<> {};
+
+}  // namespace kolvar::signin
