@@ -87,7 +87,8 @@ public:
     void RunStartPass();
     void RunUpdatePass();
     void RunLateUpdatePass();
-    // Frees what was destroyed while iterating; the frame loop calls it between phases.
+    // Frees what was destroyed while an iteration scope lived; runs when the outermost scope ends
+    // and does nothing inside one.
     void CollectGarbage();
 
     // Internal to the engine: state changes propagate through these.
