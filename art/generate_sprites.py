@@ -434,6 +434,60 @@ def glyphs():
     }
 
 
+def profile_ring(colour, inner):
+    """A ring around a round profile picture (128 x 128, the centre left clear)."""
+    body = f'<circle cx="64" cy="64" r="60" fill="none" stroke="{colour}" stroke-width="8"/>\n'
+    body += f'<circle cx="64" cy="64" r="55" fill="none" stroke="{inner}" stroke-width="2"/>\n'
+    return svg(128, 128, body)
+
+
+def badge(fill, edge, star):
+    """A shield badge with a star (64 x 64)."""
+    body = (f'<path d="M32 3 L58 12 L56 36 C54 48 44 56 32 61 C20 56 10 48 8 36 L6 12 Z" fill="{fill}" '
+            f'stroke="{edge}" stroke-width="3" stroke-linejoin="round"/>\n')
+    pts = []
+    for k in range(10):
+        r = 15 if k % 2 == 0 else 6.5
+        a = -math.pi / 2 + k * math.pi / 5
+        pts.append(f"{32 + r * math.cos(a):.1f} {31 + r * math.sin(a):.1f}")
+    body += f'<path d="M{" L".join(pts)} Z" fill="{star}"/>\n'
+    return svg(64, 64, body)
+
+
+def daily_coin_stack(day):
+    """Reward of a day of the daily series: more coins for later days (96 x 96)."""
+    body = rrect(2, 2, 92, 92, 16, PANEL, PANEL_EDGE, 3)
+    stacks = min(day, 4)
+    height = 2 + day
+    for si in range(stacks):
+        cx = 48 + (si - (stacks - 1) / 2) * 18
+        for k in range(height if si == 0 else max(1, height - 2 * si)):
+            cy = 78 - k * 6
+            body += f'<ellipse cx="{cx:.1f}" cy="{cy + 2}" rx="9" ry="4" fill="#C38A14"/>\n'
+            body += f'<ellipse cx="{cx:.1f}" cy="{cy}" rx="9" ry="4" fill="{GOLD}"/>\n'
+    if day == 7:
+        # The last day's prize carries a star.
+        pts = []
+        for k in range(10):
+            r = 12 if k % 2 == 0 else 5
+            a = -math.pi / 2 + k * math.pi / 5
+            pts.append(f"{76 + r * math.cos(a):.1f} {20 + r * math.sin(a):.1f}")
+        body += f'<path d="M{" L".join(pts)} Z" fill="{CARD_RED}" stroke="{WHITE}" stroke-width="1.5"/>\n'
+    return svg(96, 96, body)
+
+
+def extras():
+    out = {
+        "Ingame-ProfileImageBorderReady": profile_ring("#2EAD5B", "#9BE3B5"),
+        "Ingame-ProfileImageBorderReadyVip": profile_ring(GOLD, "#FFF1C2"),
+        "Profile-VIP": badge("#8E5BC8", "#663D99", WHITE),
+        "Purchase-GoldVIP": badge(GOLD, "#C38A14", WHITE),
+    }
+    for day in range(1, 8):
+        out[f"DS-{day}"] = daily_coin_stack(day)
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {}
@@ -443,6 +497,7 @@ def main():
     sprites.update(widgets())
     sprites.update(icons())
     sprites.update(glyphs())
+    sprites.update(extras())
     sprites["TableFelt"] = table_felt()
     sprites["ChipRed"] = chip("#D9443A", "#A02C25")
     sprites["ChipBlue"] = chip("#2F80D1", "#1F5C9C")
