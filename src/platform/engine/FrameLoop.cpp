@@ -127,11 +127,8 @@ void FrameLoop::TickMicros(int64_t realDeltaMicros) {
         Log::Error("Tick called inside a frame; ignored");
         return;
     }
-    static bool bound = false;
-    if (!bound) {
-        MainThread::BindToCurrentThread();
-        bound = true;
-    }
+    // The thread that ticks owns the scene.
+    MainThread::BindToCurrentThread();
     inFrame_ = true;
     Time& time = scene_->GetTime();
     time.BeginFrame(realDeltaMicros);
