@@ -89,6 +89,34 @@ TEST_F(PointerTest, NonInteractableTargetsAndRaycastFreeGroupsAreSkipped) {
     }
 }
 
+TEST_F(PointerTest, HitsFollowTheRotatedAndScaledRectangle) {
+    struct Case {
+        float rotation, scale;
+        Vector2 point;
+        bool hit;
+    } cases[] = {
+        {0, 1, {195, 195}, true},    // inside the corner of the plain square
+        {45, 1, {195, 195}, false},  // the rotated square no longer covers its old corner
+        {45, 1, {150, 215}, true},   // but reaches above its old top edge
+        {0, 0.5f, {110, 110}, false},  // scaled about its centre: the old corner is outside
+        {0, 0.5f, {170, 170}, true},
+        {0, 0, {150, 150}, false},   // flattened: nothing hits
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> clicks;
+        Button* b = MakeButton(canvasObject, "B", 100, 100, clicks);
+        RectTransform& r = b->Object()->Rect();
+        r.SetPivot({0.5f, 0.5f});
+        r.SetAnchoredPosition({150, 150});
+        r.SetLocalRotation(c.rotation);
+        r.SetLocalScale(c.scale);
+        driver.TapAt(c.point);
+        EXPECT_EQ(clicks.size(), c.hit ? 1u : 0u) << c.rotation << " deg, scale " << c.scale << " at " << c.point.x
+                                                  << "," << c.point.y;
+        scene.Destroy(b->Object());
+    }
+}
+
 TEST_F(PointerTest, InteractableIsCheckedAtClickTime) {
     std::vector<std::string> clicks;
     Button* b = MakeButton(canvasObject, "B", 100, 100, clicks);

@@ -94,9 +94,13 @@ TEST_F(WidgetTest, SliderClampsRoundsAndReportsOnlyRealChanges) {
     driver.TapAt({250, 110});
     EXPECT_FLOAT_EQ(s->Value(), 8);  // 7.5 rounded
     EXPECT_EQ(seen.back(), 8);
+    // Dragging the handle along follows the pointer.
+    driver.DragBetween({150, 110}, {290, 110}, 4);
+    EXPECT_FLOAT_EQ(s->Value(), 10);  // 9.5 rounded
     s->SetInteractable(false);
     driver.TapAt({110, 110});
-    EXPECT_FLOAT_EQ(s->Value(), 8);
+    driver.DragBetween({250, 110}, {110, 110}, 4);
+    EXPECT_FLOAT_EQ(s->Value(), 10);
 }
 
 TEST_F(WidgetTest, ScrollbarSnapsToSteps) {
