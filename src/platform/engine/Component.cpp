@@ -7,7 +7,8 @@
 
 namespace kolvar::engine {
 
-Component::Component(const Component& other) : Trackable(), enabled_(other.enabled_) {}
+Component::Component(const Component& other)
+    : Trackable(), enabled_(other.enabled_), engineFrameHooks_(other.engineFrameHooks_) {}
 
 Component::~Component() = default;
 

@@ -67,7 +67,8 @@ protected:
     virtual void OnApplicationQuit() {}
 
     // Engine-side hooks for the engine's own base classes (views, canvases); user components use
-    // the hooks above.
+    // the hooks above. The per-frame ones run only for classes that ask for them.
+    void WantEngineFrameHooks() { engineFrameHooks_ = true; }
     virtual void EngineAttached() {}
     virtual void EngineStarting() {}
     // A change of IsActiveAndEnabled() after start, outside destruction.
@@ -90,6 +91,7 @@ private:
     bool startQueued_ = false;
     bool destroying_ = false;
     bool wasLive_ = false;
+    bool engineFrameHooks_ = false;
 };
 
 // Gives Derived a Clone() made with its copy constructor.

@@ -411,7 +411,9 @@ void Scene::RunUpdatePass() {
             Component* c = o->components_[i].get();
             if (!c || !c->live_ || !c->started_) continue;
             CallHook(*c, "Update", [&] { c->Update(); });
-            if (c->live_ && !c->destroying_) CallHook(*c, "Update", [&] { c->EngineUpdate(); });
+            if (c->engineFrameHooks_ && c->live_ && !c->destroying_) {
+                CallHook(*c, "Update", [&] { c->EngineUpdate(); });
+            }
             if (o->dying_ || !o->activeInHierarchy_) break;
         }
     }
@@ -427,7 +429,9 @@ void Scene::RunLateUpdatePass() {
             Component* c = o->components_[i].get();
             if (!c || !c->live_ || !c->started_) continue;
             CallHook(*c, "LateUpdate", [&] { c->LateUpdate(); });
-            if (c->live_ && !c->destroying_) CallHook(*c, "LateUpdate", [&] { c->EngineLateUpdate(); });
+            if (c->engineFrameHooks_ && c->live_ && !c->destroying_) {
+                CallHook(*c, "LateUpdate", [&] { c->EngineLateUpdate(); });
+            }
             if (o->dying_ || !o->activeInHierarchy_) break;
         }
     }
@@ -444,7 +448,9 @@ void Scene::SetPaused(bool paused) {
             Component* c = o->components_[i].get();
             if (!c || !c->live_) continue;
             CallHook(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
-            if (c->live_ && !c->destroying_) CallHook(*c, "OnApplicationPause", [&] { c->EnginePause(paused); });
+            if (c->engineFrameHooks_ && c->live_ && !c->destroying_) {
+                CallHook(*c, "OnApplicationPause", [&] { c->EnginePause(paused); });
+            }
         }
     }
 }

@@ -11,7 +11,7 @@ namespace kolvar::engine {
 
 class View : public Component, public inject::IView {
 public:
-    View() = default;
+    View() { WantEngineFrameHooks(); }
     // A copy has no mediator of its own until it starts.
     View(const View& other);
 
