@@ -1,5 +1,6 @@
 #include "server/GameServer.h"
 
+#include <filesystem>
 #include <set>
 
 #include "platform/engine/base/Log.h"
@@ -55,9 +56,15 @@ std::string GameServer::Start() {
         if (auto error = zone_->LoadScenario(scenario_); !error.empty()) return "scenario: " + error;
     }
     if (!options_.receiptKeyFile.empty()) {
-        std::string error;
-        receiptKey_ = ReadReceiptKey(options_.receiptKeyFile, error);
-        if (!receiptKey_) return error;
+        std::error_code ec;
+        if (!std::filesystem::exists(options_.receiptKeyFile, ec)) {
+            // Like a real deployment without a key: every platform purchase is refused.
+            Log::Warning("server: no receipt key at ", options_.receiptKeyFile, "; platform purchases are refused");
+        } else {
+            std::string error;
+            receiptKey_ = ReadReceiptKey(options_.receiptKeyFile, error);
+            if (!receiptKey_) return error;
+        }
     }
     if (!options_.stateFile.empty()) {
         store_ = std::make_unique<StateStore>(options_.stateFile);

@@ -37,6 +37,8 @@ struct Account {
     std::int16_t privilege = kPrivilegeMember;
     bool isGuest = false;
     std::string loginName;  // members only
+    std::string facebookId;
+    std::string appleId;
     std::string password;   // members only; clear in memory, sealed in the state file
     std::string email;
     bool emailConfirmed = true;

@@ -111,7 +111,7 @@ std::string StateStore::Save(const std::map<std::string, Account>& accounts) con
             bans.push_back(Json{{"by", b.by}, {"date", b.dateUnix}, {"end", b.endUnix}, {"reason", b.reason},
                                 {"mode", b.mode}, {"address", b.address}});
         Json j{{"userName", a.userName},     {"screenName", a.screenName},   {"gender", a.gender},
-               {"privilege", a.privilege},   {"isGuest", a.isGuest},         {"loginName", a.loginName},
+               {"privilege", a.privilege},   {"isGuest", a.isGuest},         {"loginName", a.loginName},   {"facebookId", a.facebookId}, {"appleId", a.appleId},
                {"email", a.email},           {"emailConfirmed", a.emailConfirmed}, {"chips", a.chips},
                {"gems", a.gems},             {"level", a.level},             {"vip", a.vip},
                {"vipSuper", a.vipSuper},     {"playedGames", a.playedGames}, {"giftPoint", a.giftPoint},
@@ -144,6 +144,8 @@ std::string StateStore::Load(std::map<std::string, Account>& accounts) const {
             a.privilege = j.value("privilege", std::int16_t{1});
             a.isGuest = j.value("isGuest", false);
             a.loginName = j.value("loginName", "");
+            a.facebookId = j.value("facebookId", "");
+            a.appleId = j.value("appleId", "");
             a.email = j.value("email", "");
             a.emailConfirmed = j.value("emailConfirmed", true);
             a.chips = j.value("chips", std::int64_t{0});

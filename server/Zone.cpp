@@ -235,6 +235,8 @@ std::string Zone::LoadAccount(const Json& a) {
     account.privilege = static_cast<std::int16_t>(a.value("privilege", a.value("isGuest", false) ? 0 : 1));
     account.isGuest = a.value("isGuest", false);
     account.loginName = a.value("loginName", "");
+    account.facebookId = a.value("facebookId", "");
+    account.appleId = a.value("appleId", "");
     account.password = a.value("password", "");
     account.email = a.value("email", "");
     account.emailConfirmed = a.value("emailConfirmed", true);
@@ -297,6 +299,10 @@ std::string Zone::LoadScenario(const Json& scenario) {
         settings_.minVersion = scenario["minVersion"].get<std::int64_t>();
     settings_.updateUrl = scenario.value("updateUrl", settings_.updateUrl);
     if (scenario.contains("ar")) settings_.adSettings = scenario["ar"];
+    if (scenario.contains("facebookTokens") && scenario["facebookTokens"].is_object())
+        settings_.facebookTokens = scenario["facebookTokens"];
+    if (scenario.contains("appleTokens") && scenario["appleTokens"].is_object())
+        settings_.appleTokens = scenario["appleTokens"];
 
     RoomSpec lobby;
     lobby.name = kLobbyName;
@@ -366,6 +372,69 @@ std::string Zone::NewGuestScreenName() {
         if (!FindAccountByScreenName(name)) return name;
     }
     return "Misafir" + std::to_string(NextAccountNumber());
+}
+
+std::string Zone::UniqueScreenName(const std::string& wanted) {
+    const std::string base = wanted.empty() ? std::string("Oyuncu") : wanted.substr(0, 16);
+    if (!FindAccountByScreenName(base)) return base;
+    for (int n = 2; n < 100000; ++n)
+        if (!FindAccountByScreenName(base + std::to_string(n))) return base + std::to_string(n);
+    return base + random_.Digits(6);
+}
+
+Account* Zone::SocialAccount(Session& session, const std::string& un, const SFSObject& data) {
+    if (data.GetBool("isFacebook")) {
+        // The user name is the access token: it is never logged or echoed.
+        const Json& tokens = settings_.facebookTokens;
+        if (un.empty() || !tokens.contains(un) || !tokens[un].is_object()) {
+            LoginFailed(session, 3, {""}, "unknown Facebook token");
+            return nullptr;
+        }
+        const Json& identity = tokens[un];
+        const std::string facebookId = identity.value("id", "");
+        if (facebookId.empty()) {
+            LoginFailed(session, 3, {""}, "Facebook token without an id");
+            return nullptr;
+        }
+        for (auto& [name, account] : accounts_)
+            if (account.facebookId == facebookId) return &account;
+        const std::string guestName = data.GetUtfString("guest4fb");
+        Account* guest = guestName.empty() ? nullptr : FindAccountByScreenName(guestName);
+        if (guest && guest->isGuest) {
+            // The guest becomes the Facebook account: balances kept, guest name retired.
+            guest->isGuest = false;
+            guest->privilege = std::max<std::int16_t>(guest->privilege, kPrivilegeMember);
+            guest->facebookId = facebookId;
+            guest->screenName = UniqueScreenName(identity.value("name", ""));
+            guest->gender = identity.value("gender", guest->gender);
+            Log("guest " + guest->userName + " converted to a Facebook account", &session);
+            return guest;
+        }
+        Account fresh;
+        fresh.facebookId = facebookId;
+        fresh.screenName = UniqueScreenName(identity.value("name", ""));
+        fresh.gender = identity.value("gender", "m");
+        fresh.chips = settings_.newAccountChips;
+        fresh.puv = settings_.newAccountPuv;
+        fresh.puv["p"] = settings_.newAccountChips;
+        return &AddAccount(std::move(fresh));
+    }
+    const std::string token = data.GetUtfString("appleIdToken");
+    const Json& tokens = settings_.appleTokens;
+    if (un.empty() || token.empty() || !tokens.contains(un) || !tokens[un].is_string() ||
+        tokens[un].get<std::string>() != token) {
+        LoginFailed(session, 3, {""}, "Apple identity not confirmed");
+        return nullptr;
+    }
+    for (auto& [name, account] : accounts_)
+        if (account.appleId == un) return &account;
+    Account fresh;
+    fresh.appleId = un;
+    fresh.screenName = UniqueScreenName(data.GetUtfString("appleDisplayName"));
+    fresh.chips = settings_.newAccountChips;
+    fresh.puv = settings_.newAccountPuv;
+    fresh.puv["p"] = settings_.newAccountChips;
+    return &AddAccount(std::move(fresh));
 }
 
 User* Zone::FindUser(std::int32_t id) {
@@ -790,11 +859,9 @@ void Zone::HandleLogin(Session& session, const SFSObject& p) {
     const bool isGuest = data->GetBool("isGuest");
     Account* account = nullptr;
     if (data->GetBool("isFacebook") || data->GetBool("isApple")) {
-        // No token table in this scenario: every such token is unknown.
-        LoginFailed(session, 3, {""}, "unknown social sign-in token");
-        return;
-    }
-    if (isGuest && un == "asd") {
+        account = SocialAccount(session, un, *data);
+        if (!account) return;
+    } else if (isGuest && un == "asd") {
         Account fresh;
         fresh.isGuest = true;
         fresh.privilege = kPrivilegeGuest;
@@ -827,7 +894,8 @@ void Zone::HandleLogin(Session& session, const SFSObject& p) {
         LoginFailed(session, 4, {account->screenName, banText(*ban)}, "account banned");
         return;
     }
-    if (!isGuest) {
+    const bool social = data->GetBool("isFacebook") || data->GetBool("isApple");
+    if (!isGuest && !social) {
         if (account->password.empty() || !LoginHashMatches(session.token, account->password, pw)) {
             LoginFailed(session, 3, {un}, "wrong password");
             return;

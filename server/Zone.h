@@ -116,6 +116,8 @@ struct ZoneSettings {
     std::optional<std::int64_t> minVersion;
     std::string updateUrl = "https://127.0.0.1/";
     std::optional<Json> adSettings;  // "ar" of the login data
+    Json facebookTokens = Json::object();  // access token -> {"id", "name", "gender"}
+    Json appleTokens = Json::object();     // Apple user id -> identity token
     std::string pictureBase;         // "http://127.0.0.1:<http port>/pictures/"
 };
 
@@ -256,6 +258,9 @@ private:
     void RemoveUser(User& user, bool lostSocket);
     std::vector<UserVariable> InitialVariables(const Account& account, const std::string& platform) const;
     std::string NewGuestScreenName();
+    std::string UniqueScreenName(const std::string& wanted);
+    // The Facebook and Apple roads: the account, or null after sending the login error.
+    Account* SocialAccount(Session& session, const std::string& un, const gameserver::SFSObject& data);
     std::int32_t NextAccountNumber();
     bool SharesRoom(const User& a, const User& b) const;
     bool AtSameTable(const User& a, const User& b) const;

@@ -69,6 +69,62 @@ struct Fixture {
     bool joined = false;
 };
 
+
+std::vector<std::uint8_t> RequestPacket() {
+    gameserver::Envelope envelope;
+    envelope.controller = 1;
+    envelope.action = 13;
+    envelope.params = gameserver::SFSObject::NewInstance();
+    envelope.params->PutUtfString("c", "$PC");
+    envelope.params->PutInt("r", -1);
+    envelope.params->PutSFSObject("p", Params());
+    return gameserver::PacketEncoder::Encode(envelope).value;
+}
+
+// A bare TCP echo of the request packet over loopback, served by a thread of its own.
+class BareEcho {
+public:
+    BareEcho() : bytes_(RequestPacket()), acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)), socket_(io_) {
+        echo_ = std::thread([this] {
+            asio::ip::tcp::socket peer = acceptor_.accept();
+            peer.set_option(asio::ip::tcp::no_delay(true));
+            std::vector<std::uint8_t> buffer(bytes_.size());
+            asio::error_code ec;
+            while (!ec) {
+                asio::read(peer, asio::buffer(buffer), ec);
+                if (!ec) asio::write(peer, asio::buffer(buffer), ec);
+            }
+        });
+        socket_.connect(acceptor_.local_endpoint());
+        socket_.set_option(asio::ip::tcp::no_delay(true));
+        back_.resize(bytes_.size());
+    }
+    ~BareEcho() {
+        asio::error_code ignored;
+        socket_.close(ignored);
+        echo_.join();
+    }
+    void RoundTrip() {
+        asio::write(socket_, asio::buffer(bytes_));
+        asio::read(socket_, asio::buffer(back_));
+        benchmark::DoNotOptimize(back_.data());
+    }
+    // Mean seconds of one round trip over n.
+    double Measure(int n) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) RoundTrip();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / n;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    asio::io_context io_;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::ip::tcp::socket socket_;
+    std::vector<std::uint8_t> back_;
+    std::thread echo_;
+};
+
 void BM_ExtensionRoundTrip(benchmark::State& state) {
     Fixture f;
     if (!f.joined) {
@@ -76,49 +132,26 @@ void BM_ExtensionRoundTrip(benchmark::State& state) {
         return;
     }
     const auto params = Params();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const size_t before = f.answers;
         f.client.Send(gameserver::ExtensionRequest{"$PC", params, nullptr});
         while (f.answers == before) f.client.ProcessEvents();
     }
+    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    // The reference in the same run: what loopback TCP alone costs for the same bytes.
+    BareEcho reference;
+    const double bare = reference.Measure(2000);
+    state.counters["bare_tcp_us"] = bare * 1e6;
+    state.counters["ratio_to_bare_tcp"] = bare > 0 ? ours / bare : 0;
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ExtensionRoundTrip)->UseRealTime();
 
-// Reference: the same request packet echoed by a bare TCP peer on its own thread.
 void BM_BareTcpEchoReference(benchmark::State& state) {
-    auto packet = gameserver::PacketEncoder::Encode(
-        gameserver::Envelope{1, 13, [] {
-                                 auto p = gameserver::SFSObject::NewInstance();
-                                 p->PutUtfString("c", "$PC");
-                                 p->PutInt("r", -1);
-                                 p->PutSFSObject("p", Params());
-                                 return p;
-                             }()});
-    const std::vector<std::uint8_t> bytes = packet.value;
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    std::thread echo([&] {
-        asio::ip::tcp::socket peer = acceptor.accept();
-        peer.set_option(asio::ip::tcp::no_delay(true));
-        std::vector<std::uint8_t> buffer(bytes.size());
-        asio::error_code ec;
-        while (!ec) {
-            asio::read(peer, asio::buffer(buffer), ec);
-            if (!ec) asio::write(peer, asio::buffer(buffer), ec);
-        }
-    });
-    asio::ip::tcp::socket socket(io);
-    socket.connect(acceptor.local_endpoint());
-    socket.set_option(asio::ip::tcp::no_delay(true));
-    std::vector<std::uint8_t> back(bytes.size());
-    for (auto _ : state) {
-        asio::write(socket, asio::buffer(bytes));
-        asio::read(socket, asio::buffer(back));
-        benchmark::DoNotOptimize(back.data());
-    }
-    socket.close();
-    echo.join();
+    BareEcho echo;
+    for (auto _ : state) echo.RoundTrip();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BareTcpEchoReference)->UseRealTime();

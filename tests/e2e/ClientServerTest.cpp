@@ -311,6 +311,22 @@ TEST_F(ClientServerTest, RoomAddAndRemoveReachSubscribers) {
     EXPECT_EQ(p.client.GetRoomByName("T1"), nullptr);
 }
 
+TEST_F(ClientServerTest, UserCountChangesUpdateTheSubscribersModel) {
+    Player& watcher = SignedIn();
+    Player& joiner = SignedIn();
+    for (Player* p : {&watcher, &joiner}) {
+        p->client.Send(SubscribeRoomGroupRequest{"caylakvesk"});
+        ASSERT_TRUE(p->WaitFor(Ev::kRoomGroupSubscribe));
+    }
+    RoomPtr salon = watcher.client.GetRoomByName("caylakvesk");
+    ASSERT_NE(salon, nullptr);
+    EXPECT_EQ(salon->UserCount(), 0);
+    joiner.client.Send(JoinRoomRequest{"caylakvesk"});
+    // The watcher is not in the salon room: only the count tells it.
+    ASSERT_TRUE(watcher.PumpUntil([&] { return salon->UserCount() == 1; }));
+    EXPECT_FALSE(salon->ContainsUser(watcher.client.MySelf()));
+}
+
 TEST_F(ClientServerTest, VariableUpdatesReachTheModelBeforeTheListeners) {
     Player& a = SignedIn();
     Player& b = SignedIn();

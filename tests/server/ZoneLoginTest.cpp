@@ -310,3 +310,74 @@ TEST_F(ZoneTest, TheJournalMasksThePasswordHash) {
 
 }  // namespace
 }  // namespace kolvar::server::testing
+
+namespace kolvar::server::testing {
+namespace {
+
+const Json kSocial = Json::parse(R"({
+  "accounts": [
+    {"userName": "100080", "facebookId": "fb-1", "screenName": "Deniz", "chips": 4321},
+    {"userName": "100081", "isGuest": true, "screenName": "Misafir654321", "chips": 999},
+    {"userName": "100082", "appleId": "apple-1", "screenName": "Elma"}
+  ],
+  "facebookTokens": {
+    "tok-known": {"id": "fb-1", "name": "Deniz"},
+    "tok-new": {"id": "fb-2", "name": "Deniz", "gender": "f"},
+    "tok-convert": {"id": "fb-3", "name": "Ece"}
+  },
+  "appleTokens": {"apple-1": "id-token-1", "apple-2": "id-token-2"}
+})");
+
+SFSObjectPtr Social(const char* flag, std::initializer_list<std::pair<const char*, const char*>> extra = {}) {
+    auto d = SFSObject::NewInstance();
+    d->PutBool(flag, true);
+    for (const auto& [k, v] : extra) d->PutUtfString(k, v);
+    return d;
+}
+
+TEST_F(ZoneTest, FacebookRoadSignsInCreatesOrConvertsAndRefusesUnknownTokens) {
+    Load(kSocial);
+    EXPECT_EQ(Login(Connect(), "tok-known", "", Social("isFacebook"))->GetInt("id"), 100080);
+    EXPECT_EQ(ErrorCode(Login(Connect(), "tok-unknown", "", Social("isFacebook"))), 3);
+
+    auto created = Login(Connect(), "tok-new", "", Social("isFacebook"));
+    ASSERT_EQ(ErrorCode(created), 0);
+    Account* fresh = zone.FindAccount(created->GetUtfString("un"));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->screenName, "Deniz2") << "screen names stay unique";
+    EXPECT_EQ(fresh->gender, "f");
+    EXPECT_EQ(created->GetShort("pi"), 1);
+
+    auto converted = Login(Connect(), "tok-convert", "", Social("isFacebook", {{"guest4fb", "Misafir654321"}}));
+    ASSERT_EQ(ErrorCode(converted), 0);
+    EXPECT_EQ(converted->GetInt("id"), 100081) << "the guest's account is kept";
+    const Account& guest = zone.Accounts().at("100081");
+    EXPECT_FALSE(guest.isGuest);
+    EXPECT_EQ(guest.chips, 999);
+    EXPECT_EQ(guest.screenName, "Ece");
+    EXPECT_EQ(ErrorCode(Login(Connect(), "Misafir654321", "", GuestData())), 2) << "the guest name is retired";
+
+    for (const auto& e : journal.Entries())
+        if (e.incoming && e.action == 1 && e.params["p"].value("isFacebook", false)) {
+            EXPECT_EQ(e.params["un"], "***") << "the access token is masked";
+        }
+    EXPECT_FALSE(logs.Contains("tok-"));
+}
+
+TEST_F(ZoneTest, AppleRoadNeedsTheMatchingIdentityToken) {
+    Load(kSocial);
+    EXPECT_EQ(Login(Connect(), "apple-1", "", Social("isApple", {{"appleIdToken", "id-token-1"}}))->GetInt("id"), 100082);
+    EXPECT_EQ(ErrorCode(Login(Connect(), "apple-1", "", Social("isApple", {{"appleIdToken", "forged"}}))), 3);
+    EXPECT_EQ(ErrorCode(Login(Connect(), "apple-1", "", Social("isApple"))), 3);
+    EXPECT_EQ(ErrorCode(Login(Connect(), "apple-9", "", Social("isApple", {{"appleIdToken", "x"}}))), 3);
+    auto created = Login(Connect(), "apple-2", "", Social("isApple", {{"appleIdToken", "id-token-2"}, {"appleDisplayName", "Elma"}}));
+    ASSERT_EQ(ErrorCode(created), 0);
+    EXPECT_EQ(zone.FindAccount(created->GetUtfString("un"))->screenName, "Elma2");
+    for (const auto& e : journal.Entries())
+        if (e.incoming && e.action == 1 && e.params["p"].contains("appleIdToken")) {
+            EXPECT_EQ(e.params["p"]["appleIdToken"], "***");
+        }
+}
+
+}  // namespace
+}  // namespace kolvar::server::testing
