@@ -15,12 +15,13 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
-pid_t Spawn(int stdoutFd, const std::vector<std::string>& extra = {}) {
+pid_t Spawn(int stdoutFd, const std::vector<std::string>& extra = {}, int stderrFd = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(stdoutFd, 1);
+        if (stderrFd >= 0) dup2(stderrFd, 2);
         std::vector<std::string> args = {KOLVAR_SERVER_EXE, "--game-port", "0", "--http-port", "0", "--control-port", "0",
-                                         "--log-level", "error"};
+                                         "--log-level", "warning"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -88,6 +89,24 @@ TEST(ServerProcess, EndsWhenItsParentDies) {
     waitpid(middle, &status, 0);
     EXPECT_TRUE(WaitForEnd(fds[0])) << "the orphaned server kept running";
     close(fds[0]);
+}
+
+TEST(ServerProcess, WarnsThatSignInsCrossTheSocketUnencryptedWhenBoundExplicitly) {
+    int out[2], err[2];
+    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = Spawn(out[1], {"--bind", "127.0.0.1"}, err[1]);
+    close(out[1]);
+    close(err[1]);
+    const std::string ready = ReadLine(out[0]);
+    EXPECT_EQ(ready.rfind("ready game=", 0), 0u) << ready;
+    const std::string warning = ReadLine(err[0]);
+    EXPECT_NE(warning.find("unencrypted"), std::string::npos) << warning;
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(WaitForEnd(out[0]));
+    waitpid(pid, nullptr, 0);
+    close(out[0]);
+    close(err[0]);
 }
 
 TEST(ServerProcess, RefusesBadOptions) {
