@@ -16,7 +16,7 @@ public:
     virtual ~IConfigLoaderService() = default;
 
     // The record of the latest successful load; null before the first.
-    virtual std::shared_ptr<ConfigVO> Config() const = 0;
+    virtual std::shared_ptr<const ConfigVO> Config() const = 0;
     // The configured address followed by "?r=" and a fresh 14-digit value.
     virtual std::string GetURL() = 0;
     virtual std::shared_ptr<ConfigPromise> Load() = 0;

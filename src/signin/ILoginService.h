@@ -2,6 +2,7 @@
 // The client's memory of how the user signs in.
 
 #include <memory>
+#include <string>
 
 #include "signin/LoginInfoVO.h"
 #include "signin/LoginType.h"
@@ -22,6 +23,10 @@ public:
     virtual std::shared_ptr<LoginInfoVO> GetCustomLoginInfo() const = 0;
     // Forgets the stored road, and with deep the stored credentials of target.
     virtual void ClearAuthenticationData(bool deep, LoginType target) = 0;
+    // What the Apple road stored on the device, for the server login; "" when nothing is stored.
+    virtual std::string StoredAppleIdToken() const = 0;
+    virtual std::string StoredAppleDisplayName() const = 0;
+    virtual std::string StoredAppleEmail() const = 0;
 };
 
 }  // namespace kolvar::signin

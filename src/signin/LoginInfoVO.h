@@ -2,6 +2,7 @@
 // The sign-in record of the current connection: what the game server's login sends.
 // Id and Password may hold secrets (access token, member password): never log them.
 
+#include <optional>
 #include <string>
 
 #include "signin/LoginType.h"
@@ -14,9 +15,10 @@ inline constexpr const char* kDefaultGuestPassword = "qjx";
 
 struct LoginInfoVO {
     LoginType Type = LoginType::NONE;
-    std::string Id;        // user name sent to the login: guest name, login name, token, Apple id
-    std::string Username;  // guest name or member login name; not sent to the server
-    std::string Password = kDefaultGuestPassword;
+    // None stands for "not set".
+    std::optional<std::string> Id;        // login name sent: guest name, login name, token, Apple id
+    std::optional<std::string> Username;  // guest name or member login name; not sent
+    std::optional<std::string> Password = std::string(kDefaultGuestPassword);
     std::string Guest;  // guest name carried by a guest-to-Facebook conversion ("guest4fb")
     bool IsFacebook = false;
     bool IsApple = false;

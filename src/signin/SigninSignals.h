@@ -14,8 +14,6 @@ class FacebookLoginSignal : public inject::Signal<> {};
 class AppleLoginSignal : public inject::Signal<> {};
 class TarvelinLoginSignal : public inject::Signal<TarvelinLoginRequestVO> {};
 class SaveLoginCredentialsSignal : public inject::Signal<> {};
-// Log-out: forget the stored road, log out, disconnect.
-class DisconnectSignal : public inject::Signal<> {};
 // A sign-up or password-reset refusal was acknowledged: bring the form back.
 class SignupFailedSignal : public inject::Signal<> {};
 
