@@ -136,6 +136,7 @@ void Scene::SyncComponent(Component& c) {
     bool want = c.awake_ && c.enabled_ && o.activeInHierarchy_;
     if (want == c.live_) return;
     c.live_ = want;
+    ++structureVersion_;
     if (want) {
         CallHook(c, "OnEnable", [&] { c.OnEnable(); });
         if (c.destroying_) return;
@@ -244,6 +245,7 @@ void Scene::Destroy(Component* component) {
     Component& c = *component;
     bool wasLive = c.live_;
     c.destroying_ = true;
+    ++structureVersion_;
     if (wasLive) {
         c.live_ = false;
         CallHook(c, "OnDisable", [&] { c.OnDisable(); });
@@ -394,6 +396,7 @@ void Scene::RunStartPass() {
         c->startQueued_ = false;
         if (c->started_ || !c->live_ || c->destroying_) continue;
         c->started_ = true;
+        ++structureVersion_;
         CallHook(*c, "Start", [&] { c->EngineStarting(); });
         if (c->destroying_ || !c->live_) continue;
         CallHook(*c, "Start", [&] { c->Start(); });
@@ -401,38 +404,44 @@ void Scene::RunStartPass() {
     pendingStart_.clear();
 }
 
+void Scene::RebuildFrameList() {
+    frameList_.clear();
+    auto add = [&](auto& self, SceneObject& o) -> void {
+        if (o.dying_ || !o.activeInHierarchy_) return;
+        for (auto& slot : o.components_) {
+            Component* c = slot.get();
+            if (c && c->live_ && c->started_ && !c->destroying_) frameList_.push_back(c);
+        }
+        for (auto& child : o.children_) self(self, *child);
+    };
+    for (auto& root : roots_) add(add, *root);
+    frameListVersion_ = structureVersion_;
+}
+
 void Scene::RunUpdatePass() {
     IterationScope scope(*this);
-    if (orderVersion_ != structureVersion_) RebuildOrder();
-    for (size_t n = 0; n < order_.size(); ++n) {
-        SceneObject* o = order_[n];
-        if (o->dying_ || !o->activeInHierarchy_) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!c || !c->live_ || !c->started_) continue;
-            CallHook(*c, "Update", [&] { c->Update(); });
-            if (c->engineFrameHooks_ && c->live_ && !c->destroying_) {
-                CallHook(*c, "Update", [&] { c->EngineUpdate(); });
-            }
-            if (o->dying_ || !o->activeInHierarchy_) break;
+    if (frameListVersion_ != structureVersion_) RebuildFrameList();
+    // The list stays as it is during the pass; what was destroyed meanwhile keeps its memory
+    // until the scope ends and is skipped by its flags.
+    for (size_t n = 0; n < frameList_.size(); ++n) {
+        Component* c = frameList_[n];
+        if (!c->live_ || c->destroying_) continue;
+        CallHook(*c, "Update", [&] { c->Update(); });
+        if (c->engineFrameHooks_ && c->live_ && !c->destroying_) {
+            CallHook(*c, "Update", [&] { c->EngineUpdate(); });
         }
     }
 }
 
 void Scene::RunLateUpdatePass() {
     IterationScope scope(*this);
-    if (orderVersion_ != structureVersion_) RebuildOrder();
-    for (size_t n = 0; n < order_.size(); ++n) {
-        SceneObject* o = order_[n];
-        if (o->dying_ || !o->activeInHierarchy_) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (!c || !c->live_ || !c->started_) continue;
-            CallHook(*c, "LateUpdate", [&] { c->LateUpdate(); });
-            if (c->engineFrameHooks_ && c->live_ && !c->destroying_) {
-                CallHook(*c, "LateUpdate", [&] { c->EngineLateUpdate(); });
-            }
-            if (o->dying_ || !o->activeInHierarchy_) break;
+    if (frameListVersion_ != structureVersion_) RebuildFrameList();
+    for (size_t n = 0; n < frameList_.size(); ++n) {
+        Component* c = frameList_[n];
+        if (!c->live_ || c->destroying_) continue;
+        CallHook(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        if (c->engineFrameHooks_ && c->live_ && !c->destroying_) {
+            CallHook(*c, "LateUpdate", [&] { c->EngineLateUpdate(); });
         }
     }
 }

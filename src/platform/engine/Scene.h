@@ -114,6 +114,7 @@ private:
 
     void QueueStart(Component& component);
     void RebuildOrder();
+    void RebuildFrameList();
     void SyncSubtree(SceneObject& object);
     SceneObject* CopyTree(const SceneObject& source, SceneObject* parent, CopyMap& map,
                           std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);
@@ -131,9 +132,13 @@ private:
     size_t objectCount_ = 0;
 
     std::vector<Handle<Component>> pendingStart_;
-    std::vector<SceneObject*> order_;
+    // Bumped by every change of the hierarchy or of which components update.
     uint64_t structureVersion_ = 1;
+    std::vector<SceneObject*> order_;
     uint64_t orderVersion_ = 0;
+    // Started, enabled components of active objects, hierarchy pre-order: the per-frame passes.
+    std::vector<Component*> frameList_;
+    uint64_t frameListVersion_ = 0;
 
     int iterationDepth_ = 0;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
