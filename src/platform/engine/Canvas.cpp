@@ -29,7 +29,7 @@ int Canvas::EffectiveSortingOrder() const {
 float Canvas::ScaleFactor() const {
     if (Canvas* up = ParentCanvas()) return up->ScaleFactor();
     if (Object()) {
-        if (auto* scaler = Object()->Find<CanvasScaler>(); scaler && scaler->Enabled()) {
+        if (CanvasScaler* scaler = Object()->ScalerHere(); scaler && scaler->Enabled()) {
             const Scene& scene = Object()->GetScene();
             return scaler->ScaleFor(scene.ScreenWidth(), scene.ScreenHeight());
         }

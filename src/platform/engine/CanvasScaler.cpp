@@ -46,6 +46,16 @@ void CanvasScaler::SetConstantScaleFactor(float factor) {
     Changed();
 }
 
+void CanvasScaler::EngineAttached() {
+    if (!Object()->scaler_) Object()->scaler_ = this;
+    Changed();
+}
+
+void CanvasScaler::EngineDestroying(bool /*wasLive*/) {
+    if (Object()->scaler_ == this) Object()->scaler_ = nullptr;
+    Changed();
+}
+
 void CanvasScaler::Changed() {
     cachedWidth_ = -1;
     if (Object()) Object()->Rect().MarkLayoutDirty();

@@ -24,6 +24,10 @@ public:
     float ScaleFor(int screenWidth, int screenHeight) const;
     static float ScaleWithScreenSize(float width, float height, Vector2 reference, float match);
 
+protected:
+    void EngineAttached() override;
+    void EngineDestroying(bool wasLive) override;
+
 private:
     void Changed();
 

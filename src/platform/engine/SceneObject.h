@@ -18,6 +18,7 @@ namespace kolvar::engine {
 
 class Scene;
 class Canvas;
+class CanvasScaler;
 
 class SceneObject : public virtual Trackable, public inject::INode {
 public:
@@ -125,8 +126,9 @@ public:
         }
     }
 
-    // The canvas component on this object, if any.
+    // The canvas component on this object, if any, and its scaler.
     Canvas* CanvasHere() const { return canvas_; }
+    CanvasScaler* ScalerHere() const { return scaler_; }
     // Depth below its root (a root is 0).
     int Depth() const;
 
@@ -137,6 +139,7 @@ public:
 private:
     friend class Scene;
     friend class Canvas;
+    friend class CanvasScaler;
 
     // The component when its dynamic type is exactly T (and it is not being destroyed).
     template <typename T>
@@ -159,6 +162,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool hasEmptySlots_ = false;
     Canvas* canvas_ = nullptr;
+    CanvasScaler* scaler_ = nullptr;
     RectTransform rect_;
 };
 
