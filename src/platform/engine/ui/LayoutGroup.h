@@ -2,8 +2,7 @@
 // Layout groups place the active children of their object in sibling order: in a row
 // (horizontal), a column (vertical) or a grid, inside the padding and with spacing. Children
 // that ignore layout are skipped. Groups are layout elements too (their preferred size is their
-// content's), so a size fitter or a parent group can size them. Content-size fitters set their
-// object's width or height to its min or preferred size.
+// content's), so a size fitter or a parent group can size them.
 
 #include <array>
 
@@ -131,27 +130,6 @@ private:
     Vector2 spacing_{};
     Constraint constraint_ = Constraint::Flexible;
     int count_ = 2;
-};
-
-class ContentSizeFitter : public Cloneable<ContentSizeFitter>, public ILayoutController {
-public:
-    enum class Fit { Unconstrained, Min, Preferred };
-
-    Fit HorizontalFit() const { return fit_[0]; }
-    Fit VerticalFit() const { return fit_[1]; }
-    void SetHorizontalFit(Fit f) { fit_[0] = f; Dirty(); }
-    void SetVerticalFit(Fit f) { fit_[1] = f; Dirty(); }
-
-    void RebuildLayout() override;
-    // Sets the object's size on the fitted axes.
-    void FitNow();
-
-protected:
-    void OnEnable() override { Dirty(); }
-
-private:
-    void Dirty();
-    std::array<Fit, 2> fit_{Fit::Unconstrained, Fit::Unconstrained};
 };
 
 }  // namespace kolvar::engine

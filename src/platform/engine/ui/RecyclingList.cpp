@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Scene.h"
+#include "platform/engine/ui/ContentSizeFitter.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/ScrollRect.h"
 

@@ -6,6 +6,7 @@
 #include "platform/engine/CopyMap.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Scrollbar.h"
 #include "platform/engine/ui/Slider.h"
 
 namespace kolvar::engine {

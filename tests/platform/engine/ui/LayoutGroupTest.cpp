@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "platform/engine/LayoutElement.h"
+#include "platform/engine/ui/ContentSizeFitter.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/Text.h"
 

@@ -3,10 +3,12 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Scrollbar.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
+#include "platform/engine/ui/UIItemValue.h"
 #include "platform/engine/ui/UISwitcher.h"
 
 namespace kolvar::engine::testing {
