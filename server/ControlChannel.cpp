@@ -116,7 +116,14 @@ void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::st
         return;
     }
     std::string error;
-    if (server_.ConditionHolds(request, error) || !error.empty()) {
+    bool holds = false;
+    try {
+        holds = server_.ConditionHolds(request, error);
+        (void)request.value("timeout_ms", std::int64_t{0});
+    } catch (const std::exception& e) {
+        error = std::string("bad arguments: ") + e.what();
+    }
+    if (holds || !error.empty()) {
         client->Write(error.empty() ? Json{{"id", id}, {"ok", true}} : Json{{"id", id}, {"ok", false}, {"error", error}});
         return;
     }
@@ -145,7 +152,13 @@ void ControlChannel::CheckWaits() {
         for (auto it = waits_.begin(); it != waits_.end();) {
             auto w = *it;
             std::string error;
-            if (!w->done && server_.ConditionHolds(w->request, error)) {
+            bool holds = false;
+            try {
+                holds = !w->done && server_.ConditionHolds(w->request, error);
+            } catch (const std::exception&) {
+                holds = false;  // checked when the wait was made; cannot happen later
+            }
+            if (holds) {
                 w->done = true;
                 w->timer->cancel();
                 if (auto c = w->client.lock()) c->Write(Json{{"id", w->request.value("id", Json())}, {"ok", true}});

@@ -284,7 +284,13 @@ Json GameServer::Execute(const Json& request) {
     const std::string op = request.value("op", "");
     if (op == "wait_until") return WaitUntil(request);
     return Run([&](Zone&) {
-        Json answer = ExecuteOnLoop(op, request);
+        Json answer;
+        try {
+            answer = ExecuteOnLoop(op, request);
+        } catch (const std::exception& e) {
+            // An argument of the wrong JSON type: the request fails, the server goes on.
+            answer = Fail(std::string("bad arguments: ") + e.what());
+        }
         NotifyChange();
         return answer;
     });
@@ -321,7 +327,14 @@ Json GameServer::WaitUntil(const Json& args) {
             seen = changeCount_;
         }
         std::string error;
-        const bool holds = Run([&](Zone&) { return ConditionHolds(args, error); });
+        const bool holds = Run([&](Zone&) {
+            try {
+                return ConditionHolds(args, error);
+            } catch (const std::exception& e) {
+                error = std::string("bad arguments: ") + e.what();
+                return false;
+            }
+        });
         if (!error.empty()) return Fail(error);
         if (holds) return Ok();
         std::unique_lock lock(changeMutex_);

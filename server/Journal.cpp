@@ -32,12 +32,13 @@ Json Journal::Redacted(const gameserver::Envelope& envelope, bool incoming) {
     MaskSecrets(params);
     if (incoming && envelope.controller == gameserver::kSystemController && envelope.action == 1) {
         // A Facebook login carries its access token as the user name.
-        if (params.contains("p") && params["p"].is_object() && params["p"].value("isFacebook", false) &&
-            params.contains("un"))
+        // Peer data: every type is checked before it is read.
+        if (params.contains("p") && params["p"].is_object() && params["p"].contains("isFacebook") &&
+            params["p"]["isFacebook"].is_boolean() && params["p"]["isFacebook"].get<bool>() && params.contains("un"))
             params["un"] = kMask;
     }
     if (incoming && envelope.controller == gameserver::kExtensionController && params.is_object()) {
-        const std::string cmd = params.value("c", "");
+        const std::string cmd = params.contains("c") && params["c"].is_string() ? params["c"].get<std::string>() : "";
         if (params.contains("p") && params["p"].is_object()) {
             Json& inner = params["p"];
             if (cmd == "$MBP" && inner.contains("r")) inner["r"] = kMask;            // receipt

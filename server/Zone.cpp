@@ -266,6 +266,16 @@ std::string Zone::LoadAccount(const Json& a) {
 }
 
 std::string Zone::LoadScenario(const Json& scenario) {
+    try {
+        return LoadScenarioUnchecked(scenario);
+    } catch (const std::exception& e) {
+        // A value of the wrong type: start from the default scenario rather than half of this one.
+        LoadScenarioUnchecked(Json::object());
+        return std::string("scenario: ") + e.what();
+    }
+}
+
+std::string Zone::LoadScenarioUnchecked(const Json& scenario) {
     if (!scenario.is_object()) return "a scenario is a JSON object";
     // Everything goes, sockets stay: connected sessions start over before their login.
     for (auto& [id, session] : sessions_) session.userId = 0;
@@ -717,11 +727,21 @@ void Zone::Received(SessionId sessionId, const Envelope& envelope) {
     }
     auto delay = faults_.delayMs.find(name);
     if (delay != faults_.delayMs.end() && delay->second > 0) {
-        const auto id = clock_.Schedule(delay->second, [this, sessionId, envelope] { Process(sessionId, envelope); });
+        const auto id = clock_.Schedule(delay->second, [this, sessionId, envelope] { ProcessGuarded(sessionId, envelope); });
         delayed_.push_back(id);
         return;
     }
-    Process(sessionId, envelope);
+    ProcessGuarded(sessionId, envelope);
+}
+
+void Zone::ProcessGuarded(SessionId sessionId, const Envelope& envelope) {
+    try {
+        Process(sessionId, envelope);
+    } catch (const std::exception& e) {
+        // Never expected; if scenario data of a wrong type trips a handler, only this session pays.
+        Log::Error("server: request ", RequestName(envelope), " of session ", sessionId, " failed: ", e.what());
+        Disconnect(sessionId, std::nullopt);
+    }
 }
 
 void Zone::ApplyDropAfter(SessionId session, const std::string& stage) {

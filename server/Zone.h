@@ -237,6 +237,7 @@ private:
     };
 
     void Process(SessionId session, const gameserver::Envelope& envelope);
+    void ProcessGuarded(SessionId session, const gameserver::Envelope& envelope);
     void HandleHandshake(Session& session, const gameserver::SFSObject& p);
     void HandleLogin(Session& session, const gameserver::SFSObject& p);
     void HandleLogout(Session& session, User& user);
@@ -272,6 +273,7 @@ private:
     void Changed() {
         if (onChange_) onChange_();
     }
+    std::string LoadScenarioUnchecked(const Json& scenario);
     void BuildDefaultGroups();
     std::string LoadGroups(const Json& salons);
     std::string LoadAccount(const Json& account);

@@ -176,6 +176,14 @@ TEST_F(SocketTest, ControlPortAnswersJsonLines) {
         {R"({"op": "wait_until", "id": 17, "cond": "sessions", "count": 0, "timeout_ms": 100})", true},
         {R"({"op": "wait_until", "id": 18, "cond": "sessions", "count": 3, "timeout_ms": 50})", false},
         {R"({"op": "wait_until", "id": 19, "cond": "weather"})", false},
+        // Arguments of the wrong JSON type fail the request, not the server.
+        {R"({"op": "advance_clock", "id": 20, "ms": "ten"})", false},
+        {R"({"op": "wait_until", "id": 21, "cond": 5})", false},
+        {R"({"op": "wait_until", "id": 22, "cond": "sessions", "count": "x"})", false},
+        {R"({"op": "set_fault", "id": 23, "fault": "split", "chunk": "big"})", false},
+        {R"({"op": "load_scenario", "id": 24, "scenario": {"zone": 7}})", false},
+        {R"({"op": "set_state", "id": 25, "user": "nobody", "chips": "many"})", false},
+        {R"({"op": "read", "id": 26, "what": "ports"})", true},
     };
     for (const auto& c : cases) {
         Json answer = control.Call(c.line);
