@@ -13,6 +13,7 @@
 
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/services/AudioSource.h"
+#include "platform/engine/ui/IScreenCapture.h"
 #include "platform/engine/ui/Texture.h"
 #include "platform/render/Canvas.h"
 #include "platform/render/FontLibrary.h"
@@ -38,12 +39,12 @@ struct RendererOptions {
     bool audio = true;  // open the audio device (windowed only; headless records)
 };
 
-class Renderer {
+class Renderer : public engine::IScreenCapture {
 public:
     // Null (logged) when the fonts cannot be read or, windowed, no window opens.
     static std::unique_ptr<Renderer> Create(engine::Scene& scene, engine::FrameLoop& loop,
                                             const engine::ResourceLocator& resources, RendererOptions options = {});
-    ~Renderer();
+    ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -58,6 +59,7 @@ public:
     // The screen as last drawn: RGBA32, screen size, rows top to bottom. Draws first when
     // nothing has been drawn yet.
     std::shared_ptr<engine::Texture> Capture();
+    std::shared_ptr<engine::Texture> CaptureScreen() override { return Capture(); }
     std::vector<uint8_t> CapturePng();
     // Writes the capture as a PNG file; false (logged) on failure.
     bool SaveScreenshot(const std::filesystem::path& path);
