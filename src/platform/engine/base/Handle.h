@@ -60,7 +60,7 @@ private:
 };
 
 // Base of anything handles can name. Invalidate() ends every handle early (a scene object calls
-// it when its destruction starts); the destructor does it at the latest.
+// it once its destruction hooks have run); the destructor does it at the latest.
 class Trackable {
 public:
     Trackable() : cell_(std::make_shared<HandleCell>()) {}
