@@ -1,0 +1,103 @@
+#pragma once
+// The main context's sign-in wiring over fakes: preferences in memory, a recording connection,
+// the social stand-in, a manual tween clock.
+
+#include <memory>
+
+#include "connection/SmartFoxSignals.h"
+#include "platform/engine/base/MainThread.h"
+#include "platform/inject/Context.h"
+#include "platform/inject/ViewNode.h"
+#include "platform/standins/FacebookPlatform.h"
+#include "platform/tween/TweenManager.h"
+#include "signin/ConfigLoaderService.h"
+#include "signin/LoginConfig.h"
+#include "signin/LoginResultCommands.h"
+#include "signin/LoginService.h"
+#include "signin/SigninSharedState.h"
+#include "tests/signin/FakeSmartFox.h"
+#include "tests/signin/FakeStorage.h"
+
+namespace kolvar::signin::testing {
+
+// Never answers: sign-in tests do not load the configuration.
+class SilentFetch : public IHttpFetch {
+public:
+    void Get(const std::string& url, double, std::function<void(const HttpFetchResult&)>) override {
+        urls.push_back(url);
+    }
+    std::vector<std::string> urls;
+};
+
+class RootNode : public inject::INode {
+public:
+    inject::INode* ParentNode() const override { return nullptr; }
+    void VisitViews(const std::function<void(inject::IView&)>&) override {}
+};
+
+struct SigninFixture {
+    explicit SigninFixture(bool customConfig = false) {
+        settings->UseCustomConfig = customConfig;
+        inject::Context::ResetRootForTests();
+        context = std::make_unique<inject::Context>(
+            root, std::vector<inject::ConfigureFn>{
+                      [this](inject::CommandBinder& c, inject::InjectionBinder& i,
+                             inject::MediationBinder&) {
+                          i.BindValue<SigninSettings>(settings);
+                          i.BindValue<ISigninStorage>(storage);
+                          i.BindValue<SigninSharedState>(state);
+                          i.BindValue<IHttpFetch>(fetch);
+                          i.BindValue<standins::IFacebookPlatform>(facebook);
+                          i.BindValue<tween::TweenManager>(tweens);
+                          i.BindValue<connection::ISmartFoxService>(smartFox);
+                          i.BindSingleton<connection::SmartFoxLogoutResultSignal>();
+                          c.Bind<connection::DisconnectSignal, DisconnectCommand>();
+                      },
+                      &LoginConfig::Configure, &ConfigLoaderConfig::Configure,
+                      [this](inject::CommandBinder& c, inject::InjectionBinder&,
+                             inject::MediationBinder&) {
+                          // The connection appends the server login to the road result.
+                          c.Bind<LoginResultSignal, LoginWithSmartFoxCommand>();
+                      }});
+        smartFox->logoutResult = Get<connection::SmartFoxLogoutResultSignal>();
+        login = std::static_pointer_cast<LoginService>(Get<ILoginService>());
+    }
+    ~SigninFixture() {
+        engine::MainThread::Drain();
+        context.reset();
+        inject::Context::ResetRootForTests();
+    }
+
+    template <typename T>
+    std::shared_ptr<T> Get() {
+        return context->Injection().Get<T>();
+    }
+    // Runs posted callbacks (stand-in answers).
+    void Drain() {
+        for (int i = 0; i < 5; ++i) engine::MainThread::Drain();
+    }
+    void SetMe(const std::string& name, const std::string& screenName) {
+        smartFox->me = std::make_shared<gameserver::User>(7, name, true);
+        if (!screenName.empty())
+            smartFox->me->SetVariable(gameserver::Variable::String("screenName", screenName));
+    }
+    // The server accepted the login.
+    void Accept() { Get<SaveLoginCredentialsSignal>()->Dispatch(); }
+    void Refuse(std::int16_t code) {
+        Get<connection::SmartFoxLoginErrorSignal>()->Dispatch(code, "no", nullptr);
+    }
+
+    RootNode root;
+    std::shared_ptr<SigninSettings> settings = std::make_shared<SigninSettings>();
+    std::shared_ptr<FakeStorage> storage = std::make_shared<FakeStorage>();
+    std::shared_ptr<SilentFetch> fetch = std::make_shared<SilentFetch>();
+    std::shared_ptr<SigninSharedState> state = std::make_shared<SigninSharedState>();
+    std::shared_ptr<standins::FacebookStandIn> facebook =
+        std::make_shared<standins::FacebookStandIn>();
+    std::shared_ptr<tween::TweenManager> tweens = std::make_shared<tween::TweenManager>();
+    std::shared_ptr<FakeSmartFox> smartFox = std::make_shared<FakeSmartFox>();
+    std::unique_ptr<inject::Context> context;
+    std::shared_ptr<LoginService> login;
+};
+
+}  // namespace kolvar::signin::testing
