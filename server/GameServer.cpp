@@ -407,6 +407,47 @@ std::string GameServer::SetWireFault(const Json& f, bool& handled) {
     return {};
 }
 
+Json GameServer::PushRaw(const Json& args) {
+    const std::string kind = args.value("raw", "");
+    const Json to = args.value("to", Json());
+    if (!to.is_object() || !to.contains("user") || !to["user"].is_string()) return Fail("raw pushes go to {\"user\": name}");
+    const std::string name = to["user"].get<std::string>();
+    User* user = zone_->FindUserByName(name);
+    if (!user)
+        if (Account* a = zone_->FindAccountByScreenName(name)) user = zone_->FindUserByName(a->userName);
+    if (!user) return Fail("no user " + name + " online");
+    auto it = connections_.find(user->session);
+    if (it == connections_.end()) return Fail("the user has no socket");
+    Envelope sample;
+    sample.controller = gameserver::kExtensionController;
+    sample.action = SystemAction::CallExtension;
+    sample.params = SFSObject::NewInstance();
+    sample.params->PutUtfString("c", "$RAW");
+    sample.params->PutSFSObject("p", SFSObject::NewInstance());
+    std::string error;
+    std::vector<std::uint8_t> bytes = EncodeForWire(sample, error);
+    if (!error.empty()) return Fail(error);
+    if (kind == "oversize") {
+        // Announces one byte more than the client's 8 MiB cap; the body never needs to follow.
+        const std::uint32_t length = 8u * 1024u * 1024u + 1u;
+        bytes = {static_cast<std::uint8_t>(gameserver::PacketHeader::kBinary | gameserver::PacketHeader::kBigSized),
+                 static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+                 static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+        bytes.resize(bytes.size() + 64, 0);
+    } else if (kind == "truncated") {
+        bytes.resize(bytes.size() / 2);
+    } else if (kind == "header_bit") {
+        bytes[0] |= 0x04;
+    } else {
+        return Fail("raw is oversize, truncated or header_bit");
+    }
+    journal_.Note(clock_.NowMs(), user->session, "raw " + kind);
+    it->second->Write(std::move(bytes));
+    // A truncated packet is followed by the end of the stream.
+    if (kind == "truncated") it->second->CloseAfterWrites();
+    return Ok();
+}
+
 Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
     if (op == "load_scenario" || op == "reset") {
         Json scenario = scenario_;
@@ -449,6 +490,7 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         zone_->ClearFault(name);
         return Ok();
     }
+    if (op == "push" && args.contains("raw")) return PushRaw(args);
     if (op == "push") {
         Json items = args.contains("pushes") ? args["pushes"] : Json::array({args});
         if (!items.is_array()) return Fail("pushes must be an array");

@@ -94,6 +94,7 @@ private:
 
     bool OnLoopThread() const { return std::this_thread::get_id() == loopThread_.get_id(); }
     Json ExecuteOnLoop(const std::string& op, const Json& args);
+    Json PushRaw(const Json& args);
     std::string OpenGamePort();
     void CloseGamePort();
     void Accept();

@@ -465,6 +465,27 @@ TEST_F(ClientServerTest, SplitAndBurstStreamsDecodeInOrder) {
         }
 }
 
+TEST_F(ClientServerTest, AnUnusedHeaderBitIsToleratedOrEndsTheConnectionCleanly) {
+    Player& p = SignedIn();
+    ASSERT_TRUE(server->Push(Json{{"to", {{"user", p.client.MySelf()->Name()}}}, {"raw", "header_bit"}})["ok"]);
+    ASSERT_TRUE(p.PumpUntil([&] { return p.Count(Ev::kExtensionResponse) + p.Count(Ev::kConnectionLost) > 0; }));
+    if (p.Count(Ev::kConnectionLost)) {
+        EXPECT_EQ(p.Last(Ev::kConnectionLost)->GetString("reason"), "unknown");
+    } else {
+        EXPECT_EQ(p.Last(Ev::kExtensionResponse)->GetString("cmd"), "$RAW");
+    }
+}
+
+TEST_F(ClientServerTest, DamagedStreamsEndTheConnectionAsUnknown) {
+    for (const char* raw : {"oversize", "truncated"}) {
+        Player& p = SignedIn();
+        ASSERT_TRUE(server->Push(Json{{"to", {{"user", p.client.MySelf()->Name()}}}, {"raw", raw}})["ok"]) << raw;
+        ASSERT_TRUE(p.WaitFor(Ev::kConnectionLost)) << raw;
+        EXPECT_EQ(p.Last(Ev::kConnectionLost)->GetString("reason"), "unknown") << raw;
+        EXPECT_EQ(p.Count(Ev::kExtensionResponse), 0u) << raw;
+    }
+}
+
 TEST_F(ClientServerTest, RefusedConnectionFailsTheConnectionEvent) {
     ASSERT_TRUE(server->SetFault(Json{{"fault", "refuse_connection"}, {"mode", "handshake_error"}})["ok"]);
     players.push_back(std::make_unique<Player>());
