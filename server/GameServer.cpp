@@ -386,6 +386,16 @@ std::string GameServer::SetWireFault(const Json& f, bool& handled) {
         }
         CloseGamePort();
         refusingConnections_ = true;
+    } else if (kind == "drop") {
+        // Drops one client now, with or without the disconnection message.
+        const std::string name = f.value("user", "");
+        User* user = zone_->FindUserByName(name);
+        if (!user)
+            if (Account* a = zone_->FindAccountByScreenName(name)) user = zone_->FindUserByName(a->userName);
+        if (!user) return "no user " + name + " online";
+        std::optional<std::uint8_t> reason;
+        if (f.contains("reason")) reason = static_cast<std::uint8_t>(f["reason"].get<int>());
+        zone_->Disconnect(user->session, reason);
     } else if (kind == "drop_after" && f.value("after", "") == "bytes") {
         if (!f.contains("n") || !f["n"].is_number_integer() || f["n"].get<std::int64_t>() < 0) return "drop_after bytes needs \"n\" >= 0";
         wire_.dropAfterBytes = f["n"].get<size_t>();

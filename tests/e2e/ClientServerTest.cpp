@@ -438,6 +438,22 @@ TEST_F(ClientServerTest, DisconnectionReasonsReachTheClient) {
     }
 }
 
+TEST_F(ClientServerTest, DroppingAClientNowGivesItsReasonOrUnknown) {
+    struct Case {
+        Json reason;
+        const char* expected;
+    };
+    for (const Case& c : {Case{2, "ban"}, Case{Json(), "unknown"}}) {
+        Player& p = SignedIn();
+        Json fault{{"fault", "drop"}, {"user", p.client.MySelf()->Name()}};
+        if (!c.reason.is_null()) fault["reason"] = c.reason;
+        ASSERT_TRUE(server->SetFault(fault)["ok"]);
+        ASSERT_TRUE(p.WaitFor(Ev::kConnectionLost));
+        EXPECT_EQ(p.Last(Ev::kConnectionLost)->GetString("reason"), c.expected);
+    }
+    EXPECT_FALSE(server->SetFault(Json{{"fault", "drop"}, {"user", "nobody"}})["ok"]);
+}
+
 TEST_F(ClientServerTest, ALostClientLeavesTheOthersRoomLists) {
     Player& a = SignedIn();
     Player& b = SignedIn();

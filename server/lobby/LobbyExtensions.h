@@ -1,0 +1,21 @@
+#pragma once
+// Installs the lobby's extension commands into a zone: "$CT", "$OAP", "$MBP" (accepted
+// silently), "$S", "$GL", "$PGT", "$PNR", "$PN", "$JR", "$CGR", "$STP" and "$SUS", plus the leave
+// hook that frees a seat. Run it on the event loop, e.g.
+//     server.Run([](Zone& zone) { InstallLobbyExtensions(zone); });
+// Registrations survive scenario loads.
+
+#include <string>
+
+namespace kolvar::server {
+
+class Zone;
+struct Room;
+struct User;
+
+void InstallLobbyExtensions(Zone& zone);
+
+// Pushes "$UVU" to the owner with the listed variables' current values.
+void PushUserVariableUpdate(Zone& zone, User& user, std::initializer_list<const char*> names);
+
+}  // namespace kolvar::server
