@@ -111,15 +111,16 @@ TEST_F(GalleryScreenshotTest, GalleryScreenshotShowsButtonsAndTexts) {
     EXPECT_GT(count(green, [](Rgba8 c) { return c.r > 240 && c.g > 240 && c.b > 240; }), 200);
     EXPECT_GT(count(red, [](Rgba8 c) { return c.r > 240 && c.g > 240 && c.b > 240; }), 200);
 
-    // The title: dark letters, a red word from its colour tag and the diamond glyph's blue.
+    // The title: white letters, a red word from its colour tag and the diamond glyph's blue.
     const ScreenRect title = RectOf("Title");
-    EXPECT_GT(count(title, [](Rgba8 c) { return c.r < 60 && c.g < 60 && c.b < 60; }), 500);
+    auto white = [](Rgba8 c) { return c.r > 240 && c.g > 240 && c.b > 240; };
+    EXPECT_GT(count(title, white), 500);
     EXPECT_GT(count(title, [](Rgba8 c) { return c.r > 160 && c.g < 90 && c.b < 90; }), 100);
     EXPECT_GT(count(title, [](Rgba8 c) { return c.b > 200 && c.g > 160 && c.r < 140; }), 50);
 
     // Between the title and the buttons the panel shows, no letters.
     ASSERT_LT(title.y1, green.y0);
-    EXPECT_EQ(count({title.x0, title.y1, title.x1, green.y0}, [](Rgba8 c) { return c.r < 60 && c.g < 60 && c.b < 60; }), 0);
+    EXPECT_EQ(count({title.x0, title.y1, title.x1, green.y0}, white), 0);
     EXPECT_TRUE(Near(at(kW / 2, (title.y1 + green.y0) / 2), 0x2B, 0x3A, 0x4F, 4));
 }
 
