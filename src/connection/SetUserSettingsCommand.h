@@ -1,0 +1,19 @@
+#pragma once
+// "$SUS": the server's stored settings become the signed-in user's settings record.
+
+#include <memory>
+
+#include "connection/ISmartFoxService.h"
+#include "connection/ResponseCommand.h"
+#include "platform/inject/Injector.h"
+
+namespace kolvar::connection {
+
+class SetUserSettingsCommand : public ResponseCommand {
+public:
+    void Inject(inject::Injector& in) { SmartFoxService = in.Get<ISmartFoxService>(); }
+    void Execute() override;
+    std::shared_ptr<ISmartFoxService> SmartFoxService;
+};
+
+}  // namespace kolvar::connection

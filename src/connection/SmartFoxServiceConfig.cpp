@@ -1,0 +1,109 @@
+#include "connection/SmartFoxServiceConfig.h"
+
+#include "connection/DevelopmentSignIn.h"
+#include "connection/IConnectionHost.h"
+#include "connection/LoginResultCommands.h"
+#include "connection/ParseEmailCommand.h"
+#include "connection/ParseRoomsCommand.h"
+#include "connection/RoomService.h"
+#include "connection/SetUserSettingsCommand.h"
+#include "connection/SmartFoxConnectionLostCommand.h"
+#include "connection/SmartFoxJoinAndPlayCommand.h"
+#include "connection/SmartFoxService.h"
+#include "connection/SmartFoxSignals.h"
+#include "connection/SmartFoxViewMediator.h"
+#include "connection/StandInCommands.h"
+#include "connection/UpdateUserVariablesCommand.h"
+
+namespace kolvar::connection {
+
+using inject::BindingKind;
+using inject::Sharing;
+
+void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands, inject::InjectionBinder& injection,
+                                      inject::MediationBinder& mediation) {
+    // 1. client-event signals
+    injection.BindSingleton<SmartFoxAdminMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxConnectionLostSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxConnectionResultSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxExtensionResponseSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxInvitationReplyErrorSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxInvitationReplySignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxInvitationSignal>(Sharing::Shared);
+    // The sign-in wiring runs earlier and may have bound it already.
+    if (!injection.HasBinding<SmartFoxLoginErrorSignal>())
+        injection.BindSingleton<SmartFoxLoginErrorSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxLoginResultSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxLogoutResultSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxPingPongSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxPrivateMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxPublicMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomAddSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomGroupSubscribeErrorSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomGroupSubscribeSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomGroupUnsubscribeErrorSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomGroupUnsubscribeSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomJoinErrorSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomJoinSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomRemoveSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxRoomVariablesUpdateSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxUserEnterRoomSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxUserExitRoomSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxUserVariablesUpdateSignal>(Sharing::Shared);
+    // 2. signals the services raise (those of later subsystems are bound by their owners)
+    injection.BindSingleton<SmartFoxRoomsUpdatedSignal>(Sharing::Shared);
+    injection.BindSingleton<SmartFoxJoinRoomStartedSignal>(Sharing::Shared);
+    if (!injection.HasBinding<DisconnectSignal>()) injection.BindSingleton<DisconnectSignal>(Sharing::Shared);
+    // 3. server-facing services
+    injection.BindSingleton<ISmartFoxService, SmartFoxService>(Sharing::Shared);
+    injection.BindSingleton<IRoomService, RoomService>(Sharing::Shared);
+    // 4. LoginWithSmartFoxCommand joins the sign-in area's login-result binding, which it owns.
+    // 5. after every server login
+    commands.Bind<SmartFoxLoginResultSignal, TriggerSaveLoginCredentialsCommand, RequestRoomsCommand,
+                  RequestLeaderboardCommand, RequestFriendsCommand, RequestFortuneWheelCommand, RequestEmailCommand>(
+        BindingKind::Plain);
+    // 6. the first rows of the response sequence
+    commands.Bind<SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, SetUserSettingsCommand,
+                  ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand, ParseEmailCommand,
+                  VibrationReceivedCommand>(BindingKind::Sequence);
+    // 7. messages
+    commands.Bind<SmartFoxPrivateMessageSignal, SmartFoxPrivateMessageCommand>();
+    commands.Bind<SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
+    // 8. the event pump
+    mediation.Bind<SmartFoxView, SmartFoxViewMediator>();
+}
+
+void SmartFoxServiceConfig::BindMainContextCommands(inject::CommandBinder& commands) {
+    commands.Bind<SmartFoxRoomJoinSignal, SmartFoxJoinAndPlayCommand, SmartFoxJoinedGameCommand,
+                  SmartFoxJoinedRoomCommand>(BindingKind::Sequence);
+    commands.Bind<SmartFoxRoomJoinErrorSignal, SmartFoxRoomJoinErrorCommand>();
+    commands.Bind<SmartFoxConnectionResultSignal, SmartFoxConnectionResultCommand>();
+    commands.Bind<SmartFoxConnectionLostSignal, SmartFoxConnectionLostCommand>();
+    commands.Bind<SmartFoxRoomGroupSubscribeSignal, SmartFoxRoomGroupSubscribeCommand>();
+    commands.Bind<SmartFoxRoomGroupUnsubscribeSignal, SmartFoxRoomGroupUnsubscribeCommand>();
+    commands.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>();
+    commands.Bind<SmartFoxInvitationSignal, InvitationReceivedCommand>();
+    commands.Bind<SmartFoxLoginResultSignal, CheckPurchasedItemsCommand>(BindingKind::Plain);
+    // Rows 8 to 39, after the connection's seven.
+    commands.Bind<SmartFoxExtensionResponseSignal, CheckStartGameCommand, CheckSystemMessageCommand,
+                  UpdateUserVariablesCommand, PickGameTypeCommand, CaptchaCommand, OpenCloseCampaignCommand,
+                  MobileProductListCommand, GetMessageCommand, FirebaseTopicCommand, SendGiftUserToUserCommand,
+                  WhoLookCommand, LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
+                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand, BonusCollectCommand,
+                  GlobalChatMessageCommand, WatchVideoCompletedCommand, RequestPromotionCommand,
+                  BonusInformationCommand, BestUsersCommand, CheckPrivilegeIdUpdateCommand,
+                  CheckRoomSubscribeFailedCommand, CheckPauseGameCommand, PlayNowRequestCommand,
+                  CheckStartGameTimerCommand, CheckGameFinishedCommand, CheckKickUserCommand,
+                  UseTelvoraCodeCommand>(BindingKind::Sequence);
+}
+
+void SmartFoxServiceConfig::BindDevelopmentStandIns(inject::InjectionBinder& injection) {
+    if (!injection.HasBinding<signin::IConfigLoaderService>())
+        injection.BindSingleton<signin::IConfigLoaderService, DevelopmentConfigLoaderService>(Sharing::Shared);
+    if (!injection.HasBinding<signin::ILoginService>())
+        injection.BindSingleton<signin::ILoginService, DevelopmentLoginService>(Sharing::Shared);
+    if (!injection.HasBinding<IConnectionHost>())
+        injection.BindSingleton<IConnectionHost, ConnectionHostValues>(Sharing::Shared);
+}
+
+}  // namespace kolvar::connection

@@ -1,0 +1,19 @@
+#include "connection/StandInCommands.h"
+
+#include "connection/ConnectionState.h"
+
+namespace kolvar::connection {
+
+void CheckPauseGameCommand::Execute() {
+    if (Command != SmartFoxExtensionCommands::GamePauseOrPlay) return;
+    auto game = rooms_ ? rooms_->CurrentGame() : nullptr;
+    auto me = smartFox_ ? smartFox_->Me() : nullptr;
+    if (!game || !me || me->IsSpectatorInRoom(game->Id())) return;
+    Fail();
+}
+
+void SmartFoxJoinedGameCommand::Execute() {
+    if (Room && Room->IsGame()) ConnectionState::joinedGameRoom = Room;
+}
+
+}  // namespace kolvar::connection

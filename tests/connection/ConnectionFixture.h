@@ -1,0 +1,85 @@
+#pragma once
+// A main context on a scene with the connection wired as the main context wires it, the
+// development sign-in values, and a frame loop on the manual clock.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "connection/ConnectionState.h"
+#include "connection/DevelopmentSignIn.h"
+#include "connection/IConnectionHost.h"
+#include "connection/IRoomService.h"
+#include "connection/SmartFoxService.h"
+#include "connection/SmartFoxServiceConfig.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scene.h"
+#include "platform/inject/Context.h"
+
+namespace kolvar::connection::test {
+
+// A room as the server would describe it (the game flag only comes that way).
+inline gameserver::RoomPtr MakeRoom(std::int32_t id, const std::string& name, const std::string& group, bool game,
+                                    std::int16_t maxUsers = 2) {
+    auto array = gameserver::SFSArray::NewInstance();
+    array->AddInt(id);
+    array->AddUtfString(name);
+    array->AddUtfString(group);
+    array->AddBool(game);
+    array->AddBool(false);
+    array->AddBool(false);
+    array->AddShort(0);
+    array->AddShort(maxUsers);
+    array->AddSFSArray(gameserver::SFSArray::NewInstance());
+    array->AddShort(0);
+    array->AddShort(0);
+    return gameserver::Room::FromArray(*array);
+}
+
+struct ConnectionFixture : ::testing::Test {
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    engine::SceneObject* root = nullptr;
+    std::unique_ptr<inject::Context> context;
+    std::shared_ptr<SmartFoxService> service;
+    std::shared_ptr<IRoomService> rooms;
+    std::shared_ptr<DevelopmentConfigLoaderService> config;
+    std::shared_ptr<DevelopmentLoginService> login;
+    std::shared_ptr<ConnectionHostValues> host;
+
+    // Extra wiring after the connection's (e.g. a probe at the end of the response sequence).
+    virtual void MoreBindings(inject::CommandBinder&, inject::InjectionBinder&) {}
+
+    void SetUp() override {
+        inject::Context::ResetRootForTests();
+        ConnectionState::ResetAllForTests();
+        root = scene.CreateObject("Bootstrap");
+        config = std::make_shared<DevelopmentConfigLoaderService>();
+        login = std::make_shared<DevelopmentLoginService>();
+        host = std::make_shared<ConnectionHostValues>();
+        context = std::make_unique<inject::Context>(
+            *root, std::vector<inject::ConfigureFn>{
+                       [this](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) {
+                           i.BindValue<signin::IConfigLoaderService>(config, inject::Sharing::Shared);
+                           i.BindValue<signin::ILoginService>(login, inject::Sharing::Shared);
+                           i.BindValue<IConnectionHost>(host, inject::Sharing::Shared);
+                           SmartFoxServiceConfig::Configure(c, i, m);
+                           SmartFoxServiceConfig::BindMainContextCommands(c);
+                           MoreBindings(c, i);
+                       }});
+        service = std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
+        rooms = context->Injection().Get<IRoomService>();
+    }
+    void TearDown() override {
+        context.reset();
+        inject::Context::ResetRootForTests();
+        ConnectionState::ResetAllForTests();
+    }
+
+    template <typename S>
+    std::shared_ptr<S> Signal() {
+        return context->Injection().Get<S>();
+    }
+};
+
+}  // namespace kolvar::connection::test
