@@ -89,7 +89,10 @@ void SigninExtension::OnSignup(ExtensionRequest& r) {
             return refuse("Bu e-posta adresi kullanılıyor.");
     Account* account = r.zone.FindAccount(r.user.name);
     if (!account) return refuse("Hesap bulunamadı.");
-    // The guest keeps signing in by name until the e-mail is confirmed; then the member login.
+    // The account becomes a member account at once (the member login looks only at members);
+    // it signs in once the e-mail is confirmed.
+    account->isGuest = false;
+    account->privilege = kPrivilegeMember;
     account->loginName = login;
     account->password = p.GetUtfString("p");
     account->email = email;

@@ -1,6 +1,6 @@
 #pragma once
 // Wiring of sign-in and of the remote configuration into the main context. The app binds
-// beforehand, as values: SigninSettings, ISigninStorage, IHttpFetch, SigninSharedState,
+// beforehand, as values: SigninSettings, ISigninStorage, IHttpFetch,
 // standins::IFacebookPlatform and tween::TweenManager.
 
 #include "platform/inject/CommandBinder.h"

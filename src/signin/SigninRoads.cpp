@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "framework/SOManager.h"
 #include "platform/engine/base/Log.h"
 #include "signin/LoginService.h"
 #include "signin/SigninKeys.h"
@@ -9,6 +10,7 @@
 namespace kolvar::signin {
 
 using engine::Log;
+using framework::SOManager;
 
 void RoadServices::Inject(inject::Injector& in) {
     LoginStart = in.Get<LoginStartSignal>();
@@ -16,7 +18,6 @@ void RoadServices::Inject(inject::Injector& in) {
     Storage = in.Get<ISigninStorage>();
     ConfigLoaderService = in.Get<IConfigLoaderService>();
     Settings = in.Get<SigninSettings>();
-    State = in.Get<SigninSharedState>();
 }
 
 LoginInfoVO RoadServices::NewRecord() const {
@@ -40,10 +41,8 @@ std::string StoredGuestName(const RoadServices& s) {
 }  // namespace
 
 void GuestLogin2Command::Execute() {
-    if (s.State) {
-        s.State->convertGuestToFacebookUser = false;
-        s.State->isGuest = true;
-    }
+    SOManager::convertGuestToFacebookUser = false;
+    SOManager::isGuest = true;
     if (s.LoginStart) s.LoginStart->Dispatch(LoginType::GUEST);
     std::string name = StoredGuestName(s);
     if (name.empty()) name = s.Settings ? s.Settings->NewGuestName : std::string("asd");
@@ -97,8 +96,8 @@ void FacebookLogin2Command::Done() {
     auto token = Facebook ? Facebook->AccessToken() : std::nullopt;
     if (token && !token->empty()) {
         std::string guest;
-        if (s.State && s.State->convertGuestToFacebookUser) {
-            s.State->convertGuestToFacebookUser = false;
+        if (SOManager::convertGuestToFacebookUser) {
+            SOManager::convertGuestToFacebookUser = false;
             guest = StoredGuestName(s);
         }
         LoginInfoVO info = s.NewRecord();
@@ -177,7 +176,7 @@ std::string TarvelinRecordJson(const TarvelinLoginRequestVO& record) {
 }
 
 void TarvelinLogin2Command::Execute() {
-    if (s.State) s.State->convertGuestToFacebookUser = false;
+    SOManager::convertGuestToFacebookUser = false;
     if (s.LoginStart) s.LoginStart->Dispatch(LoginType::TARVELIN);
     std::optional<TarvelinLoginRequestVO> record;
     if (s.Storage) {

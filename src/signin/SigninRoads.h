@@ -11,7 +11,6 @@
 #include "signin/IConfigLoaderService.h"
 #include "signin/ISigninStorage.h"
 #include "signin/SigninSettings.h"
-#include "signin/SigninSharedState.h"
 #include "signin/SigninSignals.h"
 
 namespace kolvar::signin {
@@ -27,7 +26,6 @@ struct RoadServices {
     std::shared_ptr<ISigninStorage> Storage;
     std::shared_ptr<IConfigLoaderService> ConfigLoaderService;
     std::shared_ptr<SigninSettings> Settings;
-    std::shared_ptr<SigninSharedState> State;
 };
 
 class GuestLogin2Command : public inject::Command {

@@ -110,7 +110,7 @@ TEST(SigninLoginService, GuestRoadName) {
         EXPECT_EQ(r.last.Username, c.name);
         EXPECT_EQ(r.last.Password, "qjx");
         EXPECT_TRUE(r.last.IsGuest && r.last.SkipPHP && !r.last.IsFacebook && !r.last.IsApple);
-        EXPECT_TRUE(f.state->isGuest);
+        EXPECT_TRUE(framework::SOManager::isGuest);
         EXPECT_EQ(f.smartFox->logins, 1);  // the server login follows a good road
         ASSERT_TRUE(f.login->Info());
         EXPECT_EQ(f.login->Info()->Id, c.name);
@@ -211,7 +211,7 @@ TEST(SigninLoginService, FacebookRoad) {
     for (const auto& c : cases) {
         SigninFixture f;
         f.storage->plain["login_guest"] = "Ali";
-        f.state->convertGuestToFacebookUser = c.convert;
+        framework::SOManager::convertGuestToFacebookUser = c.convert;
         if (c.loggedIn) f.facebook->SetLoggedIn(c.token);
         else f.facebook->signIns.push_back({c.token, !c.token, ""});
         Results r(f);
@@ -223,7 +223,7 @@ TEST(SigninLoginService, FacebookRoad) {
             EXPECT_EQ(r.last.Id, *c.token) << c.name;
             EXPECT_EQ(r.last.Guest, c.guest) << c.name;
             EXPECT_TRUE(r.last.IsFacebook) << c.name;
-            EXPECT_FALSE(f.state->convertGuestToFacebookUser) << c.name;
+            EXPECT_FALSE(framework::SOManager::convertGuestToFacebookUser) << c.name;
         }
         if (!c.loggedIn) {
             ASSERT_EQ(f.facebook->signInPermissions.size(), 1u) << c.name;

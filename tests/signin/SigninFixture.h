@@ -14,7 +14,7 @@
 #include "signin/LoginConfig.h"
 #include "signin/LoginResultCommands.h"
 #include "signin/LoginService.h"
-#include "signin/SigninSharedState.h"
+#include "framework/SOManager.h"
 #include "tests/signin/FakeSmartFox.h"
 #include "tests/signin/FakeStorage.h"
 
@@ -38,6 +38,8 @@ public:
 struct SigninFixture {
     explicit SigninFixture(bool customConfig = false) {
         settings->UseCustomConfig = customConfig;
+        framework::SOManager::convertGuestToFacebookUser = false;
+        framework::SOManager::isGuest = false;
         inject::Context::ResetRootForTests();
         context = std::make_unique<inject::Context>(
             root, std::vector<inject::ConfigureFn>{
@@ -45,7 +47,6 @@ struct SigninFixture {
                              inject::MediationBinder&) {
                           i.BindValue<SigninSettings>(settings);
                           i.BindValue<ISigninStorage>(storage);
-                          i.BindValue<SigninSharedState>(state);
                           i.BindValue<IHttpFetch>(fetch);
                           i.BindValue<standins::IFacebookPlatform>(facebook);
                           i.BindValue<tween::TweenManager>(tweens);
@@ -91,7 +92,6 @@ struct SigninFixture {
     std::shared_ptr<SigninSettings> settings = std::make_shared<SigninSettings>();
     std::shared_ptr<FakeStorage> storage = std::make_shared<FakeStorage>();
     std::shared_ptr<SilentFetch> fetch = std::make_shared<SilentFetch>();
-    std::shared_ptr<SigninSharedState> state = std::make_shared<SigninSharedState>();
     std::shared_ptr<standins::FacebookStandIn> facebook =
         std::make_shared<standins::FacebookStandIn>();
     std::shared_ptr<tween::TweenManager> tweens = std::make_shared<tween::TweenManager>();
