@@ -1,5 +1,6 @@
 #include "connection/SmartFoxService.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "connection/ConnectionState.h"
@@ -119,7 +120,9 @@ void SmartFoxService::Reset() {
         logListeners_.clear();
         retired_.push_back(client_);
     }
-    client_ = std::make_shared<gameserver::GameServerClient>(log_ || logFull_);
+    // The client's own dump stays off: it would print the Apple e-mail and display name of the
+    // login; our diagnostic lines below follow Log and LogFull instead.
+    client_ = std::make_shared<gameserver::GameServerClient>(false);
     ConnectionState::Client = client_;
     Log::Info("Smartfox Version : ", gameserver::GameServerClient::Version());
     if (logFull_) {
@@ -357,6 +360,9 @@ void SmartFoxService::OnUserVariablesUpdate(const Event& e) {
     auto user = e.GetUser("user");
     if (log_ || logFull_) Log::Info("OnUserVariablesUpdate: ", Describe(user), " ", names.size());
     if (names.empty()) return;
+    // The settings object may arrive after the login answer: the record follows it.
+    if (me_ && IsItMe(user) && std::find(names.begin(), names.end(), UserSettingsHelper::SETTINGS) != names.end())
+        UpdateSettings();
     if (SmartFoxUserVariablesUpdate) SmartFoxUserVariablesUpdate->Dispatch(user, names, Share(e));
 }
 

@@ -1,1 +1,210 @@
 #include <gtest/gtest.h>
+
+#include "ServerFixture.h"
+#include "connection/UserHelper.h"
+#include "platform/engine/base/Log.h"
+
+namespace kolvar::connection::test {
+namespace {
+
+using server::Json;
+
+struct SmartFoxServiceServer : ServerFixture {
+    Json LoginEntry() {
+        Json entry;
+        PumpUntil([&] {
+            const Json journal = server->Journal(Json{{"after", 0}, {"limit", 100000}});
+            for (const auto& e : journal["entries"])
+                if (e.value("dir", "") == "in" && e.value("a", -1) == 1) entry = e;
+            return !entry.is_null();
+        });
+        return entry;
+    }
+};
+
+TEST_F(SmartFoxServiceServer, TheLoginRequestAsTheServerRecordsIt) {
+    struct Case {
+        const char* name;
+        std::function<void(signin::LoginInfoVO&, DevelopmentLoginService&, ConnectionHostValues&)> set;
+        std::vector<std::string> keys;
+        Json expected;  // values checked among the parameters
+    } cases[] = {
+        {"guest, Turkish",
+         [](auto& info, auto&, auto&) { info.Password = std::nullopt; },
+         {"isApple", "isFacebook", "isGuest", "guest4fb", "skipPhp", "password", "language", "vesk", "ai", "platform",
+          "version", "dui"},
+         Json{{"isApple", false}, {"isGuest", true}, {"password", "***"}, {"language", "tr"}, {"vesk", true},
+              {"platform", "android"}, {"version", 42}}},
+        {"Apple with nothing stored, English",
+         [](auto& info, auto&, auto& host) {
+             info.IsApple = true;
+             info.IsGuest = false;
+             info.Id = "apple-user";
+             host.turkish = false;
+         },
+         {"isApple", "appleIdToken", "appleDisplayName", "appleEmail", "isFacebook", "isGuest", "guest4fb", "skipPhp",
+          "password", "language", "vesk", "ai", "platform", "version", "dui"},
+         Json{{"isApple", true}, {"appleDisplayName", ""}, {"appleEmail", ""}, {"language", "en"}}},
+        {"Apple with stored values",
+         [](auto& info, auto& login, auto&) {
+             info.IsApple = true;
+             info.IsGuest = false;
+             info.Id = "apple-user";
+             login.appleDisplayName = "Ayşe";
+             login.appleEmail = "a@example.org";
+             login.appleIdToken = "tok";
+         },
+         {"isApple", "appleIdToken", "appleDisplayName", "appleEmail", "isFacebook", "isGuest", "guest4fb", "skipPhp",
+          "password", "language", "vesk", "ai", "platform", "version", "dui"},
+         Json{{"appleDisplayName", "Ayşe"}, {"appleEmail", "a@example.org"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *login->info = signin::LoginInfoVO{};
+        login->info->Id = "asd";
+        login->info->IsGuest = true;
+        login->info->SkipPHP = true;
+        login->appleDisplayName = login->appleEmail = login->appleIdToken = "";
+        host->turkish = true;
+        host->version = 42;
+        c.set(*login->info, *login, *host);
+        ASSERT_TRUE(server->Reset()["ok"]);
+        service->Reset();
+        service->Login();
+        service->Connect();
+        Json entry = LoginEntry();
+        ASSERT_TRUE(entry.is_object());
+        const Json& p = entry["p"];
+        ASSERT_TRUE(p.contains("p")) << p.dump();
+        const Json& params = p["p"];
+        std::vector<std::string> keys;
+        for (auto it = params.begin(); it != params.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, c.keys);
+        for (auto it = c.expected.begin(); it != c.expected.end(); ++it) EXPECT_EQ(params[it.key()], it.value()) << it.key();
+        EXPECT_EQ(p.value("zn", ""), "Kolvar");
+        service->Reset();
+    }
+}
+
+TEST_F(SmartFoxServiceServer, AHeldLoginGoesOutRightAfterTheConnection) {
+    service->Login();
+    EXPECT_EQ(service->HeldImmediate(), 1u);
+    bool loggedInWhenConnected = true;
+    Signal<SmartFoxConnectionResultSignal>()->AddListener(
+        [&](bool, float, const EventPtr&) { loggedInWhenConnected = service->HeldImmediate() == 0; });
+    service->Connect();
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    EXPECT_FALSE(loggedInWhenConnected) << "flushed after the signal";
+    EXPECT_EQ(service->HeldImmediate(), 0u);
+    EXPECT_FALSE(service->Me()->Name().empty());
+}
+
+TEST_F(SmartFoxServiceServer, AHeldLoginIsGoneAfterAFailedConnection) {
+    const auto port = server->GamePort();
+    server->Stop();
+    config->config->port = port;
+    engine::LogCapture log;
+    service->Login();
+    bool result = true;
+    Signal<SmartFoxConnectionResultSignal>()->AddListener([&](bool ok, float, const EventPtr&) { result = ok; });
+    service->Connect();
+    ASSERT_TRUE(PumpUntil([&] { return !result; }, std::chrono::seconds(15)));
+    EXPECT_EQ(service->HeldImmediate(), 0u);
+    EXPECT_TRUE(log.Contains("Queued: NONE"));
+}
+
+TEST_F(SmartFoxServiceServer, OneLoginIsHeldAndALogOutDropsIt) {
+    service->Login();
+    service->Login();
+    EXPECT_EQ(service->HeldImmediate(), 1u) << "the newer replaces the older";
+    service->Reset();
+    EXPECT_EQ(service->HeldImmediate(), 1u) << "a plain reconnect keeps it";
+    ConnectionState::nextRoomName = "T5";
+    ConnectionState::homePlayNow = true;
+    Signal<DisconnectSignal>()->Dispatch();
+    service->Reset();
+    EXPECT_EQ(service->HeldImmediate(), 0u);
+    EXPECT_TRUE(ConnectionState::nextRoomName.empty());
+    EXPECT_FALSE(ConnectionState::homePlayNow);
+}
+
+TEST_F(SmartFoxServiceServer, ARequestMadeWhileDisconnectedIsNeverSent) {
+    engine::LogCapture log;
+    service->Send(gameserver::ExtensionRequest{"$GBU", nullptr, nullptr}, SmartFoxQueueType::NONE);
+    EXPECT_TRUE(log.Contains("Queued: NONE"));
+    ConnectAndLogin();
+    service->Send(gameserver::ExtensionRequest{"$S", nullptr, nullptr}, SmartFoxQueueType::NONE);
+    ASSERT_TRUE(PumpUntil([&] { return Received("$S").size() >= 2; }));  // the login's own and this one
+    EXPECT_TRUE(Received("$GBU").empty());
+}
+
+TEST_F(SmartFoxServiceServer, AliveMessagesOnlyWhileConnected) {
+    ConnectAndLogin();
+    loop.Advance(35);
+    ASSERT_TRUE(PumpUntil([&] { return Received("$CT").size() >= 3; }));
+    service->Reset();
+    engine::LogCapture log;
+    loop.Advance(35);
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(Received("$CT").size(), 3u);
+    EXPECT_FALSE(log.Contains("Queued")) << "nothing is even tried while disconnected";
+}
+
+TEST_F(SmartFoxServiceServer, PauseReportsAndReportsAfterLogin) {
+    ConnectAndLogin();
+    ASSERT_TRUE(PumpUntil([&] { return service->Email().has_value(); })) << "the e-mail is asked after login";
+    EXPECT_EQ(*service->Email(), "");
+    scene.SetPaused(true);
+    scene.SetPaused(false);
+    service->PurchaseCompleted("com.kolvar.client.chips1", "T-1", std::nullopt, std::nullopt);
+    ASSERT_TRUE(PumpUntil([&] { return Received("$OAP").size() == 2 && Received("$MBP").size() == 1; }));
+    EXPECT_EQ(Received("$OAP")[0]["p"]["p"]["ps"], true);
+    EXPECT_EQ(Received("$OAP")[1]["p"]["p"]["ps"], false);
+    const Json purchase = Received("$MBP")[0]["p"]["p"];
+    EXPECT_EQ(purchase["fw"], "");
+    EXPECT_EQ(purchase["p"], "google");
+    EXPECT_FALSE(Received("$GL").empty()) << "the salons are asked after login";
+}
+
+TEST_F(SmartFoxServiceServer, SettingsAreSavedAndTheAnswerReplacesThem) {
+    ConnectAndLogin();
+    ASSERT_TRUE(PumpUntil([&] { return service->Settings() && service->Settings()->Data; }))
+        << "the settings object follows the login answer";
+    service->Settings()->SetNickColor("#123456");
+    service->SaveSettings();
+    ASSERT_TRUE(PumpUntil([&] { return !Received("$SUS").empty(); }));
+    auto before = service->Settings()->Data;
+    ASSERT_TRUE(PumpUntil([&] { return service->Settings()->Data != before; })) << "the answer replaced the object";
+    EXPECT_EQ(service->Settings()->NickColor(), "#123456");
+}
+
+TEST_F(SmartFoxServiceServer, SaveSettingsWithoutASettingsObjectSendsNothing) {
+    engine::LogCapture log;
+    service->SaveSettings();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no settings object"));
+    EXPECT_FALSE(log.Contains("Queued"));
+}
+
+TEST_F(SmartFoxServiceServer, NoLogLineCarriesTheSignInSecrets) {
+    service->SetLog(true);
+    service->SetLogFull(true);
+    service->Reset();
+    login->info->Password = "s3cr3t-pass";
+    login->info->IsApple = true;
+    login->info->IsGuest = false;
+    login->info->Id = "apple-id-007";
+    login->appleIdToken = "apple-token-xyz";
+    login->appleEmail = "hidden@example.org";
+    engine::LogCapture log;
+    service->Login();
+    service->Connect();
+    PumpUntil([&] { return !Received("").empty() || LoginEntry().is_object(); });
+    loop.Advance(0.5);
+    for (const auto& line : log.Lines())
+        for (const char* secret : {"s3cr3t-pass", "apple-id-007", "apple-token-xyz", "hidden@example.org"})
+            EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+    
+}
+
+}  // namespace
+}  // namespace kolvar::connection::test
