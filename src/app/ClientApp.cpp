@@ -1,0 +1,189 @@
+#include "app/ClientApp.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "app/ClientScene.h"
+#include "app/MainContext.h"
+#include "framework/Platform.h"
+#include "framework/ViewManagerService.h"
+#include "framework/ViewSignals.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/RealClock.h"
+#include "platform/engine/base/Log.h"
+#include "platform/engine/services/DeviceFacts.h"
+#include "platform/engine/services/PreferenceStore.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/ResourceLocator.h"
+#include "platform/render/Renderer.h"
+#include "platform/standins/BrowserOpener.h"
+#include "platform/tween/FrameTweens.h"
+#include "platform/tween/TweenManager.h"
+
+namespace kolvar::app {
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    CommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::optional<std::string>& out) {
+            const size_t eq = a.find('=');
+            if (eq != std::string::npos) {
+                out = a.substr(eq + 1);
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto named = [&](const char* option) { return a == option || a.rfind(std::string(option) + "=", 0) == 0; };
+        if (a == "--headless") line.headless = true;
+        else if (a == "--exit-after-home") line.exitAfterHome = true;
+        else if (named("--data-dir")) {
+            if (!value(line.dataDir)) return std::nullopt;
+        } else if (named("--config-url")) {
+            if (!value(line.configUrl)) return std::nullopt;
+        } else if (named("--screenshots")) {
+            if (!value(line.screenshots)) return std::nullopt;
+        } else if (named("--resources")) {
+            if (!value(line.resources)) return std::nullopt;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    return line;
+}
+
+bool RunsHeadless(const CommandLine& line, const engine::EnvironmentLookup& env) {
+    return line.headless || (!env("DISPLAY") && !env("WAYLAND_DISPLAY"));
+}
+
+std::string ScreenshotName(int index, const std::string& typeName) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", index);
+    return std::string(number) + "-" + typeName + ".png";
+}
+
+namespace {
+std::atomic<bool> interrupted{false};
+void OnSignal(int) { interrupted = true; }
+
+// Frames between a view's creation and its screenshot: its fade-in is over by then.
+constexpr int kScreenshotDelayFrames = 40;
+
+// The local game server child and the sign-in road belong to the start-up subsystem; until it
+// exists the configuration address stays as given (or empty).
+std::string ConfigurationAddress(const CommandLine& line) { return line.configUrl.value_or(""); }
+}  // namespace
+
+int RunClient(const CommandLine& line, char* const* argv, int argc) {
+    const auto dataFolder = engine::ResolveDataFolder(line.dataDir);
+    if (!dataFolder) {
+        std::fprintf(stderr, "kolvar: no usable data folder\n");
+        return 1;
+    }
+    const bool headless = RunsHeadless(line);
+    if (line.resources) engine::ResourceLocator::SetDefault(engine::ResourceLocator(*line.resources));
+    else engine::ResourceLocator::SetDefault(engine::ResourceLocator::FromCommandLine({argv, static_cast<size_t>(argc)}));
+    const std::filesystem::path shots = line.screenshots ? std::filesystem::path(*line.screenshots)
+                                                         : *dataFolder / "screenshots";
+    if (headless) {
+        std::error_code ec;
+        std::filesystem::create_directories(shots, ec);
+    }
+
+    engine::Scene scene;
+    auto clock = std::make_shared<engine::RealClock>();
+    engine::FrameLoop loop(scene, clock);
+    render::RendererOptions options;
+    options.headless = headless;
+    auto renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(), options);
+    if (!renderer) {
+        std::fprintf(stderr, "kolvar: the renderer could not start\n");
+        return 1;
+    }
+    tween::TweenManager tweens;
+    tween::FrameTweens frameTweens(loop, tweens);
+    engine::EventSystem events(scene);
+    events.Attach(loop);
+    engine::PreferenceStore preferences(*dataFolder);
+    loop.AddHook(engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo&) { preferences.Flush(); },
+                 engine::FrameLoop::kFlushOrder);
+    engine::DeviceFacts device(*dataFolder);
+    device.SetScreenSize(renderer->ScreenWidth(), renderer->ScreenHeight());
+    standins::DesktopBrowserOpener browser;
+
+    auto& platform = framework::Platform::Current();
+    platform.tweens = &tweens;
+    platform.preferences = &preferences;
+    platform.device = &device;
+    platform.clock = clock.get();
+    platform.browser = &browser;
+    platform.makeAudioSource = [&renderer] { return renderer->CreateAudioSource(); };
+
+    // Each opened view: its name on standard output and, headless, a screenshot once it settled.
+    struct Pending {
+        int64_t frame;
+        std::string name;
+    };
+    std::vector<Pending> pending;
+    int shotIndex = 0;
+    bool homeShown = false;
+    bool exitNow = false;
+    RegisterClientComponents();
+    Context::OnBound = [&](inject::InjectionBinder& injection) {
+        auto created = injection.Get<framework::ViewCreatedSignal>();
+        if (created)
+            created->AddListener([&](const framework::ViewRef& view) {
+                if (!view) return;
+                const std::string name = framework::ViewTypeName(typeid(*view.Get()));
+                std::printf("view %s\n", name.c_str());
+                std::fflush(stdout);
+                if (headless) pending.push_back({scene.GetTime().FrameCount() + kScreenshotDelayFrames, name});
+                if (name == "HomeView") homeShown = true;
+            });
+    };
+    loop.AddHook(engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo& info) {
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (info.frame < it->frame) {
+                ++it;
+                continue;
+            }
+            renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, it->name));
+            if (it->name == "HomeView" && line.exitAfterHome) exitNow = true;
+            it = pending.erase(it);
+        }
+    }, engine::FrameLoop::kDrawOrder + 50);
+
+    ClientSceneSettings settings;
+    settings.configUrl = ConfigurationAddress(line);
+    BuildClientScene(scene, settings);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    const auto frame = std::chrono::microseconds(1000000 / 60);
+    auto next = std::chrono::steady_clock::now();
+    while (!interrupted && !exitNow) {
+        loop.Tick();
+        if (!headless && renderer->QuitRequested()) break;
+        if (!headless && homeShown && line.exitAfterHome) break;
+        next += frame;
+        std::this_thread::sleep_until(next);
+        if (std::chrono::steady_clock::now() > next + frame * 10) next = std::chrono::steady_clock::now();
+    }
+    scene.Quit();
+    preferences.Save();
+    Context::OnBound = nullptr;
+    platform = framework::Platform{};
+    return 0;
+}
+
+}  // namespace kolvar::app

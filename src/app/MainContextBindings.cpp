@@ -1,0 +1,207 @@
+// The main context's own tables: signals bound at the start, command bindings, view mediators,
+// the game-interface signals, and the three bindings made after them.
+
+#include "app/InitCommand.h"
+#include "app/MainContext.h"
+#include "app/SystemMessageCommand.h"
+#include "app/standins/SplashView.h"
+#include "app/standins/StandInChat.h"
+#include "app/standins/StandInConnection.h"
+#include "app/standins/StandInLobby.h"
+#include "app/standins/StandInModeration.h"
+#include "app/standins/StandInSignals.h"
+#include "app/standins/StandInSignin.h"
+#include "app/standins/StandInSocial.h"
+#include "app/standins/StandInStore.h"
+#include "app/standins/StandInTable.h"
+#include "framework/AlertView.h"
+#include "framework/BreadcrumbsService.h"
+#include "framework/ControlBackgroundShadowCommand.h"
+#include "framework/InternetStatusService.h"
+#include "framework/SystemSignals.h"
+#include "platform/inject/ContextStartedSignal.h"
+
+namespace kolvar::app {
+
+using namespace framework;
+using inject::BindingKind;
+using inject::Sharing;
+
+void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBinder& injection,
+                          inject::MediationBinder& mediation) {
+    // Signals bound at the start.
+    injection.BindSingleton<DestroyAlertViewWithIdSignal>(Sharing::Shared);
+    injection.BindSingleton<ShowAlertSignal>(Sharing::Shared);
+    injection.BindSingleton<CloseUsersChatPanelSignal>(Sharing::Local);
+    injection.BindSingleton<SwitchToUsersChatPanelSignal>(Sharing::Local);
+    injection.BindSingleton<CloseIngameChatPanelSignal>(Sharing::Local);
+    injection.BindSingleton<OpenIngameChatPanelSignal>(Sharing::Local);
+    injection.BindSingleton<BackSignal>(Sharing::Shared);
+    injection.BindSingleton<RoomSubscribeFailedSignal>(Sharing::Local);
+    injection.BindSingleton<SignupFailedSignal>(Sharing::Shared);
+    injection.BindSingleton<SystemMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<SystemMessageToGameSignal>(Sharing::Shared);
+    injection.BindSingleton<SystemMessageToChatSignal>(Sharing::Local);
+    injection.BindSingleton<ContainerResizeHeightSignal>(Sharing::Shared);
+    injection.BindSingleton<ViewResizedForWebGLSignal>(Sharing::Local);
+
+    // Command bindings, in order.
+    commands.Bind<inject::ContextStartedSignal, InitCommand>(BindingKind::Once);
+    commands.Bind<InternetStatusChangedSignal, InternetStatusChangedCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxRoomJoinSignal, SmartFoxJoinAndPlayCommand, SmartFoxJoinedGameCommand,
+                  SmartFoxJoinedRoomCommand>(BindingKind::Sequence);
+    commands.Bind<SmartFoxRoomJoinErrorSignal, SmartFoxRoomJoinErrorCommand>(BindingKind::Plain);
+    commands.Bind<ShowAlertSignal, ShowAlertCommand>(BindingKind::Plain);
+    commands.Bind<DisconnectSignal, DisconnectCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxConnectionResultSignal, SmartFoxConnectionResultCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxConnectionLostSignal, SmartFoxConnectionLostCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxRoomGroupSubscribeSignal, SmartFoxRoomGroupSubscribeCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxRoomGroupUnsubscribeSignal, SmartFoxRoomGroupUnsubscribeCommand>(BindingKind::Plain);
+    commands.Bind<FriendRequestSignal, FriendRequestCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>(BindingKind::Plain);
+    commands.Bind<PlayNowSignal, PlayNowCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxInvitationSignal, InvitationReceivedCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxJoinRoomStartedSignal, JoinRoomStartedCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxLoginResultSignal, CheckPurchasedItemsCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, SetUserSettingsCommand,
+                  ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand, ParseEmailCommand,
+                  VibrationReceivedCommand, CheckStartGameCommand, CheckSystemMessageCommand,
+                  UpdateUserVariablesCommand, PickGameTypeCommand, CaptchaCommand, OpenCloseCampaignCommand,
+                  MobileProductListCommand, GetMessageCommand, FirebaseTopicCommand, SendGiftUserToUserCommand,
+                  WhoLookCommand, LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
+                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand, BonusCollectCommand,
+                  GlobalChatMessageCommand, WatchVideoCompletedCommand, RequestPromotionCommand,
+                  BonusInformationCommand, BestUsersCommand, CheckPrivilegeIdUpdateCommand>(BindingKind::Sequence);
+    commands.Bind<ShowChatResultMessageSignal, ShowChatResultMessageCommand>(BindingKind::Plain);
+    commands.Bind<BreadcrumbsUpdatedSignal, ControlBackgroundShadowCommand>(BindingKind::Plain);
+
+    // View mediators.
+    mediation.Bind<LoadingView, LoadingViewMediator>();
+    mediation.Bind<AlertView, AlertViewMediator>();
+    mediation.Bind<SplashView, SplashViewMediator>();
+#define KOLVAR_MEDIATE(View) mediation.Bind<View, View##Mediator>();
+    KOLVAR_MEDIATE(UserNotificationView)
+    KOLVAR_MEDIATE(StartingView)
+    KOLVAR_MEDIATE(MaintenanceView)
+    KOLVAR_MEDIATE(AccountDeletingView)
+    KOLVAR_MEDIATE(LoginView)
+    KOLVAR_MEDIATE(TarvelinLoginView)
+    KOLVAR_MEDIATE(TarvelinSignupView)
+    KOLVAR_MEDIATE(TarvelinForgotPasswordView)
+    KOLVAR_MEDIATE(HomeView)
+    KOLVAR_MEDIATE(LobbyItemView)
+    KOLVAR_MEDIATE(LagView)
+    KOLVAR_MEDIATE(VSView)
+    KOLVAR_MEDIATE(RoomView)
+    KOLVAR_MEDIATE(RoomUserListView)
+    KOLVAR_MEDIATE(WhoLookView)
+    KOLVAR_MEDIATE(WhoLookUserListView)
+    KOLVAR_MEDIATE(WhoLookUserListItemView)
+    KOLVAR_MEDIATE(SettingsView)
+    KOLVAR_MEDIATE(LeaderboardView)
+    KOLVAR_MEDIATE(LeaderboardListItemView)
+    KOLVAR_MEDIATE(FortuneWheelView)
+    KOLVAR_MEDIATE(FortuneWheelButtonView)
+    KOLVAR_MEDIATE(GiftButtonView)
+    KOLVAR_MEDIATE(RewardedVideoView)
+    KOLVAR_MEDIATE(RewardedVideoButtonView)
+    KOLVAR_MEDIATE(FriendsView)
+    KOLVAR_MEDIATE(FriendsListItemView)
+    KOLVAR_MEDIATE(FriendsRequestItemView)
+    KOLVAR_MEDIATE(FriendsLastPlayedItemView)
+    KOLVAR_MEDIATE(ReportView)
+    KOLVAR_MEDIATE(ProfileView)
+    KOLVAR_MEDIATE(ProfileAdminPanelView)
+    KOLVAR_MEDIATE(PrivateChatButtonView)
+    KOLVAR_MEDIATE(PrivateChatUserItemView)
+    KOLVAR_MEDIATE(PrivateChatView)
+    KOLVAR_MEDIATE(PurchaseView)
+    KOLVAR_MEDIATE(MessageBoxView)
+    KOLVAR_MEDIATE(IngameView)
+    KOLVAR_MEDIATE(IngamePlayerView)
+    KOLVAR_MEDIATE(IngameChatPanelView)
+    KOLVAR_MEDIATE(IngameChatUserItemView)
+    KOLVAR_MEDIATE(ChatPanelView)
+    KOLVAR_MEDIATE(InviteView)
+    KOLVAR_MEDIATE(InviteRequestView)
+    KOLVAR_MEDIATE(InviteMyFriendRequestView)
+    KOLVAR_MEDIATE(DailySeriesView)
+    KOLVAR_MEDIATE(AdLoaderView)
+    KOLVAR_MEDIATE(InterstitialAdLoaderView)
+    KOLVAR_MEDIATE(DoubleView)
+    KOLVAR_MEDIATE(BreakView)
+    KOLVAR_MEDIATE(GameStartingView)
+    KOLVAR_MEDIATE(PotBrokenView)
+    KOLVAR_MEDIATE(SharePotBrokenView)
+    KOLVAR_MEDIATE(GameFinishedView)
+    KOLVAR_MEDIATE(ScoreboardView)
+    KOLVAR_MEDIATE(HowToView)
+    KOLVAR_MEDIATE(BuyGoldVipView)
+    KOLVAR_MEDIATE(OurGamesView)
+    KOLVAR_MEDIATE(RateAppView)
+    KOLVAR_MEDIATE(PrizeView)
+    KOLVAR_MEDIATE(BestUsersView)
+    KOLVAR_MEDIATE(PromotionView)
+    KOLVAR_MEDIATE(PromotionStoreView)
+    KOLVAR_MEDIATE(AdminView)
+    KOLVAR_MEDIATE(AdminMessageView)
+    KOLVAR_MEDIATE(AdminBanView)
+    KOLVAR_MEDIATE(AdminIPBanView)
+    KOLVAR_MEDIATE(AdminMarqueeView)
+    KOLVAR_MEDIATE(AdminPrivilegeView)
+    KOLVAR_MEDIATE(AdminRoomView)
+    KOLVAR_MEDIATE(AdminUserView)
+    KOLVAR_MEDIATE(PlayWithBotsView)
+    KOLVAR_MEDIATE(RadioView)
+#undef KOLVAR_MEDIATE
+
+    // The game interface and the signals that carry one response to the screens waiting for it.
+    injection.BindSingleton<RequestCreateGameSignal>(Sharing::Shared);
+    injection.BindSingleton<DestroyCreateGameSignal>(Sharing::Shared);
+    injection.BindSingleton<DailySeriesSignal>(Sharing::Shared);
+    injection.BindSingleton<CreateDoubleSignal>(Sharing::Shared);
+    injection.BindSingleton<CreateVSSignal>(Sharing::Shared);
+    injection.BindSingleton<CreateGameSignal>(Sharing::Shared);
+    injection.BindSingleton<DestroyGameSignal>(Sharing::Shared);
+    injection.BindSingleton<InitGameSignal>(Sharing::Shared);
+    injection.BindSingleton<ShowGameSettingsViewSignal>(Sharing::Shared);
+    injection.BindSingleton<DestroyGameSettingsViewSignal>(Sharing::Shared);
+    injection.BindSingleton<ScoreboardPrepareSignal>(Sharing::Shared);
+    injection.BindSingleton<ScoreboardReadySignal>(Sharing::Shared);
+    injection.BindSingleton<ScoreboardFailedSignal>(Sharing::Shared);
+    injection.BindSingleton<PutInviteRequestDetailsSignal>(Sharing::Shared);
+    injection.BindSingleton<StartGameSignal>(Sharing::Shared);
+    injection.BindSingleton<GlobalChatMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<GameStartingSignal>(Sharing::Shared);
+    injection.BindSingleton<GameStartedSignal>(Sharing::Shared);
+    injection.BindSingleton<PauseGameSignal>(Sharing::Shared);
+    injection.BindSingleton<GameFinishedReadySignal>(Sharing::Shared);
+    injection.BindSingleton<GameFinishedSignal>(Sharing::Shared);
+    injection.BindSingleton<GameIdleSignal>(Sharing::Shared);
+    injection.BindSingleton<MobileProductListSignal>(Sharing::Shared);
+    injection.BindSingleton<GetMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<SendGiftUserToUserSignal>(Sharing::Shared);
+    injection.BindSingleton<WhoLookSignal>(Sharing::Shared);
+    injection.BindSingleton<LevelChangedSignal>(Sharing::Shared);
+    injection.BindSingleton<WatchVieoCompletedSignal>(Sharing::Shared);
+    injection.BindSingleton<FriendCandidatesSignal>(Sharing::Shared);
+    injection.BindSingleton<LastPlayedUsersSignal>(Sharing::Shared);
+    injection.BindSingleton<VSSignal>(Sharing::Shared);
+    injection.BindSingleton<ExitRoomSignal>(Sharing::Shared);
+    injection.BindSingleton<DoubleSignal>(Sharing::Shared);
+    injection.BindSingleton<PickGameTypeSignal>(Sharing::Shared);
+    injection.BindSingleton<PutGameFinishedDetailsSignal>(Sharing::Shared);
+    injection.BindSingleton<IngameActiveSlotChangedSignal>(Sharing::Shared);
+    injection.BindSingleton<IngameAutoPlaySignal>(Sharing::Shared);
+    injection.BindSingleton<IngameCleanAutoPlayCountSignal>(Sharing::Shared);
+
+    // Bound after the game interface.
+    commands.Bind<CreateGameSignal, CreateGameCommand>(BindingKind::Plain);
+    commands.Bind<ScoreboardReadySignal, ShowScoreboardCommand>(BindingKind::Plain);
+    commands.Bind<GameFinishedSignal, GameFinishedCommand>(BindingKind::Plain);
+
+    injection.BindSingleton<UseTelvoraCodeSignal>(Sharing::Shared);
+    if (OnBound) OnBound(injection);
+}
+
+}  // namespace kolvar::app

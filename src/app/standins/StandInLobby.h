@@ -1,0 +1,52 @@
+#pragma once
+// Stand-ins for the lobby subsystem until it is built.
+
+#include <cstdint>
+#include <string>
+
+#include "app/standins/StandInMacros.h"
+
+namespace kolvar::app {
+
+KOLVAR_STANDIN_VIEW(UserNotificationView)
+KOLVAR_STANDIN_VIEW(StartingView)
+KOLVAR_STANDIN_VIEW(HomeView)
+KOLVAR_STANDIN_VIEW(LobbyItemView)
+KOLVAR_STANDIN_VIEW(RoomView)
+KOLVAR_STANDIN_VIEW(RoomUserListView)
+KOLVAR_STANDIN_VIEW(LeaderboardView)
+KOLVAR_STANDIN_VIEW(LeaderboardListItemView)
+KOLVAR_STANDIN_VIEW(InviteView)
+KOLVAR_STANDIN_VIEW(InviteRequestView)
+// A friend's table invitation; the server-message handler sets its fields right after creating it.
+class InviteMyFriendRequestView : public ::kolvar::engine::View {
+public:
+    std::string ScreenName;
+    std::string Message;
+    std::string RoomGroup;
+    std::string RoomName;
+    int32_t Time = 0;
+};
+class InviteMyFriendRequestViewMediator : public ::kolvar::inject::MediatorOf<InviteMyFriendRequestView> {};
+KOLVAR_STANDIN_VIEW(HowToView)
+KOLVAR_STANDIN_VIEW(OurGamesView)
+KOLVAR_STANDIN_VIEW(BestUsersView)
+KOLVAR_STANDIN_VIEW(PlayWithBotsView)
+KOLVAR_STANDIN_VIEW(RadioView)
+KOLVAR_STANDIN_COMMAND(SmartFoxJoinedRoomCommand)
+KOLVAR_STANDIN_COMMAND(SmartFoxRoomJoinErrorCommand)
+KOLVAR_STANDIN_COMMAND(SmartFoxRoomGroupSubscribeCommand)
+KOLVAR_STANDIN_COMMAND(SmartFoxRoomGroupUnsubscribeCommand)
+KOLVAR_STANDIN_COMMAND(PlayNowCommand)
+KOLVAR_STANDIN_COMMAND(InvitationReceivedCommand)
+KOLVAR_STANDIN_COMMAND(JoinRoomStartedCommand)
+KOLVAR_STANDIN_COMMAND(CreateGameCommand)
+KOLVAR_STANDIN_COMMAND(RequestRoomsCommand)
+KOLVAR_STANDIN_COMMAND(RequestLeaderboardCommand)
+KOLVAR_STANDIN_COMMAND(ParseRoomsCommand)
+KOLVAR_STANDIN_COMMAND(ParseLeaderboardCommand)
+KOLVAR_STANDIN_COMMAND(PickGameTypeCommand)
+KOLVAR_STANDIN_COMMAND(BestUsersCommand)
+KOLVAR_STANDIN_SERVICE(ILeaderboardService, LeaderboardService)
+
+}  // namespace kolvar::app

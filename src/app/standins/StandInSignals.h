@@ -1,0 +1,103 @@
+#pragma once
+// Signals of subsystems that are not built yet, with the values their owners give them. Each
+// subsystem replaces its own when it lands.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/ViewSignals.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/gameserver/Event.h"
+#include "platform/gameserver/Invitation.h"
+#include "platform/gameserver/Room.h"
+#include "platform/gameserver/SFSObject.h"
+#include "platform/gameserver/User.h"
+#include "platform/inject/Signal.h"
+
+namespace kolvar::app {
+
+using gameserver::EventPtr;
+using gameserver::InvitationPtr;
+using gameserver::RoomPtr;
+using gameserver::SFSObjectPtr;
+using gameserver::UserPtr;
+using Rect = engine::Handle<engine::RectTransform>;
+using inject::Signal;
+
+enum class IngamePlayerPosition : int32_t { None = 0, Bottom = 1, Left = 2, Top = 3, Right = 4 };
+enum class ChatSendResult : int32_t { Ok = 0 };
+
+// Chat, lobby, sign-in and web layout (signals the main context binds at its start).
+class CloseUsersChatPanelSignal : public Signal<std::string> {};
+class SwitchToUsersChatPanelSignal : public Signal<std::string> {};
+class CloseIngameChatPanelSignal : public Signal<> {};
+class OpenIngameChatPanelSignal : public Signal<> {};
+class RoomSubscribeFailedSignal : public Signal<> {};
+class SignupFailedSignal : public Signal<> {};
+class ContainerResizeHeightSignal : public Signal<float> {};
+class ViewResizedForWebGLSignal : public Signal<framework::ViewRef> {};
+
+// Game-server connection.
+class SmartFoxConnectionResultSignal : public Signal<bool, float, EventPtr> {};
+class SmartFoxConnectionLostSignal : public Signal<std::string, EventPtr> {};
+class SmartFoxLoginResultSignal : public Signal<UserPtr, SFSObjectPtr, EventPtr> {};
+class SmartFoxUserExitRoomSignal : public Signal<RoomPtr, UserPtr, EventPtr> {};
+class SmartFoxRoomJoinSignal : public Signal<RoomPtr, EventPtr> {};
+class SmartFoxRoomJoinErrorSignal : public Signal<int16_t, std::string, EventPtr> {};
+class SmartFoxRoomGroupSubscribeSignal : public Signal<std::string, std::vector<RoomPtr>, EventPtr> {};
+class SmartFoxRoomGroupUnsubscribeSignal : public Signal<std::string, EventPtr> {};
+class SmartFoxInvitationSignal : public Signal<InvitationPtr, EventPtr> {};
+class SmartFoxExtensionResponseSignal : public Signal<std::string, SFSObjectPtr, EventPtr> {};
+class SmartFoxJoinRoomStartedSignal : public Signal<std::string> {};
+class DisconnectSignal : public Signal<> {};
+
+// Lobby, profiles, chat.
+class FriendRequestSignal : public Signal<UserPtr> {};
+class PlayNowSignal : public Signal<std::string> {};
+class ShowChatResultMessageSignal : public Signal<ChatSendResult> {};
+
+// Table screen and the game interface (shared by both contexts).
+class ScoreboardUpdatedSignal : public Signal<> {};
+class RequestCreateGameSignal : public Signal<std::string> {};
+class DestroyCreateGameSignal : public Signal<> {};
+class DailySeriesSignal : public Signal<SFSObjectPtr> {};
+class CreateDoubleSignal : public Signal<int32_t, SFSObjectPtr> {};
+class CreateVSSignal : public Signal<bool> {};
+class CreateGameSignal : public Signal<std::string, SFSObjectPtr> {};
+class DestroyGameSignal : public Signal<> {};
+class InitGameSignal : public Signal<RoomPtr> {};
+class ShowGameSettingsViewSignal : public Signal<> {};
+class DestroyGameSettingsViewSignal : public Signal<> {};
+class ScoreboardPrepareSignal : public Signal<> {};
+class ScoreboardReadySignal : public Signal<> {};
+class ScoreboardFailedSignal : public Signal<> {};
+class PutInviteRequestDetailsSignal : public Signal<Rect, RoomPtr> {};
+class StartGameSignal : public Signal<int32_t> {};
+class GlobalChatMessageSignal : public Signal<SFSObjectPtr> {};
+class GameStartingSignal : public Signal<> {};
+class GameStartedSignal : public Signal<> {};
+class PauseGameSignal : public Signal<bool> {};
+class GameFinishedReadySignal : public Signal<> {};
+class GameFinishedSignal : public Signal<SFSObjectPtr> {};
+class GameIdleSignal : public Signal<> {};
+class MobileProductListSignal : public Signal<SFSObjectPtr> {};
+class GetMessageSignal : public Signal<SFSObjectPtr> {};
+class SendGiftUserToUserSignal : public Signal<SFSObjectPtr> {};
+class WhoLookSignal : public Signal<SFSObjectPtr> {};
+class LevelChangedSignal : public Signal<SFSObjectPtr> {};
+class WatchVieoCompletedSignal : public Signal<> {};
+class FriendCandidatesSignal : public Signal<SFSObjectPtr> {};
+class LastPlayedUsersSignal : public Signal<SFSObjectPtr> {};
+class VSSignal : public Signal<int32_t, SFSObjectPtr> {};
+class ExitRoomSignal : public Signal<> {};
+class DoubleSignal : public Signal<SFSObjectPtr> {};
+class PickGameTypeSignal : public Signal<int32_t> {};
+class PutGameFinishedDetailsSignal : public Signal<Rect, SFSObjectPtr> {};
+class IngameActiveSlotChangedSignal : public Signal<int32_t, IngamePlayerPosition> {};
+class IngameAutoPlaySignal : public Signal<> {};
+class IngameCleanAutoPlayCountSignal : public Signal<> {};
+class UseTelvoraCodeSignal : public Signal<SFSObjectPtr> {};
+
+}  // namespace kolvar::app

@@ -1,0 +1,34 @@
+#pragma once
+// Stand-ins for the profiles, friends and settings subsystem until it is built.
+
+#include "app/standins/StandInMacros.h"
+
+namespace kolvar::app {
+
+KOLVAR_STANDIN_VIEW(WhoLookView)
+KOLVAR_STANDIN_VIEW(WhoLookUserListView)
+KOLVAR_STANDIN_VIEW(WhoLookUserListItemView)
+KOLVAR_STANDIN_VIEW(SettingsView)
+KOLVAR_STANDIN_VIEW(GiftButtonView)
+KOLVAR_STANDIN_VIEW(FriendsView)
+KOLVAR_STANDIN_VIEW(FriendsListItemView)
+KOLVAR_STANDIN_VIEW(FriendsRequestItemView)
+KOLVAR_STANDIN_VIEW(FriendsLastPlayedItemView)
+KOLVAR_STANDIN_VIEW(ReportView)
+KOLVAR_STANDIN_VIEW(ProfileView)
+KOLVAR_STANDIN_VIEW(MessageBoxView)
+KOLVAR_STANDIN_COMMAND(FriendRequestCommand)
+KOLVAR_STANDIN_COMMAND(RequestFriendsCommand)
+KOLVAR_STANDIN_COMMAND(FriendRequestReceivedCommand)
+KOLVAR_STANDIN_COMMAND(SetUserSettingsCommand)
+KOLVAR_STANDIN_COMMAND(ParseFriendsCommand)
+KOLVAR_STANDIN_COMMAND(GetMessageCommand)
+KOLVAR_STANDIN_COMMAND(SendGiftUserToUserCommand)
+KOLVAR_STANDIN_COMMAND(WhoLookCommand)
+KOLVAR_STANDIN_COMMAND(FriendCandidatesCommand)
+KOLVAR_STANDIN_COMMAND(LastPlayedUsersCommand)
+KOLVAR_STANDIN_SERVICE(IFriendsService, FriendsService)
+KOLVAR_STANDIN_SERVICE(IUserProfileService, UserProfileService)
+KOLVAR_STANDIN_SERVICE(IReportService, ReportService)
+
+}  // namespace kolvar::app

@@ -1,0 +1,35 @@
+#pragma once
+// Stand-ins for the store and rewards subsystem until it is built.
+
+#include "app/standins/StandInMacros.h"
+
+namespace kolvar::app {
+
+KOLVAR_STANDIN_VIEW(FortuneWheelView)
+KOLVAR_STANDIN_VIEW(FortuneWheelButtonView)
+KOLVAR_STANDIN_VIEW(RewardedVideoView)
+KOLVAR_STANDIN_VIEW(RewardedVideoButtonView)
+KOLVAR_STANDIN_VIEW(PurchaseView)
+KOLVAR_STANDIN_VIEW(DailySeriesView)
+KOLVAR_STANDIN_VIEW(AdLoaderView)
+KOLVAR_STANDIN_VIEW(InterstitialAdLoaderView)
+KOLVAR_STANDIN_VIEW(BuyGoldVipView)
+KOLVAR_STANDIN_VIEW(RateAppView)
+KOLVAR_STANDIN_VIEW(PrizeView)
+KOLVAR_STANDIN_VIEW(PromotionView)
+KOLVAR_STANDIN_VIEW(PromotionStoreView)
+KOLVAR_STANDIN_COMMAND(RequestFortuneWheelCommand)
+KOLVAR_STANDIN_COMMAND(CheckPurchasedItemsCommand)
+KOLVAR_STANDIN_COMMAND(OpenCloseCampaignCommand)
+KOLVAR_STANDIN_COMMAND(MobileProductListCommand)
+KOLVAR_STANDIN_COMMAND(DailySeriesCommand)
+KOLVAR_STANDIN_COMMAND(WatchVideoDailyCommand)
+KOLVAR_STANDIN_COMMAND(BonusCollectCommand)
+KOLVAR_STANDIN_COMMAND(WatchVideoCompletedCommand)
+KOLVAR_STANDIN_COMMAND(RequestPromotionCommand)
+KOLVAR_STANDIN_COMMAND(BonusInformationCommand)
+KOLVAR_STANDIN_COMMAND(UseTelvoraCodeCommand)
+KOLVAR_STANDIN_SERVICE(IFortuneWheelService, FortuneWheelService)
+KOLVAR_STANDIN_SERVICE(IRewardedVideoSmartFoxService, RewardedVideoSmartFoxService)
+
+}  // namespace kolvar::app

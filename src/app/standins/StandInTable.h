@@ -1,0 +1,29 @@
+#pragma once
+// Stand-ins for the table screen subsystem until it is built.
+
+#include "app/standins/StandInMacros.h"
+
+namespace kolvar::app {
+
+KOLVAR_STANDIN_VIEW(LagView)
+KOLVAR_STANDIN_VIEW(VSView)
+KOLVAR_STANDIN_VIEW(IngameView)
+KOLVAR_STANDIN_VIEW(IngamePlayerView)
+KOLVAR_STANDIN_VIEW(DoubleView)
+KOLVAR_STANDIN_VIEW(BreakView)
+KOLVAR_STANDIN_VIEW(GameStartingView)
+KOLVAR_STANDIN_VIEW(PotBrokenView)
+KOLVAR_STANDIN_VIEW(SharePotBrokenView)
+KOLVAR_STANDIN_VIEW(GameFinishedView)
+KOLVAR_STANDIN_VIEW(ScoreboardView)
+KOLVAR_STANDIN_COMMAND(SmartFoxJoinedGameCommand)
+KOLVAR_STANDIN_COMMAND(ShowScoreboardCommand)
+KOLVAR_STANDIN_COMMAND(GameFinishedCommand)
+KOLVAR_STANDIN_COMMAND(CheckStartGameCommand)
+KOLVAR_STANDIN_COMMAND(LevelChangedCommand)
+KOLVAR_STANDIN_COMMAND(VSCommand)
+KOLVAR_STANDIN_COMMAND(DoubleCommand)
+KOLVAR_STANDIN_SERVICE(IIngameModel, IngameModel)
+KOLVAR_STANDIN_SERVICE(IScoreboardModel, ScoreboardModel)
+
+}  // namespace kolvar::app

@@ -1,0 +1,101 @@
+#pragma once
+// The alert dialog (plain look with coloured buttons, or the store look) and its mediator, the
+// command that opens one, and the busy overlay.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/AlertVO.h"
+#include "framework/Audio.h"
+#include "framework/IViewManagerService.h"
+#include "framework/LocalizationService.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/View.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/inject/Command.h"
+#include "platform/inject/Mediator.h"
+
+namespace kolvar::framework {
+
+class AlertView : public engine::View {
+public:
+    AlertVOPtr VO;
+    engine::Handle<engine::Text> Text;
+    engine::Handle<engine::Text> TextStore;
+    engine::Handle<engine::SceneObject> ButtonContainer;
+    engine::Handle<engine::SceneObject> RedButtonTemplate;
+    engine::Handle<engine::SceneObject> GreenButtonTemplate;
+    engine::Handle<engine::Button> Overlay;
+    engine::Handle<engine::Button> StoreButton;
+    engine::Handle<engine::Button> CloseButton;
+    std::vector<engine::Handle<engine::SceneObject>> Icon;  // chips, gems, VIP, gold VIP
+    engine::Handle<engine::SceneObject> Background;
+    engine::Handle<engine::SceneObject> BackgroundStore;
+};
+
+class AlertViewMediator : public inject::MediatorOf<AlertView> {
+public:
+    static constexpr double kFadeSeconds = 0.5;
+    static constexpr double kClimbSeconds = 2.0;
+    static constexpr const char* kCloseText = "KAPAT";
+
+    // Opens the store for the store look; the store's subsystem installs it.
+    static inline std::function<void(IViewManagerService&)> OpenStore;
+
+    void Inject(inject::Injector& in);
+    void OnRegister() override;
+    void OnRemove() override;
+    void Update() override;
+
+    // The copies made from the button templates, in order.
+    const std::vector<engine::Handle<engine::Button>>& Buttons() const { return buttons_; }
+    bool Closing() const { return closing_; }
+
+private:
+    void Press(int32_t index);
+    void CloseById(const std::string& id);
+    void FadeOutThen(std::function<void()> done);
+    void LockInput();
+    void Destroy();
+
+    std::shared_ptr<IViewManagerService> views_;
+    std::shared_ptr<DestroyAlertViewWithIdSignal> destroyWithId_;
+    std::shared_ptr<PlayAudioSignal> playAudio_;
+    engine::Handle<engine::Canvas> canvas_;
+    engine::Handle<engine::CanvasGroup> group_;
+    std::vector<engine::Handle<engine::Button>> buttons_;
+    double lastUpdate_ = 0;
+    bool closing_ = false;
+};
+
+class ShowAlertCommand : public inject::Command {
+public:
+    void SetValues(const AlertVOPtr& vo) { VO = vo; }
+    void Inject(inject::Injector& in) { ViewManager = in.Get<IViewManagerService>(); }
+    void Execute() override;
+
+    AlertVOPtr VO;
+    std::shared_ptr<IViewManagerService> ViewManager;
+};
+
+// The full-screen "please wait" panel; locked, so there is one instance for the whole run.
+class LoadingView : public engine::View {
+public:
+    engine::Handle<engine::Text> Text;
+};
+
+class LoadingViewMediator : public inject::MediatorOf<LoadingView> {
+public:
+    void Inject(inject::Injector& in) { localization_ = in.Get<ILocalizationService>(); }
+    void OnRegister() override;
+
+private:
+    std::shared_ptr<ILocalizationService> localization_;
+};
+
+}  // namespace kolvar::framework

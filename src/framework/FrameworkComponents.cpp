@@ -1,0 +1,32 @@
+#include "framework/FrameworkComponents.h"
+
+#include "framework/AlertView.h"
+#include "framework/LazyLoading.h"
+#include "framework/LibraryManager.h"
+#include "platform/engine/ui/ComponentRegistry.h"
+
+namespace kolvar::framework {
+
+void RegisterFrameworkComponents() {
+    auto& registry = engine::ComponentRegistry::Global();
+    registry.Register<AlertView>("AlertView")
+        .Ref("Text", &AlertView::Text)
+        .Ref("TextStore", &AlertView::TextStore)
+        .Ref("ButtonContainer", &AlertView::ButtonContainer)
+        .Ref("RedButtonTemplate", &AlertView::RedButtonTemplate)
+        .Ref("GreenButtonTemplate", &AlertView::GreenButtonTemplate)
+        .Ref("Overlay", &AlertView::Overlay)
+        .Ref("StoreButton", &AlertView::StoreButton)
+        .Ref("CloseButton", &AlertView::CloseButton)
+        .Ref("Background", &AlertView::Background)
+        .Ref("BackgroundStore", &AlertView::BackgroundStore)
+        .RefList<engine::SceneObject>("Icon", [](AlertView& v, std::vector<engine::SceneObject*> icons) {
+            v.Icon.clear();
+            for (auto* icon : icons) v.Icon.push_back(engine::MakeHandle(icon));
+        });
+    registry.Register<LoadingView>("LoadingView").Ref("Text", &LoadingView::Text);
+    registry.Register<LazyLoadingObserverView>("LazyLoadingObserverView");
+    registry.Register<SpriteManager>("SpriteManager").Member("AssetName", &SpriteManager::AssetName);
+}
+
+}  // namespace kolvar::framework

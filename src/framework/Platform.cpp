@@ -1,0 +1,10 @@
+#include "framework/Platform.h"
+
+namespace kolvar::framework {
+
+Platform& Platform::Current() {
+    static Platform platform;
+    return platform;
+}
+
+}  // namespace kolvar::framework
