@@ -14,19 +14,26 @@
 #include "signin/LoginConfig.h"
 #include "signin/LoginResultCommands.h"
 #include "signin/LoginService.h"
+#include "framework/AlertVO.h"
+#include "framework/Audio.h"
+#include "framework/Platform.h"
 #include "framework/SOManager.h"
+#include "tests/signin/FakeViewManager.h"
 #include "tests/signin/FakeSmartFox.h"
 #include "tests/signin/FakeStorage.h"
 
 namespace kolvar::signin::testing {
 
-// Never answers: sign-in tests do not load the configuration.
+// Keeps the loads for a test to answer.
 class SilentFetch : public IHttpFetch {
 public:
-    void Get(const std::string& url, double, std::function<void(const HttpFetchResult&)>) override {
+    void Get(const std::string& url, double,
+             std::function<void(const HttpFetchResult&)> answer) override {
         urls.push_back(url);
+        done.push_back(std::move(answer));
     }
     std::vector<std::string> urls;
+    std::vector<std::function<void(const HttpFetchResult&)>> done;
 };
 
 class RootNode : public inject::INode {
@@ -40,6 +47,8 @@ struct SigninFixture {
         settings->UseCustomConfig = customConfig;
         framework::SOManager::convertGuestToFacebookUser = false;
         framework::SOManager::isGuest = false;
+        framework::SOManager::displayErrorMessage.clear();
+        framework::Platform::Current().tweens = tweens.get();
         inject::Context::ResetRootForTests();
         context = std::make_unique<inject::Context>(
             root, std::vector<inject::ConfigureFn>{
@@ -52,6 +61,15 @@ struct SigninFixture {
                           i.BindValue<tween::TweenManager>(tweens);
                           i.BindValue<connection::ISmartFoxService>(smartFox);
                           i.BindSingleton<connection::SmartFoxLogoutResultSignal>();
+                          i.BindValue<framework::IViewManagerService>(views);
+                          i.BindSingleton<framework::ShowAlertSignal>();
+                          i.BindSingleton<framework::PlayAudioSignal>();
+                          i.BindSingleton<connection::SmartFoxConnectionResultSignal>();
+                          i.BindSingleton<connection::SmartFoxConnectionLostSignal>();
+                          i.BindSingleton<connection::SmartFoxLoginResultSignal>();
+                          i.BindSingleton<connection::SmartFoxExtensionResponseSignal>();
+                          i.BindSingleton<CaptchaSignal>();
+                          i.BindSingleton<SignupFailedSignal>();
                           c.Bind<connection::DisconnectSignal, DisconnectCommand>();
                       },
                       &LoginConfig::Configure, &ConfigLoaderConfig::Configure,
@@ -64,6 +82,7 @@ struct SigninFixture {
         login = std::static_pointer_cast<LoginService>(Get<ILoginService>());
     }
     ~SigninFixture() {
+        framework::Platform::Current().tweens = nullptr;
         engine::MainThread::Drain();
         context.reset();
         inject::Context::ResetRootForTests();
@@ -95,6 +114,7 @@ struct SigninFixture {
     std::shared_ptr<standins::FacebookStandIn> facebook =
         std::make_shared<standins::FacebookStandIn>();
     std::shared_ptr<tween::TweenManager> tweens = std::make_shared<tween::TweenManager>();
+    std::shared_ptr<FakeViewManager> views = std::make_shared<FakeViewManager>();
     std::shared_ptr<FakeSmartFox> smartFox = std::make_shared<FakeSmartFox>();
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<LoginService> login;
