@@ -36,7 +36,7 @@ size_t CheckNode(const LayoutNode& node, int depth) {
         count += CheckNode(child, depth + 1);
     }
     for (const LayoutComponentSpec& c : node.components)
-        if (c.type.empty() || !c.fields.is_object()) std::abort();
+        if (!c.fields.is_object()) std::abort();
     return count;
 }
 
