@@ -42,6 +42,11 @@ void Connection::Read() {
 
 void Connection::Write(std::vector<std::uint8_t> packet) {
     if (closed_ || closeAfterWrites_) return;
+    queuedBytes_ += packet.size();
+    if (queuedBytes_ > kMaxQueuedBytes) {
+        CloseNow("the peer stopped reading");
+        return;
+    }
     const bool holdForBurst = faults_.burst > 1;
     if (corked_ > 0 || holdForBurst) {
         held_.insert(held_.end(), packet.begin(), packet.end());
@@ -114,6 +119,7 @@ void Connection::WriteNext() {
                               return;
                           }
                           bytesWritten_ += n;
+                          queuedBytes_ -= std::min(queuedBytes_, n);
                           frontOffset_ += n;
                           if (cut) {
                               CloseNow("cut after the byte budget");

@@ -36,6 +36,9 @@ public:
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
+    // A peer that stops reading is cut off rather than let the queue grow without end.
+    static constexpr size_t kMaxQueuedBytes = 32u * 1024u * 1024u;
+
     Connection(asio::ip::tcp::socket socket, SessionId id, IConnectionOwner& owner, const WireFaults& faults,
                gameserver::FrameLimits limits);
 
@@ -72,6 +75,7 @@ private:
     bool closeAfterWrites_ = false;
     bool closed_ = false;
     size_t bytesWritten_ = 0;
+    size_t queuedBytes_ = 0;
 };
 
 }  // namespace kolvar::server

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include "platform/engine/base/Log.h"
 
 namespace kolvar::server {
@@ -139,6 +141,13 @@ std::string HttpSide::Start(const std::string& address, std::uint16_t port, std:
     if (bound <= 0) return "cannot bind the HTTP port on " + address + ":" + std::to_string(port);
     port_ = static_cast<std::uint16_t>(bound);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // A stop before the listener runs would be lost (the join would then wait forever), so the
+    // start returns only once it runs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline) return "the HTTP listener did not start";
+        std::this_thread::yield();
+    }
     return {};
 }
 

@@ -7,6 +7,7 @@ namespace kolvar::server {
 namespace {
 
 constexpr const char* kMask = "***";
+constexpr size_t kJournalItems = 256;  // longer arrays are journalled by their length
 
 bool IsSecretKey(std::string_view key) {
     return key == "pw" || key == "password" || key == "appleIdToken" || key == "pin" || key == "tk" ||
@@ -28,7 +29,7 @@ void MaskSecrets(Json& json, int depth = 0) {
 }  // namespace
 
 Json Journal::Redacted(const gameserver::Envelope& envelope, bool incoming) {
-    Json params = envelope.params ? SfsToJson(*envelope.params) : Json::object();
+    Json params = envelope.params ? SfsToJson(*envelope.params, kJournalItems) : Json::object();
     MaskSecrets(params);
     if (incoming && envelope.controller == gameserver::kSystemController && envelope.action == 1) {
         // A Facebook login carries its access token as the user name.

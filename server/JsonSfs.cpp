@@ -231,21 +231,27 @@ JsonToSfsResult JsonToSfsObject(const json& j) {
     return result;
 }
 
-json SfsValueToJson(const SFSValue& value) {
+json SfsValueToJson(const SFSValue& value, size_t maxItems) {
     return std::visit(
-        [](const auto& v) -> json {
+        [maxItems](const auto& v) -> json {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::monostate>) {
                 return nullptr;
             } else if constexpr (std::is_same_v<T, gameserver::SFSArrayPtr>) {
-                return v ? SfsToJson(*v) : json();
+                return v ? SfsToJson(*v, maxItems) : json();
             } else if constexpr (std::is_same_v<T, gameserver::SFSObjectPtr>) {
-                return v ? SfsToJson(*v) : json();
+                return v ? SfsToJson(*v, maxItems) : json();
             } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
                 return std::isfinite(v) ? json(v) : json();
-            } else if constexpr (std::is_same_v<T, std::vector<bool>>) {
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return json(v);
+            } else if constexpr (requires { v.size(); v.begin(); }) {
+                if (v.size() > maxItems) return json{{"$items", v.size()}};
                 json a = json::array();
-                for (bool b : v) a.push_back(b);
+                for (const auto& item : v) {
+                    if constexpr (std::is_same_v<T, std::vector<bool>>) a.push_back(static_cast<bool>(item));
+                    else a.push_back(item);
+                }
                 return a;
             } else {
                 return json(v);
@@ -254,15 +260,16 @@ json SfsValueToJson(const SFSValue& value) {
         value.Data());
 }
 
-json SfsToJson(const SFSObject& object) {
+json SfsToJson(const SFSObject& object, size_t maxItems) {
     json out = json::object();
-    for (const auto& [key, value] : object.Entries()) out[key] = SfsValueToJson(value);
+    for (const auto& [key, value] : object.Entries()) out[key] = SfsValueToJson(value, maxItems);
     return out;
 }
 
-json SfsToJson(const SFSArray& array) {
+json SfsToJson(const SFSArray& array, size_t maxItems) {
+    if (array.Size() > maxItems) return json{{"$items", array.Size()}};
     json out = json::array();
-    for (const auto& value : array.Items()) out.push_back(SfsValueToJson(value));
+    for (const auto& value : array.Items()) out.push_back(SfsValueToJson(value, maxItems));
     return out;
 }
 

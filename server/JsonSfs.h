@@ -26,8 +26,11 @@ JsonToSfsResult JsonToSfsObject(const Json& json);
 // Returns false with an error for an unknown "$type" or a value that does not fit it.
 bool JsonToSfsValue(const Json& json, gameserver::SFSValue& out, std::string& error);
 
-Json SfsToJson(const gameserver::SFSObject& object);
-Json SfsToJson(const gameserver::SFSArray& array);
-Json SfsValueToJson(const gameserver::SFSValue& value);
+// Arrays longer than maxItems (byte arrays, typed arrays, SFSArrays) become {"$items": n}; the
+// journal uses it so that a large payload costs no more than a small one.
+inline constexpr size_t kAllItems = static_cast<size_t>(-1);
+Json SfsToJson(const gameserver::SFSObject& object, size_t maxItems = kAllItems);
+Json SfsToJson(const gameserver::SFSArray& array, size_t maxItems = kAllItems);
+Json SfsValueToJson(const gameserver::SFSValue& value, size_t maxItems = kAllItems);
 
 }  // namespace kolvar::server

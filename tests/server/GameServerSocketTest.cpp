@@ -139,6 +139,26 @@ TEST_F(SocketTest, SplitPacketsStillDecodeAndBurstsArriveInOneWrite) {
     }
 }
 
+TEST_F(SocketTest, APeerThatStopsReadingIsCutOffInsteadOfGrowingTheQueue) {
+    TestPeer peer;
+    ASSERT_TRUE(peer.Connect(server->GamePort()));
+    auto reply = peer.LoginNewGuest();
+    ASSERT_NE(reply, nullptr);
+    const std::string user = reply->GetUtfString("un");
+    std::vector<std::uint8_t> noise(1u << 20, 7);
+    const size_t sessions = server->Run([&](Zone& zone) {
+        zone.Settings().compressionThreshold = 1 << 30;  // sent as is, so the bytes really queue up
+        auto params = SFSObject::NewInstance();
+        params->PutByteArray("blob", noise);
+        for (size_t i = 0; i * noise.size() <= Connection::kMaxQueuedBytes + 8 * noise.size(); ++i)
+            zone.SendExtension(*zone.FindUserByName(user), "$BLOB", params);
+        return zone.SessionCount();
+    });
+    EXPECT_EQ(sessions, 1u);
+    EXPECT_TRUE(server->WaitUntil(Json{{"cond", "sessions"}, {"count", 0}, {"timeout_ms", 5000}})["ok"]);
+    EXPECT_TRUE(logs.Contains("stopped reading"));
+}
+
 TEST_F(SocketTest, WireStressSendsCompressedBigLengthPackets) {
     ASSERT_TRUE(server->SetFault(Json{{"fault", "wire"}, {"compress_all", true}, {"big_length", true}})["ok"]);
     TestPeer peer;

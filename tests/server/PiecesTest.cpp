@@ -257,5 +257,19 @@ TEST(JsonSfs, PlainAndTypedValuesMapToTheExpectedWireTypes) {
     EXPECT_EQ(SfsToJson(o)["l"], 5000000000LL);
 }
 
+TEST(JsonSfs, LongArraysCanBeSummarisedByLength) {
+    gameserver::SFSObject o;
+    o.PutByteArray("blob", std::vector<std::uint8_t>(1000, 1));
+    auto nested = gameserver::SFSArray::NewInstance();
+    for (int i = 0; i < 20; ++i) nested->AddInt(i);
+    o.PutSFSArray("list", nested);
+    o.PutIntArray("short", {1, 2});
+    const Json j = SfsToJson(o, 10);
+    EXPECT_EQ(j["blob"], (Json{{"$items", 1000}}));
+    EXPECT_EQ(j["list"], (Json{{"$items", 20}}));
+    EXPECT_EQ(j["short"], (Json{1, 2}));
+    EXPECT_EQ(SfsToJson(o)["blob"].size(), 1000u);
+}
+
 }  // namespace
 }  // namespace kolvar::server
