@@ -1,0 +1,108 @@
+// Every sign-in screen's layout loads with its fields bound, drawn headless at the client's
+// reference size; the screenshots land in <build>/screenshots/signin for people to look at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasScaler.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ui/LayoutLoader.h"
+#include "platform/engine/ui/ResourceLocator.h"
+#include "platform/engine/ui/SpriteStore.h"
+#include "platform/render/Renderer.h"
+#include "signin/SigninViews.h"
+
+namespace kolvar::signin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SigninLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSigninComponents();
+        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+        auto& sprites = engine::SpriteStore::Default();
+        sprites.Clear();
+        // Borders the artwork is drawn for (docs/art.md).
+        for (const char* name : {"PanelBackground", "PanelLight", "Admin-BrownBackground"})
+            sprites.SetBorder(name, {24, 24, 24, 24});
+        sprites.SetBorder("InputFieldBackground", {16, 16, 16, 16});
+        for (const char* name : {"ButtonGreen", "ButtonRed", "ButtonBlue", "ButtonGrey", "ButtonPurple"})
+            sprites.SetBorder(name, {60, 0, 60, 0});
+        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
+                                            {.headless = true, .width = 1280, .height = 720});
+        canvas = scene.CreateObject("Canvas");
+        canvas->Add<engine::Canvas>();
+        auto* scaler = canvas->Add<engine::CanvasScaler>();
+        scaler->SetReferenceResolution({1280, 720});
+        scaler->SetMatchWidthOrHeight(0.5f);
+    }
+
+    template <typename V>
+    V* Load(const std::string& type) {
+        engine::LayoutLoader loader(scene);
+        std::string error;
+        auto* object = loader.LoadView(type, "", "", canvas, &error);
+        EXPECT_TRUE(object) << type << ": " << error;
+        if (!object) return nullptr;
+        loop.Advance(1.0 / 60);
+        if (renderer) {
+            fs::path dir = fs::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "signin";
+            fs::create_directories(dir);
+            EXPECT_TRUE(renderer->SaveScreenshot(dir / (type + ".png"))) << type;
+        }
+        auto* view = object->Find<V>();
+        EXPECT_TRUE(view) << type;
+        return view;
+    }
+
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    std::unique_ptr<render::Renderer> renderer;
+    engine::SceneObject* canvas = nullptr;
+};
+
+TEST_F(SigninLayoutTest, MaintenanceView) {
+    auto* v = Load<MaintenanceView>("MaintenanceView");
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->RetryText && v->RetryButton && v->Logo);
+    EXPECT_FALSE(v->RetryButton->Object()->ActiveSelf());  // hidden until the mediator shows it
+}
+
+TEST_F(SigninLayoutTest, LoginView) {
+    auto* v = Load<LoginView>("LoginView");
+    ASSERT_TRUE(v);
+    for (bool bound : {bool(v->GuestLoginButton), bool(v->FacebookLoginButton), bool(v->TarvelinLoginButton),
+                       bool(v->SignInWithAppleButton), bool(v->GuestLoginButtonText),
+                       bool(v->TermOfUseButton), bool(v->PrivacyButton), bool(v->ButtonContainer)})
+        EXPECT_TRUE(bound);
+}
+
+TEST_F(SigninLayoutTest, MemberForms) {
+    auto* login = Load<TarvelinLoginView>("TarvelinLoginView");
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->UsernameInputField && login->PasswordInputField && login->LoginButton &&
+                login->TarvelinSignupButton && login->TarvelinForgotPasswordButton);
+    EXPECT_EQ(login->PasswordInputField->GetContentType(), engine::InputField::ContentType::Password);
+    scene.Destroy(login->Object());
+    auto* signup = Load<TarvelinSignupView>("TarvelinSignupView");
+    ASSERT_TRUE(signup);
+    EXPECT_TRUE(signup->Captcha && signup->CaptchaInputField && signup->GenderToggleGroup &&
+                signup->SignupButton && signup->GuestInfo && signup->Container);
+    EXPECT_EQ(signup->PasswordInputField->GetContentType(), engine::InputField::ContentType::Password);
+    EXPECT_EQ(signup->RePasswordInputField->GetContentType(), engine::InputField::ContentType::Password);
+    scene.Destroy(signup->Object());
+    auto* forgot = Load<TarvelinForgotPasswordView>("TarvelinForgotPasswordView");
+    ASSERT_TRUE(forgot);
+    EXPECT_TRUE(forgot->UsernameInputField && forgot->EmailInputField && forgot->DoneButton);
+    scene.Destroy(forgot->Object());
+    auto* notice = Load<AccountDeletingView>("AccountDeletingView");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->ControlButton && notice->CloseButton && notice->MessageText);
+}
+
+}  // namespace
+}  // namespace kolvar::signin
