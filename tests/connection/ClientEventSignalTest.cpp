@@ -16,7 +16,7 @@ using gameserver::SFSObject;
 using gameserver::Variable;
 namespace Ev = gameserver::EventType;
 
-struct ClientEvents : ConnectionFixture {
+struct ConnectionClientEvents : ConnectionFixture {
     std::map<std::string, int> raised;
 
     template <typename S>
@@ -55,7 +55,7 @@ struct ClientEvents : ConnectionFixture {
     }
 };
 
-TEST_F(ClientEvents, EachEventRaisesExactlyItsSignal) {
+TEST_F(ConnectionClientEvents, EachEventRaisesExactlyItsSignal) {
     CountAll();
     auto room = std::make_shared<Room>(3, "caylakvesk", "caylakvesk");
     auto user = MakeUser(9, "100009");
@@ -95,7 +95,7 @@ TEST_F(ClientEvents, EachEventRaisesExactlyItsSignal) {
     }
 }
 
-TEST_F(ClientEvents, EmptyChangedNameListsRaiseNothing) {
+TEST_F(ConnectionClientEvents, EmptyChangedNameListsRaiseNothing) {
     CountAll();
     auto room = std::make_shared<Room>(3, "T1", "caylakvesk");
     service->HandleEvent(MakeEvent(Ev::kUserVariablesUpdate, {{"user", MakeUser(1, "1")}, {"changedVars", Names{}}}));
@@ -108,7 +108,7 @@ TEST_F(ClientEvents, EmptyChangedNameListsRaiseNothing) {
     EXPECT_EQ(received, (Names{"slot2", "CKP"}));
 }
 
-TEST_F(ClientEvents, MissingValuesAreStoodInAsTheSignalsPromise) {
+TEST_F(ConnectionClientEvents, MissingValuesAreStoodInAsTheSignalsPromise) {
     SignIn();
     UserPtr publicSender;
     SFSObjectPtr adminData, privateData = SFSObject::NewInstance(), extensionParams;
@@ -135,7 +135,7 @@ TEST_F(ClientEvents, MissingValuesAreStoodInAsTheSignalsPromise) {
     ASSERT_NE(extensionParams, nullptr);
 }
 
-TEST_F(ClientEvents, JoinedGroupIsWrittenBeforeListenersRun) {
+TEST_F(ConnectionClientEvents, JoinedGroupIsWrittenBeforeListenersRun) {
     struct Case {
         const char* type;
         std::string before;
@@ -160,7 +160,7 @@ TEST_F(ClientEvents, JoinedGroupIsWrittenBeforeListenersRun) {
     }
 }
 
-TEST_F(ClientEvents, LoginSetsTheUserSettingsAndVolumeAndLossForgetsThem) {
+TEST_F(ConnectionClientEvents, LoginSetsTheUserSettingsAndVolumeAndLossForgetsThem) {
     auto settings = SFSObject::NewInstance();
     settings->PutInt("sound", 0);
     SignIn({Variable::Object("settings", settings)});
@@ -184,7 +184,7 @@ TEST_F(ClientEvents, LoginSetsTheUserSettingsAndVolumeAndLossForgetsThem) {
     EXPECT_EQ(service->Email(), std::nullopt);
 }
 
-TEST_F(ClientEvents, IdentityTests) {
+TEST_F(ConnectionClientEvents, IdentityTests) {
     EXPECT_FALSE(service->IsItMe(MakeUser(7, "100007")));
     EXPECT_FALSE(service->IsItMe(std::string("100007")));
     SignIn();
@@ -195,7 +195,7 @@ TEST_F(ClientEvents, IdentityTests) {
     EXPECT_TRUE(service->IsItMe(std::int32_t{7}));
 }
 
-TEST_F(ClientEvents, OnlyJoiningAnOrdinaryRoomAdvancesTheNavigation) {
+TEST_F(ConnectionClientEvents, OnlyJoiningAnOrdinaryRoomAdvancesTheNavigation) {
     struct Case {
         const char* name;
         bool game;
@@ -209,7 +209,7 @@ TEST_F(ClientEvents, OnlyJoiningAnOrdinaryRoomAdvancesTheNavigation) {
     }
 }
 
-TEST_F(ClientEvents, DisablingThePumpObjectReenablesItHalfASecondLater) {
+TEST_F(ConnectionClientEvents, DisablingThePumpObjectReenablesItHalfASecondLater) {
     engine::SceneObject* pump = service->PumpObject();
     ASSERT_NE(pump, nullptr);
     EXPECT_EQ(pump->Name(), "SmartFoxView");

@@ -49,7 +49,7 @@ struct FakeDecoder : engine::IImageDecoder {
     }
 };
 
-struct Pictures : ::testing::Test {
+struct ConnectionPictures : ::testing::Test {
     engine::Scene scene;
     engine::FrameLoop loop{scene};
     engine::SceneObject* root = scene.CreateObject("Bootstrap");
@@ -80,7 +80,7 @@ struct Pictures : ::testing::Test {
     }
 };
 
-TEST_F(Pictures, EmptyAddressesNeverSettleAndDownloadNothing) {
+TEST_F(ConnectionPictures, EmptyAddressesNeverSettleAndDownloadNothing) {
     for (auto url : {std::optional<std::string>(""), std::optional<std::string>()}) {
         auto p = pictures->Load(url);
         loop.Advance(1);
@@ -90,7 +90,7 @@ TEST_F(Pictures, EmptyAddressesNeverSettleAndDownloadNothing) {
     EXPECT_EQ(ConnectionState::ProfilePictureService.lock(), pictures);
 }
 
-TEST_F(Pictures, OnlyWebAddressesAreFetched) {
+TEST_F(ConnectionPictures, OnlyWebAddressesAreFetched) {
     for (const char* url : {"file:///etc/passwd", "ftp://h/a.png", "javascript:x", "httpx://h/a"}) {
         auto p = pictures->Load(std::string(url));
         EXPECT_EQ(p->State(), inject::PromiseState::Failed) << url;
@@ -98,7 +98,7 @@ TEST_F(Pictures, OnlyWebAddressesAreFetched) {
     EXPECT_TRUE(downloader->started.empty());
 }
 
-TEST_F(Pictures, OneAtATimeInRequestOrderAndCachedAfterwards) {
+TEST_F(ConnectionPictures, OneAtATimeInRequestOrderAndCachedAfterwards) {
     auto a = pictures->Load(std::string("http://h/a.png"));
     auto b = pictures->Load(std::string("https://h/b.png"));
     auto a2 = pictures->Load(std::string("http://h/a.png"));
@@ -120,7 +120,7 @@ TEST_F(Pictures, OneAtATimeInRequestOrderAndCachedAfterwards) {
     EXPECT_TRUE(resolvedInside) << "a cached address resolves before Load returns";
 }
 
-TEST_F(Pictures, FailuresFailTheirOwnPromiseAndTheQueueMovesOn) {
+TEST_F(ConnectionPictures, FailuresFailTheirOwnPromiseAndTheQueueMovesOn) {
     struct Case {
         const char* name;
         std::function<void(FakeDownloader&)> finish;
@@ -159,7 +159,7 @@ TEST_F(Pictures, FailuresFailTheirOwnPromiseAndTheQueueMovesOn) {
         << "the stalled transfer was abandoned";
 }
 
-TEST_F(Pictures, AFullCacheIsEmptiedBeforeTheNextDownload) {
+TEST_F(ConnectionPictures, AFullCacheIsEmptiedBeforeTheNextDownload) {
     for (int i = 0; i < 300; ++i) {
         pictures->Load("http://h/" + std::to_string(i) + ".png");
         downloader->Finish(static_cast<size_t>(i));

@@ -25,7 +25,7 @@ public:
     void Execute() override { cardGameSaw.push_back(Command); }
 };
 
-struct ResponseSequence : ConnectionFixture {
+struct ConnectionResponseSequence : ConnectionFixture {
     void MoreBindings(inject::CommandBinder& commands, inject::InjectionBinder&) override {
         commands.Bind<SmartFoxExtensionResponseSignal, ProbeCommand>(inject::BindingKind::Sequence);
     }
@@ -44,11 +44,11 @@ struct ResponseSequence : ConnectionFixture {
     }
 };
 
-TEST_F(ResponseSequence, ThirtyNineRowsInTheMainContext) {
+TEST_F(ConnectionResponseSequence, ThirtyNineRowsInTheMainContext) {
     EXPECT_EQ(context->Commands().CommandCount<SmartFoxExtensionResponseSignal>(), 39u + 1u);
 }
 
-TEST_F(ResponseSequence, WhichResponsesEndTheSequence) {
+TEST_F(ConnectionResponseSequence, WhichResponsesEndTheSequence) {
     service->HandleEvent(MakeEvent(Ev::kLogin, {{"user", MakeUser(7, "100007")}}));
     struct Case {
         const char* command;
@@ -80,12 +80,12 @@ TEST_F(ResponseSequence, WhichResponsesEndTheSequence) {
     }
 }
 
-TEST_F(ResponseSequence, AResponseWithoutParametersStillReachesTheCommands) {
+TEST_F(ConnectionResponseSequence, AResponseWithoutParametersStillReachesTheCommands) {
     service->HandleEvent(MakeEvent(Ev::kExtensionResponse, {{"cmd", "$DS"}}));
     EXPECT_EQ(probed, (std::vector<std::string>{"$DS"}));
 }
 
-TEST_F(ResponseSequence, EmailAnswerIsKeptAndAMissingKeyLeavesItUnset) {
+TEST_F(ConnectionResponseSequence, EmailAnswerIsKeptAndAMissingKeyLeavesItUnset) {
     Respond("$S", Params());
     EXPECT_EQ(service->Email(), std::nullopt);
     Respond("$S", Params({{"email", "ali@example.org"}}));
@@ -93,7 +93,7 @@ TEST_F(ResponseSequence, EmailAnswerIsKeptAndAMissingKeyLeavesItUnset) {
     EXPECT_TRUE(probed.empty());
 }
 
-TEST_F(ResponseSequence, SettingsAnswerReplacesTheRecord) {
+TEST_F(ConnectionResponseSequence, SettingsAnswerReplacesTheRecord) {
     auto settings = SFSObject::NewInstance();
     settings->PutInt("sound", 1);
     service->HandleEvent(
@@ -106,7 +106,7 @@ TEST_F(ResponseSequence, SettingsAnswerReplacesTheRecord) {
     EXPECT_EQ(service->Settings()->NickColor(), "#112233");
 }
 
-TEST_F(ResponseSequence, UserVariableUpdateMirrorsKnownKeysOnly) {
+TEST_F(ConnectionResponseSequence, UserVariableUpdateMirrorsKnownKeysOnly) {
     service->HandleEvent(MakeEvent(Ev::kLogin, {{"user", MakeUser(7, "100007")}}));
     Names names;
     gameserver::UserPtr updated;
@@ -129,14 +129,14 @@ TEST_F(ResponseSequence, UserVariableUpdateMirrorsKnownKeysOnly) {
     EXPECT_TRUE(probed.empty()) << "no later command sees it";
 }
 
-TEST_F(ResponseSequence, UserVariableUpdateBeforeSignInChangesNothingAndEnds) {
+TEST_F(ConnectionResponseSequence, UserVariableUpdateBeforeSignInChangesNothingAndEnds) {
     auto params = SFSObject::NewInstance();
     params->PutUtfString("roomName", "T1");
     Respond("$UVU", params);
     EXPECT_TRUE(probed.empty());
 }
 
-TEST_F(ResponseSequence, SalonListAnswerMergesIntoTheRoomService) {
+TEST_F(ConnectionResponseSequence, SalonListAnswerMergesIntoTheRoomService) {
     auto entry = [](int mIndex, std::optional<int> muc) {
         auto e = SFSObject::NewInstance();
         e->PutInt("mIndexNo", mIndex);
@@ -161,7 +161,7 @@ TEST_F(ResponseSequence, SalonListAnswerMergesIntoTheRoomService) {
     EXPECT_EQ(stored->MaxUserCount, 200);
 }
 
-TEST_F(ResponseSequence, TheCardGamesSequenceRunsAfterInItsOwnContext) {
+TEST_F(ConnectionResponseSequence, TheCardGamesSequenceRunsAfterInItsOwnContext) {
     engine::SceneObject* gameRoot = scene.CreateObject("KolvarContext");
     inject::Context cardGame(*gameRoot, {[](inject::CommandBinder& c, inject::InjectionBinder&, inject::MediationBinder&) {
                                  c.Bind<SmartFoxExtensionResponseSignal, CardGameProbeCommand>(inject::BindingKind::Sequence);

@@ -80,7 +80,7 @@ std::string Describe(const Request& request) {
     return "other";
 }
 
-struct Rooms : ::testing::Test {
+struct ConnectionRooms : ::testing::Test {
     engine::Scene scene;
     engine::SceneObject* root = scene.CreateObject("Bootstrap");
     std::shared_ptr<RecordingSmartFoxService> smartFox = std::make_shared<RecordingSmartFoxService>();
@@ -140,7 +140,7 @@ struct Rooms : ::testing::Test {
 
 using Lines = std::vector<std::string>;
 
-TEST_F(Rooms, CurrentSalonAndTableAreTheLatestOfTheirKind) {
+TEST_F(ConnectionRooms, CurrentSalonAndTableAreTheLatestOfTheirKind) {
     auto lobby = MakeRoom(1, "lobby", "default", false);
     auto a = MakeRoom(2, "A", "A", false);
     auto b = MakeRoom(3, "B", "B", false);
@@ -160,7 +160,7 @@ TEST_F(Rooms, CurrentSalonAndTableAreTheLatestOfTheirKind) {
     EXPECT_EQ(rooms->CurrentRoom(), b);
 }
 
-TEST_F(Rooms, RequestParameters) {
+TEST_F(ConnectionRooms, RequestParameters) {
     struct Case {
         std::function<void(IRoomService&)> call;
         Lines expected;
@@ -197,14 +197,14 @@ TEST_F(Rooms, RequestParameters) {
     EXPECT_TRUE(rooms->JoinAndPlayInfo()->PlayNow);
 }
 
-TEST_F(Rooms, OneTableAtATime) {
+TEST_F(ConnectionRooms, OneTableAtATime) {
     Join(MakeRoom(12, "T12", "A", true));
     rooms->JoinGame("T13", 1);
     rooms->PlayNow();
     EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(Rooms, StartGameSendsTheUsersSeatAndNothingForASpectator) {
+TEST_F(ConnectionRooms, StartGameSendsTheUsersSeatAndNothingForASpectator) {
     auto table = MakeRoom(12, "T12", "A", true, 4);
     auto seat = [](const std::string& name) {
         auto s = SFSObject::NewInstance();
@@ -220,7 +220,7 @@ TEST_F(Rooms, StartGameSendsTheUsersSeatAndNothingForASpectator) {
     EXPECT_TRUE(Sent().empty());
 }
 
-TEST_F(Rooms, InvitationRepliesKeepTheBlockListAcrossConnectionLoss) {
+TEST_F(ConnectionRooms, InvitationRepliesKeepTheBlockListAcrossConnectionLoss) {
     auto inviter = MakeUser(9, "100009");
     auto invitation = std::make_shared<gameserver::Invitation>();
     invitation->inviter = inviter;
@@ -236,7 +236,7 @@ TEST_F(Rooms, InvitationRepliesKeepTheBlockListAcrossConnectionLoss) {
     EXPECT_TRUE(rooms->CanInvite(inviter));
 }
 
-TEST_F(Rooms, LeftRoomInfoRunsTheNavigationExceptForMarkedTablesAndTheLobby) {
+TEST_F(ConnectionRooms, LeftRoomInfoRunsTheNavigationExceptForMarkedTablesAndTheLobby) {
     struct Case {
         bool isGame;
         const char* name;
@@ -252,7 +252,7 @@ TEST_F(Rooms, LeftRoomInfoRunsTheNavigationExceptForMarkedTablesAndTheLobby) {
     }
 }
 
-TEST_F(Rooms, NavigationFromATableInOneSalonToASeatInAnother) {
+TEST_F(ConnectionRooms, NavigationFromATableInOneSalonToASeatInAnother) {
     auto t1 = MakeRoom(1, "T1", "A", true);
     ConnectionState::joinedGroup = "A";
     ConnectionState::joinedGameRoom = t1;
@@ -276,7 +276,7 @@ TEST_F(Rooms, NavigationFromATableInOneSalonToASeatInAnother) {
     EXPECT_TRUE(Sent().empty()) << "nothing left";
 }
 
-TEST_F(Rooms, NavigationStepsTable) {
+TEST_F(ConnectionRooms, NavigationStepsTable) {
     struct Case {
         std::int32_t gameType;
         std::string group, table;
@@ -308,7 +308,7 @@ TEST_F(Rooms, NavigationStepsTable) {
     EXPECT_EQ(ConnectionState::nextRoomGroup, "duello6");
 }
 
-TEST_F(Rooms, TableCreationThatNeededASalonJoin) {
+TEST_F(ConnectionRooms, TableCreationThatNeededASalonJoin) {
     auto salonRecord = std::make_shared<RoomVO>();
     salonRecord->Name = "A";
     rooms->SetRooms({salonRecord});

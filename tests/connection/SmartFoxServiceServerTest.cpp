@@ -9,7 +9,7 @@ namespace {
 
 using server::Json;
 
-struct SmartFoxServiceServer : ServerFixture {
+struct ConnectionServer : ServerFixture {
     Json LoginEntry() {
         Json entry;
         PumpUntil([&] {
@@ -22,7 +22,7 @@ struct SmartFoxServiceServer : ServerFixture {
     }
 };
 
-TEST_F(SmartFoxServiceServer, TheLoginRequestAsTheServerRecordsIt) {
+TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
     struct Case {
         const char* name;
         std::function<void(signin::LoginInfoVO&, DevelopmentLoginService&, ConnectionHostValues&)> set;
@@ -86,7 +86,7 @@ TEST_F(SmartFoxServiceServer, TheLoginRequestAsTheServerRecordsIt) {
     }
 }
 
-TEST_F(SmartFoxServiceServer, AHeldLoginGoesOutRightAfterTheConnection) {
+TEST_F(ConnectionServer, AHeldLoginGoesOutRightAfterTheConnection) {
     service->Login();
     EXPECT_EQ(service->HeldImmediate(), 1u);
     bool loggedInWhenConnected = true;
@@ -99,7 +99,7 @@ TEST_F(SmartFoxServiceServer, AHeldLoginGoesOutRightAfterTheConnection) {
     EXPECT_FALSE(service->Me()->Name().empty());
 }
 
-TEST_F(SmartFoxServiceServer, AHeldLoginIsGoneAfterAFailedConnection) {
+TEST_F(ConnectionServer, AHeldLoginIsGoneAfterAFailedConnection) {
     const auto port = server->GamePort();
     server->Stop();
     config->config->port = port;
@@ -113,7 +113,7 @@ TEST_F(SmartFoxServiceServer, AHeldLoginIsGoneAfterAFailedConnection) {
     EXPECT_TRUE(log.Contains("Queued: NONE"));
 }
 
-TEST_F(SmartFoxServiceServer, OneLoginIsHeldAndALogOutDropsIt) {
+TEST_F(ConnectionServer, OneLoginIsHeldAndALogOutDropsIt) {
     service->Login();
     service->Login();
     EXPECT_EQ(service->HeldImmediate(), 1u) << "the newer replaces the older";
@@ -128,7 +128,7 @@ TEST_F(SmartFoxServiceServer, OneLoginIsHeldAndALogOutDropsIt) {
     EXPECT_FALSE(ConnectionState::homePlayNow);
 }
 
-TEST_F(SmartFoxServiceServer, ARequestMadeWhileDisconnectedIsNeverSent) {
+TEST_F(ConnectionServer, ARequestMadeWhileDisconnectedIsNeverSent) {
     engine::LogCapture log;
     service->Send(gameserver::ExtensionRequest{"$GBU", nullptr, nullptr}, SmartFoxQueueType::NONE);
     EXPECT_TRUE(log.Contains("Queued: NONE"));
@@ -138,7 +138,7 @@ TEST_F(SmartFoxServiceServer, ARequestMadeWhileDisconnectedIsNeverSent) {
     EXPECT_TRUE(Received("$GBU").empty());
 }
 
-TEST_F(SmartFoxServiceServer, AliveMessagesOnlyWhileConnected) {
+TEST_F(ConnectionServer, AliveMessagesOnlyWhileConnected) {
     ConnectAndLogin();
     loop.Advance(35);
     ASSERT_TRUE(PumpUntil([&] { return Received("$CT").size() >= 3; }));
@@ -150,7 +150,7 @@ TEST_F(SmartFoxServiceServer, AliveMessagesOnlyWhileConnected) {
     EXPECT_FALSE(log.Contains("Queued")) << "nothing is even tried while disconnected";
 }
 
-TEST_F(SmartFoxServiceServer, PauseReportsAndReportsAfterLogin) {
+TEST_F(ConnectionServer, PauseReportsAndReportsAfterLogin) {
     ConnectAndLogin();
     ASSERT_TRUE(PumpUntil([&] { return service->Email().has_value(); })) << "the e-mail is asked after login";
     EXPECT_EQ(*service->Email(), "");
@@ -166,7 +166,7 @@ TEST_F(SmartFoxServiceServer, PauseReportsAndReportsAfterLogin) {
     EXPECT_FALSE(Received("$GL").empty()) << "the salons are asked after login";
 }
 
-TEST_F(SmartFoxServiceServer, SettingsAreSavedAndTheAnswerReplacesThem) {
+TEST_F(ConnectionServer, SettingsAreSavedAndTheAnswerReplacesThem) {
     ConnectAndLogin();
     ASSERT_TRUE(PumpUntil([&] { return service->Settings() && service->Settings()->Data; }))
         << "the settings object follows the login answer";
@@ -178,14 +178,14 @@ TEST_F(SmartFoxServiceServer, SettingsAreSavedAndTheAnswerReplacesThem) {
     EXPECT_EQ(service->Settings()->NickColor(), "#123456");
 }
 
-TEST_F(SmartFoxServiceServer, SaveSettingsWithoutASettingsObjectSendsNothing) {
+TEST_F(ConnectionServer, SaveSettingsWithoutASettingsObjectSendsNothing) {
     engine::LogCapture log;
     service->SaveSettings();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no settings object"));
     EXPECT_FALSE(log.Contains("Queued"));
 }
 
-TEST_F(SmartFoxServiceServer, NoLogLineCarriesTheSignInSecrets) {
+TEST_F(ConnectionServer, NoLogLineCarriesTheSignInSecrets) {
     service->SetLog(true);
     service->SetLogFull(true);
     service->Reset();

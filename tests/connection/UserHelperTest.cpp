@@ -24,7 +24,7 @@ gameserver::SFSObjectPtr Object(std::initializer_list<std::pair<const char*, int
     return o;
 }
 
-TEST(UserHelper, RoomNumberFromTheTableName) {
+TEST(ConnectionUserHelper, RoomNumberFromTheTableName) {
     struct Case {
         std::optional<std::string> roomName;
         int expected;
@@ -37,7 +37,7 @@ TEST(UserHelper, RoomNumberFromTheTableName) {
     EXPECT_EQ(UserHelper::RoomNo(nullptr), 0);
 }
 
-TEST(UserHelper, CanLeaveFollowsClUnlessRoot) {
+TEST(ConnectionUserHelper, CanLeaveFollowsClUnlessRoot) {
     struct Case {
         std::int16_t privilege;
         std::optional<bool> cl;
@@ -51,7 +51,7 @@ TEST(UserHelper, CanLeaveFollowsClUnlessRoot) {
     EXPECT_TRUE(UserHelper::CanLeave(UserWith({Variable::String("cl", "no")})));  // wrong type
 }
 
-TEST(UserHelper, DefaultsForMissingAndMistypedVariables) {
+TEST(ConnectionUserHelper, DefaultsForMissingAndMistypedVariables) {
     auto bare = UserWith({});
     EXPECT_EQ(UserHelper::ScreenName(bare), std::nullopt);
     EXPECT_EQ(UserHelper::Points(bare), 0);
@@ -84,7 +84,7 @@ TEST(UserHelper, DefaultsForMissingAndMistypedVariables) {
     EXPECT_TRUE(UserHelper::IsChatAllSilenced(UserWith({Variable::Int("isSilent", 2)})));
 }
 
-TEST(UserHelper, CanSeeHiddenUsersByPrivilege) {
+TEST(ConnectionUserHelper, CanSeeHiddenUsersByPrivilege) {
     auto visible = [](int v) { return Variable::Object("settings", Object({{"isVisible", v}})); };
     struct Case {
         std::int16_t who;
@@ -109,7 +109,7 @@ TEST(UserHelper, CanSeeHiddenUsersByPrivilege) {
     }
 }
 
-TEST(UserHelper, IsFriendReadsTheSignedInUsersMapWhateverUserIsPassed) {
+TEST(ConnectionUserHelper, IsFriendReadsTheSignedInUsersMapWhateverUserIsPassed) {
     ConnectionState::myFriendList = {"200"};
     EXPECT_TRUE(UserHelper::IsFriend(UserWith({}, 0, "999"), "200"));
     EXPECT_TRUE(UserHelper::IsFriend(nullptr, UserWith({}, 0, "200")));
@@ -117,7 +117,7 @@ TEST(UserHelper, IsFriendReadsTheSignedInUsersMapWhateverUserIsPassed) {
     ConnectionState::myFriendList.clear();
 }
 
-TEST(UserSettingsHelper, DefaultsWithoutObjectAndZeroForMissingKeys) {
+TEST(ConnectionUserSettings, DefaultsWithoutObjectAndZeroForMissingKeys) {
     UserSettingsHelper none(UserWith({}));
     EXPECT_EQ(none.Sound(), 1);
     EXPECT_EQ(none.Visible(), 1);
@@ -131,7 +131,7 @@ TEST(UserSettingsHelper, DefaultsWithoutObjectAndZeroForMissingKeys) {
     EXPECT_EQ(some.NickColor(), std::nullopt);
 }
 
-TEST(UserSettingsHelper, SettersWriteThroughToTheUsersVariable) {
+TEST(ConnectionUserSettings, SettersWriteThroughToTheUsersVariable) {
     auto user = UserWith({Variable::Object("settings", Object({{"sound", 1}}))});
     UserSettingsHelper settings(user);
     settings.SetNickColor("#000000");

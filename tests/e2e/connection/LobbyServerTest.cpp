@@ -15,7 +15,7 @@ namespace {
 using server::Json;
 using Cmd = SmartFoxExtensionCommands;
 
-struct Lobby : ServerFixture {
+struct ConnectionEndToEndLobby : ServerFixture {
     Json Scenario() const override {
         return Json::parse(R"({"salons": [
             {"name": "caylakvesk", "indexNo": 1, "mIndexNo": 4, "min_entery": 0, "bet_range": "100-1000"},
@@ -46,7 +46,7 @@ struct Lobby : ServerFixture {
     }
 };
 
-TEST_F(Lobby, PlayNowPicksTheSalonForTheGameType) {
+TEST_F(ConnectionEndToEndLobby, PlayNowPicksTheSalonForTheGameType) {
     ConnectAndLogin();  // a new guest: 10,000 chips
     struct Case {
         std::optional<int> gameType;
@@ -71,7 +71,7 @@ TEST_F(Lobby, PlayNowPicksTheSalonForTheGameType) {
     }
 }
 
-TEST_F(Lobby, ATableCreatedThroughASalonJoinIsLeftWithItsSalon) {
+TEST_F(ConnectionEndToEndLobby, ATableCreatedThroughASalonJoinIsLeftWithItsSalon) {
     ConnectAndLogin();
     ASSERT_TRUE(PumpUntil([&] { return rooms->GetRoom("caylakvesk") != nullptr; }));
     ASSERT_TRUE(rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "lobby") << "joined at login";
@@ -99,7 +99,7 @@ TEST_F(Lobby, ATableCreatedThroughASalonJoinIsLeftWithItsSalon) {
     EXPECT_EQ(rooms->JoinAndPlayInfo(), nullptr);
 }
 
-TEST_F(Lobby, RefusedJoinsAndCreations) {
+TEST_F(ConnectionEndToEndLobby, RefusedJoinsAndCreations) {
     ConnectAndLogin();
     std::vector<std::int16_t> errors;
     Signal<SmartFoxRoomJoinErrorSignal>()->AddListener(

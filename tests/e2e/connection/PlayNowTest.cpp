@@ -29,7 +29,7 @@ private:
     std::shared_ptr<IRoomService> rooms_;
 };
 
-struct PlayNow : ServerFixture {
+struct ConnectionEndToEndPlayNow : ServerFixture {
     Json Scenario() const override {
         return Json::parse(R"({"salons": [
             {"name": "caylakvesk", "indexNo": 1, "mIndexNo": 2, "min_entery": 0, "title": "Çaylak", "bet_range": "100-1000"},
@@ -38,7 +38,7 @@ struct PlayNow : ServerFixture {
     }
 };
 
-TEST_F(PlayNow, FromTheHomeScreenToASeatAtATable) {
+TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     ConnectAndLogin();
     ASSERT_TRUE(PumpUntil([&] { return rooms->Rooms().size() == 2; })) << "the salon list after login";
     EXPECT_EQ(rooms->Rooms()[0]->Name, "caylakvesk");
@@ -86,7 +86,7 @@ TEST_F(PlayNow, FromTheHomeScreenToASeatAtATable) {
     ConnectionState::HomeScreen.Clear(&home);
 }
 
-TEST_F(PlayNow, LeavingTheTableSendsLeftRoomInfoAndFreesTheSeat) {
+TEST_F(ConnectionEndToEndPlayNow, LeavingTheTableSendsLeftRoomInfoAndFreesTheSeat) {
     ConnectAndLogin();
     ConnectionState::nextRoomGroup = "caylakvesk";
     RoomNavigation::Next();  // subscribes; the salon room is joined on confirmation
