@@ -5,7 +5,9 @@ namespace kolvar::signin {
 
 void RegisterSigninComponents() {
     auto& r = engine::ComponentRegistry::Global();
-    r.Register<SplashView>("SplashView").Ref("Logo", &SplashView::Logo);
+    r.Register<SplashView>("SplashView")
+        .Ref("Logo", &SplashView::Logo)
+        .Ref("Status", &SplashView::Status);
     r.Register<MaintenanceView>("MaintenanceView")
         .Ref("Logo", &MaintenanceView::Logo)
         .Ref("RetryText", &MaintenanceView::RetryText)

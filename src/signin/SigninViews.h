@@ -26,6 +26,7 @@ using engine::Text;
 class SplashView : public engine::View {
 public:
     Handle<Image> Logo;
+    Handle<Text> Status;  // optional status line
 };
 
 class MaintenanceView : public engine::View {
