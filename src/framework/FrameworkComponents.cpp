@@ -3,6 +3,7 @@
 #include "framework/AlertView.h"
 #include "framework/LazyLoading.h"
 #include "framework/LibraryManager.h"
+#include "framework/Widgets.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 
 namespace kolvar::framework {
@@ -26,6 +27,12 @@ void RegisterFrameworkComponents() {
         });
     registry.Register<LoadingView>("LoadingView").Ref("Text", &LoadingView::Text);
     registry.Register<LazyLoadingObserverView>("LazyLoadingObserverView");
+    registry.Register<UIPointerHandlers>("UIPointerHandlers");
+    registry.Register<ScrollBarButtons>("ScrollBarButtons")
+        .Ref("UpButton", &ScrollBarButtons::UpButton)
+        .Ref("DownButton", &ScrollBarButtons::DownButton);
+    registry.Register<ScrollRectHorizontalSnap>("ScrollRectHorizontalSnap");
+    registry.Register<CanvasRatioManager>("CanvasRatioManager");
     registry.Register<SpriteManager>("SpriteManager").Member("AssetName", &SpriteManager::AssetName);
 }
 
