@@ -49,6 +49,8 @@ struct ConnectionFixture : ::testing::Test {
 
     // Extra wiring after the connection's (e.g. a probe at the end of the response sequence).
     virtual void MoreBindings(inject::CommandBinder&, inject::InjectionBinder&) {}
+    // Other configure functions of the main context (e.g. the pictures').
+    virtual void MoreWiring(inject::CommandBinder&, inject::InjectionBinder&, inject::MediationBinder&) {}
 
     void SetUp() override {
         inject::Context::ResetRootForTests();
@@ -66,6 +68,7 @@ struct ConnectionFixture : ::testing::Test {
                            SmartFoxServiceConfig::Configure(c, i, m);
                            SmartFoxServiceConfig::BindMainContextCommands(c);
                            MoreBindings(c, i);
+                           MoreWiring(c, i, m);
                        }});
         service = std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
         rooms = context->Injection().Get<IRoomService>();
