@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "server/Zone.h"
 
@@ -332,6 +333,19 @@ void PushUserVariableUpdate(Zone& zone, User& user, std::initializer_list<const 
     for (const char* name : names)
         if (const UserVariable* v = user.Var(name)) push->Put(name, v->value);
     if (!push->IsEmpty()) zone.SendExtension(user, "$UVU", push);
+}
+
+void PushPrivilegeUpdate(Zone& zone, User& user, std::int16_t privilege) {
+    user.privilege = privilege;
+    std::set<std::int32_t> told{user.id};
+    for (std::int32_t roomId : user.rooms)
+        if (Room* room = zone.FindRoom(roomId))
+            for (const auto& o : room->occupants) told.insert(o.userId);
+    auto push = SFSObject::NewInstance();
+    push->PutUtfString("userId", user.name);
+    push->PutInt("privilegeId", privilege);
+    for (std::int32_t id : told)
+        if (User* other = zone.FindUser(id)) zone.SendExtension(*other, "$SUPL", std::make_shared<SFSObject>(*push));
 }
 
 void InstallLobbyExtensions(Zone& zone) {

@@ -5,6 +5,8 @@
 //     server.Run([](Zone& zone) { InstallLobbyExtensions(zone); });
 // Registrations survive scenario loads.
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace kolvar::server {
@@ -17,5 +19,9 @@ void InstallLobbyExtensions(Zone& zone);
 
 // Pushes "$UVU" to the owner with the listed variables' current values.
 void PushUserVariableUpdate(Zone& zone, User& user, std::initializer_list<const char*> names);
+
+// Sets a user's privilege id and tells every session that knows the user (the user included)
+// with "$SUPL" {"userId", "privilegeId"}.
+void PushPrivilegeUpdate(Zone& zone, User& user, std::int16_t privilege);
 
 }  // namespace kolvar::server

@@ -138,5 +138,18 @@ TEST_F(ConnectionEndToEndLobby, RefusedJoinsAndCreations) {
     EXPECT_EQ(errors[0], 19) << "already at a table";
 }
 
+TEST_F(ConnectionEndToEndLobby, PrivilegeChangesReachTheUserAsPushes) {
+    ConnectAndLogin();
+    const std::string me = service->Me()->Name();
+    server->Run([&](server::Zone& zone) {
+        server::PushPrivilegeUpdate(zone, *zone.FindUserByName(me), 5);
+        return 0;
+    });
+    auto push = Await(Cmd::SetUserPrivilegeLevel);
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->GetUtfString("userId"), me);
+    EXPECT_EQ(push->GetInt("privilegeId"), 5);
+}
+
 }  // namespace
 }  // namespace kolvar::connection::test
