@@ -60,6 +60,8 @@ int PictureServer::Requests() const {
 
 std::string PictureServer::Start(const std::string& address, std::uint16_t port) {
     server_ = std::make_unique<httplib::Server>();
+    // One request per connection: a kept-alive idle connection would hold Stop for seconds.
+    server_->set_keep_alive_max_count(1);
     address_ = address;
     server_->Get(R"(/pictures/([A-Za-z0-9_]{1,64})_(thb|big)\.png)", [this](const httplib::Request& request,
                                                                            httplib::Response& response) {
