@@ -95,6 +95,45 @@ TEST_F(ConnectionClientEvents, EachEventRaisesExactlyItsSignal) {
     }
 }
 
+TEST_F(ConnectionClientEvents, SignalsCarryTheEventsValues) {
+    std::vector<std::string> seen;
+    Signal<SmartFoxLoginErrorSignal>()->AddListener([&](std::int16_t code, const std::string& message, const EventPtr& e) {
+        seen.push_back("login error " + std::to_string(code) + " " + message + " " + e->Type);
+    });
+    Signal<SmartFoxRoomJoinErrorSignal>()->AddListener([&](std::int16_t code, const std::string& message, const EventPtr&) {
+        seen.push_back("join error " + std::to_string(code) + " " + message);
+    });
+    Signal<SmartFoxPingPongSignal>()->AddListener([&](std::int32_t lag, const EventPtr&) {
+        seen.push_back("lag " + std::to_string(lag));
+    });
+    Signal<SmartFoxInvitationReplySignal>()->AddListener(
+        [&](const UserPtr& invitee, std::int32_t reply, const SFSObjectPtr& data, const EventPtr&) {
+            seen.push_back("reply " + invitee->Name() + " " + std::to_string(reply) + (data ? " data" : " none"));
+        });
+    Signal<SmartFoxConnectionLostSignal>()->AddListener([&](const std::string& reason, const EventPtr& e) {
+        seen.push_back("lost " + reason + " " + e->GetString("reason"));
+    });
+    Signal<SmartFoxConnectionResultSignal>()->AddListener([&](bool ok, float seconds, const EventPtr&) {
+        seen.push_back(std::string("connected ") + (ok ? "yes" : "no") + (seconds >= 0 ? " after" : " before"));
+    });
+    Signal<SmartFoxRoomGroupSubscribeSignal>()->AddListener(
+        [&](const std::string& group, const std::vector<RoomPtr>& rooms, const EventPtr&) {
+            seen.push_back("subscribed " + group + " " + std::to_string(rooms.size()));
+        });
+    service->HandleEvent(MakeEvent(Ev::kLoginError, {{"errorCode", std::int64_t{4}}, {"errorMessage", "banned"}}));
+    service->HandleEvent(MakeEvent(Ev::kRoomJoinError, {{"errorCode", std::int64_t{32}}, {"errorMessage", "full"}}));
+    service->HandleEvent(MakeEvent(Ev::kPingPong, {{"lagValue", std::int64_t{87}}}));
+    service->HandleEvent(MakeEvent(Ev::kInvitationReply, {{"invitee", MakeUser(3, "100003")}, {"reply", std::int64_t{1}}}));
+    service->HandleEvent(MakeEvent(Ev::kConnection, {{"success", false}}));
+    service->HandleEvent(MakeEvent(
+        Ev::kRoomGroupSubscribe,
+        {{"groupId", "hanvesk"}, {"newRooms", std::vector<RoomPtr>{MakeRoom(1, "hanvesk", "hanvesk", false), MakeRoom(2, "T2", "hanvesk", true)}}}));
+    service->HandleEvent(MakeEvent(Ev::kConnectionLost, {{"reason", "idle"}}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"login error 4 banned loginError", "join error 32 full", "lag 87",
+                                              "reply 100003 1 none", "connected no after", "subscribed hanvesk 2",
+                                              "lost idle idle"}));
+}
+
 TEST_F(ConnectionClientEvents, EmptyChangedNameListsRaiseNothing) {
     CountAll();
     auto room = std::make_shared<Room>(3, "T1", "caylakvesk");
