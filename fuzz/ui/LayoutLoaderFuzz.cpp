@@ -64,6 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (doc.elementCount > kMaxLayoutElements) std::abort();
     if (CheckNode(doc.root, 0) != doc.elementCount) std::abort();
     if (!doc.root.path.empty()) std::abort();
+    // The bracket count the depth bound relies on agrees with what the parser accepted.
+    const int depth = JsonNestingDepth(text);
+    if (depth < 2 || depth > kMaxJsonDepth) std::abort();
 
 #ifdef KOLVAR_FUZZ_LAYOUT_SCENE
     Scene scene;
