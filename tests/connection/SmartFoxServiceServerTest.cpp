@@ -178,6 +178,16 @@ TEST_F(ConnectionServer, SettingsAreSavedAndTheAnswerReplacesThem) {
     EXPECT_EQ(service->Settings()->NickColor(), "#123456");
 }
 
+TEST_F(ConnectionServer, QuittingTheApplicationDisconnects) {
+    ConnectAndLogin();
+    std::string reason;
+    Signal<SmartFoxConnectionLostSignal>()->AddListener([&](const std::string& r, const EventPtr&) { reason = r; });
+    scene.Quit();
+    ASSERT_TRUE(PumpUntil([&] { return !reason.empty(); }));
+    EXPECT_EQ(reason, "manual");
+    EXPECT_EQ(service->Me(), nullptr);
+}
+
 TEST_F(ConnectionServer, SaveSettingsWithoutASettingsObjectSendsNothing) {
     engine::LogCapture log;
     service->SaveSettings();
