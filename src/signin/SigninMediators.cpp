@@ -95,11 +95,15 @@ void MoveBody(const engine::Handle<engine::SceneObject>& body, bool show) {
 void SplashViewMediator::Inject(inject::Injector& in) {
     s_.Inject(in);
     config_ = in.Get<IConfigLoaderService>();
+    internet_ = in.Get<framework::IInternetStatusService>();
     connectionResult_ = in.Get<connection::SmartFoxConnectionResultSignal>();
     connectionLost_ = in.Get<connection::SmartFoxConnectionLostSignal>();
 }
 
-void SplashViewMediator::OnRegister() { Init(); }
+void SplashViewMediator::OnRegister() {
+    if (internet_) internet_->Check();
+    Init();
+}
 
 void SplashViewMediator::OnRemove() {
     if (connectionResult_ && resultToken_) connectionResult_->RemoveListener(resultToken_);
@@ -149,6 +153,7 @@ void SplashViewMediator::OnConnectionResult(const bool& ok, const float&,
     if (connectionResult_ && resultToken_) connectionResult_->RemoveListener(resultToken_);
     resultToken_ = {};
     if (!ok) return ConnectionProblem();
+    if (internet_) internet_->Check();
     auto views = s_.Views;
     auto* tweens = s_.Tweens();
     if (tweens && views) {

@@ -12,6 +12,7 @@
 #include "framework/AlertVO.h"
 #include "framework/Audio.h"
 #include "framework/IViewManagerService.h"
+#include "framework/InternetStatusService.h"
 #include "framework/LocalizationService.h"
 #include "platform/inject/Command.h"
 #include "platform/inject/Mediator.h"
@@ -81,6 +82,7 @@ private:
 
     ScreenServices s_;
     std::shared_ptr<IConfigLoaderService> config_;
+    std::shared_ptr<framework::IInternetStatusService> internet_;
     std::shared_ptr<connection::SmartFoxConnectionResultSignal> connectionResult_;
     std::shared_ptr<connection::SmartFoxConnectionLostSignal> connectionLost_;
     inject::ListenerToken resultToken_{};
