@@ -138,6 +138,49 @@ TEST_F(ConnectionEndToEndLobby, RefusedJoinsAndCreations) {
     EXPECT_EQ(errors[0], 19) << "already at a table";
 }
 
+TEST_F(ConnectionEndToEndLobby, NavigationFromATableInOneSalonToASeatInAnother) {
+    ConnectAndLogin();
+    ConnectionState::nextRoomGroup = "caylakvesk";
+    RoomNavigation::Next();
+    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
+    rooms->PlayNow();
+    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentGame() != nullptr; }));
+    const std::string t1 = rooms->CurrentGame()->Name();
+    ASSERT_EQ(ConnectionState::joinedGameRoom, rooms->CurrentGame());
+    server->Run([](server::Zone& zone) {
+        server::RoomSpec spec;
+        spec.name = "T7";
+        spec.group = "seriSalon";
+        spec.isGame = true;
+        spec.maxUsers = 4;
+        zone.CreateRoom(spec);
+        return 0;
+    });
+
+    std::vector<std::string> road;
+    Signal<SmartFoxUserExitRoomSignal>()->AddListener([&](const RoomPtr& room, const UserPtr& user, const EventPtr&) {
+        if (service->IsItMe(user)) road.push_back("left " + room->Name());
+    });
+    Signal<SmartFoxRoomGroupUnsubscribeSignal>()->AddListener(
+        [&](const std::string& group, const EventPtr&) { road.push_back("unsubscribed " + group); });
+    Signal<SmartFoxRoomGroupSubscribeSignal>()->AddListener(
+        [&](const std::string& group, const std::vector<RoomPtr>&, const EventPtr&) { road.push_back("subscribed " + group); });
+    Signal<SmartFoxRoomJoinSignal>()->AddListener(
+        [&](const RoomPtr& room, const EventPtr&) { road.push_back("joined " + room->Name()); });
+
+    ConnectionState::nextRoomGroup = "seriSalon";
+    ConnectionState::nextRoomName = "T7";
+    ConnectionState::nextRoomSlot = 2;
+    RoomNavigation::Next();
+    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentGame() && rooms->CurrentGame()->Name() == "T7"; }));
+    EXPECT_EQ(road, (std::vector<std::string>{"left " + t1, "unsubscribed caylakvesk", "left caylakvesk",
+                                              "subscribed seriSalon", "joined seriSalon", "joined T7"}));
+    const auto* seat = rooms->CurrentGame()->GetVariable("slot2");
+    ASSERT_NE(seat, nullptr);
+    EXPECT_EQ(seat->GetSFSObjectValue()->GetUtfString("userName"), service->Me()->Name());
+    EXPECT_TRUE(ConnectionState::nextRoomName.empty());
+}
+
 TEST_F(ConnectionEndToEndLobby, PrivilegeChangesReachTheUserAsPushes) {
     ConnectAndLogin();
     const std::string me = service->Me()->Name();
