@@ -10,6 +10,7 @@
 #include "framework/Audio.h"
 #include "framework/IViewManagerService.h"
 #include "framework/LocalizationService.h"
+#include "framework/LoggingComponent.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/SceneObject.h"
@@ -38,7 +39,7 @@ public:
     engine::Handle<engine::SceneObject> BackgroundStore;
 };
 
-class AlertViewMediator : public inject::MediatorOf<AlertView> {
+class AlertViewMediator : public LoggingMediatorOf<AlertView> {
 public:
     static constexpr double kFadeSeconds = 0.5;
     static constexpr double kClimbSeconds = 2.0;
@@ -89,7 +90,7 @@ public:
     engine::Handle<engine::Text> Text;
 };
 
-class LoadingViewMediator : public inject::MediatorOf<LoadingView> {
+class LoadingViewMediator : public LoggingMediatorOf<LoadingView> {
 public:
     void Inject(inject::Injector& in) { localization_ = in.Get<ILocalizationService>(); }
     void OnRegister() override;

@@ -50,6 +50,14 @@ void PlayAudioIdCommand::Execute() {
     if (ClipRef clip = AudioModel->GetClip(Id)) PlayAudio->Dispatch(clip, Volume);
 }
 
+void SoundManager::Play(engine::IAudioSource* source, float volume) {
+    SoundManager* manager = Instance.Get();
+    const float master = manager && manager->AudioModel ? manager->AudioModel->MasterVolume() : 1.0f;
+    if (!source || master <= PlayAudioCommand::kSilence || master * volume <= PlayAudioCommand::kSilence) return;
+    source->SetVolume(master * volume);
+    source->Play();
+}
+
 ClipRef Sounds::ClickClip() {
     if (Sounds* s = Instance.Get(); s && s->Click) return s->Click;
     static const ClipRef fallback = std::make_shared<engine::AudioClip>(engine::AudioClip{"Click", 0.1});

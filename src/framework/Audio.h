@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/View.h"
 #include "platform/engine/services/AudioSource.h"
 #include "platform/inject/Command.h"
 #include "platform/inject/CommandBinder.h"
@@ -109,6 +111,26 @@ public:
     ClipRef Click, Chat, Vibration, Start, Win, Lose, Reward, Canak, FortuneWheel, Timer;
     // Clips named after their fields (the mixer finds Audio/<name>).
     void UseDefaultClips();
+};
+
+// A scene singleton for sources that play their own clip (none does in this client).
+class SoundManager : public engine::View {
+public:
+    static inline inject::InstanceHandle<SoundManager> Instance{"SoundManager.Instance"};
+    void Inject(inject::Injector& in) override { AudioModel = in.Get<IAudioModel>(); }
+    void Awake() override {
+        Instance.Set(this);
+        Object()->KeepAcrossSceneLoads();
+    }
+    void OnDestroy() override { Instance.Clear(this); }
+    // Starts the source at master volume times volume, unless that is too quiet to hear.
+    static void Play(engine::IAudioSource* source, float volume);
+    static void Stop(engine::IAudioSource* source) {
+        if (source) source->Stop();
+    }
+
+    std::shared_ptr<IAudioModel> AudioModel;
+    engine::IAudioSource* Timer = nullptr;
 };
 
 struct AudioServiceConfig {

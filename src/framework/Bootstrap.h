@@ -29,7 +29,7 @@ public:
     int32_t VERSION_ANDROID = 0;
     SOManager::TarvelinLanguage LANGUAGE = SOManager::TarvelinLanguage::Auto;
     TextureFormat LibraryTextureFormat = TextureFormat::RGBA32;
-    std::shared_ptr<void> Player;
+    std::shared_ptr<IRadioPlayer> Player;
     std::string ConfigURL;
     bool UseCustomConfig = false;
     bool UseCustomLogin = false;

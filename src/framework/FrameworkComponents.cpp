@@ -4,12 +4,15 @@
 #include "framework/LazyLoading.h"
 #include "framework/LibraryManager.h"
 #include "framework/Widgets.h"
+#include "platform/engine/ui/UISwitcher.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 
 namespace kolvar::framework {
 
 void RegisterFrameworkComponents() {
     auto& registry = engine::ComponentRegistry::Global();
+    // The switches draw from the sprite library (its borders, its name checks).
+    engine::UISwitcher::SpriteSource() = [](const std::string& name) { return LibraryManager::getSprite(name); };
     registry.Register<AlertView>("AlertView")
         .Ref("Text", &AlertView::Text)
         .Ref("TextStore", &AlertView::TextStore)

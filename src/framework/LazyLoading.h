@@ -13,6 +13,7 @@
 #include "platform/inject/Injector.h"
 #include "platform/inject/MediationBinder.h"
 #include "platform/inject/Mediator.h"
+#include "framework/LoggingComponent.h"
 
 namespace kolvar::framework {
 
@@ -43,7 +44,7 @@ private:
     bool started_ = false;
 };
 
-class LazyLoadingObserverViewMediator : public inject::MediatorOf<LazyLoadingObserverView> {
+class LazyLoadingObserverViewMediator : public LoggingMediatorOf<LazyLoadingObserverView> {
 public:
     static constexpr double kRestSeconds = 1.0;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/SOManager.h"
+#include "platform/inject/Mediator.h"
 #include "platform/engine/base/Log.h"
 
 namespace kolvar::framework {
@@ -21,6 +22,10 @@ public:
         engine::Log::Error(message);
     }
 };
+
+// The base of every mediator: the injection layer's mediator with the staff log writer.
+template <typename V>
+class LoggingMediatorOf : public inject::MediatorOf<V>, public LoggingComponent {};
 
 // The complaint text with the staff log appended, cut to what the server and the wire accept:
 // at most kComplaintMaxCodePoints characters and kComplaintMaxBytes UTF-8 bytes. The oldest log

@@ -25,6 +25,16 @@ class GameServerClient;
 
 namespace kolvar::framework {
 
+// The internet-radio player the scene provides (none where there is no radio).
+class IRadioPlayer {
+public:
+    virtual ~IRadioPlayer() = default;
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+    virtual float Volume() const = 0;
+    virtual void SetVolume(float volume) = 0;
+};
+
 class SOManager {
 public:
     enum class TarvelinPurchaseTab : int32_t { Vip = 0, Gem = 1, Chip = 2, GoldVip = 3 };
@@ -42,7 +52,7 @@ public:
     static inline std::shared_ptr<void> ProfilePictureService;
 
     static inline std::string DeviceToken;
-    static inline std::shared_ptr<void> Player;  // the radio player
+    static inline std::shared_ptr<IRadioPlayer> Player;
     static inline bool PlayerIsAudioPlaying = false;
     static inline engine::SystemLanguage DefaultLanguage = engine::SystemLanguage::English;
     static inline bool convertGuestToFacebookUser = false;
