@@ -5,7 +5,13 @@
 #include "ClientFixture.h"
 #include "app/standins/SplashView.h"
 #include "app/standins/StandInSignals.h"
+#include "app/standins/StandInConnection.h"
+#include "app/standins/StandInLobby.h"
+#include "app/standins/StandInSignin.h"
+#include "app/standins/StandInSocial.h"
+#include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
+#include "platform/engine/Routine.h"
 #include "framework/AlertView.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/SystemSignals.h"
@@ -132,6 +138,54 @@ TEST_F(StartupTest, SplashScreenshot) {
     const auto dir = std::filesystem::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "app";
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(renderer->SaveScreenshot(dir / "SplashView.png"));
+}
+
+}  // namespace
+}  // namespace kolvar::app::testing
+
+namespace kolvar::app::testing {
+namespace {
+
+TEST_F(StartupTest, LoginResultRunsAllSevenCommands) {
+    Build();
+    const std::vector<int*> counters = {&TriggerSaveLoginCredentialsCommand::Runs, &RequestRoomsCommand::Runs,
+                                        &RequestLeaderboardCommand::Runs,          &RequestFriendsCommand::Runs,
+                                        &RequestFortuneWheelCommand::Runs,         &RequestEmailCommand::Runs,
+                                        &CheckPurchasedItemsCommand::Runs};
+    std::vector<int> before;
+    for (int* c : counters) before.push_back(*c);
+    Get<SmartFoxLoginResultSignal>()->Dispatch(nullptr, nullptr, nullptr);
+    for (size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(*counters[i], before[i] + 1) << i;
+}
+
+TEST_F(StartupTest, EachContextHasItsOwnRoutineRunner) {
+    Build();
+    engine::SceneObject* gameRoot = scene.CreateObject("KolvarBootstrap");
+    inject::Context second(*gameRoot, {&framework::RoutineRunnerServiceConfig::Configure});
+    auto mine = Get<framework::IRoutineRunnerService>();
+    auto theirs = second.Injection().Get<framework::IRoutineRunnerService>();
+    ASSERT_TRUE(mine && theirs);
+    ASSERT_NE(mine, theirs);
+    int ticks = 0;
+    auto count = [&ticks]() -> engine::Routine {
+        for (;;) {
+            ++ticks;
+            co_await engine::NextFrame{};
+        }
+    };
+    auto a = mine->StartRoutine(engine::MakeRoutine(count));
+    auto b = theirs->StartRoutine(engine::MakeRoutine(count));
+    EXPECT_EQ(ticks, 2);  // first steps run inside the start calls
+    theirs->StopAllRoutines();
+    loop.AdvanceFrames(3);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_TRUE(a.Running());
+    EXPECT_FALSE(b.Running());
+    mine->StopRoutine(a);
+    mine->StopRoutine(a);  // stopping again changes nothing
+    mine->StopRoutine(engine::RoutineHandle{});
+    loop.AdvanceFrames(2);
+    EXPECT_EQ(ticks, 5);
 }
 
 }  // namespace
