@@ -14,6 +14,10 @@
 #include "platform/engine/base/Log.h"
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
+#include "server/Zone.h"
+#include "server/lobby/LobbyExtensions.h"
+#include "server/lobby/PictureServer.h"
+#include "server/signin/SigninExtension.h"
 
 int main(int argc, char** argv) {
     using kolvar::engine::Log;
@@ -49,11 +53,21 @@ int main(int argc, char** argv) {
         std::cerr << "kolvar-server: " << error << "\n";
         return 1;
     }
+    // The areas of the game beyond the core: the lobby with its profile pictures, the sign-in.
+    kolvar::server::PictureServer pictures;
+    if (auto error = pictures.Start(); !error.empty()) Log::Warning("kolvar-server: no pictures: ", error);
+    const std::string pictureBase = pictures.Port() != 0 ? pictures.Base() : std::string();
+    server.Run([&](kolvar::server::Zone& zone) {
+        kolvar::server::InstallLobbyExtensions(zone);
+        if (!pictureBase.empty()) zone.Settings().pictureBase = pictureBase;
+    });
+    auto signin = kolvar::server::InstallSigninHandlers(server);
     std::cout << server.ReadyLine() << std::endl;
 
     int received = 0;
     sigwait(&signals, &received);
     Log::Info("server: stopping on signal ", received);
     server.Stop();
+    pictures.Stop();
     return 0;
 }
