@@ -1,5 +1,7 @@
 #include "signin/LoginResultCommands.h"
 
+#include "framework/Platform.h"
+#include "platform/inject/InjectionBinder.h"
 #include "platform/engine/base/Log.h"
 #include "signin/LoginService.h"
 #include "signin/SigninKeys.h"
@@ -96,7 +98,7 @@ void DisconnectCommand::Inject(inject::Injector& in) {
     LoginService = in.Get<ILoginService>();
     SmartFoxService = in.Get<connection::ISmartFoxService>();
     SmartFoxLogoutResult = in.Get<connection::SmartFoxLogoutResultSignal>();
-    Tweens = in.Get<tween::TweenManager>();
+    if (in.Binder().HasBinding<tween::TweenManager>()) Tweens = in.Get<tween::TweenManager>();
 }
 
 void DisconnectCommand::Execute() {
@@ -108,8 +110,9 @@ void DisconnectCommand::Execute() {
             if (self) self->Finish();
         });
     // A server that never answers the logout must not keep the user signed in.
-    if (Tweens)
-        watchdog_ = Tweens->Delay(self, kLogoutWaitSeconds, [self] {
+    tween::TweenManager* tweens = Tweens ? Tweens.get() : framework::Platform::Current().tweens;
+    if (tweens)
+        watchdog_ = tweens->Delay(self, kLogoutWaitSeconds, [self] {
             if (self) self->Finish();
         });
     if (SmartFoxService) SmartFoxService->Logout();
