@@ -108,7 +108,10 @@ void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::st
         return;
     }
     const Json id = request.contains("id") ? request["id"] : Json();
-    if (request.value("op", "") != "wait_until") {
+    // A non-text "op" is an unknown operation, answered by Execute, never an exception here.
+    const auto op = request.find("op");
+    const bool waits = op != request.end() && op->is_string() && op->get<std::string>() == "wait_until";
+    if (!waits) {
         Json answer = server_.Execute(request);
         Json out{{"id", id}};
         for (auto it = answer.begin(); it != answer.end(); ++it) out[it.key()] = it.value();

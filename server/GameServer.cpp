@@ -281,7 +281,8 @@ void GameServer::OnClosed(SessionId session, const std::string& why) {
 
 Json GameServer::Execute(const Json& request) {
     if (!request.is_object()) return Fail("a request is a JSON object");
-    const std::string op = request.value("op", "");
+    const auto opField = request.find("op");
+    const std::string op = opField != request.end() && opField->is_string() ? opField->get<std::string>() : "";
     if (op == "wait_until") return WaitUntil(request);
     return Run([&](Zone&) {
         Json answer;

@@ -203,6 +203,9 @@ TEST_F(SocketTest, ControlPortAnswersJsonLines) {
         {R"({"op": "set_fault", "id": 23, "fault": "split", "chunk": "big"})", false},
         {R"({"op": "load_scenario", "id": 24, "scenario": {"zone": 7}})", false},
         {R"({"op": "set_state", "id": 25, "user": "nobody", "chips": "many"})", false},
+        {R"({"op": 1, "id": 27})", false},
+        {R"({"op": ["read"], "id": 28})", false},
+        {R"({"op": "read", "op": true, "id": 29})", false},
         {R"({"op": "read", "id": 26, "what": "ports"})", true},
     };
     for (const auto& c : cases) {
