@@ -349,3 +349,68 @@ TEST(SigninAccountNotice, PageAddressEncodesEveryValue) {
 
 }  // namespace
 }  // namespace kolvar::signin::testing
+
+namespace kolvar::signin::testing {
+namespace {
+
+TEST(SigninMemberForm, SendsTypedCredentialsOrShakes) {
+    struct Case {
+        const char* user;
+        const char* password;
+        bool sent;
+    } cases[] = {{"uye", "sifre1", true}, {"", "sifre1", false}, {"uye", "", false}, {" ", " ", true}};
+    for (const auto& c : cases) {
+        LoginFixture f;
+        std::vector<TarvelinLoginRequestVO> sent;
+        f.Get<TarvelinLoginSignal>()->AddListener(
+            [&](const TarvelinLoginRequestVO& r) { sent.push_back(r); });
+        Screen<TarvelinLoginView, TarvelinLoginViewMediator> screen(f, [&](TarvelinLoginView& v) {
+            auto field = [&](const char* name) {
+                auto* o = f.views->scene.CreateObject(name, v.Object());
+                return engine::MakeHandle(o->template Add<engine::InputField>());
+            };
+            v.UsernameInputField = field("User");
+            v.PasswordInputField = field("Password");
+            v.LoginButton = engine::MakeHandle(v.Object()->template Add<engine::Button>());
+        });
+        screen.mediator->OnRegister();
+        EXPECT_EQ(screen.view->PasswordInputField->GetContentType(),
+                  engine::InputField::ContentType::Password);
+        screen.view->UsernameInputField->SetText(c.user);
+        screen.view->PasswordInputField->SetText(c.password);
+        screen.view->LoginButton->onClick.Invoke();
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << c.user << "/" << c.password;
+        if (c.sent) {
+            EXPECT_EQ(sent[0].Username, c.user);  // exactly as typed, blanks too
+            EXPECT_EQ(sent[0].Password, c.password);
+            EXPECT_TRUE(sent[0].Id.empty());
+        }
+        screen.mediator->OnRemove();
+    }
+}
+
+TEST(SigninMemberForm, LinksSignInAsGuestAndMarkTheForm) {
+    for (bool signup : {true, false}) {
+        LoginFixture f;
+        Screen<TarvelinLoginView, TarvelinLoginViewMediator> screen(f, [&](TarvelinLoginView& v) {
+            auto button = [&](const char* name) {
+                auto* o = f.views->scene.CreateObject(name, v.Object());
+                return engine::MakeHandle(o->template Add<engine::Button>());
+            };
+            v.TarvelinSignupButton = button("Signup");
+            v.TarvelinForgotPasswordButton = button("Forgot");
+        });
+        screen.mediator->OnRegister();
+        (signup ? screen.view->TarvelinSignupButton : screen.view->TarvelinForgotPasswordButton)
+            ->onClick.Invoke();
+        EXPECT_EQ(framework::SOManager::signup, signup);
+        EXPECT_EQ(framework::SOManager::forgotPassword, !signup);
+        EXPECT_EQ(f.smartFox->logins, 1);  // the guest road ran and the server login followed
+        EXPECT_EQ(f.views->Count("destroy TarvelinLoginView"), 1);  // a good road closes the form
+        screen.mediator->OnRemove();
+        framework::SOManager::signup = framework::SOManager::forgotPassword = false;
+    }
+}
+
+}  // namespace
+}  // namespace kolvar::signin::testing
