@@ -83,6 +83,20 @@ struct VectorStream {
     static std::vector<uint8_t>& Self(SDL_RWops* ctx) { return *static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1); }
 };
 
+// Every chunk must lie inside the data, up to and including IEND: the PNG reader would otherwise
+// go on inflating past a short read.
+bool PngChunksFit(std::span<const uint8_t> b) {
+    size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const uint32_t length = Be32(&b[at]);
+        if (length > b.size() - at - 12) return false;
+        const bool end = std::memcmp(&b[at + 4], "IEND", 4) == 0;
+        at += size_t(length) + 12;
+        if (end) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<ImageHeader> ImageCodec::ReadHeader(std::span<const uint8_t> b, std::string& error) {
@@ -120,12 +134,19 @@ std::shared_ptr<engine::Texture> ImageCodec::Decode(std::span<const uint8_t> byt
         error = "truncated JPEG";
         return nullptr;
     }
+    if (header->format == ImageFormat::Png && !PngChunksFit(bytes)) {
+        error = "truncated PNG";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, header->format == ImageFormat::Png ? "PNG" : "JPG");
+    // The format's own reader: a typed load would still let SDL_image pick any decoder (SVG among
+    // them) from the contents.
+    SDL_Surface* loaded = header->format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) {
         error = std::string("undecodable picture: ") + IMG_GetError();
         return nullptr;

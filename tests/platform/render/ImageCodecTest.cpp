@@ -126,6 +126,16 @@ TEST(ImageCodec, TruncatedOrCorruptDataFailsCleanly) {
     auto cut = [](const std::vector<uint8_t>& v, size_t n) { return std::vector<uint8_t>(v.begin(), v.begin() + n); };
     std::vector<uint8_t> flipped = png;
     flipped[png.size() / 2] ^= 0xFF;  // inside the compressed data: the chunk CRC no longer matches
+    // A JPEG start and frame header whose body is an SVG document: only the JPEG reader may see it.
+    std::vector<uint8_t> svgInJpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x01, 0x01, 0x08, 0x00, 0x04, 0x00, 0x04};
+    const std::string svg = "<svg width=\"4\" height=\"4\"></svg>" + std::string(200, ' ');
+    svgInJpeg.insert(svgInJpeg.end(), svg.begin(), svg.end());
+    svgInJpeg.push_back(0xFF);
+    svgInJpeg.push_back(0xD9);
+    // The first data chunk claims megabytes that the file does not hold.
+    std::vector<uint8_t> longIdat = cut(png, 33);
+    const uint8_t idat[] = {0x00, 0x90, 0x00, 0x00, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x01, 0x02};
+    longIdat.insert(longIdat.end(), std::begin(idat), std::end(idat));
     std::vector<Case> cases = {
         {"empty", {}},
         {"signature only", cut(png, 8)},
@@ -137,6 +147,8 @@ TEST(ImageCodec, TruncatedOrCorruptDataFailsCleanly) {
         {"JPEG cut in half", cut(jpg, jpg.size() / 2)},
         {"JPEG without its end marker", cut(jpg, jpg.size() - 2)},
         {"not a picture", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
+        {"JPEG markers around a vector drawing", svgInJpeg},
+        {"PNG data chunk longer than the file", longIdat},
     };
     for (const auto& c : cases) {
         std::string error;
