@@ -48,15 +48,18 @@ protected:
         auto* object = loader.LoadView(type, "", "", canvas, &error);
         EXPECT_TRUE(object) << type << ": " << error;
         if (!object) return nullptr;
-        loop.Advance(1.0 / 60);
-        if (renderer) {
-            fs::path dir = fs::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "signin";
-            fs::create_directories(dir);
-            EXPECT_TRUE(renderer->SaveScreenshot(dir / (type + ".png"))) << type;
-        }
+        Shoot(type);
         auto* view = object->Find<V>();
         EXPECT_TRUE(view) << type;
         return view;
+    }
+
+    void Shoot(const std::string& name) {
+        loop.Advance(1.0 / 60);
+        if (!renderer) return;
+        fs::path dir = fs::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "signin";
+        fs::create_directories(dir);
+        EXPECT_TRUE(renderer->SaveScreenshot(dir / (name + ".png"))) << name;
     }
 
     engine::Scene scene;
@@ -70,6 +73,9 @@ TEST_F(SigninLayoutTest, MaintenanceView) {
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->RetryText && v->RetryButton && v->Logo);
     EXPECT_FALSE(v->RetryButton->Object()->ActiveSelf());  // hidden until the mediator shows it
+    v->RetryText->SetText("Bağlantı sağlanamadı!\nLütfen daha sonra tekrar deneyiniz.");
+    v->RetryButton->Object()->SetActive(true);
+    Shoot("MaintenanceView-Retry");
 }
 
 TEST_F(SigninLayoutTest, LoginView) {
