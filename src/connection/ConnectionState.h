@@ -1,14 +1,14 @@
 #pragma once
-// Process-wide state of the connection that code outside the injection reaches: the current
-// client and services, where the user is (salon group, open table), and the room-navigation
-// target. Main thread only, plain fields without notification. The shared-state class of the
-// framework forwards its fields of the same names here.
+// The connection's view of the shared state: typed handles of the client and the services for
+// code outside the injection, and the location and navigation-target fields, which are the
+// framework's SOManager fields themselves (references), so there is one copy of each. Main
+// thread only, plain fields without notification.
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
+#include "framework/SOManager.h"
 #include "platform/gameserver/GameServerClient.h"
 #include "platform/gameserver/Room.h"
 #include "platform/inject/InstanceHandle.h"
@@ -29,45 +29,50 @@ public:
 };
 
 struct ConnectionState {
+    using SO = framework::SOManager;
+
     static inline std::weak_ptr<gameserver::GameServerClient> Client;
     static inline std::weak_ptr<ISmartFoxService> SmartFoxService;
     static inline std::weak_ptr<IRoomService> RoomService;
     static inline std::weak_ptr<IProfilePictureService> ProfilePictureService;
 
-    // Location, cleared before every connection (Reset).
-    static inline std::string joinedGroup;
-    static inline gameserver::RoomPtr joinedGameRoom;
+    // Location, cleared before every connection (SOManager::Reset).
+    static inline std::string& joinedGroup = SO::joinedGroup;
+    static inline gameserver::RoomPtr& joinedGameRoom = SO::joinedGameRoom;
 
     // Navigation target; survives connection losses.
-    static inline std::int32_t nextGameType = 0;
-    static inline std::string nextRoomGroup;
-    static inline std::string nextRoomName;
-    static inline std::int32_t nextRoomSlot = 0;
-    static inline bool homePlayNow = false;
-
-    // Friend user names of the signed-in user (filled by the friends area).
-    static inline std::set<std::string, std::less<>> myFriendList;
+    static inline std::int32_t& nextGameType = SO::nextGameType;
+    static inline std::string& nextRoomGroup = SO::nextRoomGroup;
+    static inline std::string& nextRoomName = SO::nextRoomName;
+    static inline std::int32_t& nextRoomSlot = SO::nextRoomSlot;
+    static inline bool& homePlayNow = SO::homePlayNow;
 
     static inline inject::InstanceHandle<IHomeScreenNavigation> HomeScreen{"HomeViewMediator.Instance"};
 
-    // What belongs to one connection.
-    static void Reset() {
-        joinedGroup.clear();
-        joinedGameRoom.reset();
-        myFriendList.clear();
+    // Publishes the client and a service in the shared state. The shared state holds them without
+    // owning them: the contexts own their singletons.
+    static void SetClient(const std::shared_ptr<gameserver::GameServerClient>& client) {
+        Client = client;
+        SO::Client = client;
     }
+    template <typename T>
+    static std::shared_ptr<void> Unowned(T* service) {
+        return std::shared_ptr<void>(std::shared_ptr<void>{}, static_cast<void*>(service));
+    }
+
     // Everything, for tests.
     static void ResetAllForTests() {
-        Reset();
+        SO::Reset();
         Client.reset();
         SmartFoxService.reset();
         RoomService.reset();
         ProfilePictureService.reset();
-        nextGameType = 0;
-        nextRoomGroup.clear();
-        nextRoomName.clear();
-        nextRoomSlot = 0;
-        homePlayNow = false;
+        SO::Client.reset();
+        SO::SmartFoxService.reset();
+        SO::RoomService.reset();
+        SO::ProfilePictureService.reset();
+        SO::nextReset();
+        SO::homePlayNow = false;
     }
 };
 

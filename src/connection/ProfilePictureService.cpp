@@ -33,6 +33,7 @@ void ProfilePictureService::Inject(inject::Injector& in) {
 
 void ProfilePictureService::PostConstruct() {
     ConnectionState::ProfilePictureService = std::static_pointer_cast<IProfilePictureService>(shared_from_this());
+    framework::SOManager::ProfilePictureService = ConnectionState::Unowned(static_cast<IProfilePictureService*>(this));
 }
 
 std::shared_ptr<TexturePromise> ProfilePictureService::Load(const gameserver::UserPtr& user, bool thumb) {

@@ -9,12 +9,7 @@ namespace kolvar::connection {
 
 using S = ConnectionState;
 
-void RoomNavigation::NextReset() {
-    S::nextGameType = 0;
-    S::nextRoomGroup.clear();
-    S::nextRoomName.clear();
-    S::nextRoomSlot = 0;
-}
+void RoomNavigation::NextReset() { framework::SOManager::nextReset(); }
 
 void RoomNavigation::Next() {
     auto rooms = S::RoomService.lock();

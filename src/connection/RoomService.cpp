@@ -68,6 +68,7 @@ void RoomService::PostConstruct() {
                 OnExtensionResponse(command, params);
             });
     ConnectionState::RoomService = std::static_pointer_cast<IRoomService>(shared_from_this());
+    framework::SOManager::RoomService = ConnectionState::Unowned(static_cast<IRoomService*>(this));
 }
 
 gameserver::GameServerClient* RoomService::Client() const {

@@ -70,6 +70,7 @@ void SmartFoxService::Inject(inject::Injector& in) {
 
 void SmartFoxService::PostConstruct() {
     ConnectionState::SmartFoxService = std::static_pointer_cast<ISmartFoxService>(shared_from_this());
+    framework::SOManager::SmartFoxService = ConnectionState::Unowned(static_cast<ISmartFoxService*>(this));
     if (Disconnect) {
         Disconnect->AddListener(engine::MakeHandle(this), [this] {
             // A log-out: the held login and the navigation target belong to the old session.
@@ -123,7 +124,7 @@ void SmartFoxService::Reset() {
     // The client's own dump stays off: it would print the Apple e-mail and display name of the
     // login; our diagnostic lines below follow Log and LogFull instead.
     client_ = std::make_shared<gameserver::GameServerClient>(false);
-    ConnectionState::Client = client_;
+    ConnectionState::SetClient(client_);
     Log::Info("Smartfox Version : ", gameserver::GameServerClient::Version());
     if (logFull_) {
         for (auto level : {engine::LogLevel::Error, engine::LogLevel::Warning, engine::LogLevel::Info,

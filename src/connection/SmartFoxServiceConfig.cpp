@@ -5,6 +5,8 @@
 #include "connection/LoginResultCommands.h"
 #include "connection/ParseEmailCommand.h"
 #include "connection/ParseRoomsCommand.h"
+#include "connection/RoomNavigation.h"
+#include "framework/SOManager.h"
 #include "connection/RoomService.h"
 #include "connection/SetUserSettingsCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
@@ -71,6 +73,8 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands, inject::I
     commands.Bind<SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
     // 8. the event pump
     mediation.Bind<SmartFoxView, SmartFoxViewMediator>();
+    // The shared state's navigation step is this subsystem's.
+    framework::SOManager::nextStep = &RoomNavigation::Next;
 }
 
 void SmartFoxServiceConfig::BindMainContextCommands(inject::CommandBinder& commands) {

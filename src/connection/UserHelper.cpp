@@ -133,7 +133,7 @@ bool UserHelper::IsBlocked(const UserPtr& user, const UserPtr& target) {
 std::int32_t UserHelper::SilenceLevel(const UserPtr& user) { return IntVar(user, IS_SILENT); }
 
 bool UserHelper::IsFriend(const UserPtr& /*user*/, std::string_view id) {
-    return ConnectionState::myFriendList.find(id) != ConnectionState::myFriendList.end();
+    return framework::SOManager::myFriendList.count(std::string(id)) != 0;
 }
 
 bool UserHelper::IsFriend(const UserPtr& user, const UserPtr& target) {

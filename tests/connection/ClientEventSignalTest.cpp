@@ -248,6 +248,17 @@ TEST_F(ConnectionClientEvents, OnlyJoiningAnOrdinaryRoomAdvancesTheNavigation) {
     }
 }
 
+TEST_F(ConnectionClientEvents, TheSharedStateIsTheConnectionsOwn) {
+    framework::SOManager::nextGameType = 6;
+    framework::SOManager::next();  // the step machine the connection installed
+    EXPECT_EQ(ConnectionState::nextGameType, 0);
+    ConnectionState::joinedGroup = "hanvesk";
+    framework::SOManager::Reset();
+    EXPECT_TRUE(ConnectionState::joinedGroup.empty());
+    EXPECT_EQ(framework::SOManager::Client.get(), &service->Client());
+    EXPECT_EQ(framework::SOManager::SmartFoxService.get(), static_cast<void*>(static_cast<ISmartFoxService*>(service.get())));
+}
+
 TEST_F(ConnectionClientEvents, DisablingThePumpObjectReenablesItHalfASecondLater) {
     engine::SceneObject* pump = service->PumpObject();
     ASSERT_NE(pump, nullptr);

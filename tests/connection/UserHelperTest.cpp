@@ -110,11 +110,11 @@ TEST(ConnectionUserHelper, CanSeeHiddenUsersByPrivilege) {
 }
 
 TEST(ConnectionUserHelper, IsFriendReadsTheSignedInUsersMapWhateverUserIsPassed) {
-    ConnectionState::myFriendList = {"200"};
+    framework::SOManager::myFriendList = {{"200", {}}};
     EXPECT_TRUE(UserHelper::IsFriend(UserWith({}, 0, "999"), "200"));
     EXPECT_TRUE(UserHelper::IsFriend(nullptr, UserWith({}, 0, "200")));
     EXPECT_FALSE(UserHelper::IsFriend(UserWith({}, 0, "200"), "999"));
-    ConnectionState::myFriendList.clear();
+    framework::SOManager::myFriendList.clear();
 }
 
 TEST(ConnectionUserSettings, DefaultsWithoutObjectAndZeroForMissingKeys) {
