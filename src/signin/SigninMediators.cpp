@@ -707,3 +707,28 @@ void SigninViewsConfig::Configure(inject::CommandBinder&, inject::InjectionBinde
 }
 
 }  // namespace kolvar::signin
+
+namespace kolvar::signin {
+
+const char* OpenSigninFormsForHome(framework::IViewManagerService& views,
+                                   const gameserver::UserPtr& me) {
+    if (SOManager::signup) {
+        views.Create<TarvelinSignupView>();
+        return "TarvelinSignupView";
+    }
+    if (SOManager::forgotPassword) {
+        views.Create<TarvelinForgotPasswordView>();
+        return "TarvelinForgotPasswordView";
+    }
+    if (!me) return nullptr;
+    const auto* puv = me->GetVariable("puv");
+    auto obj = puv && !puv->IsNull() ? puv->GetSFSObjectValue() : nullptr;
+    auto sd = obj ? obj->GetSFSObject("sd") : nullptr;
+    if (sd && sd->GetBool("d")) {
+        views.Get<AccountDeletingView>(true);
+        return "AccountDeletingView";
+    }
+    return nullptr;
+}
+
+}  // namespace kolvar::signin

@@ -267,3 +267,13 @@ struct SigninViewsConfig {
 };
 
 }  // namespace kolvar::signin
+
+namespace kolvar::signin {
+
+// What the home screen does for sign-in when it opens, for a home screen that does not do it
+// itself yet: the sign-up or forgotten-password form while its mark is set, else the account
+// deletion notice when the user's "puv"."sd"."d" is true. Returns the type opened, or none.
+const char* OpenSigninFormsForHome(framework::IViewManagerService& views,
+                                   const gameserver::UserPtr& me);
+
+}  // namespace kolvar::signin

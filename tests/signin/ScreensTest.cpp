@@ -414,3 +414,41 @@ TEST(SigninMemberForm, LinksSignInAsGuestAndMarkTheForm) {
 
 }  // namespace
 }  // namespace kolvar::signin::testing
+
+namespace kolvar::signin::testing {
+namespace {
+
+TEST(SigninHomeForms, WhatTheHomeScreenOpens) {
+    auto puv = [](bool deleting) {
+        auto sd = gameserver::SFSObject::NewInstance();
+        sd->PutBool("d", deleting);
+        sd->PutUtfString("pin", "1234");
+        auto o = gameserver::SFSObject::NewInstance();
+        o->PutSFSObject("sd", sd);
+        return gameserver::Variable::Object("puv", o);
+    };
+    struct Case {
+        bool signup, forgot;
+        std::optional<bool> deleting;
+        const char* opened;
+    } cases[] = {
+        {true, false, true, "TarvelinSignupView"},
+        {false, true, std::nullopt, "TarvelinForgotPasswordView"},
+        {false, false, true, "AccountDeletingView"},
+        {false, false, false, nullptr},
+        {false, false, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        FakeViewManager views;
+        framework::SOManager::signup = c.signup;
+        framework::SOManager::forgotPassword = c.forgot;
+        auto me = std::make_shared<gameserver::User>(1, "100001", true);
+        if (c.deleting) me->SetVariable(puv(*c.deleting));
+        const char* opened = OpenSigninFormsForHome(views, me);
+        EXPECT_EQ(opened ? std::string(opened) : "", c.opened ? std::string(c.opened) : "");
+    }
+    framework::SOManager::signup = framework::SOManager::forgotPassword = false;
+}
+
+}  // namespace
+}  // namespace kolvar::signin::testing
