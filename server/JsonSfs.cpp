@@ -115,7 +115,10 @@ bool Typed(const std::string& type, const json& v, SFSValue& out, std::string& e
         out = SFSValue::Long(x);
     } else if (type == "float") {
         if (!v.is_number()) return bad();
-        out = SFSValue::Float(v.get<float>());
+        // Outside a float's range the conversion itself would be undefined.
+        const double d = v.get<double>();
+        if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) return bad();
+        out = SFSValue::Float(static_cast<float>(d));
     } else if (type == "double") {
         if (!v.is_number()) return bad();
         out = SFSValue::Double(v.get<double>());

@@ -47,7 +47,8 @@ void RunLine(GameServer& server, std::string_view line) {
     if (request.contains("params") && request["params"].is_object()) CheckConversion(request["params"]);
 
     const Json id = request.contains("id") ? request["id"] : Json();
-    if (request.value("op", "") != "wait_until") {
+    const auto op = request.find("op");
+    if (op == request.end() || !op->is_string() || op->get<std::string>() != "wait_until") {
         Json answer = server.Execute(request);
         if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean()) std::abort();
         Json out{{"id", id}};

@@ -252,7 +252,8 @@ TEST(JsonSfs, PlainAndTypedValuesMapToTheExpectedWireTypes) {
     EXPECT_EQ(o.GetByte("byte"), 255);
 
     for (const char* bad : {R"({"x": {"$type": "short", "value": 40000}})", R"({"x": {"$type": "bool", "value": 1}})",
-                            R"({"x": {"$type": "what", "value": 1}})"})
+                            R"({"x": {"$type": "what", "value": 1}})",
+                            R"({"x": {"$type": "float", "value": 1e300}})"})
         EXPECT_EQ(JsonToSfsObject(Json::parse(bad)).object, nullptr) << bad;
     EXPECT_EQ(SfsToJson(o)["l"], 5000000000LL);
 }
