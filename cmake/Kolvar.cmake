@@ -12,6 +12,10 @@ if(KOLVAR_SANITIZE)
                          -fno-sanitize-recover=all)
   target_link_options(kolvar_options INTERFACE -fsanitize=${KOLVAR_SANITIZE})
 endif()
+# In the fuzz build every library gives the fuzzer its coverage, not only the target's own file.
+if(KOLVAR_FUZZ)
+  target_compile_options(kolvar_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_include_directories(kolvar_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
 
 # Where the executables and their resources land, so that the client finds
