@@ -180,6 +180,8 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         if (std::chrono::steady_clock::now() > next + frame * 10) next = std::chrono::steady_clock::now();
     }
     scene.Quit();
+    // The root object (and the audio source the renderer made) goes before the renderer does.
+    if (auto* root = scene.FindByName(framework::Bootstrap::kObjectName)) scene.Destroy(root);
     preferences.Save();
     Context::OnBound = nullptr;
     platform = framework::Platform{};

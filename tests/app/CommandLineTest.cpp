@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/ClientApp.h"
+
+namespace kolvar::app::testing {
+namespace {
+
+TEST(CommandLineTest, OptionsAndErrors) {
+    std::string error;
+    auto line = ParseCommandLine({"--headless", "--data-dir", "/d", "--config-url=http://x/c.json", "--screenshots",
+                                  "/s", "--resources", "/r", "--exit-after-home"},
+                                 error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->headless);
+    EXPECT_EQ(line->dataDir, "/d");
+    EXPECT_EQ(line->configUrl, "http://x/c.json");
+    EXPECT_EQ(line->screenshots, "/s");
+    EXPECT_EQ(line->resources, "/r");
+    EXPECT_TRUE(line->exitAfterHome);
+
+    auto empty = ParseCommandLine({}, error);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->headless);
+    EXPECT_FALSE(empty->dataDir);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--data-dir"}, {"--bogus"}, {"--headless", "extra"}, {"--resources"}}) {
+        error.clear();
+        EXPECT_FALSE(ParseCommandLine(bad, error)) << bad.back();
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(CommandLineTest, HeadlessWithoutADisplay) {
+    struct Case {
+        bool flag;
+        std::map<std::string, std::string> env;
+        bool headless;
+    };
+    for (const Case& c : {Case{false, {}, true}, Case{false, {{"DISPLAY", ":0"}}, false},
+                          Case{false, {{"WAYLAND_DISPLAY", "wayland-0"}}, false},
+                          Case{true, {{"DISPLAY", ":0"}}, true}}) {
+        CommandLine line;
+        line.headless = c.flag;
+        auto env = [&c](const char* name) -> std::optional<std::string> {
+            auto it = c.env.find(name);
+            if (it == c.env.end()) return std::nullopt;
+            return it->second;
+        };
+        EXPECT_EQ(RunsHeadless(line, env), c.headless);
+    }
+}
+
+TEST(CommandLineTest, ScreenshotNamesCountFromOne) {
+    EXPECT_EQ(ScreenshotName(1, "SplashView"), "001-SplashView.png");
+    EXPECT_EQ(ScreenshotName(42, "HomeView"), "042-HomeView.png");
+    EXPECT_EQ(ScreenshotName(1234, "AlertView"), "1234-AlertView.png");
+}
+
+}  // namespace
+}  // namespace kolvar::app::testing
