@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "connection/IConfigLoaderService.h"
+#include "signin/IConfigLoaderService.h"
 #include "connection/IConnectionHost.h"
-#include "connection/ILoginService.h"
+#include "signin/ILoginService.h"
 #include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
 #include "platform/engine/base/Handle.h"
