@@ -179,6 +179,9 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         std::this_thread::sleep_until(next);
         if (std::chrono::steady_clock::now() > next + frame * 10) next = std::chrono::steady_clock::now();
     }
+    // Views opened just before the end still get their picture.
+    for (const auto& p : pending) renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
+    pending.clear();
     scene.Quit();
     // The root object (and the audio source the renderer made) goes before the renderer does.
     if (auto* root = scene.FindByName(framework::Bootstrap::kObjectName)) scene.Destroy(root);
