@@ -1,6 +1,7 @@
 #include "connection/SmartFoxServiceConfig.h"
 
 #include "connection/DevelopmentSignIn.h"
+#include "connection/FrameworkConnectionHost.h"
 #include "connection/IConnectionHost.h"
 #include "connection/LoginResultCommands.h"
 #include "connection/ParseEmailCommand.h"
@@ -56,6 +57,9 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands, inject::I
     injection.BindSingleton<SmartFoxRoomsUpdatedSignal>(Sharing::Shared);
     injection.BindSingleton<SmartFoxJoinRoomStartedSignal>(Sharing::Shared);
     if (!injection.HasBinding<DisconnectSignal>()) injection.BindSingleton<DisconnectSignal>(Sharing::Shared);
+    // What the service reads of the application, unless a test or the program bound its own.
+    if (!injection.HasBinding<IConnectionHost>())
+        injection.BindSingleton<IConnectionHost, FrameworkConnectionHost>(Sharing::Shared);
     // 3. server-facing services
     injection.BindSingleton<ISmartFoxService, SmartFoxService>(Sharing::Shared);
     injection.BindSingleton<IRoomService, RoomService>(Sharing::Shared);
