@@ -190,3 +190,24 @@ TEST_F(StartupTest, EachContextHasItsOwnRoutineRunner) {
 
 }  // namespace
 }  // namespace kolvar::app::testing
+
+namespace kolvar::app::testing {
+namespace {
+
+TEST_F(StartupTest, WakeStepPreparesTheScene) {
+    Build();
+    ASSERT_TRUE(bootstrap->BackgroundImage && bootstrap->ShadowImage && bootstrap->Overlay);
+    EXPECT_EQ(bootstrap->BackgroundImage->SpriteName(), "Game-Background");
+    EXPECT_TRUE(bootstrap->BackgroundImage->Object()->ActiveSelf());
+    EXPECT_EQ(bootstrap->ShadowImage->SpriteName(), "Game-Background-Shadow");
+    EXPECT_FALSE(bootstrap->Overlay->Object()->ActiveSelf());
+    EXPECT_EQ(bootstrap->Overlay->Object()->Rect().SizeDelta().x, 1280);
+    EXPECT_EQ(bootstrap->Overlay->Object()->Rect().SizeDelta().y, 720);
+    // The header background waits for the salon room or the table screen.
+    EXPECT_FALSE(bootstrap->BackgroundHeaderImage->Object()->ActiveSelf());
+    // The game background keeps its slices from the library's table.
+    EXPECT_EQ(bootstrap->BackgroundImage->GetSprite()->Border().bottom, 110);
+}
+
+}  // namespace
+}  // namespace kolvar::app::testing
