@@ -155,16 +155,16 @@ TEST_F(LayoutLoaderTest, MissingOrRefusedLayoutsGiveNothing) {
     EXPECT_EQ(scene.ObjectCount(), before);
 }
 
-TEST(LayoutResourcesTest, EveryLayoutUnderViewsLoads) {
+// The engine's own layouts load with the engine's components alone; the client's tests load
+// every layout with every subsystem's components registered.
+TEST(LayoutResourcesTest, TheEnginesLayoutsLoad) {
     Scene scene;
     ResourceLocator locator(KOLVAR_TEST_RESOURCES_DIR);
     LayoutLoader loader(scene, &locator);
     auto layouts = locator.List("Views", ".json");
     EXPECT_NE(std::find(layouts.begin(), layouts.end(), "Views/WidgetGallery"), layouts.end());
-    for (const std::string& name : layouts) {
-        std::string error;
-        EXPECT_TRUE(loader.Check(name, &error)) << error;
-    }
+    std::string error;
+    EXPECT_TRUE(loader.Check("Views/WidgetGallery", &error)) << error;
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
 
