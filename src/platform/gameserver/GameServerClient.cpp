@@ -15,7 +15,8 @@ namespace {
 
 // Values under these keys never reach a log line: passwords and their hashes, tokens, and the
 // login name (one sign-in road carries an access token there).
-constexpr std::array<std::string_view, 6> kSecretKeys = {"pw", "un", "password", "appleIdToken", "tk", "rt"};
+constexpr std::array<std::string_view, 8> kSecretKeys = {"pw",  "un", "password",   "appleIdToken",
+                                                           "tk",  "rt", "appleEmail", "appleDisplayName"};
 
 bool IsSecretKey(std::string_view key) {
     return std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end();

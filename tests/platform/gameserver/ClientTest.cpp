@@ -312,13 +312,16 @@ TEST_F(ClientFixture, DebugOutputNeverShowsLoginSecrets) {
     auto params = SFSObject::NewInstance();
     params->PutUtfString("password", "hunter2-secret");
     params->PutUtfString("appleIdToken", "apple-token-xyz");
+    params->PutUtfString("appleEmail", "someone@example.org");
+    params->PutUtfString("appleDisplayName", "Ayşe Private");
     params->PutUtfString("language", "tr");
     client.Send(LoginRequest{"fb-access-token-abc", "s3cr3t-pass", "", params});
     ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kLogin) == 1; }));
     EXPECT_TRUE(capture.Contains("sending login"));
     EXPECT_TRUE(capture.Contains("language"));
     const std::string hash = Md5Hex(std::string(kToken) + "s3cr3t-pass");
-    for (const char* secret : {"hunter2-secret", "apple-token-xyz", "fb-access-token-abc", "s3cr3t-pass", kToken}) {
+    for (const char* secret : {"hunter2-secret", "apple-token-xyz", "someone@example.org", "Ayşe Private",
+                               "fb-access-token-abc", "s3cr3t-pass", kToken}) {
         EXPECT_FALSE(capture.Contains(secret)) << secret;
         for (const auto& line : listened) EXPECT_EQ(line.find(secret), std::string::npos) << secret;
     }
