@@ -46,6 +46,7 @@ Json Journal::Redacted(const gameserver::Envelope& envelope, bool incoming) {
             if (cmd == "$G2U" && inner.contains("c")) inner["c"] = kMask;            // captcha answer
             if (cmd == "$G2U" && inner.contains("p")) inner["p"] = kMask;            // new password
             if (cmd == "$G2U" && inner.contains("r")) inner["r"] = kMask;            // repeated password
+            if (cmd == "$DT" && inner.contains("t")) inner["t"] = kMask;             // push device token
         }
     }
     return params;

@@ -379,5 +379,19 @@ TEST_F(ZoneTest, AppleRoadNeedsTheMatchingIdentityToken) {
         }
 }
 
+TEST(JournalRedaction, ExtensionSecretsAreMasked) {
+    struct Case {
+        const char* cmd;
+        const char* key;
+    };
+    const Case cases[] = {{"$MBP", "r"}, {"$G2U", "c"}, {"$G2U", "p"}, {"$DT", "t"}};
+    for (const auto& c : cases) {
+        auto params = gameserver::SFSObject::NewInstance();
+        params->PutUtfString(c.key, "private-value");
+        const Json out = Journal::Redacted(Extension(c.cmd, params), true);
+        EXPECT_EQ(out.dump().find("private-value"), std::string::npos) << c.cmd << " " << c.key;
+    }
+}
+
 }  // namespace
 }  // namespace kolvar::server::testing
