@@ -89,7 +89,6 @@ private:
     std::vector<LogLine> lines_;
     int sink_ = 0;
     bool restoreConsole_ = false;
-    LogLevel previousLevel_ = LogLevel::Info;
 };
 
 }  // namespace kolvar::engine
