@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/ClientScene.h"
+#include "app/LocalServerProcess.h"
 #include "app/MainContext.h"
 #include "framework/Platform.h"
 #include "framework/ViewManagerService.h"
@@ -15,12 +16,22 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/RealClock.h"
 #include "platform/engine/base/Log.h"
+#include "platform/engine/services/CredentialStore.h"
 #include "platform/engine/services/DeviceFacts.h"
+#include "platform/engine/services/HttpClient.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/render/Renderer.h"
 #include "platform/standins/BrowserOpener.h"
+#include "platform/standins/FacebookPlatform.h"
+#include "platform/standins/PushMessaging.h"
+#include "signin/FirebaseManager.h"
+#include "signin/ILoginService.h"
+#include "signin/SigninViews.h"
+#include "signin/IHttpFetch.h"
+#include "signin/SigninPlatformConfig.h"
+#include "signin/SigninStorage.h"
 #include "platform/tween/FrameTweens.h"
 #include "platform/tween/TweenManager.h"
 
@@ -79,9 +90,33 @@ void OnSignal(int) { interrupted = true; }
 // Frames between a view's creation and its screenshot: its fade-in is over by then.
 constexpr int kScreenshotDelayFrames = 40;
 
-// The local game server child and the sign-in road belong to the start-up subsystem; until it
-// exists the configuration address stays as given (or empty).
-std::string ConfigurationAddress(const CommandLine& line) { return line.configUrl.value_or(""); }
+// kolvar-server sits beside the running executable.
+std::filesystem::path ServerProgram(char* const* argv, int argc) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argc > 0) self = std::filesystem::absolute(argv[0], ec);
+    return self.parent_path() / "kolvar-server";
+}
+
+// The configuration address: the one given, else the local server child's (started here; none
+// when it cannot start, so the splash shows its connection problem).
+std::string ConfigurationAddress(const CommandLine& line, const std::filesystem::path& dataFolder,
+                                 LocalServerProcess& server, char* const* argv, int argc) {
+    if (line.configUrl) return *line.configUrl;
+    const auto program = ServerProgram(argv, argc);
+    if (!server.Start(program.string(), LocalServerProcess::ServerArguments(dataFolder.string()))) {
+        engine::Log::Error("kolvar: the local game server did not start (", program.string(), ")");
+        return {};
+    }
+    engine::Log::Info("kolvar: local game server ready at ", server.ConfigUrl());
+    return server.ConfigUrl();
+}
+
+// Non-owning handles for the services that live on RunClient's stack.
+template <typename T>
+std::shared_ptr<T> Borrowed(T& value) {
+    return std::shared_ptr<T>(&value, [](T*) {});
+}
 }  // namespace
 
 int RunClient(const CommandLine& line, char* const* argv, int argc) {
@@ -120,6 +155,25 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     engine::DeviceFacts device(*dataFolder);
     device.SetScreenSize(renderer->ScreenWidth(), renderer->ScreenHeight());
     standins::DesktopBrowserOpener browser;
+    LocalServerProcess server;
+    const std::string configUrl = ConfigurationAddress(line, *dataFolder, server, argv, argc);
+
+    // What sign-in takes from the program: its settings, the device stores and the HTTP client.
+    auto http = std::make_shared<engine::HttpClient>();
+    auto credentials = std::make_shared<engine::CredentialStore>(*dataFolder);
+    auto settings = std::make_shared<signin::SigninSettings>();
+    settings->ConfigURL = configUrl;
+#ifdef NDEBUG
+    // The development configuration and login exist only in development builds.
+    settings->UseCustomConfig = false;
+    settings->UseCustomLogin = false;
+#endif
+    signin::SigninPlatformConfig::Settings = settings;
+    signin::SigninPlatformConfig::Storage = std::make_shared<signin::SigninStorage>(Borrowed(preferences), credentials);
+    signin::SigninPlatformConfig::Http = std::make_shared<signin::HttpFetch>(http);
+    signin::SigninPlatformConfig::Facebook = std::make_shared<standins::FacebookStandIn>();
+    auto push = std::make_shared<standins::PushMessagingStandIn>();
+    auto firebase = std::make_unique<signin::FirebaseManager>(push, Borrowed(tweens));
 
     auto& platform = framework::Platform::Current();
     platform.tweens = &tweens;
@@ -138,8 +192,11 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     int shotIndex = 0;
     bool homeShown = false;
     bool exitNow = false;
+    framework::ViewRef loginView;
+    std::shared_ptr<signin::ILoginService> login;
     RegisterClientComponents();
     Context::OnBound = [&](inject::InjectionBinder& injection) {
+        login = injection.Get<signin::ILoginService>();
         auto created = injection.Get<framework::ViewCreatedSignal>();
         if (created)
             created->AddListener([&](const framework::ViewRef& view) {
@@ -149,6 +206,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
                 std::fflush(stdout);
                 if (headless) pending.push_back({scene.GetTime().FrameCount() + kScreenshotDelayFrames, name});
                 if (name == "HomeView") homeShown = true;
+                if (name == "LoginView") loginView = view;
             });
     };
     loop.AddHook(engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo& info) {
@@ -159,13 +217,22 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
             }
             renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, it->name));
             if (it->name == "HomeView" && line.exitAfterHome) exitNow = true;
+            // Nobody is there to tap in a headless run to the home screen: with no stored road
+            // to sign in by itself, the sign-in screen's guest button is pressed once it shows.
+            if (it->name == "LoginView" && line.exitAfterHome && !(login && login->HasLoginInfo()))
+                if (auto* view = dynamic_cast<signin::LoginView*>(loginView.Get()))
+                    if (auto* guest = view->GuestLoginButton.Get()) {
+                        engine::Log::Info("kolvar: headless run, signing in as a guest");
+                        guest->Press();
+                    }
             it = pending.erase(it);
         }
     }, engine::FrameLoop::kDrawOrder + 50);
 
-    ClientSceneSettings settings;
-    settings.configUrl = ConfigurationAddress(line);
-    BuildClientScene(scene, settings);
+    ClientSceneSettings sceneSettings;
+    sceneSettings.configUrl = configUrl;
+    BuildClientScene(scene, sceneSettings);
+    firebase->Start();
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
@@ -185,7 +252,13 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     scene.Quit();
     // The root object (and the audio source the renderer made) goes before the renderer does.
     if (auto* root = scene.FindByName(framework::Bootstrap::kObjectName)) scene.Destroy(root);
+    login.reset();
+    firebase.reset();
     preferences.Save();
+    server.Stop();
+    signin::SigninPlatformConfig::Storage.reset();
+    signin::SigninPlatformConfig::Http.reset();
+    signin::SigninPlatformConfig::Settings = std::make_shared<signin::SigninSettings>();
     Context::OnBound = nullptr;
     platform = framework::Platform{};
     return 0;

@@ -2,7 +2,11 @@
 
 #include "app/MainContext.h"
 #include "app/standins/SplashView.h"
+#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInStore.h"
+#include "app/standins/StandInTable.h"
+#include "connection/ConnectionState.h"
+#include "connection/ISmartFoxService.h"
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
 #include "framework/FrameworkComponents.h"
@@ -10,6 +14,8 @@
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/ComponentRegistry.h"
+#include "signin/SigninMediators.h"
+#include "signin/SigninViews.h"
 
 namespace kolvar::app {
 
@@ -18,7 +24,16 @@ void RegisterClientComponents() {
     if (done) return;
     done = true;
     framework::RegisterFrameworkComponents();
-    engine::ComponentRegistry::Global().Register<SplashView>("SplashView").Ref("Status", &SplashView::Status);
+    signin::RegisterSigninComponents();
+    engine::ComponentRegistry::Global().Register<HomeView>("HomeView");
+    // The home screen is a later subsystem's; until then the stand-in opens what sign-in needs
+    // on it and the lag view beside it.
+    signin::SigninHooks::OpenHome = [](framework::IViewManagerService& views) {
+        views.Create<HomeView>();
+        views.Get<LagView>(true);
+        auto smartFox = connection::ConnectionState::SmartFoxService.lock();
+        signin::OpenSigninFormsForHome(views, smartFox ? smartFox->Me() : nullptr);
+    };
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
     };

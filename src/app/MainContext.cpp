@@ -1,6 +1,9 @@
 #include "app/MainContext.h"
 
+#include "app/ConnectionLossScreens.h"
 #include "app/standins/StandInConfigs.h"
+#include "connection/ProfilePictureConfig.h"
+#include "connection/SmartFoxServiceConfig.h"
 #include "framework/Audio.h"
 #include "framework/InternetStatusService.h"
 #include "framework/LazyLoading.h"
@@ -8,6 +11,8 @@
 #include "framework/PreferenceStoreService.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/ViewManagerConfig.h"
+#include "signin/LoginConfig.h"
+#include "signin/SigninPlatformConfig.h"
 
 namespace kolvar::app {
 
@@ -26,6 +31,14 @@ inject::ConfigureFn Traced(const char* name,
         fn(c, i, m);
     };
 }
+// The connection with what it needs of the screens, and the services of the subsystems after it.
+void ConnectionConfig(inject::CommandBinder& commands, inject::InjectionBinder& injection,
+                      inject::MediationBinder& mediation) {
+    if (!injection.HasBinding<connection::IConnectionLossScreens>())
+        injection.BindSingleton<connection::IConnectionLossScreens, ConnectionLossScreens>(inject::Sharing::Shared);
+    connection::SmartFoxServiceConfig::Configure(commands, injection, mediation);
+    LaterServicesConfig::Configure(commands, injection, mediation);
+}
 }  // namespace
 
 std::vector<inject::ConfigureFn> Context::ConfigureFunctions() {
@@ -36,10 +49,11 @@ std::vector<inject::ConfigureFn> Context::ConfigureFunctions() {
         Traced("PersistenceServiceConfig", &PersistenceServiceConfig::Configure),
         Traced("RoutineRunnerServiceConfig", &RoutineRunnerServiceConfig::Configure),
         Traced("ViewManagerConfig", &ViewManagerConfig::Configure),
-        Traced("LoginConfig", &LoginConfig::Configure),
-        Traced("ConfigLoaderConfig", &ConfigLoaderConfig::Configure),
-        Traced("SmartFoxServiceConfig", &SmartFoxServiceConfig::Configure),
-        Traced("ProfilePictureConfig", &ProfilePictureConfig::Configure),
+        Traced("SigninPlatformConfig", &signin::SigninPlatformConfig::Configure),
+        Traced("LoginConfig", &signin::LoginConfig::Configure),
+        Traced("ConfigLoaderConfig", &signin::ConfigLoaderConfig::Configure),
+        Traced("SmartFoxServiceConfig", &ConnectionConfig),
+        Traced("ProfilePictureConfig", &connection::ProfilePictureConfig::Configure),
         Traced("ReportConfig", &ReportConfig::Configure),
         Traced("IngameServiceConfig", &IngameServiceConfig::Configure),
         Traced("AudioServiceConfig", &AudioServiceConfig::Configure),

@@ -20,6 +20,8 @@
 #include "framework/InternetStatusService.h"
 #include "framework/SystemSignals.h"
 #include "platform/inject/ContextStartedSignal.h"
+#include "connection/StandInCommands.h"
+#include "connection/SmartFoxConnectionLostCommand.h"
 
 namespace kolvar::app {
 
@@ -38,7 +40,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     injection.BindSingleton<OpenIngameChatPanelSignal>(Sharing::Local);
     injection.BindSingleton<BackSignal>(Sharing::Shared);
     injection.BindSingleton<RoomSubscribeFailedSignal>(Sharing::Local);
-    injection.BindSingleton<SignupFailedSignal>(Sharing::Shared);
+    // The sign-up refusal signal is bound with the sign-in screens.
     injection.BindSingleton<SystemMessageSignal>(Sharing::Shared);
     injection.BindSingleton<SystemMessageToGameSignal>(Sharing::Shared);
     injection.BindSingleton<SystemMessageToChatSignal>(Sharing::Local);
@@ -48,46 +50,52 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     // Command bindings, in order.
     commands.Bind<inject::ContextStartedSignal, InitCommand>(BindingKind::Once);
     commands.Bind<InternetStatusChangedSignal, InternetStatusChangedCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxRoomJoinSignal, SmartFoxJoinAndPlayCommand, SmartFoxJoinedGameCommand,
-                  SmartFoxJoinedRoomCommand>(BindingKind::Sequence);
-    commands.Bind<SmartFoxRoomJoinErrorSignal, SmartFoxRoomJoinErrorCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxRoomJoinSignal, connection::SmartFoxJoinAndPlayCommand, connection::SmartFoxJoinedGameCommand,
+                  connection::SmartFoxJoinedRoomCommand>(BindingKind::Sequence);
+    commands.Bind<SmartFoxRoomJoinErrorSignal, connection::SmartFoxRoomJoinErrorCommand>(BindingKind::Plain);
     commands.Bind<ShowAlertSignal, ShowAlertCommand>(BindingKind::Plain);
     commands.Bind<DisconnectSignal, DisconnectCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxConnectionResultSignal, SmartFoxConnectionResultCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxConnectionResultSignal, connection::SmartFoxConnectionResultCommand>(BindingKind::Plain);
     commands.Bind<SmartFoxConnectionLostSignal, SmartFoxConnectionLostCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxRoomGroupSubscribeSignal, SmartFoxRoomGroupSubscribeCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxRoomGroupUnsubscribeSignal, SmartFoxRoomGroupUnsubscribeCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxRoomGroupSubscribeSignal, connection::SmartFoxRoomGroupSubscribeCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxRoomGroupUnsubscribeSignal, connection::SmartFoxRoomGroupUnsubscribeCommand>(
+        BindingKind::Plain);
     commands.Bind<FriendRequestSignal, FriendRequestCommand>(BindingKind::Plain);
     commands.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>(BindingKind::Plain);
     commands.Bind<PlayNowSignal, PlayNowCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxInvitationSignal, InvitationReceivedCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxInvitationSignal, connection::InvitationReceivedCommand>(BindingKind::Plain);
     commands.Bind<SmartFoxJoinRoomStartedSignal, JoinRoomStartedCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxLoginResultSignal, CheckPurchasedItemsCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, SetUserSettingsCommand,
-                  ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand, ParseEmailCommand,
-                  VibrationReceivedCommand, CheckStartGameCommand, CheckSystemMessageCommand,
-                  UpdateUserVariablesCommand, PickGameTypeCommand, CaptchaCommand, OpenCloseCampaignCommand,
-                  MobileProductListCommand, GetMessageCommand, FirebaseTopicCommand, SendGiftUserToUserCommand,
-                  WhoLookCommand, LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
-                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand, BonusCollectCommand,
-                  GlobalChatMessageCommand, WatchVideoCompletedCommand, RequestPromotionCommand,
-                  BonusInformationCommand, BestUsersCommand, CheckPrivilegeIdUpdateCommand>(BindingKind::Sequence);
+    // After the connection's own login commands: the purchase check, then the saving of the road.
+    commands.Bind<SmartFoxLoginResultSignal, connection::CheckPurchasedItemsCommand,
+                  TriggerSaveLoginCredentialsCommand>(BindingKind::Plain);
+    commands.Bind<signin::LoginResultSignal, signin::LoginWithSmartFoxCommand>(BindingKind::Plain);
+    // The response sequence after the connection's first seven rows; the system messages, the
+    // captcha and the push topics are handled here, the rest by the connection until their owners
+    // exist.
+    commands.Bind<SmartFoxExtensionResponseSignal, connection::CheckStartGameCommand, CheckSystemMessageCommand,
+                  UpdateUserVariablesCommand, connection::PickGameTypeCommand, CaptchaCommand,
+                  connection::OpenCloseCampaignCommand, connection::MobileProductListCommand,
+                  connection::GetMessageCommand, FirebaseTopicCommand, connection::SendGiftUserToUserCommand,
+                  connection::WhoLookCommand, connection::LevelChangedCommand, connection::VSCommand,
+                  connection::DoubleCommand, connection::DailySeriesCommand, connection::WatchVideoDailyCommand,
+                  connection::FriendCandidatesCommand, connection::LastPlayedUsersCommand,
+                  connection::BonusCollectCommand, connection::GlobalChatMessageCommand,
+                  connection::WatchVideoCompletedCommand, connection::RequestPromotionCommand,
+                  connection::BonusInformationCommand, connection::BestUsersCommand,
+                  connection::CheckPrivilegeIdUpdateCommand, connection::CheckRoomSubscribeFailedCommand,
+                  connection::CheckPauseGameCommand, connection::PlayNowRequestCommand,
+                  connection::CheckStartGameTimerCommand, connection::CheckGameFinishedCommand,
+                  connection::CheckKickUserCommand, connection::UseTelvoraCodeCommand>(BindingKind::Sequence);
     commands.Bind<ShowChatResultMessageSignal, ShowChatResultMessageCommand>(BindingKind::Plain);
     commands.Bind<BreadcrumbsUpdatedSignal, ControlBackgroundShadowCommand>(BindingKind::Plain);
 
     // View mediators.
     mediation.Bind<LoadingView, LoadingViewMediator>();
     mediation.Bind<AlertView, AlertViewMediator>();
-    mediation.Bind<SplashView, SplashViewMediator>();
+    // The splash and the sign-in screens are bound with the sign-in platform values.
 #define KOLVAR_MEDIATE(View) mediation.Bind<View, View##Mediator>();
     KOLVAR_MEDIATE(UserNotificationView)
     KOLVAR_MEDIATE(StartingView)
-    KOLVAR_MEDIATE(MaintenanceView)
-    KOLVAR_MEDIATE(AccountDeletingView)
-    KOLVAR_MEDIATE(LoginView)
-    KOLVAR_MEDIATE(TarvelinLoginView)
-    KOLVAR_MEDIATE(TarvelinSignupView)
-    KOLVAR_MEDIATE(TarvelinForgotPasswordView)
     KOLVAR_MEDIATE(HomeView)
     KOLVAR_MEDIATE(LobbyItemView)
     KOLVAR_MEDIATE(LagView)

@@ -30,7 +30,7 @@ TEST_F(StartupTest, BindsInTheFixedOrderAndRunsInitOnce) {
     Build();
     const std::vector<std::string> expected = {
         "InternetStatusConfig", "LocalizationConfig", "PersistenceServiceConfig", "RoutineRunnerServiceConfig",
-        "ViewManagerConfig", "LoginConfig", "ConfigLoaderConfig", "SmartFoxServiceConfig", "ProfilePictureConfig",
+        "ViewManagerConfig", "SigninPlatformConfig", "LoginConfig", "ConfigLoaderConfig", "SmartFoxServiceConfig", "ProfilePictureConfig",
         "ReportConfig", "IngameServiceConfig", "AudioServiceConfig", "LazyLoadingConfig", "Context.MapBindings",
         "InitCommand.FrameRate", "InitCommand.ScreenSleep", "InitCommand.LazyLoading", "InitCommand.SetRoot",
         "InitCommand.AlwaysOnTop", "InitCommand.LockLoading", "InitCommand.Splash", "InitCommand.GamesService"};
@@ -146,16 +146,16 @@ TEST_F(StartupTest, SplashScreenshot) {
 namespace kolvar::app::testing {
 namespace {
 
-TEST_F(StartupTest, LoginResultRunsAllSevenCommands) {
+TEST_F(StartupTest, ServerLoginRunsTheConnectionsCommandsThenSavesTheRoad) {
     Build();
-    const std::vector<int*> counters = {&TriggerSaveLoginCredentialsCommand::Runs, &RequestRoomsCommand::Runs,
-                                        &RequestLeaderboardCommand::Runs,          &RequestFriendsCommand::Runs,
-                                        &RequestFortuneWheelCommand::Runs,         &RequestEmailCommand::Runs,
-                                        &CheckPurchasedItemsCommand::Runs};
-    std::vector<int> before;
-    for (int* c : counters) before.push_back(*c);
+    // The connection's six, the purchase check and the saving trigger of sign-in.
+    EXPECT_EQ(bootstrap->MainContext()->Commands().CommandCount<SmartFoxLoginResultSignal>(), 8u);
+    int saves = 0;
+    Get<signin::SaveLoginCredentialsSignal>()->AddListener([&] { ++saves; });
     Get<SmartFoxLoginResultSignal>()->Dispatch(nullptr, nullptr, nullptr);
-    for (size_t i = 0; i < counters.size(); ++i) EXPECT_EQ(*counters[i], before[i] + 1) << i;
+    EXPECT_EQ(saves, 1);
+    // A road's accepted result goes on to the server login.
+    EXPECT_EQ(bootstrap->MainContext()->Commands().CommandCount<signin::LoginResultSignal>(), 2u);
 }
 
 TEST_F(StartupTest, EachContextHasItsOwnRoutineRunner) {

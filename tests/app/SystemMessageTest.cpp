@@ -7,6 +7,7 @@
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
+#include "signin/ISigninStorage.h"
 #include "framework/AlertView.h"
 #include "framework/SystemSignals.h"
 #include "platform/engine/base/Log.h"
@@ -55,15 +56,21 @@ protected:
     std::shared_ptr<framework::IViewManagerService> views;
 };
 
+// Appended after the last row: runs only when no row ended the sequence.
+struct SequenceProbe : inject::Command {
+    static inline int Runs = 0;
+    void Execute() override { ++Runs; }
+};
+
 TEST_F(SystemMessageTest, EndsTheSequenceForEverySmAndPassesOthersOn) {
-    const int before = CheckPrivilegeIdUpdateCommand::Runs;
-    const int earlier = BonusInformationCommand::Runs;
+    bootstrap->MainContext()->Commands().Bind<SmartFoxExtensionResponseSignal, SequenceProbe>(
+        inject::BindingKind::Sequence);
+    const int before = SequenceProbe::Runs;
     Send("$SM", Message(""));
-    EXPECT_EQ(CheckPrivilegeIdUpdateCommand::Runs, before);  // ended even without a message
+    EXPECT_EQ(SequenceProbe::Runs, before);  // ended even without a message
     EXPECT_TRUE(out.messages.empty());
     Send("$XYZ", Message("hello"));
-    EXPECT_EQ(CheckPrivilegeIdUpdateCommand::Runs, before + 1);
-    EXPECT_EQ(BonusInformationCommand::Runs, earlier + 1);
+    EXPECT_EQ(SequenceProbe::Runs, before + 1);
     EXPECT_TRUE(out.messages.empty());
 }
 
@@ -164,15 +171,20 @@ TEST_F(SystemMessageTest, FormOutcomes) {
     int disconnects = 0, signupFailures = 0;
     Get<DisconnectSignal>()->AddListener([&] { ++disconnects; });
     Get<SignupFailedSignal>()->AddListener([&] { ++signupFailures; });
-    auto login = std::dynamic_pointer_cast<LoginService>(Get<ILoginService>());
-    ASSERT_TRUE(login);
+    // A deep clear of every road forgets the stored road, the member and the Apple records, and
+    // keeps the guest's name.
+    auto storage = Get<signin::ISigninStorage>();
+    ASSERT_TRUE(storage);
+    storage->SetString("loginType", "tarvelin");
+    storage->SetString("appleUserId", "apple-user");
+    storage->SetString("login_guest", "guest-name");
 
     auto accepted = Message("ok");
     accepted->PutInt("ecode", 2);
     Send("$SM", accepted);
-    EXPECT_EQ(login->clears, 1);
-    EXPECT_TRUE(login->lastDeep);
-    EXPECT_EQ(login->lastType, LoginType::NONE);
+    EXPECT_FALSE(storage->HasKey("loginType"));
+    EXPECT_FALSE(storage->HasKey("appleUserId"));
+    EXPECT_EQ(storage->GetString("login_guest"), "guest-name");
     ASSERT_EQ(out.alerts.size(), 1u);
     EXPECT_EQ(out.alerts[0]->Buttons->front().Text, "OK");
     EXPECT_EQ(out.alerts[0]->Text.rfind("Your membership is complete.", 0), 0u);

@@ -14,10 +14,9 @@ namespace kolvar::app {
                               inject::MediationBinder& mediation);                               \
     };
 
-KOLVAR_STANDIN_CONFIG(LoginConfig)
-KOLVAR_STANDIN_CONFIG(ConfigLoaderConfig)
-KOLVAR_STANDIN_CONFIG(SmartFoxServiceConfig)
-KOLVAR_STANDIN_CONFIG(ProfilePictureConfig)
+// The services of the lobby, profiles, store, chat and moderation subsystems, bound with the
+// connection's configure function as their owners will.
+KOLVAR_STANDIN_CONFIG(LaterServicesConfig)
 KOLVAR_STANDIN_CONFIG(ReportConfig)
 KOLVAR_STANDIN_CONFIG(IngameServiceConfig)
 

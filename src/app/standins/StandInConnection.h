@@ -1,19 +1,25 @@
 #pragma once
-// Stand-ins for the game-server connection subsystem until it is built.
+// The game-server connection's types under the names the main context wires.
 
-#include "app/standins/StandInMacros.h"
+#include "connection/IProfilePictureService.h"
+#include "connection/IRoomService.h"
+#include "connection/ISmartFoxService.h"
+#include "connection/LoginResultCommands.h"
+#include "connection/ParseEmailCommand.h"
+#include "connection/SmartFoxConnectionLostCommand.h"
+#include "connection/SmartFoxJoinAndPlayCommand.h"
+#include "connection/UpdateUserVariablesCommand.h"
 
 namespace kolvar::app {
 
-KOLVAR_STANDIN_COMMAND(SmartFoxJoinAndPlayCommand)
-KOLVAR_STANDIN_COMMAND(SmartFoxConnectionResultCommand)
-KOLVAR_STANDIN_COMMAND(SmartFoxConnectionLostCommand)
-KOLVAR_STANDIN_COMMAND(UserExitRoomCommand)
-KOLVAR_STANDIN_COMMAND(RequestEmailCommand)
-KOLVAR_STANDIN_COMMAND(ParseEmailCommand)
-KOLVAR_STANDIN_COMMAND(UpdateUserVariablesCommand)
-KOLVAR_STANDIN_SERVICE(ISmartFoxService, SmartFoxService)
-KOLVAR_STANDIN_SERVICE(IRoomService, RoomService)
-KOLVAR_STANDIN_SERVICE(IProfilePictureService, ProfilePictureService)
+using connection::IProfilePictureService;
+using connection::IRoomService;
+using connection::ISmartFoxService;
+using connection::ParseEmailCommand;
+using connection::RequestEmailCommand;
+using connection::SmartFoxConnectionLostCommand;
+using connection::SmartFoxJoinAndPlayCommand;
+using connection::UserExitRoomCommand;
+using connection::UpdateUserVariablesCommand;
 
 }  // namespace kolvar::app

@@ -1,12 +1,13 @@
 #pragma once
-// Signals of subsystems that are not built yet, with the values their owners give them. Each
-// subsystem replaces its own when it lands.
+// Signals of subsystems that are not built yet, with the values their owners give them, and the
+// built subsystems' signals under the names the main context wires.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "connection/SmartFoxSignals.h"
 #include "framework/ViewSignals.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/gameserver/Event.h"
@@ -15,6 +16,7 @@
 #include "platform/gameserver/SFSObject.h"
 #include "platform/gameserver/User.h"
 #include "platform/inject/Signal.h"
+#include "signin/SigninSignals.h"
 
 namespace kolvar::app {
 
@@ -35,23 +37,23 @@ class SwitchToUsersChatPanelSignal : public Signal<std::string> {};
 class CloseIngameChatPanelSignal : public Signal<> {};
 class OpenIngameChatPanelSignal : public Signal<> {};
 class RoomSubscribeFailedSignal : public Signal<> {};
-class SignupFailedSignal : public Signal<> {};
+using signin::SignupFailedSignal;
 class ContainerResizeHeightSignal : public Signal<float> {};
 class ViewResizedForWebGLSignal : public Signal<framework::ViewRef> {};
 
 // Game-server connection.
-class SmartFoxConnectionResultSignal : public Signal<bool, float, EventPtr> {};
-class SmartFoxConnectionLostSignal : public Signal<std::string, EventPtr> {};
-class SmartFoxLoginResultSignal : public Signal<UserPtr, SFSObjectPtr, EventPtr> {};
-class SmartFoxUserExitRoomSignal : public Signal<RoomPtr, UserPtr, EventPtr> {};
-class SmartFoxRoomJoinSignal : public Signal<RoomPtr, EventPtr> {};
-class SmartFoxRoomJoinErrorSignal : public Signal<int16_t, std::string, EventPtr> {};
-class SmartFoxRoomGroupSubscribeSignal : public Signal<std::string, std::vector<RoomPtr>, EventPtr> {};
-class SmartFoxRoomGroupUnsubscribeSignal : public Signal<std::string, EventPtr> {};
-class SmartFoxInvitationSignal : public Signal<InvitationPtr, EventPtr> {};
-class SmartFoxExtensionResponseSignal : public Signal<std::string, SFSObjectPtr, EventPtr> {};
-class SmartFoxJoinRoomStartedSignal : public Signal<std::string> {};
-class DisconnectSignal : public Signal<> {};
+using connection::DisconnectSignal;
+using connection::SmartFoxConnectionLostSignal;
+using connection::SmartFoxConnectionResultSignal;
+using connection::SmartFoxExtensionResponseSignal;
+using connection::SmartFoxInvitationSignal;
+using connection::SmartFoxJoinRoomStartedSignal;
+using connection::SmartFoxLoginResultSignal;
+using connection::SmartFoxRoomGroupSubscribeSignal;
+using connection::SmartFoxRoomGroupUnsubscribeSignal;
+using connection::SmartFoxRoomJoinErrorSignal;
+using connection::SmartFoxRoomJoinSignal;
+using connection::SmartFoxUserExitRoomSignal;
 
 // Lobby, profiles, chat.
 class FriendRequestSignal : public Signal<UserPtr> {};
