@@ -488,6 +488,17 @@ def extras():
     return out
 
 
+def apple_road_button():
+    # The sign-in screen's dark road button: a fruit silhouette with a leaf, no lettering (the
+    # language suffix picks the sprite, so both languages share the drawing).
+    body = rrect(2, 2, 396, 76, 16, "#111111", "#3A3A3A", 2)
+    body += '<circle cx="70" cy="44" r="20" fill="#FFFFFF"/>\n'
+    body += '<path d="M70 24 C70 14 76 9 84 8 C84 16 78 22 70 24 Z" fill="#FFFFFF"/>\n'
+    body += rrect(110, 34, 250, 6, 3, "#FFFFFF")
+    body += rrect(110, 48, 180, 6, 3, "#8A8A8A")
+    return svg(400, 80, body)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {}
@@ -510,6 +521,8 @@ def main():
     sprites["Game-Male"] = sprites["Avatar1"]
     sprites["Game-Female"] = sprites["Avatar2"]
     sprites["Game-Bot"] = avatar("#4A6283", "", "", "#2B3A4F", bot=True)
+    sprites["Login-SignInWithApple-EN"] = apple_road_button()
+    sprites["Login-SignInWithApple-TR"] = sprites["Login-SignInWithApple-EN"]
     sprites["CardBack"] = card_back()
     for si, suit in enumerate(SUIT_ORDER):
         for rank in range(1, 14):
