@@ -21,6 +21,7 @@
 #include "platform/engine/services/HttpClient.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/IImageDecoder.h"
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/render/Renderer.h"
 #include "platform/standins/BrowserOpener.h"
@@ -197,6 +198,10 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     RegisterClientComponents();
     Context::OnBound = [&](inject::InjectionBinder& injection) {
         login = injection.Get<signin::ILoginService>();
+        // The profile pictures decode with the renderer's codec.
+        if (!injection.HasBinding<engine::IImageDecoder>())
+            injection.BindValue<engine::IImageDecoder>(Borrowed<engine::IImageDecoder>(renderer->Codec()),
+                                                       inject::Sharing::Shared);
         auto created = injection.Get<framework::ViewCreatedSignal>();
         if (created)
             created->AddListener([&](const framework::ViewRef& view) {

@@ -14,6 +14,7 @@
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/ComponentRegistry.h"
+#include "platform/engine/ui/ResourceLocator.h"
 #include "signin/SigninMediators.h"
 #include "signin/SigninViews.h"
 
@@ -30,7 +31,9 @@ void RegisterClientComponents() {
     // on it and the lag view beside it.
     signin::SigninHooks::OpenHome = [](framework::IViewManagerService& views) {
         views.Create<HomeView>();
-        views.Get<LagView>(true);
+        // The lag view comes with the table screen's layout; until then there is none to open.
+        static constexpr std::string_view kJson[] = {".json"};
+        if (engine::ResourceLocator::Default().Find("Views/LagView", kJson)) views.Get<LagView>(true);
         auto smartFox = connection::ConnectionState::SmartFoxService.lock();
         signin::OpenSigninFormsForHome(views, smartFox ? smartFox->Me() : nullptr);
     };
