@@ -188,6 +188,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     struct Pending {
         int64_t frame;
         std::string name;
+        const engine::View* view;
     };
     std::vector<Pending> pending;
     int shotIndex = 0;
@@ -209,29 +210,49 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
                 const std::string name = framework::ViewTypeName(typeid(*view.Get()));
                 std::printf("view %s\n", name.c_str());
                 std::fflush(stdout);
-                if (headless) pending.push_back({scene.GetTime().FrameCount() + kScreenshotDelayFrames, name});
+                if (headless)
+                    pending.push_back({scene.GetTime().FrameCount() + kScreenshotDelayFrames, name, view.Get()});
                 if (name == "HomeView") homeShown = true;
                 if (name == "LoginView") loginView = view;
             });
+        // A view that goes before its picture was due (the splash, once the configuration and the
+        // connection are quick) gets it now, while it is still on the screen.
+        auto destroyed = injection.Get<framework::ViewDestroyedSignal>();
+        if (destroyed && headless)
+            destroyed->AddListener([&](const framework::ViewRef& view) {
+                for (auto it = pending.begin(); it != pending.end(); ++it)
+                    if (it->view == view.Get()) {
+                        renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, it->name));
+                        pending.erase(it);
+                        return;
+                    }
+            });
     };
     loop.AddHook(engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo& info) {
+        // The due pictures leave the list first: what they trigger may open or close views.
+        std::vector<Pending> due;
         for (auto it = pending.begin(); it != pending.end();) {
             if (info.frame < it->frame) {
                 ++it;
                 continue;
             }
-            renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, it->name));
-            if (it->name == "HomeView" && line.exitAfterHome) exitNow = true;
-            // Nobody is there to tap in a headless run to the home screen: with no stored road
-            // to sign in by itself, the sign-in screen's guest button is pressed once it shows.
-            if (it->name == "LoginView" && line.exitAfterHome && !(login && login->HasLoginInfo()))
-                if (auto* view = dynamic_cast<signin::LoginView*>(loginView.Get()))
-                    if (auto* guest = view->GuestLoginButton.Get()) {
-                        engine::Log::Info("kolvar: headless run, signing in as a guest");
-                        guest->Press();
-                    }
+            due.push_back(*it);
             it = pending.erase(it);
         }
+        bool pressGuest = false;
+        for (const auto& p : due) {
+            renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
+            if (p.name == "HomeView" && line.exitAfterHome) exitNow = true;
+            // Nobody is there to tap in a headless run to the home screen: with no stored road
+            // to sign in by itself, the sign-in screen's guest button is pressed once it shows.
+            if (p.name == "LoginView" && line.exitAfterHome && !(login && login->HasLoginInfo())) pressGuest = true;
+        }
+        if (pressGuest)
+            if (auto* view = dynamic_cast<signin::LoginView*>(loginView.Get()))
+                if (auto* guest = view->GuestLoginButton.Get()) {
+                    engine::Log::Info("kolvar: headless run, signing in as a guest");
+                    guest->Press();
+                }
     }, engine::FrameLoop::kDrawOrder + 50);
 
     ClientSceneSettings sceneSettings;

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,10 @@ protected:
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
         return n;
     }
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     std::filesystem::path dataDir;
 };
 
@@ -112,7 +118,17 @@ TEST_F(HeadlessRunTest, NewGuestReachesHomeThenSignsInAgainWithTheStoredRoad) {
     EXPECT_LT(first.out.find("view LoginView"), first.out.find("view HomeView"));
     EXPECT_EQ(Count(first.err, "new guest account"), 1u) << first.err;
     EXPECT_EQ(Count(first.err, "signing in as a guest"), 1u);
-    EXPECT_TRUE(std::filesystem::exists(dataDir / "screenshots" / "001-SplashView.png"));
+    // Each picture shows its own screen: the splash's is taken before the splash goes, even when
+    // the sign-in screen follows within the picture's delay.
+    const std::string splash = ReadFile(dataDir / "screenshots" / "001-SplashView.png");
+    const std::string signin = ReadFile(dataDir / "screenshots" / "002-LoginView.png");
+    EXPECT_FALSE(splash.empty());
+    EXPECT_FALSE(signin.empty());
+    EXPECT_NE(splash, signin);
+    bool homePicture = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir / "screenshots"))
+        homePicture = homePicture || entry.path().filename().string().ends_with("-HomeView.png");
+    EXPECT_TRUE(homePicture);
     EXPECT_TRUE(std::filesystem::exists(dataDir / "local-server.json"));
 
     // Same folder: the stored guest road signs in by itself, as the same account.
