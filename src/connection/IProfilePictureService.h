@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Texture.h"
 #include "platform/gameserver/User.h"
 #include "platform/inject/Promise.h"
+#include "connection/WhoLookUser.h"
 
 namespace kolvar::connection {
 
@@ -18,6 +19,7 @@ public:
     virtual ~IProfilePictureService() = default;
     virtual std::shared_ptr<TexturePromise> Load(const std::optional<std::string>& url) = 0;
     virtual std::shared_ptr<TexturePromise> Load(const gameserver::UserPtr& user, bool thumb) = 0;
+    virtual std::shared_ptr<TexturePromise> Load(const WhoLookUser& user, bool thumb) = 0;
 };
 
 }  // namespace kolvar::connection

@@ -40,6 +40,10 @@ std::shared_ptr<TexturePromise> ProfilePictureService::Load(const gameserver::Us
     return Load(thumb ? UserHelper::PhotoThb(user) : UserHelper::PhotoBig(user));
 }
 
+std::shared_ptr<TexturePromise> ProfilePictureService::Load(const WhoLookUser& user, bool thumb) {
+    return Load(std::optional<std::string>(thumb ? user.PhotoThb : user.PhotoBig));
+}
+
 std::shared_ptr<TexturePromise> ProfilePictureService::Load(const std::optional<std::string>& url) {
     auto promise = std::make_shared<TexturePromise>();
     if (!url || url->empty()) return promise;  // never settles

@@ -34,6 +34,7 @@ public:
 
     std::shared_ptr<TexturePromise> Load(const std::optional<std::string>& url) override;
     std::shared_ptr<TexturePromise> Load(const gameserver::UserPtr& user, bool thumb) override;
+    std::shared_ptr<TexturePromise> Load(const WhoLookUser& user, bool thumb) override;
 
     size_t CachedCount() const { return images_.size(); }
     bool IsCached(const std::string& url) const { return images_.count(url) != 0; }

@@ -90,6 +90,15 @@ TEST_F(ConnectionPictures, EmptyAddressesNeverSettleAndDownloadNothing) {
     EXPECT_EQ(ConnectionState::ProfilePictureService.lock(), pictures);
 }
 
+TEST_F(ConnectionPictures, AWhoLookedRecordLoadsItsThumbnailOrItsLargePicture) {
+    const WhoLookUser visitor{"http://h/v_thb.png", "http://h/v_big.png"};
+    pictures->Load(visitor, true);
+    downloader->Finish(0);
+    loop.Advance(0.1);
+    pictures->Load(visitor, false);
+    EXPECT_EQ(Started(), (std::vector<std::string>{"http://h/v_thb.png", "http://h/v_big.png"}));
+}
+
 TEST_F(ConnectionPictures, OnlyWebAddressesAreFetched) {
     for (const char* url : {"file:///etc/passwd", "ftp://h/a.png", "javascript:x", "httpx://h/a"}) {
         auto p = pictures->Load(std::string(url));
