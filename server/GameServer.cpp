@@ -1,5 +1,6 @@
 #include "server/GameServer.h"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -279,8 +280,35 @@ void GameServer::OnClosed(SessionId session, const std::string& why) {
 // ---------------------------------------------------------------------------------------------
 // Control operations
 
+namespace {
+
+// Control arguments are read with integer getters in many places, and converting a
+// floating-point number beyond the integer's range is undefined. Such numbers are refused up
+// front, except as the value of a typed double or float (or inside a double array).
+bool HasUnsafeNumber(const Json& j, int depth = 0) {
+    if (depth > 64) return false;
+    if (j.is_number_float()) return !(std::fabs(j.get<double>()) <= 2147483647.0);
+    if (j.is_array()) {
+        for (const auto& e : j)
+            if (HasUnsafeNumber(e, depth + 1)) return true;
+        return false;
+    }
+    if (!j.is_object()) return false;
+    const auto type = j.find("$type");
+    const bool real = type != j.end() && type->is_string() &&
+                      (*type == "double" || *type == "float" || *type == "double_array");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (real && it.key() == "value") continue;
+        if (HasUnsafeNumber(it.value(), depth + 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Json GameServer::Execute(const Json& request) {
     if (!request.is_object()) return Fail("a request is a JSON object");
+    if (HasUnsafeNumber(request)) return Fail("bad arguments: a number outside the integer range");
     const auto opField = request.find("op");
     const std::string op = opField != request.end() && opField->is_string() ? opField->get<std::string>() : "";
     if (op == "wait_until") return WaitUntil(request);
@@ -344,6 +372,10 @@ Json GameServer::WaitUntil(const Json& args) {
 }
 
 bool GameServer::ConditionHolds(const Json& c, std::string& error) {
+    if (HasUnsafeNumber(c)) {
+        error = "bad arguments: a number outside the integer range";
+        return false;
+    }
     const std::string cond = c.value("cond", "");
     auto findUser = [&](const std::string& name) -> User* {
         if (User* u = zone_->FindUserByName(name)) return u;
