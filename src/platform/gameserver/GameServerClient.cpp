@@ -18,6 +18,22 @@ namespace {
 constexpr std::array<std::string_view, 8> kSecretKeys = {"pw",  "un", "password",   "appleIdToken",
                                                            "tk",  "rt", "appleEmail", "appleDisplayName"};
 
+// Sets each well-formed variable of a pushed list on its room or user; the names that changed.
+template <typename Target>
+std::vector<std::string> ApplyVariables(Target& target, const SFSArrayPtr& list) {
+    std::vector<std::string> changed;
+    if (!list) return changed;
+    for (size_t i = 0; i < list->Size(); ++i) {
+        auto entry = list->GetSFSArray(i);
+        if (!entry) continue;
+        if (auto variable = Variable::FromArray(*entry)) {
+            changed.push_back(variable->Name());
+            target.SetVariable(std::move(*variable));
+        }
+    }
+    return changed;
+}
+
 bool IsSecretKey(std::string_view key) {
     return std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end();
 }
@@ -350,17 +366,7 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
                 Write(engine::LogLevel::Debug, "variables of unknown room " + std::to_string(p.GetInt("r")) + " ignored");
                 return;
             }
-            std::vector<std::string> changed;
-            if (auto list = p.GetSFSArray("vl")) {
-                for (size_t i = 0; i < list->Size(); ++i) {
-                    auto entry = list->GetSFSArray(i);
-                    if (!entry) continue;
-                    if (auto variable = Variable::FromArray(*entry)) {
-                        changed.push_back(variable->Name());
-                        room->SetVariable(std::move(*variable));
-                    }
-                }
-            }
+            const std::vector<std::string> changed = ApplyVariables(*room, p.GetSFSArray("vl"));
             Emit(MakeEvent(EventType::kRoomVariablesUpdate, {{"room", room}, {"changedVars", changed}}));
             return;
         }
@@ -370,17 +376,7 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
                 Write(engine::LogLevel::Debug, "variables of unknown user " + std::to_string(p.GetInt("u")) + " ignored");
                 return;
             }
-            std::vector<std::string> changed;
-            if (auto list = p.GetSFSArray("vl")) {
-                for (size_t i = 0; i < list->Size(); ++i) {
-                    auto entry = list->GetSFSArray(i);
-                    if (!entry) continue;
-                    if (auto variable = Variable::FromArray(*entry)) {
-                        changed.push_back(variable->Name());
-                        user->SetVariable(std::move(*variable));
-                    }
-                }
-            }
+            const std::vector<std::string> changed = ApplyVariables(*user, p.GetSFSArray("vl"));
             Emit(MakeEvent(EventType::kUserVariablesUpdate, {{"user", user}, {"changedVars", changed}}));
             return;
         }
