@@ -1,11 +1,11 @@
 #include "server/Connection.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::server {
 
-Connection::Connection(asio::ip::tcp::socket socket, SessionId id, IConnectionOwner& owner, const WireFaults& faults,
-                       gameserver::FrameLimits limits)
+Connection::Connection(asio::ip::tcp::socket socket, SessionId id, IConnectionOwner& owner,
+                       const WireFaults& faults, gameserver::FrameLimits limits)
     : socket_(std::move(socket)),
       gapTimer_(socket_.get_executor()),
       id_(id),
@@ -18,26 +18,30 @@ Connection::Connection(asio::ip::tcp::socket socket, SessionId id, IConnectionOw
     socket_.set_option(asio::ip::tcp::no_delay(true), ec);
 }
 
-void Connection::Start() { Read(); }
+void Connection::Start() {
+    Read();
+}
 
 void Connection::Read() {
     auto self = shared_from_this();
-    socket_.async_read_some(asio::buffer(readBuffer_), [this, self](const asio::error_code& ec, size_t n) {
-        if (closed_) return;
-        if (ec) {
-            CloseNow(ec == asio::error::eof ? "closed by the peer" : ec.message());
-            return;
-        }
-        std::vector<gameserver::SFSObjectPtr> packets;
-        const std::string error = reader_.Feed(std::span<const std::uint8_t>(readBuffer_.data(), n), packets);
-        if (!packets.empty()) owner_.OnPackets(id_, packets);
-        if (closed_) return;
-        if (!error.empty()) {
-            CloseNow("malformed input: " + error);
-            return;
-        }
-        Read();
-    });
+    socket_.async_read_some(
+        asio::buffer(readBuffer_), [this, self](const asio::error_code& ec, size_t n) {
+            if (closed_) return;
+            if (ec) {
+                CloseNow(ec == asio::error::eof ? "closed by the peer" : ec.message());
+                return;
+            }
+            std::vector<gameserver::SFSObjectPtr> packets;
+            const std::string error =
+                reader_.Feed(std::span<const std::uint8_t>(readBuffer_.data(), n), packets);
+            if (!packets.empty()) owner_.OnPackets(id_, packets);
+            if (closed_) return;
+            if (!error.empty()) {
+                CloseNow("malformed input: " + error);
+                return;
+            }
+            Read();
+        });
 }
 
 void Connection::Write(std::vector<std::uint8_t> packet) {
@@ -98,7 +102,8 @@ void Connection::WriteNext() {
     if (faults_.splitChunk > 0) length = std::min(length, faults_.splitChunk);
     bool cut = false;
     if (faults_.dropAfterBytes) {
-        const size_t allowed = *faults_.dropAfterBytes > bytesWritten_ ? *faults_.dropAfterBytes - bytesWritten_ : 0;
+        const size_t allowed =
+            *faults_.dropAfterBytes > bytesWritten_ ? *faults_.dropAfterBytes - bytesWritten_ : 0;
         if (length >= allowed) {
             length = allowed;
             cut = true;
@@ -110,36 +115,37 @@ void Connection::WriteNext() {
     }
     writing_ = true;
     auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(front.data() + frontOffset_, length),
-                      [this, self, cut](const asio::error_code& ec, size_t n) {
-                          writing_ = false;
-                          if (closed_) return;
-                          if (ec) {
-                              CloseNow(ec.message());
-                              return;
-                          }
-                          bytesWritten_ += n;
-                          queuedBytes_ -= std::min(queuedBytes_, n);
-                          frontOffset_ += n;
-                          if (cut) {
-                              CloseNow("cut after the byte budget");
-                              return;
-                          }
-                          if (frontOffset_ >= queue_.front().size()) {
-                              queue_.pop_front();
-                              frontOffset_ = 0;
-                          }
-                          if (faults_.splitChunk > 0 && faults_.splitGapMs > 0 && !queue_.empty()) {
-                              writing_ = true;
-                              gapTimer_.expires_after(std::chrono::milliseconds(faults_.splitGapMs));
-                              gapTimer_.async_wait([this, self](const asio::error_code& waitError) {
-                                  writing_ = false;
-                                  if (!waitError && !closed_) WriteNext();
-                              });
-                              return;
-                          }
-                          WriteNext();
-                      });
+    asio::async_write(
+        socket_, asio::buffer(front.data() + frontOffset_, length),
+        [this, self, cut](const asio::error_code& ec, size_t n) {
+            writing_ = false;
+            if (closed_) return;
+            if (ec) {
+                CloseNow(ec.message());
+                return;
+            }
+            bytesWritten_ += n;
+            queuedBytes_ -= std::min(queuedBytes_, n);
+            frontOffset_ += n;
+            if (cut) {
+                CloseNow("cut after the byte budget");
+                return;
+            }
+            if (frontOffset_ >= queue_.front().size()) {
+                queue_.pop_front();
+                frontOffset_ = 0;
+            }
+            if (faults_.splitChunk > 0 && faults_.splitGapMs > 0 && !queue_.empty()) {
+                writing_ = true;
+                gapTimer_.expires_after(std::chrono::milliseconds(faults_.splitGapMs));
+                gapTimer_.async_wait([this, self](const asio::error_code& waitError) {
+                    writing_ = false;
+                    if (!waitError && !closed_) WriteNext();
+                });
+                return;
+            }
+            WriteNext();
+        });
 }
 
 }  // namespace kolvar::server

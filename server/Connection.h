@@ -18,11 +18,11 @@ namespace kolvar::server {
 
 // Socket-level faults, shared by every connection (event-loop thread only).
 struct WireFaults {
-    size_t splitChunk = 0;       // > 0: write packets in chunks of this many bytes
-    int splitGapMs = 0;          // between chunks
-    size_t burst = 0;            // > 1: hold packets until this many are queued, write them at once
-    bool compressAll = false;    // compress every payload
-    bool bigLength = false;      // always the 4-byte length
+    size_t splitChunk = 0;     // > 0: write packets in chunks of this many bytes
+    int splitGapMs = 0;        // between chunks
+    size_t burst = 0;          // > 1: hold packets until this many are queued, write them at once
+    bool compressAll = false;  // compress every payload
+    bool bigLength = false;    // always the 4-byte length
     std::optional<size_t> dropAfterBytes;  // close once this many bytes went out
 };
 
@@ -39,8 +39,8 @@ public:
     // A peer that stops reading is cut off rather than let the queue grow without end.
     static constexpr size_t kMaxQueuedBytes = 32u * 1024u * 1024u;
 
-    Connection(asio::ip::tcp::socket socket, SessionId id, IConnectionOwner& owner, const WireFaults& faults,
-               gameserver::FrameLimits limits);
+    Connection(asio::ip::tcp::socket socket, SessionId id, IConnectionOwner& owner,
+               const WireFaults& faults, gameserver::FrameLimits limits);
 
     void Start();
     void Write(std::vector<std::uint8_t> packet);

@@ -2,12 +2,12 @@
 
 #include <deque>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "server/GameServer.h"
 
 namespace kolvar::server {
 
-using engine::Log;
+using base::Log;
 
 struct ControlChannel::Client : std::enable_shared_from_this<Client> {
     explicit Client(asio::ip::tcp::socket s) : socket(std::move(s)) {}
@@ -26,15 +26,16 @@ struct ControlChannel::Client : std::enable_shared_from_this<Client> {
         if (writing || output.empty() || closed) return;
         writing = true;
         auto self = shared_from_this();
-        asio::async_write(socket, asio::buffer(output.front()), [self](const asio::error_code& ec, size_t) {
-            self->writing = false;
-            self->output.pop_front();
-            if (ec) {
-                self->Close();
-                return;
-            }
-            self->Flush();
-        });
+        asio::async_write(socket, asio::buffer(output.front()),
+                          [self](const asio::error_code& ec, size_t) {
+                              self->writing = false;
+                              self->output.pop_front();
+                              if (ec) {
+                                  self->Close();
+                                  return;
+                              }
+                              self->Flush();
+                          });
     }
     void Close() {
         if (closed) return;
@@ -44,9 +45,12 @@ struct ControlChannel::Client : std::enable_shared_from_this<Client> {
     }
 };
 
-ControlChannel::ControlChannel(asio::io_context& io, GameServer& server) : io_(io), server_(server), acceptor_(io) {}
+ControlChannel::ControlChannel(asio::io_context& io, GameServer& server)
+    : io_(io), server_(server), acceptor_(io) {}
 
-ControlChannel::~ControlChannel() { Close(); }
+ControlChannel::~ControlChannel() {
+    Close();
+}
 
 std::string ControlChannel::Open(const std::string& address, std::uint16_t port) {
     asio::error_code ec;
@@ -85,20 +89,24 @@ void ControlChannel::Accept() {
 
 void ControlChannel::ReadLine(const std::shared_ptr<Client>& client) {
     if (client->closed) return;
-    asio::async_read_until(client->socket, client->input, '\n', [this, client](const asio::error_code& error, size_t n) {
-        if (client->closed) return;
-        if (error) {
-            // A line longer than the cap or a closed peer ends this client only.
-            client->Close();
-            clients_.remove(client);
-            return;
-        }
-        std::string line(asio::buffers_begin(client->input.data()), asio::buffers_begin(client->input.data()) + n);
-        client->input.consume(n);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        if (!line.empty()) Handle(client, line);
-        ReadLine(client);
-    });
+    asio::async_read_until(client->socket, client->input, '\n',
+                           [this, client](const asio::error_code& error, size_t n) {
+                               if (client->closed) return;
+                               if (error) {
+                                   // A line longer than the cap or a closed peer ends this client
+                                   // only.
+                                   client->Close();
+                                   clients_.remove(client);
+                                   return;
+                               }
+                               std::string line(asio::buffers_begin(client->input.data()),
+                                                asio::buffers_begin(client->input.data()) + n);
+                               client->input.consume(n);
+                               while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                                   line.pop_back();
+                               if (!line.empty()) Handle(client, line);
+                               ReadLine(client);
+                           });
 }
 
 void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::string& line) {
@@ -110,7 +118,8 @@ void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::st
     const Json id = request.contains("id") ? request["id"] : Json();
     // A non-text "op" is an unknown operation, answered by Execute, never an exception here.
     const auto op = request.find("op");
-    const bool waits = op != request.end() && op->is_string() && op->get<std::string>() == "wait_until";
+    const bool waits =
+        op != request.end() && op->is_string() && op->get<std::string>() == "wait_until";
     if (!waits) {
         Json answer = server_.Execute(request);
         Json out{{"id", id}};
@@ -127,20 +136,23 @@ void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::st
         error = std::string("bad arguments: ") + e.what();
     }
     if (holds || !error.empty()) {
-        client->Write(error.empty() ? Json{{"id", id}, {"ok", true}} : Json{{"id", id}, {"ok", false}, {"error", error}});
+        client->Write(error.empty() ? Json{{"id", id}, {"ok", true}}
+                                    : Json{{"id", id}, {"ok", false}, {"error", error}});
         return;
     }
     auto wait = std::make_shared<Wait>();
     wait->client = client;
     wait->request = request;
     wait->timer = std::make_unique<asio::steady_timer>(io_);
-    wait->timer->expires_after(std::chrono::milliseconds(std::max<std::int64_t>(0, request.value("timeout_ms", 5000))));
+    wait->timer->expires_after(
+        std::chrono::milliseconds(std::max<std::int64_t>(0, request.value("timeout_ms", 5000))));
     std::weak_ptr<Wait> weakWait = wait;
     wait->timer->async_wait([this, weakWait, id](const asio::error_code& ec) {
         auto w = weakWait.lock();
         if (ec || !w || w->done) return;
         w->done = true;
-        if (auto c = w->client.lock()) c->Write(Json{{"id", id}, {"ok", false}, {"error", "timed out"}});
+        if (auto c = w->client.lock())
+            c->Write(Json{{"id", id}, {"ok", false}, {"error", "timed out"}});
         waits_.remove(w);
     });
     waits_.push_back(wait);
@@ -164,7 +176,8 @@ void ControlChannel::CheckWaits() {
             if (holds) {
                 w->done = true;
                 w->timer->cancel();
-                if (auto c = w->client.lock()) c->Write(Json{{"id", w->request.value("id", Json())}, {"ok", true}});
+                if (auto c = w->client.lock())
+                    c->Write(Json{{"id", w->request.value("id", Json())}, {"ok", true}});
                 it = waits_.erase(it);
             } else {
                 ++it;

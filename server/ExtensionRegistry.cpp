@@ -2,7 +2,8 @@
 
 namespace kolvar::server {
 
-void ExtensionRegistry::Register(const std::string& cmd, ExtensionScope scope, ExtensionHandler handler) {
+void ExtensionRegistry::Register(const std::string& cmd, ExtensionScope scope,
+                                 ExtensionHandler handler) {
     entries_[cmd] = Entry{scope, std::move(handler)};
 }
 

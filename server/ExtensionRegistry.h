@@ -44,7 +44,9 @@ public:
     using UserHook = std::function<void(Zone&, User&)>;
     using RoomHook = std::function<void(Zone&, User&, Room&)>;
     void OnLogin(UserHook hook) { onLogin_.push_back(std::move(hook)); }
-    void OnLogout(UserHook hook) { onLogout_.push_back(std::move(hook)); }  // logout and lost socket
+    void OnLogout(UserHook hook) {
+        onLogout_.push_back(std::move(hook));
+    }  // logout and lost socket
     void OnLeaveRoom(RoomHook hook) { onLeave_.push_back(std::move(hook)); }
     // Joins an invitee who accepted to the inviter's table; without one the zone seats the user
     // in the first free seat, else as a spectator when the room admits them.

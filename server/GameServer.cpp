@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "server/ControlChannel.h"
 
 namespace kolvar::server {
 
-using engine::Log;
+using base::Log;
 using gameserver::Envelope;
 using gameserver::SFSObject;
 
@@ -21,7 +21,9 @@ Json Ok(Json extra = Json::object()) {
     for (auto it = extra.begin(); it != extra.end(); ++it) out[it.key()] = it.value();
     return out;
 }
-Json Fail(const std::string& error) { return Json{{"ok", false}, {"error", error}}; }
+Json Fail(const std::string& error) {
+    return Json{{"ok", false}, {"error", error}};
+}
 }  // namespace
 
 GameServer::GameServer(ServerOptions options)
@@ -52,15 +54,18 @@ std::string GameServer::Start() {
         auto text = ReadWholeFile(options_.scenarioFile);
         if (!text) return "cannot read the scenario " + options_.scenarioFile;
         Json scenario = Json::parse(*text, nullptr, false);
-        if (scenario.is_discarded() || !scenario.is_object()) return "the scenario " + options_.scenarioFile + " is not a JSON object";
+        if (scenario.is_discarded() || !scenario.is_object())
+            return "the scenario " + options_.scenarioFile + " is not a JSON object";
         scenario_ = scenario;
-        if (auto error = zone_->LoadScenario(scenario_); !error.empty()) return "scenario: " + error;
+        if (auto error = zone_->LoadScenario(scenario_); !error.empty())
+            return "scenario: " + error;
     }
     if (!options_.receiptKeyFile.empty()) {
         std::error_code ec;
         if (!std::filesystem::exists(options_.receiptKeyFile, ec)) {
             // Like a real deployment without a key: every platform purchase is refused.
-            Log::Warning("server: no receipt key at ", options_.receiptKeyFile, "; platform purchases are refused");
+            Log::Warning("server: no receipt key at ", options_.receiptKeyFile,
+                         "; platform purchases are refused");
         } else {
             std::string error;
             receiptKey_ = ReadReceiptKey(options_.receiptKeyFile, error);
@@ -74,11 +79,13 @@ std::string GameServer::Start() {
     }
     if (auto error = OpenGamePort(); !error.empty()) return error;
     if (options_.controlEnabled) {
-        if (auto error = control_->Open(options_.bindAddress, options_.controlPort); !error.empty()) return error;
+        if (auto error = control_->Open(options_.bindAddress, options_.controlPort); !error.empty())
+            return error;
         controlPort_ = control_->Port();
     }
     if (options_.httpEnabled) {
-        if (auto error = http_.Start(options_.bindAddress, options_.httpPort, options_.staticDir); !error.empty())
+        if (auto error = http_.Start(options_.bindAddress, options_.httpPort, options_.staticDir);
+            !error.empty())
             return error;
         http_.SetGamePort(gamePort_);
         http_.SetZone(zone_->Settings().zoneName);
@@ -89,7 +96,8 @@ std::string GameServer::Start() {
                 NotifyChange();
             });
         });
-        zone_->Settings().pictureBase = "http://127.0.0.1:" + std::to_string(http_.Port()) + "/pictures/";
+        zone_->Settings().pictureBase =
+            "http://127.0.0.1:" + std::to_string(http_.Port()) + "/pictures/";
     }
     if (options_.explicitBind)
         Log::Warning("server: listening on ", options_.bindAddress,
@@ -197,14 +205,16 @@ void GameServer::CloseGamePort() {
 
 void GameServer::Accept() {
     if (!gameAcceptor_) return;
-    gameAcceptor_->async_accept([this, acceptor = gameAcceptor_.get()](const asio::error_code& ec,
-                                                                       asio::ip::tcp::socket socket) {
+    gameAcceptor_->async_accept([this, acceptor = gameAcceptor_.get()](
+                                    const asio::error_code& ec, asio::ip::tcp::socket socket) {
         if (ec || acceptor != gameAcceptor_.get()) return;  // closed or replaced
         gameserver::FrameLimits limits;
         // A peer announcing more than the advertised maximum is cut off.
-        limits.maxAnnouncedLength = static_cast<size_t>(std::max(1, zone_->Settings().maxMessageSize));
+        limits.maxAnnouncedLength =
+            static_cast<size_t>(std::max(1, zone_->Settings().maxMessageSize));
         const SessionId id = nextSession_++;
-        auto connection = std::make_shared<Connection>(std::move(socket), id, static_cast<IConnectionOwner&>(*this), wire_, limits);
+        auto connection = std::make_shared<Connection>(
+            std::move(socket), id, static_cast<IConnectionOwner&>(*this), wire_, limits);
         connections_[id] = connection;
         zone_->Connected(id, connection->RemoteAddress());
         connection->Start();
@@ -212,10 +222,13 @@ void GameServer::Accept() {
     });
 }
 
-std::vector<std::uint8_t> GameServer::EncodeForWire(const Envelope& envelope, std::string& error) const {
+std::vector<std::uint8_t> GameServer::EncodeForWire(const Envelope& envelope,
+                                                    std::string& error) const {
     gameserver::EncoderSettings settings;
     settings.compressionThreshold =
-        wire_.compressAll ? 0 : static_cast<size_t>(std::max(0, zone_->Settings().compressionThreshold));
+        wire_.compressAll
+            ? 0
+            : static_cast<size_t>(std::max(0, zone_->Settings().compressionThreshold));
     auto packet = gameserver::PacketEncoder::Encode(envelope, settings);
     if (!packet) {
         error = packet.error;
@@ -227,7 +240,8 @@ std::vector<std::uint8_t> GameServer::EncodeForWire(const Envelope& envelope, st
         std::vector<std::uint8_t> big;
         big.reserve(bytes.size() + 2);
         big.push_back(static_cast<std::uint8_t>(bytes[0] | gameserver::PacketHeader::kBigSized));
-        for (int shift = 24; shift >= 0; shift -= 8) big.push_back(static_cast<std::uint8_t>(length >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            big.push_back(static_cast<std::uint8_t>(length >> shift));
         big.insert(big.end(), bytes.begin() + 3, bytes.end());
         bytes = std::move(big);
     }
@@ -310,7 +324,8 @@ Json GameServer::Execute(const Json& request) {
     if (!request.is_object()) return Fail("a request is a JSON object");
     if (HasUnsafeNumber(request)) return Fail("bad arguments: a number outside the integer range");
     const auto opField = request.find("op");
-    const std::string op = opField != request.end() && opField->is_string() ? opField->get<std::string>() : "";
+    const std::string op =
+        opField != request.end() && opField->is_string() ? opField->get<std::string>() : "";
     if (op == "wait_until") return WaitUntil(request);
     return Run([&](Zone&) {
         Json answer;
@@ -325,11 +340,11 @@ Json GameServer::Execute(const Json& request) {
     });
 }
 
-#define KOLVAR_CONTROL_OP(Method, name) \
-    Json GameServer::Method(const Json& args) { \
+#define KOLVAR_CONTROL_OP(Method, name)                          \
+    Json GameServer::Method(const Json& args) {                  \
         Json request = args.is_object() ? args : Json::object(); \
-        request["op"] = name; \
-        return Execute(request); \
+        request["op"] = name;                                    \
+        return Execute(request);                                 \
     }
 KOLVAR_CONTROL_OP(LoadScenario, "load_scenario")
 KOLVAR_CONTROL_OP(Reset, "reset")
@@ -347,7 +362,8 @@ KOLVAR_CONTROL_OP(Journal, "journal")
 #undef KOLVAR_CONTROL_OP
 
 Json GameServer::WaitUntil(const Json& args) {
-    const auto timeout = std::chrono::milliseconds(std::max<std::int64_t>(0, args.value("timeout_ms", 5000)));
+    const auto timeout =
+        std::chrono::milliseconds(std::max<std::int64_t>(0, args.value("timeout_ms", 5000)));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         std::uint64_t seen = 0;
@@ -367,7 +383,8 @@ Json GameServer::WaitUntil(const Json& args) {
         if (!error.empty()) return Fail(error);
         if (holds) return Ok();
         std::unique_lock lock(changeMutex_);
-        if (!changed_.wait_until(lock, deadline, [&] { return changeCount_ != seen; })) return Fail("timed out");
+        if (!changed_.wait_until(lock, deadline, [&] { return changeCount_ != seen; }))
+            return Fail("timed out");
     }
 }
 
@@ -379,7 +396,8 @@ bool GameServer::ConditionHolds(const Json& c, std::string& error) {
     const std::string cond = c.value("cond", "");
     auto findUser = [&](const std::string& name) -> User* {
         if (User* u = zone_->FindUserByName(name)) return u;
-        if (Account* a = zone_->FindAccountByScreenName(name)) return zone_->FindUserByName(a->userName);
+        if (Account* a = zone_->FindAccountByScreenName(name))
+            return zone_->FindUserByName(a->userName);
         return nullptr;
     };
     if (cond == "logged_in") return findUser(c.value("user", "")) != nullptr;
@@ -424,13 +442,15 @@ std::string GameServer::SetWireFault(const Json& f, bool& handled) {
         const std::string name = f.value("user", "");
         User* user = zone_->FindUserByName(name);
         if (!user)
-            if (Account* a = zone_->FindAccountByScreenName(name)) user = zone_->FindUserByName(a->userName);
+            if (Account* a = zone_->FindAccountByScreenName(name))
+                user = zone_->FindUserByName(a->userName);
         if (!user) return "no user " + name + " online";
         std::optional<std::uint8_t> reason;
         if (f.contains("reason")) reason = static_cast<std::uint8_t>(f["reason"].get<int>());
         zone_->Disconnect(user->session, reason);
     } else if (kind == "drop_after" && f.value("after", "") == "bytes") {
-        if (!f.contains("n") || !f["n"].is_number_integer() || f["n"].get<std::int64_t>() < 0) return "drop_after bytes needs \"n\" >= 0";
+        if (!f.contains("n") || !f["n"].is_number_integer() || f["n"].get<std::int64_t>() < 0)
+            return "drop_after bytes needs \"n\" >= 0";
         wire_.dropAfterBytes = f["n"].get<size_t>();
     } else if (kind == "split") {
         const int chunk = f.value("chunk", 0);
@@ -453,11 +473,13 @@ std::string GameServer::SetWireFault(const Json& f, bool& handled) {
 Json GameServer::PushRaw(const Json& args) {
     const std::string kind = args.value("raw", "");
     const Json to = args.value("to", Json());
-    if (!to.is_object() || !to.contains("user") || !to["user"].is_string()) return Fail("raw pushes go to {\"user\": name}");
+    if (!to.is_object() || !to.contains("user") || !to["user"].is_string())
+        return Fail("raw pushes go to {\"user\": name}");
     const std::string name = to["user"].get<std::string>();
     User* user = zone_->FindUserByName(name);
     if (!user)
-        if (Account* a = zone_->FindAccountByScreenName(name)) user = zone_->FindUserByName(a->userName);
+        if (Account* a = zone_->FindAccountByScreenName(name))
+            user = zone_->FindUserByName(a->userName);
     if (!user) return Fail("no user " + name + " online");
     auto it = connections_.find(user->session);
     if (it == connections_.end()) return Fail("the user has no socket");
@@ -473,7 +495,8 @@ Json GameServer::PushRaw(const Json& args) {
     if (kind == "oversize") {
         // Announces one byte more than the client's 8 MiB cap; the body never needs to follow.
         const std::uint32_t length = 8u * 1024u * 1024u + 1u;
-        bytes = {static_cast<std::uint8_t>(gameserver::PacketHeader::kBinary | gameserver::PacketHeader::kBigSized),
+        bytes = {static_cast<std::uint8_t>(gameserver::PacketHeader::kBinary |
+                                           gameserver::PacketHeader::kBigSized),
                  static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
                  static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
         bytes.resize(bytes.size() + 64, 0);
@@ -495,7 +518,8 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
     if (op == "load_scenario" || op == "reset") {
         Json scenario = scenario_;
         if (op == "load_scenario") {
-            if (!args.contains("scenario") || !args["scenario"].is_object()) return Fail("load_scenario needs \"scenario\"");
+            if (!args.contains("scenario") || !args["scenario"].is_object())
+                return Fail("load_scenario needs \"scenario\"");
             scenario = args["scenario"];
         }
         // Loading resets all state, sockets included.
@@ -506,8 +530,10 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         journal_.Clear();
         http_.ResetModes();
         std::string error = zone_->LoadScenario(scenario);
-        if (error.empty()) scenario_ = scenario;
-        else zone_->LoadScenario(scenario_);  // a bad scenario leaves the last good one in place
+        if (error.empty())
+            scenario_ = scenario;
+        else
+            zone_->LoadScenario(scenario_);  // a bad scenario leaves the last good one in place
         http_.SetZone(zone_->Settings().zoneName);
         if (!error.empty()) return Fail(error);
         return Ok();
@@ -525,11 +551,16 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
                 if (auto error = OpenGamePort(); !error.empty()) return Fail(error);
             if (zone_->Faults().handshakeError) zone_->ClearFault("handshake_error");
         }
-        if (name.empty()) wire_ = WireFaults{};
-        else if (name == "split") wire_.splitChunk = 0, wire_.splitGapMs = 0;
-        else if (name == "burst") wire_.burst = 0;
-        else if (name == "wire") wire_.compressAll = false, wire_.bigLength = false;
-        else if (name == "drop_after") wire_.dropAfterBytes.reset();
+        if (name.empty())
+            wire_ = WireFaults{};
+        else if (name == "split")
+            wire_.splitChunk = 0, wire_.splitGapMs = 0;
+        else if (name == "burst")
+            wire_.burst = 0;
+        else if (name == "wire")
+            wire_.compressAll = false, wire_.bigLength = false;
+        else if (name == "drop_after")
+            wire_.dropAfterBytes.reset();
         zone_->ClearFault(name);
         return Ok();
     }
@@ -549,10 +580,12 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
             if (to.is_string() && to.get<std::string>() == "zone") {
                 for (const auto& [id, u] : zone_->Users()) out.users.push_back(&u);
             } else if (to.is_object() && to.contains("user")) {
-                const std::string name = to["user"].is_string() ? to["user"].get<std::string>() : to["user"].dump();
+                const std::string name =
+                    to["user"].is_string() ? to["user"].get<std::string>() : to["user"].dump();
                 User* u = zone_->FindUserByName(name);
                 if (!u)
-                    if (Account* a = zone_->FindAccountByScreenName(name)) u = zone_->FindUserByName(a->userName);
+                    if (Account* a = zone_->FindAccountByScreenName(name))
+                        u = zone_->FindUserByName(a->userName);
                 if (!u) return Fail("no user " + name + " online");
                 out.users.push_back(u);
             } else if (to.is_object() && to.contains("room")) {
@@ -570,13 +603,15 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
                 out.envelope.action = static_cast<std::int16_t>(item["system"].get<int>());
                 out.envelope.params = params.object;
             } else {
-                if (!item.contains("cmd") || !item["cmd"].is_string()) return Fail("a push needs \"cmd\" or \"system\"");
+                if (!item.contains("cmd") || !item["cmd"].is_string())
+                    return Fail("a push needs \"cmd\" or \"system\"");
                 out.envelope.controller = gameserver::kExtensionController;
                 out.envelope.action = SystemAction::CallExtension;
                 auto p = SFSObject::NewInstance();
                 p->PutUtfString("c", item["cmd"].get<std::string>());
                 p->PutSFSObject("p", params.object);
-                if (item.contains("room") && item["room"].is_number_integer()) p->PutInt("r", item["room"].get<int>());
+                if (item.contains("room") && item["room"].is_number_integer())
+                    p->PutInt("r", item["room"].get<int>());
                 out.envelope.params = p;
             }
             outs.push_back(std::move(out));
@@ -586,7 +621,8 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         if (outs.size() > 1)
             for (const auto& out : outs)
                 for (const User* u : out.users)
-                    if (auto it = connections_.find(u->session); it != connections_.end() && corked.insert(u->session).second)
+                    if (auto it = connections_.find(u->session);
+                        it != connections_.end() && corked.insert(u->session).second)
                         it->second->Cork();
         size_t sent = 0;
         for (const auto& out : outs)
@@ -595,17 +631,21 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
                 ++sent;
             }
         for (auto session : corked)
-            if (auto it = connections_.find(session); it != connections_.end()) it->second->Uncork();
+            if (auto it = connections_.find(session); it != connections_.end())
+                it->second->Uncork();
         return Ok(Json{{"sent", sent}});
     }
     if (op == "set_http_mode") {
         const std::string error = http_.SetMode(args);
-        if (error.empty()) journal_.Note(clock_.NowMs(), 0, "http mode " + args.value("mode", "valid"));
+        if (error.empty())
+            journal_.Note(clock_.NowMs(), 0, "http mode " + args.value("mode", "valid"));
         return error.empty() ? Ok() : Fail(error);
     }
     if (op == "clock_manual") {
-        if (args.value("manual", true)) clock_.SetManual();
-        else clock_.SetReal();
+        if (args.value("manual", true))
+            clock_.SetManual();
+        else
+            clock_.SetReal();
         ArmTimer();
         return Ok(Json{{"now_ms", clock_.NowMs()}});
     }
@@ -617,12 +657,14 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         return Ok(Json{{"now_ms", clock_.NowMs()}});
     }
     if (op == "set_date") {
-        if (!args.contains("unix") || !args["unix"].is_number_integer()) return Fail("set_date needs \"unix\" seconds");
+        if (!args.contains("unix") || !args["unix"].is_number_integer())
+            return Fail("set_date needs \"unix\" seconds");
         clock_.SetUnixSeconds(args["unix"].get<std::int64_t>());
         return Ok();
     }
     if (op == "seed") {
-        if (!args.contains("seed") || !args["seed"].is_number_unsigned()) return Fail("seed needs a non-negative \"seed\"");
+        if (!args.contains("seed") || !args["seed"].is_number_unsigned())
+            return Fail("seed needs a non-negative \"seed\"");
         random_.Seed(args["seed"].get<std::uint64_t>());
         return Ok();
     }

@@ -4,8 +4,8 @@
 // as a program. Every public method may be called from any thread: the work runs on the event
 // loop and the caller waits for it.
 
-#include <asio.hpp>
 #include <array>
+#include <asio.hpp>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -111,7 +111,8 @@ private:
     void OnClosed(SessionId session, const std::string& why) override;
 
     std::string SetWireFault(const Json& args, bool& handled);
-    std::vector<std::uint8_t> EncodeForWire(const gameserver::Envelope& envelope, std::string& error) const;
+    std::vector<std::uint8_t> EncodeForWire(const gameserver::Envelope& envelope,
+                                            std::string& error) const;
 
     ServerOptions options_;
     asio::io_context io_;

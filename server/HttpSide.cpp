@@ -4,15 +4,17 @@
 
 #include <chrono>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::server {
 
-using engine::Log;
+using base::Log;
 
 HttpSide::HttpSide() = default;
 
-HttpSide::~HttpSide() { Stop(); }
+HttpSide::~HttpSide() {
+    Stop();
+}
 
 void HttpSide::SetZone(const std::string& zone) {
     std::lock_guard lock(mutex_);
@@ -59,8 +61,8 @@ std::string HttpSide::SetMode(const Json& r) {
     if (endpoint != "/config.json") return "unknown endpoint " + endpoint;
     ConfigDocumentMode mode;
     mode.mode = r.value("mode", "valid");
-    static const char* kModes[] = {"valid", "empty_object", "html", "empty_body", "slow", "trickle",
-                                   "maintenance", "status_500", "wrong_host", "custom"};
+    static const char* kModes[] = {"valid",   "empty_object", "html",       "empty_body", "slow",
+                                   "trickle", "maintenance",  "status_500", "wrong_host", "custom"};
     bool known = false;
     for (const char* m : kModes) known = known || mode.mode == m;
     if (!known) return "unknown mode " + mode.mode;
@@ -87,57 +89,59 @@ std::string HttpSide::Start(const std::string& address, std::uint16_t port, std:
         std::lock_guard lock(mutex_);
         stop_ = false;
     }
-    server_->Get("/config.json", [this](const httplib::Request& request, httplib::Response& response) {
-        ConfigDocumentMode mode;
-        {
-            std::lock_guard lock(mutex_);
-            mode = config_;
-        }
-        const std::string html = "<html><body><h1>Hata</h1></body></html>";
-        Json doc = ValidConfig();
-        if (mode.mode == "valid" || mode.mode == "slow") {
-            if (mode.mode == "slow" && !Hold(mode.delayMs)) return;
-            response.set_content(doc.dump(), "application/json");
-        } else if (mode.mode == "empty_object") {
-            response.set_content("{}", "application/json");
-        } else if (mode.mode == "html") {
-            response.status = mode.status;
-            response.set_content(html, "text/html");
-        } else if (mode.mode == "empty_body") {
-            response.set_content("", "application/json");
-        } else if (mode.mode == "trickle") {
-            auto body = std::make_shared<std::string>(doc.dump());
-            const int gap = mode.delayMs;
-            response.set_content_provider(
-                body->size(), "application/json",
-                [this, body, gap](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (!Hold(gap)) return false;
-                    sink.write(body->data() + offset, 1);
-                    return true;
-                });
-        } else if (mode.mode == "maintenance") {
-            doc["maintenance_active_android"] = true;
-            doc["maintenance_text"] = mode.maintenanceText;
-            response.set_content(doc.dump(), "application/json");
-        } else if (mode.mode == "status_500") {
-            response.status = 500;
-            response.set_content(doc.dump(), "application/json");
-        } else if (mode.mode == "wrong_host") {
-            doc["host"] = mode.host;
-            response.set_content(doc.dump(), "application/json");
-        } else {  // custom
-            response.status = mode.status;
-            for (const auto& [k, v] : mode.headers) response.set_header(k, v);
-            response.set_content(mode.body, mode.contentType);
-        }
-        Observe("GET", request.path, response.status > 0 ? response.status : 200);
-    });
+    server_->Get("/config.json",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                     ConfigDocumentMode mode;
+                     {
+                         std::lock_guard lock(mutex_);
+                         mode = config_;
+                     }
+                     const std::string html = "<html><body><h1>Hata</h1></body></html>";
+                     Json doc = ValidConfig();
+                     if (mode.mode == "valid" || mode.mode == "slow") {
+                         if (mode.mode == "slow" && !Hold(mode.delayMs)) return;
+                         response.set_content(doc.dump(), "application/json");
+                     } else if (mode.mode == "empty_object") {
+                         response.set_content("{}", "application/json");
+                     } else if (mode.mode == "html") {
+                         response.status = mode.status;
+                         response.set_content(html, "text/html");
+                     } else if (mode.mode == "empty_body") {
+                         response.set_content("", "application/json");
+                     } else if (mode.mode == "trickle") {
+                         auto body = std::make_shared<std::string>(doc.dump());
+                         const int gap = mode.delayMs;
+                         response.set_content_provider(
+                             body->size(), "application/json",
+                             [this, body, gap](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (!Hold(gap)) return false;
+                                 sink.write(body->data() + offset, 1);
+                                 return true;
+                             });
+                     } else if (mode.mode == "maintenance") {
+                         doc["maintenance_active_android"] = true;
+                         doc["maintenance_text"] = mode.maintenanceText;
+                         response.set_content(doc.dump(), "application/json");
+                     } else if (mode.mode == "status_500") {
+                         response.status = 500;
+                         response.set_content(doc.dump(), "application/json");
+                     } else if (mode.mode == "wrong_host") {
+                         doc["host"] = mode.host;
+                         response.set_content(doc.dump(), "application/json");
+                     } else {  // custom
+                         response.status = mode.status;
+                         for (const auto& [k, v] : mode.headers) response.set_header(k, v);
+                         response.set_content(mode.body, mode.contentType);
+                     }
+                     Observe("GET", request.path, response.status > 0 ? response.status : 200);
+                 });
     if (!staticDir.empty() && !server_->set_mount_point("/static", staticDir))
         return "static folder " + staticDir + " cannot be served";
     // Keep the HTTP side's worker count small and its reads bounded.
     server_->set_payload_max_length(8u * 1024u * 1024u);
     server_->set_read_timeout(10, 0);
-    const int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
+    const int bound = port == 0 ? server_->bind_to_any_port(address)
+                                : (server_->bind_to_port(address, port) ? port : -1);
     if (bound <= 0) return "cannot bind the HTTP port on " + address + ":" + std::to_string(port);
     port_ = static_cast<std::uint16_t>(bound);
     thread_ = std::thread([this] { server_->listen_after_bind(); });

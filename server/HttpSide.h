@@ -25,18 +25,19 @@ struct ConfigDocumentMode {
     // valid, empty_object, html, empty_body, slow, trickle, maintenance, status_500, wrong_host,
     // custom
     std::string mode = "valid";
-    int status = 200;                       // html (200 or 503), custom
-    std::string body;                       // custom
+    int status = 200;                              // html (200 or 503), custom
+    std::string body;                              // custom
     std::string contentType = "application/json";  // custom
     std::map<std::string, std::string> headers;    // custom
-    int delayMs = 15000;                    // slow: before answering; trickle: between bytes
+    int delayMs = 15000;                           // slow: before answering; trickle: between bytes
     std::string maintenanceText = "Bakım çalışması yapılıyor.";
-    std::string host;                       // wrong_host: the "host" value sent
+    std::string host;  // wrong_host: the "host" value sent
 };
 
 class HttpSide {
 public:
-    using RequestObserver = std::function<void(const std::string& method, const std::string& path, int status)>;
+    using RequestObserver =
+        std::function<void(const std::string& method, const std::string& path, int status)>;
 
     HttpSide();
     ~HttpSide();

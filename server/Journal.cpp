@@ -10,16 +10,18 @@ constexpr const char* kMask = "***";
 constexpr size_t kJournalItems = 256;  // longer arrays are journalled by their length
 
 bool IsSecretKey(std::string_view key) {
-    return key == "pw" || key == "password" || key == "appleIdToken" || key == "pin" || key == "tk" ||
-           key == "token" || key == "rt";
+    return key == "pw" || key == "password" || key == "appleIdToken" || key == "pin" ||
+           key == "tk" || key == "token" || key == "rt";
 }
 
 void MaskSecrets(Json& json, int depth = 0) {
     if (depth > 32) return;
     if (json.is_object()) {
         for (auto it = json.begin(); it != json.end(); ++it) {
-            if (IsSecretKey(it.key()) && !it.value().is_null()) it.value() = kMask;
-            else MaskSecrets(it.value(), depth + 1);
+            if (IsSecretKey(it.key()) && !it.value().is_null())
+                it.value() = kMask;
+            else
+                MaskSecrets(it.value(), depth + 1);
         }
     } else if (json.is_array()) {
         for (auto& element : json) MaskSecrets(element, depth + 1);
@@ -35,18 +37,20 @@ Json Journal::Redacted(const gameserver::Envelope& envelope, bool incoming) {
         // A Facebook login carries its access token as the user name.
         // Peer data: every type is checked before it is read.
         if (params.contains("p") && params["p"].is_object() && params["p"].contains("isFacebook") &&
-            params["p"]["isFacebook"].is_boolean() && params["p"]["isFacebook"].get<bool>() && params.contains("un"))
+            params["p"]["isFacebook"].is_boolean() && params["p"]["isFacebook"].get<bool>() &&
+            params.contains("un"))
             params["un"] = kMask;
     }
     if (incoming && envelope.controller == gameserver::kExtensionController && params.is_object()) {
-        const std::string cmd = params.contains("c") && params["c"].is_string() ? params["c"].get<std::string>() : "";
+        const std::string cmd =
+            params.contains("c") && params["c"].is_string() ? params["c"].get<std::string>() : "";
         if (params.contains("p") && params["p"].is_object()) {
             Json& inner = params["p"];
-            if (cmd == "$MBP" && inner.contains("r")) inner["r"] = kMask;            // receipt
-            if (cmd == "$G2U" && inner.contains("c")) inner["c"] = kMask;            // captcha answer
-            if (cmd == "$G2U" && inner.contains("p")) inner["p"] = kMask;            // new password
-            if (cmd == "$G2U" && inner.contains("r")) inner["r"] = kMask;            // repeated password
-            if (cmd == "$DT" && inner.contains("t")) inner["t"] = kMask;             // push device token
+            if (cmd == "$MBP" && inner.contains("r")) inner["r"] = kMask;  // receipt
+            if (cmd == "$G2U" && inner.contains("c")) inner["c"] = kMask;  // captcha answer
+            if (cmd == "$G2U" && inner.contains("p")) inner["p"] = kMask;  // new password
+            if (cmd == "$G2U" && inner.contains("r")) inner["r"] = kMask;  // repeated password
+            if (cmd == "$DT" && inner.contains("t")) inner["t"] = kMask;   // push device token
         }
     }
     return params;

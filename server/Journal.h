@@ -20,8 +20,8 @@ struct JournalEntry {
     std::string user;  // server user name once logged in
     int controller = 0;
     int action = 0;
-    std::string cmd;   // extension command, else empty
-    Json params;       // redacted
+    std::string cmd;  // extension command, else empty
+    Json params;      // redacted
 };
 
 class Journal {
@@ -30,7 +30,8 @@ public:
 
     void Record(std::int64_t timeMs, bool incoming, SessionId session, const std::string& user,
                 const gameserver::Envelope& envelope);
-    void Note(std::int64_t timeMs, SessionId session, const std::string& what);  // control, HTTP events
+    void Note(std::int64_t timeMs, SessionId session,
+              const std::string& what);  // control, HTTP events
     void Clear() { entries_.clear(); }
 
     // Entries with seq > after, at most limit of them.

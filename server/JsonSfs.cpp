@@ -98,9 +98,12 @@ bool Typed(const std::string& type, const json& v, SFSValue& out, std::string& e
     } else if (type == "byte") {
         std::uint8_t b = 0;
         std::int8_t s = 0;
-        if (IntegerIn(v, b)) out = SFSValue::Byte(b);
-        else if (IntegerIn(v, s)) out = SFSValue::Byte(static_cast<std::uint8_t>(s));
-        else return bad();
+        if (IntegerIn(v, b))
+            out = SFSValue::Byte(b);
+        else if (IntegerIn(v, s))
+            out = SFSValue::Byte(static_cast<std::uint8_t>(s));
+        else
+            return bad();
     } else if (type == "short") {
         std::int16_t x = 0;
         if (!IntegerIn(v, x)) return bad();
@@ -124,7 +127,8 @@ bool Typed(const std::string& type, const json& v, SFSValue& out, std::string& e
         out = SFSValue::Double(v.get<double>());
     } else if (type == "utf" || type == "text") {
         if (!v.is_string()) return bad();
-        out = type == "utf" ? SFSValue::UtfString(v.get<std::string>()) : SFSValue::Text(v.get<std::string>());
+        out = type == "utf" ? SFSValue::UtfString(v.get<std::string>())
+                            : SFSValue::Text(v.get<std::string>());
     } else if (type == "bool_array") {
         if (!v.is_array()) return bad();
         std::vector<bool> items;
@@ -186,22 +190,34 @@ bool Convert(const json& j, SFSValue& out, std::string& error, int depth) {
         return false;
     }
     switch (j.type()) {
-        case json::value_t::null: out = SFSValue::Null(); return true;
-        case json::value_t::boolean: out = SFSValue::Bool(j.get<bool>()); return true;
+        case json::value_t::null:
+            out = SFSValue::Null();
+            return true;
+        case json::value_t::boolean:
+            out = SFSValue::Bool(j.get<bool>());
+            return true;
         case json::value_t::number_integer:
         case json::value_t::number_unsigned: {
             std::int32_t i = 0;
             std::int64_t l = 0;
-            if (IntegerIn(j, i)) out = SFSValue::Int(i);
-            else if (IntegerIn(j, l)) out = SFSValue::Long(l);
-            else out = SFSValue::Double(j.get<double>());
+            if (IntegerIn(j, i))
+                out = SFSValue::Int(i);
+            else if (IntegerIn(j, l))
+                out = SFSValue::Long(l);
+            else
+                out = SFSValue::Double(j.get<double>());
             return true;
         }
-        case json::value_t::number_float: out = SFSValue::Double(j.get<double>()); return true;
-        case json::value_t::string: out = SFSValue::UtfString(j.get<std::string>()); return true;
+        case json::value_t::number_float:
+            out = SFSValue::Double(j.get<double>());
+            return true;
+        case json::value_t::string:
+            out = SFSValue::UtfString(j.get<std::string>());
+            return true;
         case json::value_t::object: {
             if (j.contains("$type") && j["$type"].is_string())
-                return Typed(j["$type"].get<std::string>(), j.value("value", json()), out, error, depth);
+                return Typed(j["$type"].get<std::string>(), j.value("value", json()), out, error,
+                             depth);
             gameserver::SFSObjectPtr object;
             if (!ToObject(j, object, error, depth)) return false;
             out = SFSValue::Object(std::move(object));
@@ -220,13 +236,17 @@ bool Convert(const json& j, SFSValue& out, std::string& error, int depth) {
             if (bools) return Typed("bool_array", j, out, error, depth);
             return Typed("sfs_array", j, out, error, depth);
         }
-        default: error = "unsupported JSON value"; return false;
+        default:
+            error = "unsupported JSON value";
+            return false;
     }
 }
 
 }  // namespace
 
-bool JsonToSfsValue(const json& j, SFSValue& out, std::string& error) { return Convert(j, out, error, 0); }
+bool JsonToSfsValue(const json& j, SFSValue& out, std::string& error) {
+    return Convert(j, out, error, 0);
+}
 
 JsonToSfsResult JsonToSfsObject(const json& j) {
     JsonToSfsResult result;
@@ -248,12 +268,17 @@ json SfsValueToJson(const SFSValue& value, size_t maxItems) {
                 return std::isfinite(v) ? json(v) : json();
             } else if constexpr (std::is_same_v<T, std::string>) {
                 return json(v);
-            } else if constexpr (requires { v.size(); v.begin(); }) {
+            } else if constexpr (requires {
+                                     v.size();
+                                     v.begin();
+                                 }) {
                 if (v.size() > maxItems) return json{{"$items", v.size()}};
                 json a = json::array();
                 for (const auto& item : v) {
-                    if constexpr (std::is_same_v<T, std::vector<bool>>) a.push_back(static_cast<bool>(item));
-                    else a.push_back(item);
+                    if constexpr (std::is_same_v<T, std::vector<bool>>)
+                        a.push_back(static_cast<bool>(item));
+                    else
+                        a.push_back(item);
                 }
                 return a;
             } else {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/gameserver/SFSObject.h"
-#include "server/JsonSfs.h"
 #include "server/Journal.h"
+#include "server/JsonSfs.h"
 
 namespace kolvar::server {
 
@@ -18,15 +18,17 @@ inline constexpr std::int16_t kPrivilegeMember = 1;
 inline constexpr std::int16_t kPrivilegeRoot = 3;
 
 // Staff: root (3) and operators (4-9).
-inline bool IsStaff(int privilege) { return privilege >= 3 && privilege <= 9; }
+inline bool IsStaff(int privilege) {
+    return privilege >= 3 && privilege <= 9;
+}
 
 struct Ban {
-    std::string by;            // server user name of who gave it ("" = the control interface)
+    std::string by;  // server user name of who gave it ("" = the control interface)
     std::int64_t dateUnix = 0;
     std::int64_t endUnix = 0;  // 0 = permanent
     std::string reason;
-    int mode = 1;              // 0 by address, 1 by account
-    std::string address;       // for mode 0
+    int mode = 1;         // 0 by address, 1 by account
+    std::string address;  // for mode 0
 };
 
 struct Account {
@@ -39,7 +41,7 @@ struct Account {
     std::string loginName;  // members only
     std::string facebookId;
     std::string appleId;
-    std::string password;   // members only; clear in memory, sealed in the state file
+    std::string password;  // members only; clear in memory, sealed in the state file
     std::string email;
     bool emailConfirmed = true;
     std::int64_t chips = 0;
@@ -55,7 +57,7 @@ struct Account {
     Json blocked = Json::object();  // "bln": user name -> true
     std::vector<Ban> bans;
     std::string lastAddress;
-    Json extra = Json::object();    // later areas keep their per-account data here
+    Json extra = Json::object();  // later areas keep their per-account data here
 
     std::optional<Ban> ActiveBan(std::int64_t nowUnix) const;
     bool Blocks(const std::string& otherUserName) const { return blocked.contains(otherUserName); }
@@ -76,8 +78,8 @@ struct RoomVariable {
 
 struct User {
     std::int32_t id = 0;
-    std::string name;        // server user name
-    SessionId session = 0;   // 0: no socket (robots)
+    std::string name;       // server user name
+    SessionId session = 0;  // 0: no socket (robots)
     std::int16_t privilege = kPrivilegeMember;
     std::vector<UserVariable> vars;
     std::vector<std::int32_t> rooms;  // in join order
@@ -113,7 +115,7 @@ struct Room {
 
     const RoomVariable* Var(const std::string& name) const;
     const Occupant* Find(std::int32_t userId) const;
-    std::int16_t UserCount() const;       // players (everyone in a non-game room)
+    std::int16_t UserCount() const;  // players (everyone in a non-game room)
     std::int16_t SpectatorCount() const;
 };
 

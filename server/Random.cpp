@@ -13,7 +13,9 @@ std::uint64_t SplitMix64(std::uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t Rotl(std::uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ std::string Random::Hex(size_t length) {
     out.reserve(length);
     while (out.size() < length) {
         std::uint64_t value = Next();
-        for (int i = 0; i < 16 && out.size() < length; ++i, value >>= 4) out.push_back(kDigits[value & 15]);
+        for (int i = 0; i < 16 && out.size() < length; ++i, value >>= 4)
+            out.push_back(kDigits[value & 15]);
     }
     return out;
 }

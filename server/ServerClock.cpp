@@ -15,11 +15,17 @@ std::int64_t SystemMs() {
 }
 }  // namespace
 
-ServerClock::ServerClock() : realOffsetMs_(-MonotonicMs()) { unixOffsetMs_ = SystemMs() - NowMs(); }
+ServerClock::ServerClock() : realOffsetMs_(-MonotonicMs()) {
+    unixOffsetMs_ = SystemMs() - NowMs();
+}
 
-std::int64_t ServerClock::RealMs() const { return MonotonicMs() + realOffsetMs_; }
+std::int64_t ServerClock::RealMs() const {
+    return MonotonicMs() + realOffsetMs_;
+}
 
-std::int64_t ServerClock::NowMs() const { return manual_ ? manualNowMs_ : RealMs(); }
+std::int64_t ServerClock::NowMs() const {
+    return manual_ ? manualNowMs_ : RealMs();
+}
 
 void ServerClock::SetManual() {
     if (manual_) return;

@@ -25,8 +25,10 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string ServerUsage() {
-    return "usage: kolvar-server [--game-port N] [--http-port N] [--control-port N] [--bind ADDRESS]\n"
-           "                     [--scenario FILE] [--seed N] [--clock real|manual] [--state FILE]\n"
+    return "usage: kolvar-server [--game-port N] [--http-port N] [--control-port N] [--bind "
+           "ADDRESS]\n"
+           "                     [--scenario FILE] [--seed N] [--clock real|manual] [--state "
+           "FILE]\n"
            "                     [--receipt-key-file FILE] [--static-dir DIR]\n"
            "                     [--log-level debug|info|warning|error] [--fast-robots]\n"
            "Port 0 picks a free port. The first line on standard output is\n"
@@ -54,34 +56,47 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
             o.fastRobots = true;
         } else if (arg == "--game-port" || arg == "--http-port" || arg == "--control-port") {
             std::uint16_t port = 0;
-            if (!value(v) || !ParseNumber(v, port)) return fail(arg + " needs a port number 0-65535");
-            (arg == "--game-port" ? o.gamePort : arg == "--http-port" ? o.httpPort : o.controlPort) = port;
+            if (!value(v) || !ParseNumber(v, port))
+                return fail(arg + " needs a port number 0-65535");
+            (arg == "--game-port"   ? o.gamePort
+             : arg == "--http-port" ? o.httpPort
+                                    : o.controlPort) = port;
         } else if (arg == "--bind") {
             if (!value(v) || v.empty()) return fail("--bind needs an address");
             o.bindAddress = v;
             o.explicitBind = true;
         } else if (arg == "--scenario") {
-            if (!value(o.scenarioFile) || o.scenarioFile.empty()) return fail("--scenario needs a file");
+            if (!value(o.scenarioFile) || o.scenarioFile.empty())
+                return fail("--scenario needs a file");
         } else if (arg == "--seed") {
             std::uint64_t seed = 0;
-            if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a non-negative integer");
+            if (!value(v) || !ParseNumber(v, seed))
+                return fail("--seed needs a non-negative integer");
             o.seed = seed;
         } else if (arg == "--clock") {
-            if (!value(v) || (v != "real" && v != "manual")) return fail("--clock takes real or manual");
+            if (!value(v) || (v != "real" && v != "manual"))
+                return fail("--clock takes real or manual");
             o.manualClock = v == "manual";
         } else if (arg == "--state") {
             if (!value(o.stateFile) || o.stateFile.empty()) return fail("--state needs a file");
         } else if (arg == "--receipt-key-file") {
-            if (!value(o.receiptKeyFile) || o.receiptKeyFile.empty()) return fail("--receipt-key-file needs a file");
+            if (!value(o.receiptKeyFile) || o.receiptKeyFile.empty())
+                return fail("--receipt-key-file needs a file");
         } else if (arg == "--static-dir") {
-            if (!value(o.staticDir) || o.staticDir.empty()) return fail("--static-dir needs a folder");
+            if (!value(o.staticDir) || o.staticDir.empty())
+                return fail("--static-dir needs a folder");
         } else if (arg == "--log-level") {
             if (!value(v)) return fail("--log-level needs a level");
-            if (v == "debug") o.logLevel = engine::LogLevel::Debug;
-            else if (v == "info") o.logLevel = engine::LogLevel::Info;
-            else if (v == "warning") o.logLevel = engine::LogLevel::Warning;
-            else if (v == "error") o.logLevel = engine::LogLevel::Error;
-            else return fail("--log-level takes debug, info, warning or error");
+            if (v == "debug")
+                o.logLevel = base::LogLevel::Debug;
+            else if (v == "info")
+                o.logLevel = base::LogLevel::Info;
+            else if (v == "warning")
+                o.logLevel = base::LogLevel::Warning;
+            else if (v == "error")
+                o.logLevel = base::LogLevel::Error;
+            else
+                return fail("--log-level takes debug, info, warning or error");
         } else {
             return fail("unknown option " + arg);
         }

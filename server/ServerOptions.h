@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::server {
 
@@ -22,7 +22,7 @@ struct ServerOptions {
     std::string stateFile;
     std::string receiptKeyFile;
     std::string staticDir;  // served under /static/ by the HTTP side; empty = none
-    engine::LogLevel logLevel = engine::LogLevel::Info;
+    base::LogLevel logLevel = base::LogLevel::Info;
     bool fastRobots = false;
     bool httpEnabled = true;     // in-process tests may run without the HTTP side
     bool controlEnabled = true;  // or without the control port

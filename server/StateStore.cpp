@@ -10,11 +10,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::server {
 
-using engine::Log;
+using base::Log;
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -24,7 +24,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return out.str();
 }
 
-std::string WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode) {
+std::string WriteFileAtomically(const std::string& path, const std::string& content,
+                                unsigned mode) {
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return "cannot create " + temp + ": " + std::strerror(errno);
@@ -65,7 +66,8 @@ std::string StateStore::OpenKey() {
     randombytes_buf(key_.data(), key_.size());
     const int fd = ::open(keyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return "cannot create key file " + keyPath + ": " + std::strerror(errno);
-    const bool ok = ::write(fd, key_.data(), key_.size()) == static_cast<ssize_t>(key_.size()) && ::fsync(fd) == 0;
+    const bool ok = ::write(fd, key_.data(), key_.size()) == static_cast<ssize_t>(key_.size()) &&
+                    ::fsync(fd) == 0;
     ::close(fd);
     if (!ok) return "cannot write key file " + keyPath;
     haveKey_ = true;
@@ -77,8 +79,9 @@ std::string StateStore::Seal(const std::string& clear) const {
     std::string box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + clear.size(), '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(box.data());
     randombytes_buf(bytes, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(clear.data()),
-                          clear.size(), bytes, key_.data());
+    crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(clear.data()), clear.size(), bytes,
+                          key_.data());
     std::string b64(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(b64.data(), b64.size(), bytes, box.size(), sodium_base64_VARIANT_ORIGINAL);
     b64.resize(std::strlen(b64.c_str()));
@@ -89,13 +92,15 @@ std::optional<std::string> StateStore::Unseal(const std::string& sealed) const {
     if (!haveKey_) return std::nullopt;
     std::string box(sealed.size(), '\0');
     size_t length = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(box.data()), box.size(), sealed.c_str(), sealed.size(),
-                          nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(box.data()), box.size(), sealed.c_str(),
+                          sealed.size(), nullptr, &length, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
         return std::nullopt;
     if (length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
     const auto* bytes = reinterpret_cast<const unsigned char*>(box.data());
     std::string clear(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()), bytes + crypto_secretbox_NONCEBYTES,
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(clear.data()),
+                                   bytes + crypto_secretbox_NONCEBYTES,
                                    length - crypto_secretbox_NONCEBYTES, bytes, key_.data()) != 0)
         return std::nullopt;
     return clear;
@@ -108,15 +113,35 @@ std::string StateStore::Save(const std::map<std::string, Account>& accounts) con
     for (const auto& [name, a] : accounts) {
         Json bans = Json::array();
         for (const auto& b : a.bans)
-            bans.push_back(Json{{"by", b.by}, {"date", b.dateUnix}, {"end", b.endUnix}, {"reason", b.reason},
-                                {"mode", b.mode}, {"address", b.address}});
-        Json j{{"userName", a.userName},     {"screenName", a.screenName},   {"gender", a.gender},
-               {"privilege", a.privilege},   {"isGuest", a.isGuest},         {"loginName", a.loginName},   {"facebookId", a.facebookId}, {"appleId", a.appleId},
-               {"email", a.email},           {"emailConfirmed", a.emailConfirmed}, {"chips", a.chips},
-               {"gems", a.gems},             {"level", a.level},             {"vip", a.vip},
-               {"vipSuper", a.vipSuper},     {"playedGames", a.playedGames}, {"giftPoint", a.giftPoint},
-               {"isSilent", a.isSilent},     {"settings", a.settings},       {"puv", a.puv},
-               {"blocked", a.blocked},       {"bans", bans},                 {"lastAddress", a.lastAddress},
+            bans.push_back(Json{{"by", b.by},
+                                {"date", b.dateUnix},
+                                {"end", b.endUnix},
+                                {"reason", b.reason},
+                                {"mode", b.mode},
+                                {"address", b.address}});
+        Json j{{"userName", a.userName},
+               {"screenName", a.screenName},
+               {"gender", a.gender},
+               {"privilege", a.privilege},
+               {"isGuest", a.isGuest},
+               {"loginName", a.loginName},
+               {"facebookId", a.facebookId},
+               {"appleId", a.appleId},
+               {"email", a.email},
+               {"emailConfirmed", a.emailConfirmed},
+               {"chips", a.chips},
+               {"gems", a.gems},
+               {"level", a.level},
+               {"vip", a.vip},
+               {"vipSuper", a.vipSuper},
+               {"playedGames", a.playedGames},
+               {"giftPoint", a.giftPoint},
+               {"isSilent", a.isSilent},
+               {"settings", a.settings},
+               {"puv", a.puv},
+               {"blocked", a.blocked},
+               {"bans", bans},
+               {"lastAddress", a.lastAddress},
                {"extra", a.extra}};
         if (!a.password.empty()) {
             const std::string sealed = Seal(a.password);
@@ -125,14 +150,16 @@ std::string StateStore::Save(const std::map<std::string, Account>& accounts) con
         }
         doc["accounts"].push_back(std::move(j));
     }
-    return WriteFileAtomically(path_, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", 0600);
+    return WriteFileAtomically(
+        path_, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", 0600);
 }
 
 std::string StateStore::Load(std::map<std::string, Account>& accounts) const {
     auto text = ReadWholeFile(path_);
     if (!text) return {};
     Json doc = Json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("accounts") || !doc["accounts"].is_array())
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("accounts") ||
+        !doc["accounts"].is_array())
         return "state file " + path_ + " is damaged";
     try {
         for (const auto& j : doc["accounts"]) {
@@ -173,7 +200,8 @@ std::string StateStore::Load(std::map<std::string, Account>& accounts) const {
             }
             if (j.contains("sealedPassword")) {
                 auto clear = Unseal(j["sealedPassword"].get<std::string>());
-                if (!clear) return "a sealed password in " + path_ + " does not open with " + KeyPath();
+                if (!clear)
+                    return "a sealed password in " + path_ + " does not open with " + KeyPath();
                 a.password = *clear;
             }
             accounts[a.userName] = std::move(a);
@@ -185,13 +213,16 @@ std::string StateStore::Load(std::map<std::string, Account>& accounts) const {
     return {};
 }
 
-std::optional<std::array<unsigned char, 32>> ReadReceiptKey(const std::string& path, std::string& error) {
+std::optional<std::array<unsigned char, 32>> ReadReceiptKey(const std::string& path,
+                                                            std::string& error) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         error = "cannot read the receipt key file " + path;
         return std::nullopt;
     }
-    if (info.st_mode & 077) Log::Warning("server: the receipt key file ", path, " may be read by others; use mode 0600");
+    if (info.st_mode & 077)
+        Log::Warning("server: the receipt key file ", path,
+                     " may be read by others; use mode 0600");
     auto text = ReadWholeFile(path);
     if (!text) {
         error = "cannot read the receipt key file " + path;
@@ -203,10 +234,12 @@ std::optional<std::array<unsigned char, 32>> ReadReceiptKey(const std::string& p
         return key;
     }
     std::string hex = *text;
-    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.pop_back();
+    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' '))
+        hex.pop_back();
     size_t length = 0;
     if (hex.size() == 64 &&
-        sodium_hex2bin(key.data(), key.size(), hex.c_str(), hex.size(), nullptr, &length, nullptr) == 0 &&
+        sodium_hex2bin(key.data(), key.size(), hex.c_str(), hex.size(), nullptr, &length,
+                       nullptr) == 0 &&
         length == key.size())
         return key;
     error = "the receipt key file must hold 32 bytes or 64 hex digits";

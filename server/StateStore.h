@@ -43,6 +43,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 std::string WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode);
 
 // The receipt key: 32 raw bytes, or 64 hex digits. Warns when others may read the file.
-std::optional<std::array<unsigned char, 32>> ReadReceiptKey(const std::string& path, std::string& error);
+std::optional<std::array<unsigned char, 32>> ReadReceiptKey(const std::string& path,
+                                                            std::string& error);
 
 }  // namespace kolvar::server

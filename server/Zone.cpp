@@ -4,12 +4,12 @@
 #include <ctime>
 #include <set>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "server/LoginHash.h"
 
 namespace kolvar::server {
 
-using engine::Log;
+using base::Log;
 using gameserver::Envelope;
 using gameserver::SFSArray;
 using gameserver::SFSArrayPtr;
@@ -78,26 +78,35 @@ SFSValue ToSfsValue(const Json& json) {
 // The wire's variable types: null, bool, int, double, string, object, array.
 std::uint8_t VariableType(const SFSValue& value) {
     switch (value.Type()) {
-        case SFSDataType::Null: return 0;
-        case SFSDataType::Bool: return 1;
+        case SFSDataType::Null:
+            return 0;
+        case SFSDataType::Bool:
+            return 1;
         case SFSDataType::Byte:
         case SFSDataType::Short:
-        case SFSDataType::Int: return 2;
+        case SFSDataType::Int:
+            return 2;
         case SFSDataType::Long:
         case SFSDataType::Float:
-        case SFSDataType::Double: return 3;
+        case SFSDataType::Double:
+            return 3;
         case SFSDataType::UtfString:
-        case SFSDataType::Text: return 4;
-        case SFSDataType::SFSObject: return 5;
-        default: return 6;
+        case SFSDataType::Text:
+            return 4;
+        case SFSDataType::SFSObject:
+            return 5;
+        default:
+            return 6;
     }
 }
 
 // The value in the wire type its variable type names.
 SFSValue VariableValue(const SFSValue& value) {
     switch (VariableType(value)) {
-        case 0: return SFSValue::Null();
-        case 1: return value;
+        case 0:
+            return SFSValue::Null();
+        case 1:
+            return value;
         case 2: {
             std::int32_t v = 0;
             if (auto* b = value.As<std::uint8_t>()) v = *b;
@@ -112,9 +121,12 @@ SFSValue VariableValue(const SFSValue& value) {
             if (auto* d = value.As<double>()) v = *d;
             return SFSValue::Double(v);
         }
-        case 4: return SFSValue::UtfString(*value.As<std::string>());
-        case 5: return value;
-        default: break;
+        case 4:
+            return SFSValue::UtfString(*value.As<std::string>());
+        case 5:
+            return value;
+        default:
+            break;
     }
     if (value.Type() == SFSDataType::SFSArray) return value;
     // Typed arrays travel as arrays of their elements.
@@ -175,8 +187,8 @@ Zone::~Zone() {
 
 void Zone::BuildDefaultGroups() {
     Json salons = Json::array();
-    auto salon = [&](const std::string& name, int index, std::int64_t minEntry, const std::string& title,
-                     const std::string& range) {
+    auto salon = [&](const std::string& name, int index, std::int64_t minEntry,
+                     const std::string& title, const std::string& range) {
         salons.push_back(Json{{"name", name},
                               {"indexNo", index},
                               {"mIndexNo", index},
@@ -200,9 +212,11 @@ void Zone::BuildDefaultGroups() {
 std::string Zone::LoadGroups(const Json& salons) {
     if (!salons.is_array()) return "salons must be an array";
     for (const auto& s : salons) {
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) return "a salon needs a name";
+        if (!s.is_object() || !s.contains("name") || !s["name"].is_string())
+            return "a salon needs a name";
         const std::string name = s["name"].get<std::string>();
-        if (name.empty() || name == kLobbyName || FindGroup(name)) return "bad or repeated salon name " + name;
+        if (name.empty() || name == kLobbyName || FindGroup(name))
+            return "bad or repeated salon name " + name;
         Group group;
         group.name = name;
         group.staffOnly = s.value("staff", name == "adminVesk");
@@ -214,7 +228,8 @@ std::string Zone::LoadGroups(const Json& salons) {
         RoomSpec spec;
         spec.name = name;
         spec.group = name;
-        spec.maxUsers = static_cast<std::int16_t>(std::clamp<std::int64_t>(group.salon.value("muc", 150), 1, 32767));
+        spec.maxUsers = static_cast<std::int16_t>(
+            std::clamp<std::int64_t>(group.salon.value("muc", 150), 1, 32767));
         spec.vars.push_back({"chatStatus", SFSValue::Bool(true), false, false});
         Room& room = CreateRoom(spec);
         groups_.back().salonRoomId = room.id;
@@ -232,7 +247,8 @@ std::string Zone::LoadAccount(const Json& a) {
     if (FindAccount(account.userName)) return "repeated user name " + account.userName;
     account.screenName = a.value("screenName", "");
     account.gender = a.value("gender", "m");
-    account.privilege = static_cast<std::int16_t>(a.value("privilege", a.value("isGuest", false) ? 0 : 1));
+    account.privilege =
+        static_cast<std::int16_t>(a.value("privilege", a.value("isGuest", false) ? 0 : 1));
     account.isGuest = a.value("isGuest", false);
     account.loginName = a.value("loginName", "");
     account.facebookId = a.value("facebookId", "");
@@ -261,7 +277,8 @@ std::string Zone::LoadAccount(const Json& a) {
     }
     if (account.screenName.empty() && !account.isGuest) account.screenName = account.loginName;
     Account& added = AddAccount(std::move(account));
-    if (added.screenName.empty()) added.screenName = added.isGuest ? NewGuestScreenName() : added.userName;
+    if (added.screenName.empty())
+        added.screenName = added.isGuest ? NewGuestScreenName() : added.userName;
     return {};
 }
 
@@ -295,7 +312,8 @@ std::string Zone::LoadScenarioUnchecked(const Json& scenario) {
     nextInvitationId_ = 1;
 
     settings_.zoneName = scenario.value("zone", settings_.zoneName);
-    settings_.compressionThreshold = scenario.value("compressionThreshold", settings_.compressionThreshold);
+    settings_.compressionThreshold =
+        scenario.value("compressionThreshold", settings_.compressionThreshold);
     settings_.maxMessageSize = scenario.value("maxMessageSize", settings_.maxMessageSize);
     settings_.floodLimitPerSecond = scenario.value("floodLimit", settings_.floodLimitPerSecond);
     settings_.guestNameLogins = scenario.value("guestNameLogins", true);
@@ -304,7 +322,8 @@ std::string Zone::LoadScenarioUnchecked(const Json& scenario) {
         settings_.newAccountChips = n.value("chips", settings_.newAccountChips);
         if (n.contains("puv") && n["puv"].is_object()) settings_.newAccountPuv = n["puv"];
     }
-    if (scenario.value("firstLoginPages", false)) settings_.newAccountPuv = Json{{"ua", 0}, {"an", 0}};
+    if (scenario.value("firstLoginPages", false))
+        settings_.newAccountPuv = Json{{"ua", 0}, {"an", 0}};
     if (scenario.contains("minVersion") && scenario["minVersion"].is_number_integer())
         settings_.minVersion = scenario["minVersion"].get<std::int64_t>();
     settings_.updateUrl = scenario.value("updateUrl", settings_.updateUrl);
@@ -317,14 +336,18 @@ std::string Zone::LoadScenarioUnchecked(const Json& scenario) {
     RoomSpec lobby;
     lobby.name = kLobbyName;
     lobby.maxUsers = 32767;
-    lobby.vars.push_back({"isUpdate", SFSValue::Bool(scenario.value("isUpdate", false)), false, false});
+    lobby.vars.push_back(
+        {"isUpdate", SFSValue::Bool(scenario.value("isUpdate", false)), false, false});
     lobbyId_ = CreateRoom(lobby).id;
 
     std::string error;
-    if (scenario.contains("salons")) error = LoadGroups(scenario["salons"]);
-    else BuildDefaultGroups();
+    if (scenario.contains("salons"))
+        error = LoadGroups(scenario["salons"]);
+    else
+        BuildDefaultGroups();
     if (error.empty() && scenario.contains("accounts")) {
-        if (!scenario["accounts"].is_array()) error = "accounts must be an array";
+        if (!scenario["accounts"].is_array())
+            error = "accounts must be an array";
         else
             for (const auto& a : scenario["accounts"]) {
                 error = LoadAccount(a);
@@ -347,7 +370,8 @@ Account* Zone::FindAccountByLogin(const std::string& loginName) {
     if (loginName.empty()) return nullptr;
     const std::string wanted = Lower(loginName);
     for (auto& [name, account] : accounts_)
-        if (!account.isGuest && !account.loginName.empty() && Lower(account.loginName) == wanted) return &account;
+        if (!account.isGuest && !account.loginName.empty() && Lower(account.loginName) == wanted)
+            return &account;
     return nullptr;
 }
 
@@ -369,9 +393,15 @@ Account& Zone::AddAccount(Account account) {
     if (account.userName.empty()) account.userName = std::to_string(NextAccountNumber());
     account.id = static_cast<std::int32_t>(std::stol(account.userName));
     if (account.settings.empty())
-        account.settings = Json{{"invitation", 1}, {"privateChat", 1}, {"tableChat", 1},   {"sound", 1},
-                                {"chatBalloon", 1}, {"isVisible", 1},   {"fontType", kDefaultFont},
-                                {"color", kDefaultColor}, {"nickColor", kDefaultColor}};
+        account.settings = Json{{"invitation", 1},
+                                {"privateChat", 1},
+                                {"tableChat", 1},
+                                {"sound", 1},
+                                {"chatBalloon", 1},
+                                {"isVisible", 1},
+                                {"fontType", kDefaultFont},
+                                {"color", kDefaultColor},
+                                {"nickColor", kDefaultColor}};
     const std::string key = account.userName;
     return accounts_.insert_or_assign(key, std::move(account)).first->second;
 }
@@ -481,7 +511,9 @@ Group* Zone::FindGroup(const std::string& name) {
     return nullptr;
 }
 
-Room& Zone::Lobby() { return rooms_.at(lobbyId_); }
+Room& Zone::Lobby() {
+    return rooms_.at(lobbyId_);
+}
 
 std::vector<Room*> Zone::RoomsOfGroup(const std::string& group) {
     std::vector<Room*> out;
@@ -583,7 +615,8 @@ void Zone::SendToSession(SessionId sessionId, const Envelope& envelope) {
     if (it == sessions_.end() || it->second.closing) return;
     const Envelope* out = &envelope;
     Envelope replaced;
-    if (envelope.controller == gameserver::kExtensionController && !faults_.overrides.empty() && envelope.params) {
+    if (envelope.controller == gameserver::kExtensionController && !faults_.overrides.empty() &&
+        envelope.params) {
         const std::string cmd = envelope.params->GetUtfString("c");
         auto o = faults_.overrides.find(cmd);
         if (o != faults_.overrides.end() && o->second.Take()) {
@@ -591,7 +624,8 @@ void Zone::SendToSession(SessionId sessionId, const Envelope& envelope) {
             replaced.params = SFSObject::NewInstance();
             replaced.params->PutUtfString("c", cmd);
             replaced.params->PutSFSObject("p", ToSfs(o->second.params));
-            if (envelope.params->ContainsKey("r")) replaced.params->PutInt("r", envelope.params->GetInt("r"));
+            if (envelope.params->ContainsKey("r"))
+                replaced.params->PutInt("r", envelope.params->GetInt("r"));
             out = &replaced;
             if (o->second.remaining == 0) faults_.overrides.erase(o);
         }
@@ -602,10 +636,12 @@ void Zone::SendToSession(SessionId sessionId, const Envelope& envelope) {
 }
 
 void Zone::SendSystem(const User& user, std::int16_t action, SFSObjectPtr params) {
-    SendToSession(user.session, MakeEnvelope(gameserver::kSystemController, action, std::move(params)));
+    SendToSession(user.session,
+                  MakeEnvelope(gameserver::kSystemController, action, std::move(params)));
 }
 
-void Zone::SendError(SessionId session, std::int16_t action, std::int16_t code, std::vector<std::string> params) {
+void Zone::SendError(SessionId session, std::int16_t action, std::int16_t code,
+                     std::vector<std::string> params) {
     auto p = SFSObject::NewInstance();
     p->PutShort("ec", code);
     p->PutUtfStringArray("ep", std::move(params));
@@ -618,7 +654,8 @@ void Zone::SendExtension(const User& user, const std::string& cmd, SFSObjectPtr 
     p->PutUtfString("c", cmd);
     p->PutSFSObject("p", params ? params : SFSObject::NewInstance());
     if (roomId) p->PutInt("r", *roomId);
-    SendToSession(user.session, MakeEnvelope(gameserver::kExtensionController, SystemAction::CallExtension, p));
+    SendToSession(user.session,
+                  MakeEnvelope(gameserver::kExtensionController, SystemAction::CallExtension, p));
 }
 
 void Zone::SendExtensionToRoom(const Room& room, const std::string& cmd, SFSObjectPtr params) {
@@ -641,8 +678,10 @@ void Zone::Notice(const User& user, const std::string& message, const Json& extr
 // Sessions
 
 void Zone::Log(const std::string& what, const Session* session) const {
-    if (session) Log::Info("server: session ", session->id, " (", session->address, "): ", what);
-    else Log::Info("server: ", what);
+    if (session)
+        Log::Info("server: session ", session->id, " (", session->address, "): ", what);
+    else
+        Log::Info("server: ", what);
 }
 
 void Zone::Connected(SessionId session, const std::string& address) {
@@ -674,7 +713,8 @@ void Zone::Disconnect(SessionId sessionId, std::optional<std::uint8_t> reason) {
     if (reason) {
         auto p = SFSObject::NewInstance();
         p->PutByte("dr", *reason);
-        SendToSession(sessionId, MakeEnvelope(gameserver::kSystemController, SystemAction::ClientDisconnection, p));
+        SendToSession(sessionId, MakeEnvelope(gameserver::kSystemController,
+                                              SystemAction::ClientDisconnection, p));
     }
     it->second.closing = true;
     outbound_.Close(sessionId);
@@ -690,20 +730,33 @@ bool Zone::Flooding(Session& session) {
 }
 
 std::string Zone::RequestName(const Envelope& e) {
-    if (e.controller == gameserver::kExtensionController) return e.params ? e.params->GetUtfString("c") : "";
+    if (e.controller == gameserver::kExtensionController)
+        return e.params ? e.params->GetUtfString("c") : "";
     switch (e.action) {
-        case SystemAction::Handshake: return "handshake";
-        case SystemAction::Login: return "login";
-        case SystemAction::Logout: return "logout";
-        case SystemAction::JoinRoom: return "join";
-        case SystemAction::GenericMessage: return "message";
-        case SystemAction::LeaveRoom: return "leave";
-        case SystemAction::SubscribeRoomGroup: return "subscribe";
-        case SystemAction::UnsubscribeRoomGroup: return "unsubscribe";
-        case SystemAction::PingPong: return "ping";
-        case SystemAction::InviteUser: return "invite";
-        case SystemAction::InvitationReply: return "invitation_reply";
-        default: return "system:" + std::to_string(e.action);
+        case SystemAction::Handshake:
+            return "handshake";
+        case SystemAction::Login:
+            return "login";
+        case SystemAction::Logout:
+            return "logout";
+        case SystemAction::JoinRoom:
+            return "join";
+        case SystemAction::GenericMessage:
+            return "message";
+        case SystemAction::LeaveRoom:
+            return "leave";
+        case SystemAction::SubscribeRoomGroup:
+            return "subscribe";
+        case SystemAction::UnsubscribeRoomGroup:
+            return "unsubscribe";
+        case SystemAction::PingPong:
+            return "ping";
+        case SystemAction::InviteUser:
+            return "invite";
+        case SystemAction::InvitationReply:
+            return "invitation_reply";
+        default:
+            return "system:" + std::to_string(e.action);
     }
 }
 
@@ -714,7 +767,9 @@ void Zone::Received(SessionId sessionId, const Envelope& envelope) {
     const User* user = UserOfSession(sessionId);
     journal_.Record(clock_.NowMs(), true, sessionId, user ? user->name : std::string(), envelope);
     if (Flooding(session)) {
-        Log("more than " + std::to_string(settings_.floodLimitPerSecond) + " requests in a second, kicked", &session);
+        Log("more than " + std::to_string(settings_.floodLimitPerSecond) +
+                " requests in a second, kicked",
+            &session);
         Disconnect(sessionId, DisconnectReason::Kick);
         return;
     }
@@ -727,7 +782,8 @@ void Zone::Received(SessionId sessionId, const Envelope& envelope) {
     }
     auto delay = faults_.delayMs.find(name);
     if (delay != faults_.delayMs.end() && delay->second > 0) {
-        const auto id = clock_.Schedule(delay->second, [this, sessionId, envelope] { ProcessGuarded(sessionId, envelope); });
+        const auto id = clock_.Schedule(
+            delay->second, [this, sessionId, envelope] { ProcessGuarded(sessionId, envelope); });
         delayed_.push_back(id);
         return;
     }
@@ -739,7 +795,8 @@ void Zone::ProcessGuarded(SessionId sessionId, const Envelope& envelope) {
         Process(sessionId, envelope);
     } catch (const std::exception& e) {
         // Never expected; if scenario data of a wrong type trips a handler, only this session pays.
-        Log::Error("server: request ", RequestName(envelope), " of session ", sessionId, " failed: ", e.what());
+        Log::Error("server: request ", RequestName(envelope), " of session ", sessionId,
+                   " failed: ", e.what());
         Disconnect(sessionId, std::nullopt);
     }
 }
@@ -761,9 +818,12 @@ void Zone::Process(SessionId sessionId, const Envelope& envelope) {
 
     if (envelope.controller == gameserver::kExtensionController) {
         User* user = UserOfSession(sessionId);
-        if (!user) Log("extension request " + name + " before login, ignored", &session);
-        else if (envelope.action != SystemAction::CallExtension) Log("unknown extension action, ignored", &session);
-        else HandleExtension(*user, p);
+        if (!user)
+            Log("extension request " + name + " before login, ignored", &session);
+        else if (envelope.action != SystemAction::CallExtension)
+            Log("unknown extension action, ignored", &session);
+        else
+            HandleExtension(*user, p);
         ApplyDropAfter(sessionId, name);
         Changed();
         return;
@@ -773,10 +833,15 @@ void Zone::Process(SessionId sessionId, const Envelope& envelope) {
         return;
     }
     switch (envelope.action) {
-        case SystemAction::Handshake: HandleHandshake(session, p); break;
-        case SystemAction::Login: HandleLogin(session, p); break;
+        case SystemAction::Handshake:
+            HandleHandshake(session, p);
+            break;
+        case SystemAction::Login:
+            HandleLogin(session, p);
+            break;
         case SystemAction::PingPong:
-            SendToSession(sessionId, MakeEnvelope(gameserver::kSystemController, SystemAction::PingPong, nullptr));
+            SendToSession(sessionId, MakeEnvelope(gameserver::kSystemController,
+                                                  SystemAction::PingPong, nullptr));
             break;
         case SystemAction::ManualDisconnection:
             Disconnect(sessionId, std::nullopt);
@@ -788,17 +853,34 @@ void Zone::Process(SessionId sessionId, const Envelope& envelope) {
                 break;
             }
             switch (envelope.action) {
-                case SystemAction::Logout: HandleLogout(session, *user); break;
-                case SystemAction::JoinRoom: HandleJoin(session, *user, p); break;
-                case SystemAction::LeaveRoom: HandleLeave(*user, p); break;
-                case SystemAction::SubscribeRoomGroup: HandleSubscribe(session, *user, p); break;
-                case SystemAction::UnsubscribeRoomGroup: HandleUnsubscribe(session, *user, p); break;
-                case SystemAction::GenericMessage: HandleMessage(*user, p); break;
-                case SystemAction::InviteUser: HandleInvite(*user, p); break;
-                case SystemAction::InvitationReply: HandleInvitationReply(session, *user, p); break;
+                case SystemAction::Logout:
+                    HandleLogout(session, *user);
+                    break;
+                case SystemAction::JoinRoom:
+                    HandleJoin(session, *user, p);
+                    break;
+                case SystemAction::LeaveRoom:
+                    HandleLeave(*user, p);
+                    break;
+                case SystemAction::SubscribeRoomGroup:
+                    HandleSubscribe(session, *user, p);
+                    break;
+                case SystemAction::UnsubscribeRoomGroup:
+                    HandleUnsubscribe(session, *user, p);
+                    break;
+                case SystemAction::GenericMessage:
+                    HandleMessage(*user, p);
+                    break;
+                case SystemAction::InviteUser:
+                    HandleInvite(*user, p);
+                    break;
+                case SystemAction::InvitationReply:
+                    HandleInvitationReply(session, *user, p);
+                    break;
                 default:
                     // Variables, rooms, moderation and searches belong to the server alone.
-                    Log("request " + name + " from " + user->name + " refused: not open to clients", &session);
+                    Log("request " + name + " from " + user->name + " refused: not open to clients",
+                        &session);
                     break;
             }
         }
@@ -825,11 +907,13 @@ void Zone::HandleHandshake(Session& session, const SFSObject&) {
     p->PutUtfString("tk", session.token);
     p->PutInt("ct", settings_.compressionThreshold);
     p->PutInt("ms", settings_.maxMessageSize);
-    SendToSession(session.id, MakeEnvelope(gameserver::kSystemController, SystemAction::Handshake, p));
+    SendToSession(session.id,
+                  MakeEnvelope(gameserver::kSystemController, SystemAction::Handshake, p));
     ApplyDropAfter(session.id, "handshake");
 }
 
-void Zone::LoginFailed(Session& session, std::int16_t code, std::vector<std::string> params, const std::string& why) {
+void Zone::LoginFailed(Session& session, std::int16_t code, std::vector<std::string> params,
+                       const std::string& why) {
     Log("login refused with code " + std::to_string(code) + ": " + why, &session);
     SendError(session.id, SystemAction::Login, code, std::move(params));
 }
@@ -871,7 +955,8 @@ void Zone::HandleLogin(Session& session, const SFSObject& p) {
     // Address bans first: they hold whatever account the session names.
     for (const auto& [name, account] : accounts_)
         for (const auto& ban : account.bans)
-            if (ban.mode == 0 && ban.address == session.address && (ban.endUnix == 0 || ban.endUnix > now)) {
+            if (ban.mode == 0 && ban.address == session.address &&
+                (ban.endUnix == 0 || ban.endUnix > now)) {
                 LoginFailed(session, 4, {"", banText(ban)}, "address banned");
                 return;
             }
@@ -921,14 +1006,16 @@ void Zone::HandleLogin(Session& session, const SFSObject& p) {
             return;
         }
         if (!account->emailConfirmed) {
-            LoginFailed(session, 28, {"E-posta adresinizi onaylamanız gerekiyor."}, "e-mail not confirmed");
+            LoginFailed(session, 28, {"E-posta adresinizi onaylamanız gerekiyor."},
+                        "e-mail not confirmed");
             return;
         }
     }
     LoginSucceeded(session, *account, *data);
 }
 
-std::vector<UserVariable> Zone::InitialVariables(const Account& a, const std::string& platform) const {
+std::vector<UserVariable> Zone::InitialVariables(const Account& a,
+                                                 const std::string& platform) const {
     auto obj = [](const Json& j) { return SFSValue::Object(ToSfs(j)); };
     const std::string thumb = settings_.pictureBase + a.userName + "_thb.png";
     const std::string big = settings_.pictureBase + a.userName + "_big.png";
@@ -1011,8 +1098,10 @@ void Zone::LoginSucceeded(Session& session, Account& account, const SFSObject& l
     if (settings_.minVersion) {
         const std::string version = loginParams.GetUtfString("version");
         std::int64_t sent = 0;
-        if (auto i = loginParams.TryGetInt("version")) sent = *i;
-        else if (AllDigits(version) && version.size() < 18) sent = std::stoll(version);
+        if (auto i = loginParams.TryGetInt("version"))
+            sent = *i;
+        else if (AllDigits(version) && version.size() < 18)
+            sent = std::stoll(version);
         if (sent < *settings_.minVersion)
             Notice(u, "Uygulamanın yeni bir sürümü var. Lütfen güncelleyin.",
                    Json{{"ecode", 1}, {"url", settings_.updateUrl}});
@@ -1101,8 +1190,10 @@ void Zone::RemoveRoom(std::int32_t roomId) {
     for (User* u : Subscribers(room->group)) told.insert(u->id);
     for (const auto& o : room->occupants) told.insert(o.userId);
     for (auto& [id, user] : users_) {
-        user.rooms.erase(std::remove(user.rooms.begin(), user.rooms.end(), roomId), user.rooms.end());
-        if (user.lastJoined == roomId) user.lastJoined = user.rooms.empty() ? -1 : user.rooms.back();
+        user.rooms.erase(std::remove(user.rooms.begin(), user.rooms.end(), roomId),
+                         user.rooms.end());
+        if (user.lastJoined == roomId)
+            user.lastJoined = user.rooms.empty() ? -1 : user.rooms.back();
     }
     rooms_.erase(roomId);
     for (auto id : told)
@@ -1281,7 +1372,8 @@ void Zone::HandleUnsubscribe(Session& session, User& user, const SFSObject& p) {
 void Zone::SetUserVariables(User& user, const std::vector<UserVariable>& vars) {
     if (vars.empty()) return;
     for (const auto& var : vars) {
-        auto it = std::find_if(user.vars.begin(), user.vars.end(), [&](const UserVariable& v) { return v.name == var.name; });
+        auto it = std::find_if(user.vars.begin(), user.vars.end(),
+                               [&](const UserVariable& v) { return v.name == var.name; });
         if (var.value.IsNull()) {
             if (it != user.vars.end()) user.vars.erase(it);
         } else if (it != user.vars.end()) {
@@ -1304,14 +1396,16 @@ void Zone::SetUserVariables(User& user, const std::vector<UserVariable>& vars) {
     auto [shared, count] = build(false);
     if (count == 0) return;
     for (auto& [id, other] : users_)
-        if (other.id != user.id && SharesRoom(user, other)) SendSystem(other, SystemAction::SetUserVariables, shared);
+        if (other.id != user.id && SharesRoom(user, other))
+            SendSystem(other, SystemAction::SetUserVariables, shared);
     Changed();
 }
 
 void Zone::SetRoomVariables(Room& room, const std::vector<RoomVariable>& vars) {
     if (vars.empty()) return;
     for (const auto& var : vars) {
-        auto it = std::find_if(room.vars.begin(), room.vars.end(), [&](const RoomVariable& v) { return v.name == var.name; });
+        auto it = std::find_if(room.vars.begin(), room.vars.end(),
+                               [&](const RoomVariable& v) { return v.name == var.name; });
         if (var.value.IsNull()) {
             if (it != room.vars.end()) room.vars.erase(it);
         } else if (it != room.vars.end()) {
@@ -1338,10 +1432,19 @@ void Zone::SetRoomVariables(Room& room, const std::vector<RoomVariable>& vars) {
 
 void Zone::HandleMessage(User& user, const SFSObject& p) {
     switch (p.GetByte("t", 255)) {
-        case 0: HandlePublicMessage(user, p); break;
-        case 1: HandlePrivateMessage(user, p); break;
-        case 3: HandleAdminMessage(user, p); break;
-        default: Log("message of type " + std::to_string(p.GetByte("t", 255)) + " from " + user.name + " refused"); break;
+        case 0:
+            HandlePublicMessage(user, p);
+            break;
+        case 1:
+            HandlePrivateMessage(user, p);
+            break;
+        case 3:
+            HandleAdminMessage(user, p);
+            break;
+        default:
+            Log("message of type " + std::to_string(p.GetByte("t", 255)) + " from " + user.name +
+                " refused");
+            break;
     }
 }
 
@@ -1370,7 +1473,8 @@ void Zone::HandlePublicMessage(User& user, const SFSObject& p) {
         const Occupant* me = room->Find(user.id);
         if (!tableChat || (me->playerId < 0 && !spectatorChat) || user.IntVar("isSilent") != 0 ||
             now - user.lastPublicMessageMs < settings_.chatIntervalMs) {
-            Log("table message from " + user.name + " dropped by the table's switches or the rate limit");
+            Log("table message from " + user.name +
+                " dropped by the table's switches or the rate limit");
             return;
         }
     } else {
@@ -1399,7 +1503,8 @@ void Zone::HandlePublicMessage(User& user, const SFSObject& p) {
     const bool vip = vipVar && vipVar->value.As<bool>() && *vipVar->value.As<bool>();
     auto keepStyle = [&](const char* key, const char* fallback, bool colour) {
         const std::string value = data->GetUtfString(key);
-        const bool ok = vip && data->GetType(key) == SFSDataType::UtfString && (!colour || IsColour(value));
+        const bool ok =
+            vip && data->GetType(key) == SFSDataType::UtfString && (!colour || IsColour(value));
         if (!ok && (data->ContainsKey(key) || !room->isGame)) data->PutUtfString(key, fallback);
     };
     keepStyle("fontType", kDefaultFont, false);
@@ -1436,7 +1541,9 @@ void Zone::HandlePrivateMessage(User& user, const SFSObject& p) {
         return;
     }
     if (setting(user, "privateChat") == 0) {
-        Notice(user, "Özel Sohbet ayarınız kapalı!\nAyarlar bölümünden Özel Sohbet özelliğini açmalısınız.");
+        Notice(
+            user,
+            "Özel Sohbet ayarınız kapalı!\nAyarlar bölümünden Özel Sohbet özelliğini açmalısınız.");
         return;
     }
     if (setting(*to, "privateChat") == 0) {
@@ -1452,14 +1559,17 @@ void Zone::HandlePrivateMessage(User& user, const SFSObject& p) {
         return;
     }
     if (AtSameTable(user, *to)) {
-        Notice(user, "Bu oyuncu ile aynı masada bulunduğunuz için özel mesaj özelliğini kullanamazsınız!");
+        Notice(
+            user,
+            "Bu oyuncu ile aynı masada bulunduğunuz için özel mesaj özelliğini kullanamazsınız!");
         return;
     }
     const auto* vipVar = user.Var("isVip");
     const bool vip = vipVar && vipVar->value.As<bool>() && *vipVar->value.As<bool>();
     if (!vip && user.IntVar("playedGames") < 30) {
         Notice(user,
-               "Oyun sayınız 30 altında olduğu için bu özelliği kullanamazsınız. VIP satın alarak bu limiti "
+               "Oyun sayınız 30 altında olduğu için bu özelliği kullanamazsınız. VIP satın alarak "
+               "bu limiti "
                "kaldırabilirsiniz.",
                Json{{"store", 3}});
         return;
@@ -1496,7 +1606,9 @@ void Zone::HandleInvite(User& user, const SFSObject& p) {
     const std::int16_t seconds = p.GetShort("t", 10);
     SFSObjectPtr params = p.GetSFSObject("p");
     const std::string roomName = params ? params->GetUtfString("roomName") : std::string();
-    auto refuse = [&](const std::string& why) { Log("invitation from " + user.name + " dropped: " + why); };
+    auto refuse = [&](const std::string& why) {
+        Log("invitation from " + user.name + " dropped: " + why);
+    };
     if (invited.size() != 1) return refuse("not exactly one invitee");
     if (seconds < 1 || seconds > 30) return refuse("answer time outside 1-30 s");
     Room* table = FindRoomByName(roomName);
@@ -1506,17 +1618,21 @@ void Zone::HandleInvite(User& user, const SFSObject& p) {
     User* invitee = FindUser(invited[0]);
     if (!invitee || invitee->id == user.id) return refuse("no such invitee");
     Group* group = FindGroup(table->group);
-    if (!group || !invitee->InRoom(group->salonRoomId)) return refuse("the invitee is not in the salon room");
+    if (!group || !invitee->InRoom(group->salonRoomId))
+        return refuse("the invitee is not in the salon room");
     for (auto id : invitee->rooms)
         if (Room* r = FindRoom(id); r && r->isGame) return refuse("the invitee is at a table");
     if (!invitee->StringVar("roomName").empty()) return refuse("the invitee is at a table");
-    if (auto settings = invitee->ObjectVar("settings"); settings && settings->GetInt("invitation", 1) == 0)
+    if (auto settings = invitee->ObjectVar("settings");
+        settings && settings->GetInt("invitation", 1) == 0)
         return refuse("the invitee takes no invitations");
     Account* a = FindAccount(user.name);
     Account* b = FindAccount(invitee->name);
-    if ((a && a->Blocks(invitee->name)) || (b && b->Blocks(user.name))) return refuse("a block exists");
+    if ((a && a->Blocks(invitee->name)) || (b && b->Blocks(user.name)))
+        return refuse("a block exists");
     for (const auto& [id, inv] : invitations_)
-        if (inv.inviter == user.id && inv.invitee == invitee->id) return refuse("one is already pending");
+        if (inv.inviter == user.id && inv.invitee == invitee->id)
+            return refuse("one is already pending");
 
     Invitation invitation;
     invitation.id = nextInvitationId_++;
@@ -1530,8 +1646,10 @@ void Zone::HandleInvite(User& user, const SFSObject& p) {
     auto outParams = params ? params->Clone() : SFSObject::NewInstance();
     outParams->PutBool("isSuccess", true);  // ours, whatever the client wrote
     auto out = SFSObject::NewInstance();
-    if (SharesRoom(user, *invitee)) out->PutInt("ui", user.id);
-    else out->PutSFSArray("u", UserArray(user, nullptr, invitee));
+    if (SharesRoom(user, *invitee))
+        out->PutInt("ui", user.id);
+    else
+        out->PutSFSArray("u", UserArray(user, nullptr, invitee));
     out->PutShort("t", seconds);
     out->PutInt("ii", id);
     out->PutSFSObject("p", outParams);
@@ -1552,8 +1670,10 @@ void Zone::HandleInvitationReply(Session& session, User& user, const SFSObject& 
     User* inviter = FindUser(invitation.inviter);
     if (inviter) {
         auto out = SFSObject::NewInstance();
-        if (SharesRoom(user, *inviter)) out->PutInt("ui", user.id);
-        else out->PutSFSArray("u", UserArray(user, nullptr, inviter));
+        if (SharesRoom(user, *inviter))
+            out->PutInt("ui", user.id);
+        else
+            out->PutSFSArray("u", UserArray(user, nullptr, inviter));
         out->PutByte("ri", reply);
         if (auto data = p.GetSFSObject("p")) out->PutSFSObject("p", data);
         SendSystem(*inviter, SystemAction::InvitationReply, out);
@@ -1626,7 +1746,8 @@ std::string Zone::SetFault(const Json& f) {
         e.remaining = count;
         faults_.silentLogin = e;
     } else if (kind == "silent") {
-        if (!f.contains("commands") || !f["commands"].is_array()) return "silent needs \"commands\"";
+        if (!f.contains("commands") || !f["commands"].is_array())
+            return "silent needs \"commands\"";
         for (const auto& c : f["commands"]) {
             if (!c.is_string()) return "commands are strings";
             ZoneFaults::Counted e;
@@ -1663,19 +1784,28 @@ std::string Zone::SetFault(const Json& f) {
 }
 
 void Zone::ClearFault(const std::string& name) {
-    if (name.empty()) faults_ = ZoneFaults{};
-    else if (name == "handshake_error") faults_.handshakeError.reset();
-    else if (name == "refuse_login") faults_.refuseLogin.reset();
-    else if (name == "silent_login") faults_.silentLogin.reset();
-    else if (name == "silent") faults_.silent.clear();
-    else if (name == "delay") faults_.delayMs.clear();
-    else if (name == "override") faults_.overrides.clear();
-    else if (name == "drop_after") faults_.dropAfter.reset();
+    if (name.empty())
+        faults_ = ZoneFaults{};
+    else if (name == "handshake_error")
+        faults_.handshakeError.reset();
+    else if (name == "refuse_login")
+        faults_.refuseLogin.reset();
+    else if (name == "silent_login")
+        faults_.silentLogin.reset();
+    else if (name == "silent")
+        faults_.silent.clear();
+    else if (name == "delay")
+        faults_.delayMs.clear();
+    else if (name == "override")
+        faults_.overrides.clear();
+    else if (name == "drop_after")
+        faults_.dropAfter.reset();
 }
 
 std::string Zone::SetState(const Json& r) {
     if (r.contains("user")) {
-        const std::string name = r["user"].is_string() ? r["user"].get<std::string>() : r["user"].dump();
+        const std::string name =
+            r["user"].is_string() ? r["user"].get<std::string>() : r["user"].dump();
         Account* account = FindAccount(name);
         User* user = FindUserByName(name);
         if (!account && !user) return "unknown user " + name;
@@ -1693,12 +1823,14 @@ std::string Zone::SetState(const Json& r) {
                 SetUserVariables(*user, {{"b_p", SFSValue::Object(bp), false}});
             }
         }
-        if (r.contains("address") && r["address"].is_string() && user) SetSessionAddress(user->session, r["address"]);
+        if (r.contains("address") && r["address"].is_string() && user)
+            SetSessionAddress(user->session, r["address"]);
         if (r.contains("blocked") && r["blocked"].is_array() && account) {
             account->blocked = Json::object();
             for (const auto& b : r["blocked"])
                 if (b.is_string()) account->blocked[b.get<std::string>()] = true;
-            if (user) SetUserVariables(*user, {{"bln", SFSValue::Object(ToSfs(account->blocked)), true}});
+            if (user)
+                SetUserVariables(*user, {{"bln", SFSValue::Object(ToSfs(account->blocked)), true}});
         }
         if (r.contains("ban") && account) {
             if (r["ban"].is_null()) {
@@ -1718,7 +1850,8 @@ std::string Zone::SetState(const Json& r) {
             const Json priv = r.value("private", Json::array());
             for (auto it = r["vars"].begin(); it != r["vars"].end(); ++it) {
                 bool isPrivate = false;
-                for (const auto& n : priv) isPrivate = isPrivate || (n.is_string() && n.get<std::string>() == it.key());
+                for (const auto& n : priv)
+                    isPrivate = isPrivate || (n.is_string() && n.get<std::string>() == it.key());
                 vars.push_back({it.key(), ToSfsValue(it.value()), isPrivate});
             }
             SetUserVariables(*user, vars);
@@ -1750,20 +1883,27 @@ Json Zone::Read(const Json& r) {
             if (Room* room = FindRoom(id)) rooms.push_back(room->name);
         Json groups = Json::array();
         for (const auto& g : u.groups) groups.push_back(g);
-        return Json{{"id", u.id},       {"name", u.name},     {"privilege", u.privilege}, {"session", u.session},
-                    {"address", u.address}, {"rooms", rooms}, {"groups", groups},         {"vars", vars}};
+        return Json{{"id", u.id},           {"name", u.name},       {"privilege", u.privilege},
+                    {"session", u.session}, {"address", u.address}, {"rooms", rooms},
+                    {"groups", groups},     {"vars", vars}};
     };
     auto roomJson = [&](const Room& room) {
         Json occupants = Json::array();
         for (const auto& o : room.occupants) {
             const User* u = FindUser(o.userId);
-            occupants.push_back(Json{{"id", o.userId}, {"name", u ? u->name : ""}, {"playerId", o.playerId}});
+            occupants.push_back(
+                Json{{"id", o.userId}, {"name", u ? u->name : ""}, {"playerId", o.playerId}});
         }
         Json vars = Json::object();
         for (const auto& v : room.vars) vars[v.name] = SfsValueToJson(v.value);
-        return Json{{"id", room.id},         {"name", room.name},         {"group", room.group},
-                    {"isGame", room.isGame}, {"maxUsers", room.maxUsers}, {"maxSpectators", room.maxSpectators},
-                    {"users", occupants},    {"vars", vars}};
+        return Json{{"id", room.id},
+                    {"name", room.name},
+                    {"group", room.group},
+                    {"isGame", room.isGame},
+                    {"maxUsers", room.maxUsers},
+                    {"maxSpectators", room.maxSpectators},
+                    {"users", occupants},
+                    {"vars", vars}};
     };
     Json out = Json::object();
     if (what == "users") {
@@ -1781,22 +1921,26 @@ Json Zone::Read(const Json& r) {
     } else if (what == "sessions") {
         out["sessions"] = Json::array();
         for (const auto& [id, s] : sessions_)
-            out["sessions"].push_back(Json{{"id", id}, {"address", s.address}, {"userId", s.userId}});
+            out["sessions"].push_back(
+                Json{{"id", id}, {"address", s.address}, {"userId", s.userId}});
     } else if (what == "accounts") {
         out["accounts"] = Json::array();
         for (const auto& [name, a] : accounts_)
-            out["accounts"].push_back(Json{{"userName", a.userName},
-                                           {"screenName", a.screenName},
-                                           {"isGuest", a.isGuest},
-                                           {"loginName", a.loginName},
-                                           {"privilege", a.privilege},
-                                           {"chips", a.chips},
-                                           {"banned", a.ActiveBan(clock_.UnixSeconds()).has_value()}});
+            out["accounts"].push_back(
+                Json{{"userName", a.userName},
+                     {"screenName", a.screenName},
+                     {"isGuest", a.isGuest},
+                     {"loginName", a.loginName},
+                     {"privilege", a.privilege},
+                     {"chips", a.chips},
+                     {"banned", a.ActiveBan(clock_.UnixSeconds()).has_value()}});
     } else if (what == "invitations") {
         out["invitations"] = Json::array();
         for (const auto& [id, inv] : invitations_)
-            out["invitations"].push_back(
-                Json{{"id", id}, {"inviter", inv.inviter}, {"invitee", inv.invitee}, {"roomName", inv.roomName}});
+            out["invitations"].push_back(Json{{"id", id},
+                                              {"inviter", inv.inviter},
+                                              {"invitee", inv.invitee},
+                                              {"roomName", inv.roomName}});
     } else {
         out["error"] = "unknown read " + what;
     }

@@ -115,10 +115,10 @@ struct ZoneSettings {
     bool guestNameLogins = true;  // false: a known guest signing in by name alone gets error 2
     std::optional<std::int64_t> minVersion;
     std::string updateUrl = "https://127.0.0.1/";
-    std::optional<Json> adSettings;  // "ar" of the login data
+    std::optional<Json> adSettings;        // "ar" of the login data
     Json facebookTokens = Json::object();  // access token -> {"id", "name", "gender"}
     Json appleTokens = Json::object();     // Apple user id -> identity token
-    std::string pictureBase;         // "http://127.0.0.1:<http port>/pictures/"
+    std::string pictureBase;               // "http://127.0.0.1:<http port>/pictures/"
 };
 
 class Zone {
@@ -187,11 +187,13 @@ public:
     // --- Sending -----------------------------------------------------------------------------
     void SendSystem(const User& user, std::int16_t action, gameserver::SFSObjectPtr params);
     void SendToSession(SessionId session, const gameserver::Envelope& envelope);
-    void SendError(SessionId session, std::int16_t action, std::int16_t code, std::vector<std::string> params);
+    void SendError(SessionId session, std::int16_t action, std::int16_t code,
+                   std::vector<std::string> params);
     // Extension push or answer; roomId adds "r".
     void SendExtension(const User& user, const std::string& cmd, gameserver::SFSObjectPtr params,
                        std::optional<std::int32_t> roomId = std::nullopt);
-    void SendExtensionToRoom(const Room& room, const std::string& cmd, gameserver::SFSObjectPtr params);
+    void SendExtensionToRoom(const Room& room, const std::string& cmd,
+                             gameserver::SFSObjectPtr params);
     void SendExtensionToZone(const std::string& cmd, gameserver::SFSObjectPtr params);
     // "$SM" {"message", ...extra}.
     void Notice(const User& user, const std::string& message, const Json& extra = Json::object());
@@ -253,15 +255,19 @@ private:
     void HandleInvitationReply(Session& session, User& user, const gameserver::SFSObject& p);
     void HandleExtension(User& user, const gameserver::SFSObject& p);
 
-    void LoginSucceeded(Session& session, Account& account, const gameserver::SFSObject& loginParams);
-    void LoginFailed(Session& session, std::int16_t code, std::vector<std::string> params, const std::string& why);
+    void LoginSucceeded(Session& session, Account& account,
+                        const gameserver::SFSObject& loginParams);
+    void LoginFailed(Session& session, std::int16_t code, std::vector<std::string> params,
+                     const std::string& why);
     // Takes the user out of every room and the zone, telling everyone who knew the user.
     void RemoveUser(User& user, bool lostSocket);
-    std::vector<UserVariable> InitialVariables(const Account& account, const std::string& platform) const;
+    std::vector<UserVariable> InitialVariables(const Account& account,
+                                               const std::string& platform) const;
     std::string NewGuestScreenName();
     std::string UniqueScreenName(const std::string& wanted);
     // The Facebook and Apple roads: the account, or null after sending the login error.
-    Account* SocialAccount(Session& session, const std::string& un, const gameserver::SFSObject& data);
+    Account* SocialAccount(Session& session, const std::string& un,
+                           const gameserver::SFSObject& data);
     std::int32_t NextAccountNumber();
     bool SharesRoom(const User& a, const User& b) const;
     bool AtSameTable(const User& a, const User& b) const;

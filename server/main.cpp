@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
 #include "server/Zone.h"
@@ -20,7 +20,7 @@
 #include "server/signin/SigninExtension.h"
 
 int main(int argc, char** argv) {
-    using kolvar::engine::Log;
+    using kolvar::base::Log;
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = kolvar::server::ParseServerOptions(args);
     if (parsed.help) {
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     }
     // The areas of the game beyond the core: the lobby with its profile pictures, the sign-in.
     kolvar::server::PictureServer pictures;
-    if (auto error = pictures.Start(); !error.empty()) Log::Warning("kolvar-server: no pictures: ", error);
+    if (auto error = pictures.Start(); !error.empty())
+        Log::Warning("kolvar-server: no pictures: ", error);
     const std::string pictureBase = pictures.Port() != 0 ? pictures.Base() : std::string();
     server.Run([&](kolvar::server::Zone& zone) {
         kolvar::server::InstallLobbyExtensions(zone);

@@ -13,8 +13,8 @@
 #include "connection/IRoomService.h"
 #include "connection/SmartFoxService.h"
 #include "connection/SmartFoxServiceConfig.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
 #include "platform/inject/Context.h"
 
 namespace {
@@ -32,30 +32,34 @@ std::vector<gameserver::Event> Responses() {
     for (int i = 0; i < kResponses; ++i) {
         auto params = gameserver::SFSObject::NewInstance();
         params->PutInt("i", i);
-        events.push_back(gameserver::MakeEvent(Ev::kExtensionResponse, {{"cmd", std::string(commands[i % 8])}, {"params", params}}));
+        events.push_back(gameserver::MakeEvent(
+            Ev::kExtensionResponse, {{"cmd", std::string(commands[i % 8])}, {"params", params}}));
     }
     return events;
 }
 
 void BM_DrainThousandResponses(benchmark::State& state) {
-    engine::LogCapture quiet;
+    base::LogCapture quiet;
     inject::Context::ResetRootForTests();
     engine::Scene scene;
     engine::SceneObject* root = scene.CreateObject("Bootstrap");
     auto context = std::make_unique<inject::Context>(
-        *root, std::vector<inject::ConfigureFn>{
-                   [](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) {
-                       SmartFoxServiceConfig::BindDevelopmentStandIns(i);
-                       SmartFoxServiceConfig::Configure(c, i, m);
-                       SmartFoxServiceConfig::BindMainContextCommands(c);
-                   }});
-    auto service = std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
+        *root,
+        std::vector<inject::ConfigureFn>{
+            [](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) {
+                SmartFoxServiceConfig::BindDevelopmentStandIns(i);
+                SmartFoxServiceConfig::Configure(c, i, m);
+                SmartFoxServiceConfig::BindMainContextCommands(c);
+            }});
+    auto service =
+        std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
     context->Injection().Get<IRoomService>();  // its typed listener is part of every response
     const auto events = Responses();
 
     SmartFoxExtensionResponseSignal reference;
     size_t seen = 0;
-    reference.AddListener([&](const std::string&, const gameserver::SFSObjectPtr&, const EventPtr&) { ++seen; });
+    reference.AddListener(
+        [&](const std::string&, const gameserver::SFSObjectPtr&, const EventPtr&) { ++seen; });
 
     using Clock = std::chrono::steady_clock;
     Clock::duration ours{}, ref{};
@@ -64,7 +68,8 @@ void BM_DrainThousandResponses(benchmark::State& state) {
         for (const auto& e : events) service->HandleEvent(e);
         auto t1 = Clock::now();
         for (const auto& e : events)
-            reference.Dispatch(e.GetString("cmd"), e.GetObject("params"), std::make_shared<const gameserver::Event>(e));
+            reference.Dispatch(e.GetString("cmd"), e.GetObject("params"),
+                               std::make_shared<const gameserver::Event>(e));
         auto t2 = Clock::now();
         ours += t1 - t0;
         ref += t2 - t1;
@@ -73,7 +78,8 @@ void BM_DrainThousandResponses(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_us"] = std::chrono::duration<double, std::micro>(ours).count() / n;
     state.counters["reference_us"] = std::chrono::duration<double, std::micro>(ref).count() / n;
-    state.counters["ratio"] = ref.count() ? static_cast<double>(ours.count()) / static_cast<double>(ref.count()) : 0;
+    state.counters["ratio"] =
+        ref.count() ? static_cast<double>(ours.count()) / static_cast<double>(ref.count()) : 0;
     state.SetItemsProcessed(state.iterations() * kResponses);
     context.reset();
     inject::Context::ResetRootForTests();

@@ -14,9 +14,9 @@
 #include "framework/PreferenceStoreService.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/ViewManagerConfig.h"
+#include "platform/base/Log.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/inject/Context.h"
 #include "platform/tween/FrameTweens.h"
@@ -44,7 +44,7 @@ struct Headless {
 
 void BM_MainContextAndInitCommand(benchmark::State& state) {
     engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_BENCH_RESOURCES));
-    engine::LogCapture quiet;
+    base::LogCapture quiet;
     for (auto _ : state) {
         Headless h;
         inject::Context::ResetRootForTests();
@@ -59,7 +59,7 @@ BENCHMARK(BM_MainContextAndInitCommand)->Unit(benchmark::kMicrosecond);
 
 void BM_Reference_FrameworkContextOnly(benchmark::State& state) {
     engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_BENCH_RESOURCES));
-    engine::LogCapture quiet;
+    base::LogCapture quiet;
     app::RegisterClientComponents();
     for (auto _ : state) {
         Headless h;

@@ -8,7 +8,7 @@
 #include <asio.hpp>
 #include <thread>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/gameserver/GameServerClient.h"
 #include "server/GameServer.h"
 
@@ -25,22 +25,25 @@ gameserver::SFSObjectPtr Params() {
 
 struct Fixture {
     Fixture() {
-        engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+        base::Log::SetMinimumLevel(base::LogLevel::Error);
         server::ServerOptions options = server::ServerOptions::ForTests();
         options.httpEnabled = false;
         options.controlEnabled = false;
-        options.logLevel = engine::LogLevel::Error;
+        options.logLevel = base::LogLevel::Error;
         gameServer = std::make_unique<server::GameServer>(options);
         if (!gameServer->Start().empty()) return;
         gameServer->Run([](server::Zone& zone) {
             zone.Settings().floodLimitPerSecond = 0;  // a benchmark sends far more than a player
-            zone.Extensions().Register("$PC", server::ExtensionScope::Zone, [](server::ExtensionRequest& r) {
-                r.zone.SendExtension(r.user, "$PC", r.params.Clone());
-            });
+            zone.Extensions().Register("$PC", server::ExtensionScope::Zone,
+                                       [](server::ExtensionRequest& r) {
+                                           r.zone.SendExtension(r.user, "$PC", r.params.Clone());
+                                       });
             return 0;
         });
-        client.AddEventListener(gameserver::EventType::kExtensionResponse, [this](const gameserver::Event&) { ++answers; });
-        client.AddEventListener(gameserver::EventType::kRoomJoin, [this](const gameserver::Event&) { joined = true; });
+        client.AddEventListener(gameserver::EventType::kExtensionResponse,
+                                [this](const gameserver::Event&) { ++answers; });
+        client.AddEventListener(gameserver::EventType::kRoomJoin,
+                                [this](const gameserver::Event&) { joined = true; });
         client.Connect("127.0.0.1", gameServer->GamePort(), "Kolvar");
         while (!client.IsConnected() && Pump()) {
         }
@@ -62,13 +65,13 @@ struct Fixture {
         return std::chrono::steady_clock::now() < setupDeadline;
     }
 
-    std::chrono::steady_clock::time_point setupDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::chrono::steady_clock::time_point setupDeadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::unique_ptr<server::GameServer> gameServer;
     gameserver::GameServerClient client;
     size_t answers = 0;
     bool joined = false;
 };
-
 
 std::vector<std::uint8_t> RequestPacket() {
     gameserver::Envelope envelope;
@@ -84,7 +87,10 @@ std::vector<std::uint8_t> RequestPacket() {
 // A bare TCP echo of the request packet over loopback, served by a thread of its own.
 class BareEcho {
 public:
-    BareEcho() : bytes_(RequestPacket()), acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)), socket_(io_) {
+    BareEcho()
+        : bytes_(RequestPacket()),
+          acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)),
+          socket_(io_) {
         echo_ = std::thread([this] {
             asio::ip::tcp::socket peer = acceptor_.accept();
             peer.set_option(asio::ip::tcp::no_delay(true));
@@ -138,8 +144,9 @@ void BM_ExtensionRoundTrip(benchmark::State& state) {
         f.client.Send(gameserver::ExtensionRequest{"$PC", params, nullptr});
         while (f.answers == before) f.client.ProcessEvents();
     }
-    const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const double ours =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
     // The reference in the same run: what loopback TCP alone costs for the same bytes.
     BareEcho reference;
     const double bare = reference.Measure(2000);

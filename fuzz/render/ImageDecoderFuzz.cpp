@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/render/ImageCodec.h"
 
 using kolvar::engine::kMaxImageSide;
@@ -19,7 +19,7 @@ constexpr long kMaxRoundTripPixels = 128 * 128;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static const bool quiet = (kolvar::engine::Log::SetConsoleEnabled(false), true);
+    static const bool quiet = (kolvar::base::Log::SetConsoleEnabled(false), true);
     (void)quiet;
     const std::span<const std::uint8_t> bytes(data, size);
     ImageCodec codec;
@@ -34,11 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
         if (error.empty()) std::abort();  // a refusal always says why
         return 0;
     }
-    if (!header || texture->Width() != header->width || texture->Height() != header->height) std::abort();
+    if (!header || texture->Width() != header->width || texture->Height() != header->height)
+        std::abort();
     if (texture->Width() < 1 || texture->Height() < 1 || texture->Width() > kMaxImageSide ||
         texture->Height() > kMaxImageSide)
         std::abort();
-    if (texture->Pixels().size() != size_t(texture->Width()) * size_t(texture->Height()) * 4) std::abort();
+    if (texture->Pixels().size() != size_t(texture->Width()) * size_t(texture->Height()) * 4)
+        std::abort();
 
     if (long(texture->Width()) * texture->Height() > kMaxRoundTripPixels) return 0;
     const auto png = codec.EncodePng(*texture);

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/gameserver/Codec.h"
 #include "server/GameServer.h"
 #include "server/JsonSfs.h"
@@ -44,13 +44,15 @@ void RunLine(GameServer& server, std::string_view line) {
     Json request = Json::parse(line, nullptr, false);
     if (request.is_discarded() || !request.is_object()) return;
     CheckConversion(request);
-    if (request.contains("params") && request["params"].is_object()) CheckConversion(request["params"]);
+    if (request.contains("params") && request["params"].is_object())
+        CheckConversion(request["params"]);
 
     const Json id = request.contains("id") ? request["id"] : Json();
     const auto op = request.find("op");
     if (op == request.end() || !op->is_string() || op->get<std::string>() != "wait_until") {
         Json answer = server.Execute(request);
-        if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean()) std::abort();
+        if (!answer.is_object() || !answer.contains("ok") || !answer["ok"].is_boolean())
+            std::abort();
         Json out{{"id", id}};
         for (auto it = answer.begin(); it != answer.end(); ++it) out[it.key()] = it.value();
         (void)out.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -69,7 +71,7 @@ void RunLine(GameServer& server, std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-    static const bool quiet = (kolvar::engine::Log::SetConsoleEnabled(false), true);
+    static const bool quiet = (kolvar::base::Log::SetConsoleEnabled(false), true);
     (void)quiet;
 
     ServerOptions options = ServerOptions::ForTests();

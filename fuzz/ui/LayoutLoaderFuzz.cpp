@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/LayoutDocument.h"
 
 #ifdef KOLVAR_FUZZ_LAYOUT_SCENE
@@ -44,7 +44,8 @@ size_t CheckNode(const LayoutNode& node, int depth) {
 // An empty resource folder: sprite and texture names in the input find nothing, and nothing
 // outside the test's control is read.
 const ResourceLocator& EmptyResources() {
-    static const ResourceLocator locator(std::filesystem::path("/nonexistent/kolvar-fuzz-resources"));
+    static const ResourceLocator locator(
+        std::filesystem::path("/nonexistent/kolvar-fuzz-resources"));
     return locator;
 }
 #endif
@@ -53,7 +54,7 @@ const ResourceLocator& EmptyResources() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     // Every refused input logs a line; the console would cost more than the reading.
-    static const bool quiet = (Log::SetConsoleEnabled(false), true);
+    static const bool quiet = (kolvar::base::Log::SetConsoleEnabled(false), true);
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 

@@ -37,7 +37,9 @@ std::int64_t Chips(Zone& zone, const User& user) {
 }
 
 // The seat rule: at least one and a half stakes.
-bool Affords(std::int64_t chips, std::int64_t stake) { return chips * 2 >= stake * 3; }
+bool Affords(std::int64_t chips, std::int64_t stake) {
+    return chips * 2 >= stake * 3;
+}
 
 std::pair<std::int64_t, std::int64_t> BetRange(const Group& g) {
     std::string range = g.salon.value("bet_range", "");
@@ -80,7 +82,8 @@ SFSObjectPtr SlotObject(std::int16_t seat, const User* user, std::int64_t chips)
     slot->PutInt("slotId", seat);
     slot->PutUtfString("userName", user ? user->name : "");
     slot->PutUtfString("Gender", user ? user->StringVar("Gender") : "");
-    slot->PutInt("point", static_cast<std::int32_t>(std::clamp<std::int64_t>(chips, INT32_MIN, INT32_MAX)));
+    slot->PutInt("point",
+                 static_cast<std::int32_t>(std::clamp<std::int64_t>(chips, INT32_MIN, INT32_MAX)));
     slot->PutBool("ispause", false);
     return slot;
 }
@@ -101,8 +104,9 @@ void PushVariables(Zone& zone, User& user, const std::string& tableName) {
 // Seats the user (seat > 0) or joins as a spectator (seat -1), with the seat's variable.
 void Seat(Zone& zone, User& user, Room& table, std::int16_t seat) {
     if (seat > 0)
-        zone.SetRoomVariables(table, {{"slot" + std::to_string(seat),
-                                       SFSValue::Object(SlotObject(seat, &user, Chips(zone, user))), false, false}});
+        zone.SetRoomVariables(
+            table, {{"slot" + std::to_string(seat),
+                     SFSValue::Object(SlotObject(seat, &user, Chips(zone, user))), false, false}});
     zone.JoinRoom(user, table, seat);
     if (seat > 0) PushVariables(zone, user, table.name);
 }
@@ -144,7 +148,8 @@ Room& CreateTable(Zone& zone, LobbyState& state, const Group& group, const SFSOb
     auto flags = SFSObject::NewInstance();
     auto asked = request.GetSFSObject("boolArr");
     for (const char* key : {"cb1", "cb2", "cb3", "cb4", "cb5"})
-        flags->PutBool(key, asked ? asked->GetBool(key) : (std::string(key) == "cb1" || std::string(key) == "cb5"));
+        flags->PutBool(key, asked ? asked->GetBool(key)
+                                  : (std::string(key) == "cb1" || std::string(key) == "cb5"));
     settings->PutSFSObject("boolArr", flags);
 
     RoomSpec spec;
@@ -159,7 +164,8 @@ Room& CreateTable(Zone& zone, LobbyState& state, const Group& group, const SFSOb
     spec.vars.push_back({"rosi", SFSValue::Int(1), false, true});
     auto cs = SFSObject::NewInstance();
     for (std::int16_t s = 1; s <= spec.maxUsers; ++s) {
-        spec.vars.push_back({"slot" + std::to_string(s), SFSValue::Object(SlotObject(s, nullptr, 0)), false, true});
+        spec.vars.push_back(
+            {"slot" + std::to_string(s), SFSValue::Object(SlotObject(s, nullptr, 0)), false, true});
         cs->PutUtfString("slot" + std::to_string(s), "");
     }
     spec.vars.push_back({"GameState", SFSValue::Int(0), false, true});
@@ -193,7 +199,8 @@ void HandlePlayNow(Zone& zone, LobbyState& state, User& user) {
         }
     }
     if (!best) {
-        const std::int64_t stake = BetRange(*group).first > 0 ? BetRange(*group).first : group->MinEntry();
+        const std::int64_t stake =
+            BetRange(*group).first > 0 ? BetRange(*group).first : group->MinEntry();
         if (!Affords(chips, stake)) {
             StoreNotice(zone, user, "Yeterli çipiniz yok.");
             return;
@@ -212,7 +219,8 @@ void HandlePlayNow(Zone& zone, LobbyState& state, User& user) {
 
 void HandleJoinTable(Zone& zone, User& user, const SFSObject& p) {
     Room* table = zone.FindRoomByName(p.GetUtfString("roomId"));
-    if (!table || !table->isGame) return zone.SendError(user.session, kJoinAction, 22, {p.GetUtfString("roomId")});
+    if (!table || !table->isGame)
+        return zone.SendError(user.session, kJoinAction, 22, {p.GetUtfString("roomId")});
     if (TableOf(zone, user)) return zone.SendError(user.session, kJoinAction, 19, {table->name});
     Account* account = zone.FindAccount(user.name);
     const bool staff = IsStaff(user.privilege);
@@ -225,7 +233,8 @@ void HandleJoinTable(Zone& zone, User& user, const SFSObject& p) {
         return Seat(zone, user, *table, -1);
     }
     if (InvitationOnly(*table) && !staff)
-        return zone.SendError(user.session, kJoinAction, 28, {"Bu masa yalnızca davetlilere açık."});
+        return zone.SendError(user.session, kJoinAction, 28,
+                              {"Bu masa yalnızca davetlilere açık."});
     if (!Affords(account ? account->chips : 0, Stake(*table)))
         return zone.SendError(user.session, kJoinAction, 28, {"Yeterli çipiniz yok."});
     const std::int16_t seat = FreeSeatOf(*table, static_cast<std::int16_t>(p.GetInt("slotId", 0)));
@@ -245,7 +254,8 @@ void HandleCreateTable(Zone& zone, LobbyState& state, User& user, const SFSObjec
     const std::int32_t sc = p.GetInt("sc", 0);
     if (point < low || point > high) return zone.Notice(user, "Bahis bu salonun aralığında değil.");
     if (!Affords(Chips(zone, user), point)) return StoreNotice(zone, user, "Yeterli çipiniz yok.");
-    if (timer != 0 && timer != 5 && timer != 15 && timer != 60) return zone.Notice(user, "Geçersiz süre.");
+    if (timer != 0 && timer != 5 && timer != 15 && timer != 60)
+        return zone.Notice(user, "Geçersiz süre.");
     if (gs != 51 && gs != 101 && gs != 151) return zone.Notice(user, "Geçersiz bitiş puanı.");
     if (sc < 0 || sc > 10) return zone.Notice(user, "Geçersiz izleyici sayısı.");
     Room& table = CreateTable(zone, state, *group, p);
@@ -263,8 +273,9 @@ void HandleSpectatorToPlayer(Zone& zone, User& user, const SFSObject& p) {
     if (seat < 1 || seat > table->maxUsers || !SeatHolder(*table, seat).empty()) return;
     if (!Affords(Chips(zone, user), Stake(*table))) return;
     it->playerId = seat;
-    zone.SetRoomVariables(*table, {{"slot" + std::to_string(seat),
-                                    SFSValue::Object(SlotObject(seat, &user, Chips(zone, user))), false, false}});
+    zone.SetRoomVariables(
+        *table, {{"slot" + std::to_string(seat),
+                  SFSValue::Object(SlotObject(seat, &user, Chips(zone, user))), false, false}});
     PushVariables(zone, user, table->name);
 }
 
@@ -272,7 +283,8 @@ void HandleSettings(Zone& zone, User& user, const SFSObject& p) {
     Account* account = zone.FindAccount(user.name);
     auto current = user.ObjectVar("settings");
     auto merged = current ? std::make_shared<SFSObject>(*current) : SFSObject::NewInstance();
-    const bool mayHide = user.privilege == kPrivilegeRoot || (account && (account->vip || account->vipSuper));
+    const bool mayHide =
+        user.privilege == kPrivilegeRoot || (account && (account->vip || account->vipSuper));
     for (const auto& key : p.Keys()) {
         if (key == "isVisible" && p.GetInt(key, 1) == 0 && !mayHide) continue;
         if (const SFSValue* v = p.Find(key)) merged->Put(key, *v);
@@ -293,7 +305,8 @@ void HandleGroupList(Zone& zone, User& user) {
         entry->PutUtfString("title", g.salon.value("title", g.name));
         entry->PutUtfString("bet_range", g.salon.value("bet_range", ""));
         std::int32_t users = 0;
-        for (Room* r : zone.RoomsOfGroup(g.name)) users += static_cast<std::int32_t>(r->occupants.size());
+        for (Room* r : zone.RoomsOfGroup(g.name))
+            users += static_cast<std::int32_t>(r->occupants.size());
         entry->PutInt("userCount", users);
         entry->PutInt("muc", g.salon.value("muc", 150));
         answer->PutSFSObject(g.name, entry);
@@ -320,7 +333,8 @@ void HandlePlayNowRequest(Zone& zone, LobbyState& state, User& user, const SFSOb
             }
         }
     }
-    if (!chosen || chips < chosen->MinEntry()) return StoreNotice(zone, user, "Yeterli çipiniz yok.");
+    if (!chosen || chips < chosen->MinEntry())
+        return StoreNotice(zone, user, "Yeterli çipiniz yok.");
     auto answer = SFSObject::NewInstance();
     answer->PutUtfString("rn", chosen->name);
     zone.SendExtension(user, "$PNR", answer);
@@ -345,7 +359,8 @@ void PushPrivilegeUpdate(Zone& zone, User& user, std::int16_t privilege) {
     push->PutUtfString("userId", user.name);
     push->PutInt("privilegeId", privilege);
     for (std::int32_t id : told)
-        if (User* other = zone.FindUser(id)) zone.SendExtension(*other, "$SUPL", std::make_shared<SFSObject>(*push));
+        if (User* other = zone.FindUser(id))
+            zone.SendExtension(*other, "$SUPL", std::make_shared<SFSObject>(*push));
 }
 
 void InstallLobbyExtensions(Zone& zone) {
@@ -353,7 +368,8 @@ void InstallLobbyExtensions(Zone& zone) {
     auto& ext = zone.Extensions();
     const auto zoneScope = ExtensionScope::Zone;
     // Alive, pause and purchase reports: accepted, no answer.
-    for (const char* quiet : {"$CT", "$OAP", "$MBP"}) ext.Register(quiet, zoneScope, [](ExtensionRequest&) {});
+    for (const char* quiet : {"$CT", "$OAP", "$MBP"})
+        ext.Register(quiet, zoneScope, [](ExtensionRequest&) {});
     ext.Register("$S", zoneScope, [](ExtensionRequest& r) {
         Account* account = r.zone.FindAccount(r.user.name);
         auto answer = SFSObject::NewInstance();
@@ -369,19 +385,28 @@ void InstallLobbyExtensions(Zone& zone) {
         answer->PutInt("gt", type);
         r.zone.SendExtension(r.user, "$PGT", answer);
     });
-    ext.Register("$PNR", zoneScope, [state](ExtensionRequest& r) { HandlePlayNowRequest(r.zone, *state, r.user, r.params); });
-    ext.Register("$PN", zoneScope, [state](ExtensionRequest& r) { HandlePlayNow(r.zone, *state, r.user); });
-    ext.Register("$JR", zoneScope, [](ExtensionRequest& r) { HandleJoinTable(r.zone, r.user, r.params); });
-    ext.Register("$CGR", zoneScope, [state](ExtensionRequest& r) { HandleCreateTable(r.zone, *state, r.user, r.params); });
-    ext.Register("$STP", zoneScope, [](ExtensionRequest& r) { HandleSpectatorToPlayer(r.zone, r.user, r.params); });
-    ext.Register("$SUS", zoneScope, [](ExtensionRequest& r) { HandleSettings(r.zone, r.user, r.params); });
+    ext.Register("$PNR", zoneScope, [state](ExtensionRequest& r) {
+        HandlePlayNowRequest(r.zone, *state, r.user, r.params);
+    });
+    ext.Register("$PN", zoneScope,
+                 [state](ExtensionRequest& r) { HandlePlayNow(r.zone, *state, r.user); });
+    ext.Register("$JR", zoneScope,
+                 [](ExtensionRequest& r) { HandleJoinTable(r.zone, r.user, r.params); });
+    ext.Register("$CGR", zoneScope, [state](ExtensionRequest& r) {
+        HandleCreateTable(r.zone, *state, r.user, r.params);
+    });
+    ext.Register("$STP", zoneScope,
+                 [](ExtensionRequest& r) { HandleSpectatorToPlayer(r.zone, r.user, r.params); });
+    ext.Register("$SUS", zoneScope,
+                 [](ExtensionRequest& r) { HandleSettings(r.zone, r.user, r.params); });
     // Leaving a table frees its seat; an empty table goes.
     ext.OnLeaveRoom([](Zone& zone, User& user, Room& room) {
         if (!room.isGame) return;
         for (std::int16_t s = 1; s <= room.maxUsers; ++s)
             if (SeatHolder(room, s) == user.name)
-                zone.SetRoomVariables(room, {{"slot" + std::to_string(s), SFSValue::Object(SlotObject(s, nullptr, 0)),
-                                              false, false}});
+                zone.SetRoomVariables(
+                    room, {{"slot" + std::to_string(s), SFSValue::Object(SlotObject(s, nullptr, 0)),
+                            false, false}});
         if (room.occupants.empty()) zone.RemoveRoom(room.id);
     });
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::server {
 namespace {
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> RenderCaptchaPng(const std::string& text, std::uint64_
     std::vector<std::uint8_t> png;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        engine::Log::Error("captcha: no surface: ", SDL_GetError());
+        base::Log::Error("captcha: no surface: ", SDL_GetError());
         return png;
     }
     Fill(s, 0, 0, width, height, SDL_MapRGBA(s->format, 236, 240, 244, 255));
@@ -96,7 +96,7 @@ std::vector<std::uint8_t> RenderCaptchaPng(const std::string& text, std::uint64_
         auto size = SDL_RWtell(rw);
         if (size > 0) png.assign(buffer.begin(), buffer.begin() + size);
     } else {
-        engine::Log::Error("captcha: PNG encoding failed: ", IMG_GetError());
+        base::Log::Error("captcha: PNG encoding failed: ", IMG_GetError());
     }
     if (rw) SDL_RWclose(rw);
     SDL_FreeSurface(s);

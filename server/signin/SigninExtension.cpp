@@ -4,7 +4,7 @@
 #include <cctype>
 #include <regex>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "server/signin/CaptchaImage.h"
 
 namespace kolvar::server {
@@ -56,8 +56,7 @@ void SigninExtension::OnCaptcha(ExtensionRequest& r) {
 }
 
 std::string SigninExtension::CheckSignup(const std::string& login, const std::string& email,
-                                         const std::string& password,
-                                         const std::string& repeated) {
+                                         const std::string& password, const std::string& repeated) {
     static const std::regex loginShape(R"([A-Za-z0-9_]{3,20})");
     if (!std::regex_match(login, loginShape))
         return "Kullanıcı adı 3-20 harf, rakam veya _ olmalıdır.";
@@ -78,8 +77,7 @@ void SigninExtension::OnSignup(ExtensionRequest& r) {
     std::string typed = p.GetUtfString("c");
     std::string expected = CaptchaText(r.user.id);
     captcha_.erase(r.user.id);  // one attempt per picture
-    if (expected.empty() || Lower(typed) != Lower(expected))
-        return refuse("Güvenlik kodu hatalı.");
+    if (expected.empty() || Lower(typed) != Lower(expected)) return refuse("Güvenlik kodu hatalı.");
     std::string login = p.GetUtfString("u"), email = p.GetUtfString("e");
     std::string reason = CheckSignup(login, email, p.GetUtfString("p"), p.GetUtfString("r"));
     if (!reason.empty()) return refuse(reason);

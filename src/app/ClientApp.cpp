@@ -13,9 +13,9 @@
 #include "framework/Platform.h"
 #include "framework/ViewManagerService.h"
 #include "framework/ViewSignals.h"
+#include "platform/base/Log.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/RealClock.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/services/CredentialStore.h"
 #include "platform/engine/services/DeviceFacts.h"
 #include "platform/engine/services/HttpClient.h"
@@ -27,18 +27,19 @@
 #include "platform/standins/BrowserOpener.h"
 #include "platform/standins/FacebookPlatform.h"
 #include "platform/standins/PushMessaging.h"
-#include "signin/FirebaseManager.h"
-#include "signin/ILoginService.h"
-#include "signin/SigninViews.h"
-#include "signin/IHttpFetch.h"
-#include "signin/SigninPlatformConfig.h"
-#include "signin/SigninStorage.h"
 #include "platform/tween/FrameTweens.h"
 #include "platform/tween/TweenManager.h"
+#include "signin/FirebaseManager.h"
+#include "signin/IHttpFetch.h"
+#include "signin/ILoginService.h"
+#include "signin/SigninPlatformConfig.h"
+#include "signin/SigninStorage.h"
+#include "signin/SigninViews.h"
 
 namespace kolvar::app {
 
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
     CommandLine line;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -55,9 +56,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             out = args[++i];
             return true;
         };
-        auto named = [&](const char* option) { return a == option || a.rfind(std::string(option) + "=", 0) == 0; };
-        if (a == "--headless") line.headless = true;
-        else if (a == "--exit-after-home") line.exitAfterHome = true;
+        auto named = [&](const char* option) {
+            return a == option || a.rfind(std::string(option) + "=", 0) == 0;
+        };
+        if (a == "--headless")
+            line.headless = true;
+        else if (a == "--exit-after-home")
+            line.exitAfterHome = true;
         else if (named("--data-dir")) {
             if (!value(line.dataDir)) return std::nullopt;
         } else if (named("--config-url")) {
@@ -86,7 +91,9 @@ std::string ScreenshotName(int index, const std::string& typeName) {
 
 namespace {
 std::atomic<bool> interrupted{false};
-void OnSignal(int) { interrupted = true; }
+void OnSignal(int) {
+    interrupted = true;
+}
 
 // Frames between a view's creation and its screenshot: its fade-in is over by then.
 constexpr int kScreenshotDelayFrames = 40;
@@ -106,10 +113,10 @@ std::string ConfigurationAddress(const CommandLine& line, const std::filesystem:
     if (line.configUrl) return *line.configUrl;
     const auto program = ServerProgram(argv, argc);
     if (!server.Start(program.string(), LocalServerProcess::ServerArguments(dataFolder.string()))) {
-        engine::Log::Error("kolvar: the local game server did not start (", program.string(), ")");
+        base::Log::Error("kolvar: the local game server did not start (", program.string(), ")");
         return {};
     }
-    engine::Log::Info("kolvar: local game server ready at ", server.ConfigUrl());
+    base::Log::Info("kolvar: local game server ready at ", server.ConfigUrl());
     return server.ConfigUrl();
 }
 
@@ -127,10 +134,13 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         return 1;
     }
     const bool headless = RunsHeadless(line);
-    if (line.resources) engine::ResourceLocator::SetDefault(engine::ResourceLocator(*line.resources));
-    else engine::ResourceLocator::SetDefault(engine::ResourceLocator::FromCommandLine({argv, static_cast<size_t>(argc)}));
-    const std::filesystem::path shots = line.screenshots ? std::filesystem::path(*line.screenshots)
-                                                         : *dataFolder / "screenshots";
+    if (line.resources)
+        engine::ResourceLocator::SetDefault(engine::ResourceLocator(*line.resources));
+    else
+        engine::ResourceLocator::SetDefault(
+            engine::ResourceLocator::FromCommandLine({argv, static_cast<size_t>(argc)}));
+    const std::filesystem::path shots =
+        line.screenshots ? std::filesystem::path(*line.screenshots) : *dataFolder / "screenshots";
     if (headless) {
         std::error_code ec;
         std::filesystem::create_directories(shots, ec);
@@ -141,7 +151,8 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     engine::FrameLoop loop(scene, clock);
     render::RendererOptions options;
     options.headless = headless;
-    auto renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(), options);
+    auto renderer =
+        render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(), options);
     if (!renderer) {
         std::fprintf(stderr, "kolvar: the renderer could not start\n");
         return 1;
@@ -151,8 +162,9 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     engine::EventSystem events(scene);
     events.Attach(loop);
     engine::PreferenceStore preferences(*dataFolder);
-    loop.AddHook(engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo&) { preferences.Flush(); },
-                 engine::FrameLoop::kFlushOrder);
+    loop.AddHook(
+        engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo&) { preferences.Flush(); },
+        engine::FrameLoop::kFlushOrder);
     engine::DeviceFacts device(*dataFolder);
     device.SetScreenSize(renderer->ScreenWidth(), renderer->ScreenHeight());
     standins::DesktopBrowserOpener browser;
@@ -170,7 +182,8 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     settings->UseCustomLogin = false;
 #endif
     signin::SigninPlatformConfig::Settings = settings;
-    signin::SigninPlatformConfig::Storage = std::make_shared<signin::SigninStorage>(Borrowed(preferences), credentials);
+    signin::SigninPlatformConfig::Storage =
+        std::make_shared<signin::SigninStorage>(Borrowed(preferences), credentials);
     signin::SigninPlatformConfig::Http = std::make_shared<signin::HttpFetch>(http);
     signin::SigninPlatformConfig::Facebook = std::make_shared<standins::FacebookStandIn>();
     auto push = std::make_shared<standins::PushMessagingStandIn>();
@@ -201,8 +214,8 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         login = injection.Get<signin::ILoginService>();
         // The profile pictures decode with the renderer's codec.
         if (!injection.HasBinding<engine::IImageDecoder>())
-            injection.BindValue<engine::IImageDecoder>(Borrowed<engine::IImageDecoder>(renderer->Codec()),
-                                                       inject::Sharing::Shared);
+            injection.BindValue<engine::IImageDecoder>(
+                Borrowed<engine::IImageDecoder>(renderer->Codec()), inject::Sharing::Shared);
         auto created = injection.Get<framework::ViewCreatedSignal>();
         if (created)
             created->AddListener([&](const framework::ViewRef& view) {
@@ -211,7 +224,8 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
                 std::printf("view %s\n", name.c_str());
                 std::fflush(stdout);
                 if (headless)
-                    pending.push_back({scene.GetTime().FrameCount() + kScreenshotDelayFrames, name, view.Get()});
+                    pending.push_back(
+                        {scene.GetTime().FrameCount() + kScreenshotDelayFrames, name, view.Get()});
                 if (name == "HomeView") homeShown = true;
                 if (name == "LoginView") loginView = view;
             });
@@ -228,32 +242,37 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
                     }
             });
     };
-    loop.AddHook(engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo& info) {
-        // The due pictures leave the list first: what they trigger may open or close views.
-        std::vector<Pending> due;
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (info.frame < it->frame) {
-                ++it;
-                continue;
-            }
-            due.push_back(*it);
-            it = pending.erase(it);
-        }
-        bool pressGuest = false;
-        for (const auto& p : due) {
-            renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
-            if (p.name == "HomeView" && line.exitAfterHome) exitNow = true;
-            // Nobody is there to tap in a headless run to the home screen: with no stored road
-            // to sign in by itself, the sign-in screen's guest button is pressed once it shows.
-            if (p.name == "LoginView" && line.exitAfterHome && !(login && login->HasLoginInfo())) pressGuest = true;
-        }
-        if (pressGuest)
-            if (auto* view = dynamic_cast<signin::LoginView*>(loginView.Get()))
-                if (auto* guest = view->GuestLoginButton.Get()) {
-                    engine::Log::Info("kolvar: headless run, signing in as a guest");
-                    guest->Press();
+    loop.AddHook(
+        engine::FramePhase::EndOfFrame,
+        [&](const engine::FrameInfo& info) {
+            // The due pictures leave the list first: what they trigger may open or close views.
+            std::vector<Pending> due;
+            for (auto it = pending.begin(); it != pending.end();) {
+                if (info.frame < it->frame) {
+                    ++it;
+                    continue;
                 }
-    }, engine::FrameLoop::kDrawOrder + 50);
+                due.push_back(*it);
+                it = pending.erase(it);
+            }
+            bool pressGuest = false;
+            for (const auto& p : due) {
+                renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
+                if (p.name == "HomeView" && line.exitAfterHome) exitNow = true;
+                // Nobody is there to tap in a headless run to the home screen: with no stored road
+                // to sign in by itself, the sign-in screen's guest button is pressed once it shows.
+                if (p.name == "LoginView" && line.exitAfterHome &&
+                    !(login && login->HasLoginInfo()))
+                    pressGuest = true;
+            }
+            if (pressGuest)
+                if (auto* view = dynamic_cast<signin::LoginView*>(loginView.Get()))
+                    if (auto* guest = view->GuestLoginButton.Get()) {
+                        base::Log::Info("kolvar: headless run, signing in as a guest");
+                        guest->Press();
+                    }
+        },
+        engine::FrameLoop::kDrawOrder + 50);
 
     ClientSceneSettings sceneSettings;
     sceneSettings.configUrl = configUrl;
@@ -270,10 +289,12 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         if (!headless && homeShown && line.exitAfterHome) break;
         next += frame;
         std::this_thread::sleep_until(next);
-        if (std::chrono::steady_clock::now() > next + frame * 10) next = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() > next + frame * 10)
+            next = std::chrono::steady_clock::now();
     }
     // Views opened just before the end still get their picture.
-    for (const auto& p : pending) renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
+    for (const auto& p : pending)
+        renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
     pending.clear();
     scene.Quit();
     // The root object (and the audio source the renderer made) goes before the renderer does.

@@ -20,10 +20,12 @@ struct CommandLine {
 };
 
 // None (with the reason in error) for an unknown option or a missing value.
-std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 
 // Headless when asked, or when there is no display to open a window on.
-bool RunsHeadless(const CommandLine& line, const engine::EnvironmentLookup& env = engine::ProcessEnvironment);
+bool RunsHeadless(const CommandLine& line,
+                  const engine::EnvironmentLookup& env = engine::ProcessEnvironment);
 
 // "<dir>/<NNN>-<TypeName>.png", NNN counting from 001.
 std::string ScreenshotName(int index, const std::string& typeName);

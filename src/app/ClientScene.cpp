@@ -33,20 +33,23 @@ void RegisterClientComponents() {
         views.Create<HomeView>();
         // The lag view comes with the table screen's layout; until then there is none to open.
         static constexpr std::string_view kJson[] = {".json"};
-        if (engine::ResourceLocator::Default().Find("Views/LagView", kJson)) views.Get<LagView>(true);
+        if (engine::ResourceLocator::Default().Find("Views/LagView", kJson))
+            views.Get<LagView>(true);
         auto smartFox = connection::ConnectionState::SmartFoxService.lock();
         signin::OpenSigninFormsForHome(views, smartFox ? smartFox->Me() : nullptr);
     };
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
     };
-    framework::Bootstrap::MakeContext = [](inject::INode& node) -> std::unique_ptr<inject::Context> {
+    framework::Bootstrap::MakeContext =
+        [](inject::INode& node) -> std::unique_ptr<inject::Context> {
         return std::make_unique<Context>(node);
     };
 }
 
 namespace {
-engine::SceneObject* FullScreen(engine::Scene& scene, const char* name, engine::SceneObject* parent) {
+engine::SceneObject* FullScreen(engine::Scene& scene, const char* name,
+                                engine::SceneObject* parent) {
     engine::SceneObject* o = scene.CreateObject(name, parent);
     o->Rect().SetAnchors({0, 0}, {1, 1});
     o->Rect().SetSizeDelta({0, 0});
@@ -56,7 +59,8 @@ engine::SceneObject* FullScreen(engine::Scene& scene, const char* name, engine::
 
 framework::Bootstrap* BuildClientScene(engine::Scene& scene, const ClientSceneSettings& settings) {
     RegisterClientComponents();
-    engine::SceneObject* root = scene.CreateObject(framework::Bootstrap::kObjectName, nullptr, false);
+    engine::SceneObject* root =
+        scene.CreateObject(framework::Bootstrap::kObjectName, nullptr, false);
     auto* sounds = root->Add<framework::Sounds>();
     sounds->UseDefaultClips();
 
@@ -88,11 +92,11 @@ framework::Bootstrap* BuildClientScene(engine::Scene& scene, const ClientSceneSe
         engine::SceneObject* overlayObject = scene.CreateObject("Overlay", canvasObject, false);
         overlayObject->Add<engine::Image>()->SetColour(engine::Colour::Clear());
         auto* overlay = overlayObject->Add<engine::Button>();
-        bootstrap->BackgroundImage = engine::MakeHandle(background);
-        bootstrap->ShadowImage = engine::MakeHandle(shadow);
-        bootstrap->BackgroundHeaderImage = engine::MakeHandle(header);
-        bootstrap->Overlay = engine::MakeHandle(overlay);
-        bootstrap->gameCanvas = engine::MakeHandle(canvasObject);
+        bootstrap->BackgroundImage = base::MakeHandle(background);
+        bootstrap->ShadowImage = base::MakeHandle(shadow);
+        bootstrap->BackgroundHeaderImage = base::MakeHandle(header);
+        bootstrap->Overlay = base::MakeHandle(overlay);
+        bootstrap->gameCanvas = base::MakeHandle(canvasObject);
     }
     bootstrap->LANGUAGE = settings.language;
     bootstrap->VERSION_ANDROID = settings.versionAndroid;

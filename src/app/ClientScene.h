@@ -23,6 +23,7 @@ struct ClientSceneSettings {
 void RegisterClientComponents();
 
 // Builds the root object and wakes it; the main context exists when this returns.
-framework::Bootstrap* BuildClientScene(engine::Scene& scene, const ClientSceneSettings& settings = {});
+framework::Bootstrap* BuildClientScene(engine::Scene& scene,
+                                       const ClientSceneSettings& settings = {});
 
 }  // namespace kolvar::app

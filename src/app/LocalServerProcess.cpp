@@ -11,12 +11,11 @@
 #include <cstring>
 #include <regex>
 
-#include "platform/engine/base/Log.h"
-
+#include "platform/base/Log.h"
 
 namespace kolvar::app {
 
-using engine::Log;
+using base::Log;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -44,14 +43,21 @@ pid_t SpawnWithParentDeath(const std::string& program, const std::vector<std::st
 
 }  // namespace
 
-LocalServerProcess::~LocalServerProcess() { Stop(); }
+LocalServerProcess::~LocalServerProcess() {
+    Stop();
+}
 
 std::vector<std::string> LocalServerProcess::ServerArguments(const std::string& dataFolder) {
-    return {"--game-port",    "0",
-            "--http-port",    "0",
-            "--control-port", "0",
-            "--state",        dataFolder + "/local-server.json",
-            "--receipt-key-file", dataFolder + "/receipt.key"};
+    return {"--game-port",
+            "0",
+            "--http-port",
+            "0",
+            "--control-port",
+            "0",
+            "--state",
+            dataFolder + "/local-server.json",
+            "--receipt-key-file",
+            dataFolder + "/receipt.key"};
 }
 
 std::optional<LocalServerPorts> LocalServerProcess::ParseReadyLine(const std::string& line) {
@@ -105,8 +111,10 @@ bool LocalServerProcess::Start(const std::string& program, const std::vector<std
         ssize_t n = read(out_, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the child closed its output (exited)
-        if (c == '\n') gotLine = true;
-        else if (line.size() < 256) line.push_back(c);
+        if (c == '\n')
+            gotLine = true;
+        else if (line.size() < 256)
+            line.push_back(c);
     }
     auto ports = gotLine ? ParseReadyLine(line) : std::nullopt;
     if (!ports) {

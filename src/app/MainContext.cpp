@@ -21,12 +21,16 @@ std::vector<std::string>& StartupTrace::Entries() {
     return entries;
 }
 
-void StartupTrace::Record(std::string entry) { Entries().push_back(std::move(entry)); }
+void StartupTrace::Record(std::string entry) {
+    Entries().push_back(std::move(entry));
+}
 
 namespace {
 inject::ConfigureFn Traced(const char* name,
-                           void (*fn)(inject::CommandBinder&, inject::InjectionBinder&, inject::MediationBinder&)) {
-    return [name, fn](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) {
+                           void (*fn)(inject::CommandBinder&, inject::InjectionBinder&,
+                                      inject::MediationBinder&)) {
+    return [name, fn](inject::CommandBinder& c, inject::InjectionBinder& i,
+                      inject::MediationBinder& m) {
         StartupTrace::Record(name);
         fn(c, i, m);
     };
@@ -35,7 +39,8 @@ inject::ConfigureFn Traced(const char* name,
 void ConnectionConfig(inject::CommandBinder& commands, inject::InjectionBinder& injection,
                       inject::MediationBinder& mediation) {
     if (!injection.HasBinding<connection::IConnectionLossScreens>())
-        injection.BindSingleton<connection::IConnectionLossScreens, ConnectionLossScreens>(inject::Sharing::Shared);
+        injection.BindSingleton<connection::IConnectionLossScreens, ConnectionLossScreens>(
+            inject::Sharing::Shared);
     connection::SmartFoxServiceConfig::Configure(commands, injection, mediation);
     LaterServicesConfig::Configure(commands, injection, mediation);
 }
@@ -63,6 +68,7 @@ std::vector<inject::ConfigureFn> Context::ConfigureFunctions() {
 }
 
 Context::Context(inject::INode& view) : inject::Context(view, ConfigureFunctions()) {}
-Context::Context(inject::INode& view, inject::StartMode mode) : inject::Context(view, ConfigureFunctions(), mode) {}
+Context::Context(inject::INode& view, inject::StartMode mode)
+    : inject::Context(view, ConfigureFunctions(), mode) {}
 
 }  // namespace kolvar::app

@@ -5,7 +5,7 @@
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::app {
 
@@ -35,13 +35,14 @@ void CheckSystemMessageCommand::Inject(inject::Injector& in) {
     signupFailed_ = in.Get<SignupFailedSignal>();
 }
 
-AlertVOPtr CheckSystemMessageCommand::OneButton(const std::string& text, const std::string& caption, bool green,
-                                                std::function<void()> action) const {
+AlertVOPtr CheckSystemMessageCommand::OneButton(const std::string& text, const std::string& caption,
+                                                bool green, std::function<void()> action) const {
     auto vo = std::make_shared<AlertVO>();
     vo->Id = kAlertId;
     vo->Text = text;
     AlertButtonVO button;
-    button.Color = green ? AlertButtonVO::AlertButtonColor::Green : AlertButtonVO::AlertButtonColor::Red;
+    button.Color =
+        green ? AlertButtonVO::AlertButtonColor::Green : AlertButtonVO::AlertButtonColor::Red;
     button.Text = caption;
     button.OnClicked = std::move(action);
     vo->Buttons = std::vector<AlertButtonVO>{std::move(button)};
@@ -106,11 +107,20 @@ void CheckSystemMessageCommand::ShowNotice(const std::string& message, int32_t s
         vo = OneButton(message, T("KAPAT"), false, nullptr);
     } else {
         switch (store) {
-            case 1: SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::Chip; break;
-            case 2: SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::Gem; break;
-            case 3: SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::Vip; break;
-            case 4: SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::GoldVip; break;
-            default: break;
+            case 1:
+                SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::Chip;
+                break;
+            case 2:
+                SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::Gem;
+                break;
+            case 3:
+                SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::Vip;
+                break;
+            case 4:
+                SOManager::purchaseTab = SOManager::TarvelinPurchaseTab::GoldVip;
+                break;
+            default:
+                break;
         }
         std::weak_ptr<IViewManagerService> views = views_;
         vo = OneButton(message, T("SATIN AL"), true, [views] {
@@ -139,7 +149,7 @@ void CheckSystemMessageCommand::Outcome(int32_t ecode, const std::string& messag
             auto open = [url] {
                 // Addresses from the server are opened only when they are web addresses.
                 if (!standins::IsOpenableWebAddress(url)) {
-                    engine::Log::Warning("System message: refused to open a non-web update address");
+                    base::Log::Warning("System message: refused to open a non-web update address");
                     return;
                 }
                 if (auto* browser = Platform::Current().browser) browser->Open(url);
@@ -151,10 +161,11 @@ void CheckSystemMessageCommand::Outcome(int32_t ecode, const std::string& messag
             if (login_) login_->ClearAuthenticationData(true, LoginType::NONE);
             if (views_) views_->Destroy<TarvelinSignupView>();
             if (showAlert_)
-                showAlert_->Dispatch(OneButton(
-                    T("Üyelik İşleminiz Tamamlandı.\nGönderdiğimiz e-posta onay linkine tıklayarak üyeliğinizi aktive "
-                      "edip kullanıcı adı ve şifreniz ile giriş yapabilirsiniz."),
-                    T("Tamam"), true, logOut));
+                showAlert_->Dispatch(
+                    OneButton(T("Üyelik İşleminiz Tamamlandı.\nGönderdiğimiz e-posta onay linkine "
+                                "tıklayarak üyeliğinizi aktive "
+                                "edip kullanıcı adı ve şifreniz ile giriş yapabilirsiniz."),
+                              T("Tamam"), true, logOut));
             break;
         case 3: {
             std::weak_ptr<SignupFailedSignal> failed = signupFailed_;
@@ -169,10 +180,14 @@ void CheckSystemMessageCommand::Outcome(int32_t ecode, const std::string& messag
         case 4:
             if (showAlert_)
                 showAlert_->Dispatch(
-                    OneButton(T("Şifre yenileme bilgileriniz e-posta adresinize gönderildi."), T("Tamam"), true, logOut));
+                    OneButton(T("Şifre yenileme bilgileriniz e-posta adresinize gönderildi."),
+                              T("Tamam"), true, logOut));
             break;
-        case 5: SOManager::displayErrorMessage = message; break;
-        default: break;
+        case 5:
+            SOManager::displayErrorMessage = message;
+            break;
+        default:
+            break;
     }
 }
 

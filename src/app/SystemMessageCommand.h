@@ -41,7 +41,9 @@ private:
     void ShowNotice(const std::string& message, int32_t store);
     framework::AlertVOPtr OneButton(const std::string& text, const std::string& caption, bool green,
                                     std::function<void()> action) const;
-    std::string T(const std::string& text) const { return localization_ ? localization_->_(text) : text; }
+    std::string T(const std::string& text) const {
+        return localization_ ? localization_->_(text) : text;
+    }
 
     std::shared_ptr<framework::ShowAlertSignal> showAlert_;
     std::shared_ptr<framework::DestroyAlertViewWithIdSignal> destroyAlert_;

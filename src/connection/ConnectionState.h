@@ -21,7 +21,7 @@ class IProfilePictureService;
 
 // What the room navigation needs of the home screen; its mediator implements it and sets the
 // handle while it exists.
-class IHomeScreenNavigation : public virtual engine::Trackable {
+class IHomeScreenNavigation : public virtual base::Trackable {
 public:
     virtual ~IHomeScreenNavigation() = default;
     virtual void PlayNowOnRoom() = 0;
@@ -47,7 +47,8 @@ struct ConnectionState {
     static inline std::int32_t& nextRoomSlot = SO::nextRoomSlot;
     static inline bool& homePlayNow = SO::homePlayNow;
 
-    static inline inject::InstanceHandle<IHomeScreenNavigation> HomeScreen{"HomeViewMediator.Instance"};
+    static inline inject::InstanceHandle<IHomeScreenNavigation> HomeScreen{
+        "HomeViewMediator.Instance"};
 
     // Publishes the client and a service in the shared state. The shared state holds them without
     // owning them: the contexts own their singletons.

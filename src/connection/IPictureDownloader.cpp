@@ -8,7 +8,8 @@ namespace {
 
 class HttpPictureDownload : public IPictureDownload {
 public:
-    explicit HttpPictureDownload(std::shared_ptr<engine::HttpRequest> request) : request_(std::move(request)) {}
+    explicit HttpPictureDownload(std::shared_ptr<engine::HttpRequest> request)
+        : request_(std::move(request)) {}
     bool IsDone() const override { return request_->IsDone(); }
     std::string Error() const override { return request_->Error(); }
     long Status() const override { return request_->Status(); }
@@ -24,7 +25,8 @@ private:
 HttpPictureDownloader::HttpPictureDownloader() : http_(std::make_unique<engine::HttpClient>()) {}
 HttpPictureDownloader::~HttpPictureDownloader() = default;
 
-std::shared_ptr<IPictureDownload> HttpPictureDownloader::Get(const std::string& url, std::size_t maxBytes,
+std::shared_ptr<IPictureDownload> HttpPictureDownloader::Get(const std::string& url,
+                                                             std::size_t maxBytes,
                                                              double timeoutSeconds) {
     engine::HttpRequestOptions options;
     options.limits.maxBodyBytes = maxBytes;

@@ -26,7 +26,8 @@ public:
 class IPictureDownloader {
 public:
     virtual ~IPictureDownloader() = default;
-    virtual std::shared_ptr<IPictureDownload> Get(const std::string& url, std::size_t maxBytes, double timeoutSeconds) = 0;
+    virtual std::shared_ptr<IPictureDownload> Get(const std::string& url, std::size_t maxBytes,
+                                                  double timeoutSeconds) = 0;
 };
 
 // Over the engine's HTTP client (one worker thread, libcurl).
@@ -34,7 +35,8 @@ class HttpPictureDownloader : public IPictureDownloader {
 public:
     HttpPictureDownloader();
     ~HttpPictureDownloader() override;
-    std::shared_ptr<IPictureDownload> Get(const std::string& url, std::size_t maxBytes, double timeoutSeconds) override;
+    std::shared_ptr<IPictureDownload> Get(const std::string& url, std::size_t maxBytes,
+                                          double timeoutSeconds) override;
 
 private:
     std::unique_ptr<engine::HttpClient> http_;

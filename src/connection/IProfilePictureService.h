@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "connection/WhoLookUser.h"
 #include "platform/engine/ui/Texture.h"
 #include "platform/gameserver/User.h"
 #include "platform/inject/Promise.h"
-#include "connection/WhoLookUser.h"
 
 namespace kolvar::connection {
 

@@ -55,7 +55,8 @@ public:
     virtual void AddToInviteBlocked(const UserPtr& user) = 0;
     virtual void RemoveFromInviteBlocked(const UserPtr& user) = 0;
     virtual void InviteToGame(const RoomPtr& game, const UserPtr& user) = 0;
-    virtual void InviteReply(const gameserver::InvitationPtr& invitation, std::uint8_t reply, bool block) = 0;
+    virtual void InviteReply(const gameserver::InvitationPtr& invitation, std::uint8_t reply,
+                             bool block) = 0;
     virtual void PauseGame(bool status) = 0;
     virtual void PauseGame(bool status, const RoomPtr& game) = 0;
     virtual void StartGame() = 0;

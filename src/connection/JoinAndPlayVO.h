@@ -14,7 +14,8 @@ struct JoinAndPlayVO {
     bool PlayNow = false;
 
     std::string ToString() const {
-        return "JoinAndPlayVO { RoomName: " + RoomName + ", PlayNow: " + (PlayNow ? "True" : "False") +
+        return "JoinAndPlayVO { RoomName: " + RoomName +
+               ", PlayNow: " + (PlayNow ? "True" : "False") +
                ", Settings: " + (Settings ? "True" : "False") + " }";
     }
 };

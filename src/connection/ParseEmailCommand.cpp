@@ -6,7 +6,8 @@ namespace kolvar::connection {
 
 void ParseEmailCommand::Execute() {
     if (Command != SmartFoxExtensionCommands::SendEmail) return;
-    if (SmartFoxService) SmartFoxService->SetEmail(Data ? Data->TryGetUtfString("email") : std::nullopt);
+    if (SmartFoxService)
+        SmartFoxService->SetEmail(Data ? Data->TryGetUtfString("email") : std::nullopt);
     Fail();
 }
 

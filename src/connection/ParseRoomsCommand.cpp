@@ -19,7 +19,8 @@ void ParseRoomsCommand::Execute() {
             record->Title = entry->GetUtfString(RoomVO::TITLE);
             record->BetRange = entry->GetUtfString(RoomVO::BET_RANGE);
             record->UserCount = entry->GetInt(RoomVO::USER_COUNT);
-            record->MaxUserCount = entry->TryGetInt(RoomVO::MAX_USER_COUNT).value_or(RoomVO::kDefaultMaxUserCount);
+            record->MaxUserCount =
+                entry->TryGetInt(RoomVO::MAX_USER_COUNT).value_or(RoomVO::kDefaultMaxUserCount);
             rooms.push_back(std::move(record));
         }
     }

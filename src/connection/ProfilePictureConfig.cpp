@@ -4,7 +4,8 @@
 
 namespace kolvar::connection {
 
-void ProfilePictureConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection, inject::MediationBinder&) {
+void ProfilePictureConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,
+                                     inject::MediationBinder&) {
     if (!injection.HasBinding<IPictureDownloader>())
         injection.BindSingleton<IPictureDownloader, HttpPictureDownloader>(inject::Sharing::Shared);
     injection.BindSingleton<IProfilePictureService, ProfilePictureService>(inject::Sharing::Shared);

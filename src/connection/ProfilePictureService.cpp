@@ -5,10 +5,10 @@
 
 #include "connection/ConnectionState.h"
 #include "connection/UserHelper.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::connection {
 
@@ -16,12 +16,15 @@ namespace {
 
 bool IsWebAddress(const std::string& url) {
     std::string scheme = url.substr(0, url.find(':'));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return url.find("://") == scheme.size() && (scheme == "http" || scheme == "https");
 }
 
 // The address without its query, which may carry secrets.
-std::string Shown(const std::string& url) { return url.substr(0, url.find('?')); }
+std::string Shown(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
 
 }  // namespace
 
@@ -32,11 +35,14 @@ void ProfilePictureService::Inject(inject::Injector& in) {
 }
 
 void ProfilePictureService::PostConstruct() {
-    ConnectionState::ProfilePictureService = std::static_pointer_cast<IProfilePictureService>(shared_from_this());
-    framework::SOManager::ProfilePictureService = ConnectionState::Unowned(static_cast<IProfilePictureService*>(this));
+    ConnectionState::ProfilePictureService =
+        std::static_pointer_cast<IProfilePictureService>(shared_from_this());
+    framework::SOManager::ProfilePictureService =
+        ConnectionState::Unowned(static_cast<IProfilePictureService*>(this));
 }
 
-std::shared_ptr<TexturePromise> ProfilePictureService::Load(const gameserver::UserPtr& user, bool thumb) {
+std::shared_ptr<TexturePromise> ProfilePictureService::Load(const gameserver::UserPtr& user,
+                                                            bool thumb) {
     return Load(thumb ? UserHelper::PhotoThb(user) : UserHelper::PhotoBig(user));
 }
 
@@ -74,7 +80,7 @@ void ProfilePictureService::RunQueue() {
     queue_.pop_front();
     engine::Scene& scene = root->GetScene();
     scene.Routines().Start(
-        engine::MakeHandle(static_cast<engine::Trackable*>(this)),
+        base::MakeHandle(static_cast<base::Trackable*>(this)),
         engine::MakeRoutine([this, entry, &scene]() -> engine::Routine {
             if (auto it = images_.find(entry.URL); it != images_.end()) {
                 entry.Promise->Resolve(it->second);
@@ -83,7 +89,8 @@ void ProfilePictureService::RunQueue() {
             }
             if (images_.size() >= kCacheLimit) images_.clear();
             auto download = downloader_->Get(entry.URL, kMaxBytes, kTimeoutSeconds);
-            const std::int64_t deadline = scene.GetTime().RealMicros() + static_cast<std::int64_t>(kTimeoutSeconds * 1e6);
+            const std::int64_t deadline =
+                scene.GetTime().RealMicros() + static_cast<std::int64_t>(kTimeoutSeconds * 1e6);
             while (!download->IsDone()) {
                 if (scene.GetTime().RealMicros() >= deadline) {
                     download->Abort();
@@ -92,14 +99,20 @@ void ProfilePictureService::RunQueue() {
                 co_await engine::NextFrame{};
             }
             std::string error;
-            if (!download->IsDone()) error = "download timed out";
-            else if (!download->Error().empty()) error = download->Error();
-            else if (download->Status() != 200) error = "HTTP status " + std::to_string(download->Status());
-            else if (download->Bytes().size() > kMaxBytes) error = "picture larger than 2 MB";
+            if (!download->IsDone())
+                error = "download timed out";
+            else if (!download->Error().empty())
+                error = download->Error();
+            else if (download->Status() != 200)
+                error = "HTTP status " + std::to_string(download->Status());
+            else if (download->Bytes().size() > kMaxBytes)
+                error = "picture larger than 2 MB";
             std::shared_ptr<engine::Texture> texture;
             if (error.empty()) {
-                if (!decoder_) error = "no image decoder";
-                else if (!(texture = decoder_->Decode(download->Bytes(), error)) && error.empty()) error = "undecodable picture";
+                if (!decoder_)
+                    error = "no image decoder";
+                else if (!(texture = decoder_->Decode(download->Bytes(), error)) && error.empty())
+                    error = "undecodable picture";
             }
             if (texture) {
                 images_[entry.URL] = texture;

@@ -9,7 +9,7 @@
 
 #include "connection/IPictureDownloader.h"
 #include "connection/IProfilePictureService.h"
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/engine/ui/IImageDecoder.h"
 #include "platform/inject/ContextView.h"
 #include "platform/inject/Injector.h"
@@ -18,7 +18,7 @@ namespace kolvar::connection {
 
 class ProfilePictureService : public IProfilePictureService,
                               public std::enable_shared_from_this<ProfilePictureService>,
-                              public virtual engine::Trackable {
+                              public virtual base::Trackable {
 public:
     static constexpr std::size_t kCacheLimit = 300;
     static constexpr std::size_t kMaxBytes = 2 * 1024 * 1024;

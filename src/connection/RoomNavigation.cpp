@@ -9,7 +9,9 @@ namespace kolvar::connection {
 
 using S = ConnectionState;
 
-void RoomNavigation::NextReset() { framework::SOManager::nextReset(); }
+void RoomNavigation::NextReset() {
+    framework::SOManager::nextReset();
+}
 
 void RoomNavigation::Next() {
     auto rooms = S::RoomService.lock();
@@ -28,7 +30,8 @@ void RoomNavigation::Next() {
         params->PutInt("gt", S::nextGameType);
         S::nextGameType = 0;
         if (smartFox)
-            smartFox->Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::PickGameType, params, nullptr},
+            smartFox->Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::PickGameType,
+                                                        params, nullptr},
                            SmartFoxQueueType::NONE);
         return;
     }
@@ -36,7 +39,8 @@ void RoomNavigation::Next() {
         if (rooms) rooms->LeaveGame(S::joinedGameRoom);
         return;
     }
-    if (!S::joinedGroup.empty() && !S::nextRoomGroup.empty() && S::joinedGroup != S::nextRoomGroup) {
+    if (!S::joinedGroup.empty() && !S::nextRoomGroup.empty() &&
+        S::joinedGroup != S::nextRoomGroup) {
         if (rooms) rooms->UnsubscribeRoom(S::joinedGroup);
         return;
     }

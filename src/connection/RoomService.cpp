@@ -30,13 +30,15 @@ void RoomService::Inject(inject::Injector& in) {
 }
 
 void RoomService::PostConstruct() {
-    auto self = engine::MakeHandle(static_cast<engine::Trackable*>(this));
+    auto self = base::MakeHandle(static_cast<base::Trackable*>(this));
     if (SmartFoxRoomJoin)
-        SmartFoxRoomJoin->AddListener(self, [this](const RoomPtr& room, const EventPtr&) { Add(room); });
+        SmartFoxRoomJoin->AddListener(self,
+                                      [this](const RoomPtr& room, const EventPtr&) { Add(room); });
     if (SmartFoxUserEnterRoom)
-        SmartFoxUserEnterRoom->AddListener(self, [this](const RoomPtr& room, const UserPtr& user, const EventPtr&) {
-            if (SmartFoxService && SmartFoxService->IsItMe(user)) Add(room);
-        });
+        SmartFoxUserEnterRoom->AddListener(
+            self, [this](const RoomPtr& room, const UserPtr& user, const EventPtr&) {
+                if (SmartFoxService && SmartFoxService->IsItMe(user)) Add(room);
+            });
     if (SmartFoxRoomGroupSubscribe)
         SmartFoxRoomGroupSubscribe->AddListener(
             self, [this](const std::string& group, const std::vector<RoomPtr>&, const EventPtr&) {
@@ -44,17 +46,20 @@ void RoomService::PostConstruct() {
                     if (auto room = client->GetRoomByName(group)) Add(room);
             });
     if (SmartFoxUserExitRoom)
-        SmartFoxUserExitRoom->AddListener(self, [this](const RoomPtr& room, const UserPtr& user, const EventPtr&) {
-            if (SmartFoxService && SmartFoxService->IsItMe(user)) Remove(room);
-        });
+        SmartFoxUserExitRoom->AddListener(
+            self, [this](const RoomPtr& room, const UserPtr& user, const EventPtr&) {
+                if (SmartFoxService && SmartFoxService->IsItMe(user)) Remove(room);
+            });
     if (SmartFoxRoomRemove)
-        SmartFoxRoomRemove->AddListener(self, [this](const RoomPtr& room, const EventPtr&) { Remove(room); });
+        SmartFoxRoomRemove->AddListener(
+            self, [this](const RoomPtr& room, const EventPtr&) { Remove(room); });
     if (SmartFoxRoomGroupUnsubscribe)
-        SmartFoxRoomGroupUnsubscribe->AddListener(self, [this](const std::string& group, const EventPtr&) {
-            auto it = std::find_if(joinedRooms_.begin(), joinedRooms_.end(),
-                                   [&](const RoomPtr& r) { return r && r->Name() == group; });
-            if (it != joinedRooms_.end()) joinedRooms_.erase(it);
-        });
+        SmartFoxRoomGroupUnsubscribe->AddListener(
+            self, [this](const std::string& group, const EventPtr&) {
+                auto it = std::find_if(joinedRooms_.begin(), joinedRooms_.end(),
+                                       [&](const RoomPtr& r) { return r && r->Name() == group; });
+                if (it != joinedRooms_.end()) joinedRooms_.erase(it);
+            });
     if (SmartFoxConnectionLost)
         SmartFoxConnectionLost->AddListener(self, [this](const std::string&, const EventPtr&) {
             joinedRooms_.clear();
@@ -77,7 +82,8 @@ gameserver::GameServerClient* RoomService::Client() const {
 
 void RoomService::Add(const RoomPtr& room) {
     if (!room) return;
-    if (std::find(joinedRooms_.begin(), joinedRooms_.end(), room) == joinedRooms_.end()) joinedRooms_.push_back(room);
+    if (std::find(joinedRooms_.begin(), joinedRooms_.end(), room) == joinedRooms_.end())
+        joinedRooms_.push_back(room);
 }
 
 void RoomService::Remove(const RoomPtr& room) {
@@ -108,10 +114,13 @@ void RoomService::SendRequest(gameserver::Request request) {
 }
 
 void RoomService::SendExtension(const char* command, SFSObjectPtr params, RoomPtr room) {
-    SendRequest(gameserver::ExtensionRequest{command, params ? std::move(params) : SFSObject::NewInstance(), std::move(room)});
+    SendRequest(gameserver::ExtensionRequest{
+        command, params ? std::move(params) : SFSObject::NewInstance(), std::move(room)});
 }
 
-void RoomService::RequestRooms() { SendExtension(Cmd::GroupList, SFSObject::NewInstance()); }
+void RoomService::RequestRooms() {
+    SendExtension(Cmd::GroupList, SFSObject::NewInstance());
+}
 
 void RoomService::SetRooms(const std::vector<RoomVOPtr>& rooms) {
     for (const auto& record : rooms) {
@@ -131,7 +140,8 @@ void RoomService::SetRooms(const std::vector<RoomVOPtr>& rooms) {
         stored.UserCount = record->UserCount;
         stored.MaxUserCount = record->MaxUserCount;
     }
-    std::stable_sort(rooms_.begin(), rooms_.end(), [](const RoomVOPtr& a, const RoomVOPtr& b) { return a->CompareTo(*b); });
+    std::stable_sort(rooms_.begin(), rooms_.end(),
+                     [](const RoomVOPtr& a, const RoomVOPtr& b) { return a->CompareTo(*b); });
     if (SmartFoxRoomsUpdated) SmartFoxRoomsUpdated->Dispatch(std::vector<RoomVOPtr>(rooms_));
 }
 
@@ -140,8 +150,12 @@ RoomVOPtr RoomService::GetRoom(const std::string& name) const {
     return it == roomsMap_.end() ? nullptr : it->second;
 }
 
-void RoomService::SubscribeRoom(const std::string& name) { SendRequest(gameserver::SubscribeRoomGroupRequest{name}); }
-void RoomService::UnsubscribeRoom(const std::string& name) { SendRequest(gameserver::UnsubscribeRoomGroupRequest{name}); }
+void RoomService::SubscribeRoom(const std::string& name) {
+    SendRequest(gameserver::SubscribeRoomGroupRequest{name});
+}
+void RoomService::UnsubscribeRoom(const std::string& name) {
+    SendRequest(gameserver::UnsubscribeRoomGroupRequest{name});
+}
 
 void RoomService::JoinRoom(const std::string& name) {
     if (SmartFoxJoinRoomStarted) SmartFoxJoinRoomStarted->Dispatch(name);
@@ -195,7 +209,8 @@ void RoomService::CreateGame(const RoomPtr& room, const SFSObjectPtr& settings) 
         CreateGame(settings);
         return;
     }
-    joinAndPlayInfo_ = std::make_shared<JoinAndPlayVO>(JoinAndPlayVO{room->Name(), settings, false});
+    joinAndPlayInfo_ =
+        std::make_shared<JoinAndPlayVO>(JoinAndPlayVO{room->Name(), settings, false});
     SubscribeRoom(room->Name());
 }
 
@@ -271,7 +286,8 @@ void RoomService::PlayNow(const RoomPtr& room) {
 
 bool RoomService::CanInvite(const UserPtr& user) const {
     if (!user) return false;
-    return std::find(inviteBlockedUsers_.begin(), inviteBlockedUsers_.end(), user->Name()) == inviteBlockedUsers_.end();
+    return std::find(inviteBlockedUsers_.begin(), inviteBlockedUsers_.end(), user->Name()) ==
+           inviteBlockedUsers_.end();
 }
 
 void RoomService::AddToInviteBlocked(const UserPtr& user) {
@@ -289,12 +305,16 @@ void RoomService::InviteToGame(const RoomPtr& game, const UserPtr& user) {
     SendRequest(gameserver::InviteUsersRequest{{user}, 10, params});
 }
 
-void RoomService::InviteReply(const gameserver::InvitationPtr& invitation, std::uint8_t reply, bool block) {
+void RoomService::InviteReply(const gameserver::InvitationPtr& invitation, std::uint8_t reply,
+                              bool block) {
     if (!invitation) return;
-    if (reply == gameserver::InvitationReply::kAccept) RemoveFromInviteBlocked(invitation->inviter);
-    else if (block) AddToInviteBlocked(invitation->inviter);
+    if (reply == gameserver::InvitationReply::kAccept)
+        RemoveFromInviteBlocked(invitation->inviter);
+    else if (block)
+        AddToInviteBlocked(invitation->inviter);
     auto params = SFSObject::NewInstance();
-    params->PutUtfString("roomName", invitation->params ? invitation->params->GetUtfString("roomName") : "");
+    params->PutUtfString("roomName",
+                         invitation->params ? invitation->params->GetUtfString("roomName") : "");
     SendRequest(gameserver::InvitationReplyRequest{invitation, reply, params});
 }
 

@@ -1,22 +1,22 @@
 #pragma once
 // The one implementation of IRoomService.
 
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "connection/IRoomService.h"
 #include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/inject/Injector.h"
 
 namespace kolvar::connection {
 
 class RoomService : public IRoomService,
                     public std::enable_shared_from_this<RoomService>,
-                    public virtual engine::Trackable {
+                    public virtual base::Trackable {
 public:
     void Inject(inject::Injector& in);
     void PostConstruct();
@@ -54,7 +54,8 @@ public:
     void AddToInviteBlocked(const UserPtr& user) override;
     void RemoveFromInviteBlocked(const UserPtr& user) override;
     void InviteToGame(const RoomPtr& game, const UserPtr& user) override;
-    void InviteReply(const gameserver::InvitationPtr& invitation, std::uint8_t reply, bool block) override;
+    void InviteReply(const gameserver::InvitationPtr& invitation, std::uint8_t reply,
+                     bool block) override;
     void PauseGame(bool status) override;
     void PauseGame(bool status, const RoomPtr& game) override;
     void StartGame() override;

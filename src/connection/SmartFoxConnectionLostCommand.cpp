@@ -11,8 +11,8 @@ void SmartFoxConnectionLostCommand::Execute() {
     if (!Screens || !root) return;
     Retain();
     Screens->DestroyAllViews();
-    auto self = engine::MakeHandle(this);
-    root->GetScene().Routines().Start(engine::MakeHandle(static_cast<engine::Trackable*>(root)),
+    auto self = base::MakeHandle(this);
+    root->GetScene().Routines().Start(base::MakeHandle(static_cast<base::Trackable*>(root)),
                                       engine::MakeRoutine([self]() -> engine::Routine {
                                           co_await engine::EndOfFrame{};
                                           co_await engine::WaitSeconds{kSplashDelaySeconds};

@@ -3,13 +3,16 @@
 namespace kolvar::connection {
 
 void SmartFoxJoinAndPlayCommand::Execute() {
-    if (!Room || Room->Name() == "lobby" || Room->IsGame() || !RoomService || !SmartFoxService) return;
+    if (!Room || Room->Name() == "lobby" || Room->IsGame() || !RoomService || !SmartFoxService)
+        return;
     auto info = RoomService->JoinAndPlayInfo();
     if (!info || info->RoomName.empty()) return;
     auto salon = SmartFoxService->Client().GetRoomByName(info->RoomName);
     if (!salon || !RoomService->IsJoined(salon)) return;
-    if (info->PlayNow) RoomService->PlayNow(salon);
-    else RoomService->CreateGame(salon, info->Settings);
+    if (info->PlayNow)
+        RoomService->PlayNow(salon);
+    else
+        RoomService->CreateGame(salon, info->Settings);
     Fail();
 }
 

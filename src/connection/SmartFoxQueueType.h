@@ -7,9 +7,12 @@ enum class SmartFoxQueueType { NONE = 0, IMMEDIATE = 1, AFTER_LOGIN = 2 };
 
 inline const char* QueueTypeName(SmartFoxQueueType type) {
     switch (type) {
-        case SmartFoxQueueType::IMMEDIATE: return "IMMEDIATE";
-        case SmartFoxQueueType::AFTER_LOGIN: return "AFTER_LOGIN";
-        case SmartFoxQueueType::NONE: break;
+        case SmartFoxQueueType::IMMEDIATE:
+            return "IMMEDIATE";
+        case SmartFoxQueueType::AFTER_LOGIN:
+            return "AFTER_LOGIN";
+        case SmartFoxQueueType::NONE:
+            break;
     }
     return "NONE";
 }

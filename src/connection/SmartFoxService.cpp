@@ -8,28 +8,34 @@
 #include "connection/SmartFoxExtensionCommands.h"
 #include "connection/SmartFoxView.h"
 #include "connection/UserHelper.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::connection {
 
 using gameserver::Event;
 using gameserver::SFSObject;
 namespace Ev = gameserver::EventType;
-using engine::Log;
+using base::Log;
 
 namespace {
 
 constexpr const char* kLobby = "lobby";
 
-EventPtr Share(const Event& e) { return std::make_shared<const Event>(e); }
+EventPtr Share(const Event& e) {
+    return std::make_shared<const Event>(e);
+}
 
-std::string RoomText(const RoomPtr& room) { return room ? room->Name() : std::string("null"); }
+std::string RoomText(const RoomPtr& room) {
+    return room ? room->Name() : std::string("null");
+}
 
 }  // namespace
 
-SmartFoxService::SmartFoxService() { Reset(); }
+SmartFoxService::SmartFoxService() {
+    Reset();
+}
 
 SmartFoxService::~SmartFoxService() {
     if (client_) client_->RemoveAllEventListeners();
@@ -69,10 +75,12 @@ void SmartFoxService::Inject(inject::Injector& in) {
 }
 
 void SmartFoxService::PostConstruct() {
-    ConnectionState::SmartFoxService = std::static_pointer_cast<ISmartFoxService>(shared_from_this());
-    framework::SOManager::SmartFoxService = ConnectionState::Unowned(static_cast<ISmartFoxService*>(this));
+    ConnectionState::SmartFoxService =
+        std::static_pointer_cast<ISmartFoxService>(shared_from_this());
+    framework::SOManager::SmartFoxService =
+        ConnectionState::Unowned(static_cast<ISmartFoxService*>(this));
     if (Disconnect) {
-        Disconnect->AddListener(engine::MakeHandle(this), [this] {
+        Disconnect->AddListener(base::MakeHandle(this), [this] {
             // A log-out: the held login and the navigation target belong to the old session.
             loggedOut_ = true;
             RoomNavigation::NextReset();
@@ -83,13 +91,15 @@ void SmartFoxService::PostConstruct() {
     if (!root) return;
     engine::SceneObject* object = root->GetScene().CreateObject("SmartFoxView", root);
     auto* view = object->Add<SmartFoxView>();
-    view->onQuit = [handle = engine::MakeHandle(this)] {
+    view->onQuit = [handle = base::MakeHandle(this)] {
         if (auto* self = handle.Get()) self->OnApplicationQuit();
     };
-    view_ = engine::MakeHandle(object);
+    view_ = base::MakeHandle(object);
 }
 
-engine::SceneObject* SmartFoxService::PumpObject() const { return view_.Get(); }
+engine::SceneObject* SmartFoxService::PumpObject() const {
+    return view_.Get();
+}
 
 void SmartFoxService::OnApplicationQuit() {
     if (auto* object = view_.Get())
@@ -98,7 +108,8 @@ void SmartFoxService::OnApplicationQuit() {
 }
 
 double SmartFoxService::Now() const {
-    if (auto* root = contextView_ ? dynamic_cast<engine::SceneObject*>(&contextView_->Node()) : nullptr)
+    if (auto* root =
+            contextView_ ? dynamic_cast<engine::SceneObject*>(&contextView_->Node()) : nullptr)
         return root->GetScene().GetTime().RealTimeSinceStart();
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -127,8 +138,8 @@ void SmartFoxService::Reset() {
     ConnectionState::SetClient(client_);
     Log::Info("Smartfox Version : ", gameserver::GameServerClient::Version());
     if (logFull_) {
-        for (auto level : {engine::LogLevel::Error, engine::LogLevel::Warning, engine::LogLevel::Info,
-                           engine::LogLevel::Debug}) {
+        for (auto level : {base::LogLevel::Error, base::LogLevel::Warning, base::LogLevel::Info,
+                           base::LogLevel::Debug}) {
             int id = client_->AddLogListener(level, [this](const std::string& text) {
                 if ((log_ || logFull_) && !text.empty()) Log::Info("OnLog => ", text);
             });
@@ -146,13 +157,31 @@ void SmartFoxService::Reset() {
 }
 
 void SmartFoxService::AddClientListeners() {
-    for (const char* type :
-         {Ev::kConnection, Ev::kConnectionLost, Ev::kLogin, Ev::kLoginError, Ev::kLogout, Ev::kPingPong,
-          Ev::kUserVariablesUpdate, Ev::kUserEnterRoom, Ev::kUserExitRoom, Ev::kRoomJoin, Ev::kRoomJoinError,
-          Ev::kRoomAdd, Ev::kRoomRemove, Ev::kRoomGroupSubscribe, Ev::kRoomGroupSubscribeError,
-          Ev::kRoomGroupUnsubscribe, Ev::kRoomGroupUnsubscribeError, Ev::kRoomVariablesUpdate, Ev::kInvitation,
-          Ev::kInvitationReply, Ev::kInvitationReplyError, Ev::kAdminMessage, Ev::kPrivateMessage,
-          Ev::kPublicMessage, Ev::kExtensionResponse}) {
+    for (const char* type : {Ev::kConnection,
+                             Ev::kConnectionLost,
+                             Ev::kLogin,
+                             Ev::kLoginError,
+                             Ev::kLogout,
+                             Ev::kPingPong,
+                             Ev::kUserVariablesUpdate,
+                             Ev::kUserEnterRoom,
+                             Ev::kUserExitRoom,
+                             Ev::kRoomJoin,
+                             Ev::kRoomJoinError,
+                             Ev::kRoomAdd,
+                             Ev::kRoomRemove,
+                             Ev::kRoomGroupSubscribe,
+                             Ev::kRoomGroupSubscribeError,
+                             Ev::kRoomGroupUnsubscribe,
+                             Ev::kRoomGroupUnsubscribeError,
+                             Ev::kRoomVariablesUpdate,
+                             Ev::kInvitation,
+                             Ev::kInvitationReply,
+                             Ev::kInvitationReplyError,
+                             Ev::kAdminMessage,
+                             Ev::kPrivateMessage,
+                             Ev::kPublicMessage,
+                             Ev::kExtensionResponse}) {
         client_->AddEventListener(type, [this](const Event& e) { HandleEvent(e); });
     }
 }
@@ -200,7 +229,8 @@ void SmartFoxService::Connect() {
     }
     connectionStartTime_ = Now();
     if (log_ || logFull_)
-        Log::Info("SmartFox Connecting to => ", config->host, ":", config->port, ", Zone:", config->zone);
+        Log::Info("SmartFox Connecting to => ", config->host, ":", config->port,
+                  ", Zone:", config->zone);
     client_->Connect(config->host, static_cast<std::uint16_t>(config->port), config->zone);
 }
 
@@ -257,12 +287,14 @@ void SmartFoxService::SaveSettings() {
         Log::Warning("SaveSettings: the user has no settings object; nothing sent");
         return;
     }
-    Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::SetUserSettings, settings_->Data, nullptr},
+    Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::SetUserSettings, settings_->Data,
+                                      nullptr},
          SmartFoxQueueType::NONE);
 }
 
 void SmartFoxService::RequestEmail() {
-    Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::SendEmail, SFSObject::NewInstance(), nullptr},
+    Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::SendEmail,
+                                      SFSObject::NewInstance(), nullptr},
          SmartFoxQueueType::NONE);
 }
 
@@ -271,8 +303,12 @@ bool SmartFoxService::IsItMe(const gameserver::UserPtr& user) const {
     return user->IsItMe() || user == me_ || user->Name() == me_->Name() || user->Id() == me_->Id();
 }
 
-bool SmartFoxService::IsItMe(const std::string& name) const { return me_ && name == me_->Name(); }
-bool SmartFoxService::IsItMe(std::int32_t id) const { return me_ && id == me_->Id(); }
+bool SmartFoxService::IsItMe(const std::string& name) const {
+    return me_ && name == me_->Name();
+}
+bool SmartFoxService::IsItMe(std::int32_t id) const {
+    return me_ && id == me_->Id();
+}
 
 void SmartFoxService::PurchaseCompleted(const std::string& id, const std::string& transactionId,
                                         const std::optional<std::string>& receipt,
@@ -294,7 +330,9 @@ void SmartFoxService::Send(gameserver::Request request, SmartFoxQueueType queue)
     }
     Log::Info("Queued: ", QueueTypeName(queue));
     switch (queue) {
-        case SmartFoxQueueType::AFTER_LOGIN: loginQueue_.push_back(std::move(request)); break;
+        case SmartFoxQueueType::AFTER_LOGIN:
+            loginQueue_.push_back(std::move(request));
+            break;
         case SmartFoxQueueType::IMMEDIATE:
             // At most one login waits: the newest record wins.
             if (std::holds_alternative<gameserver::LoginRequest>(request))
@@ -303,7 +341,8 @@ void SmartFoxService::Send(gameserver::Request request, SmartFoxQueueType queue)
                 });
             immediateQueue_.push_back(std::move(request));
             break;
-        case SmartFoxQueueType::NONE: break;
+        case SmartFoxQueueType::NONE:
+            break;
     }
 }
 
@@ -342,8 +381,11 @@ void SmartFoxService::OnLogin(const Event& e) {
 }
 
 void SmartFoxService::OnLoginError(const Event& e) {
-    if (log_ || logFull_) Log::Info("OnLoginError: ", e.GetShort("errorCode"), " ", e.GetString("errorMessage"));
-    if (SmartFoxLoginError) SmartFoxLoginError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"), Share(e));
+    if (log_ || logFull_)
+        Log::Info("OnLoginError: ", e.GetShort("errorCode"), " ", e.GetString("errorMessage"));
+    if (SmartFoxLoginError)
+        SmartFoxLoginError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"),
+                                     Share(e));
 }
 
 void SmartFoxService::OnLogout(const Event& e) {
@@ -362,7 +404,8 @@ void SmartFoxService::OnUserVariablesUpdate(const Event& e) {
     if (log_ || logFull_) Log::Info("OnUserVariablesUpdate: ", Describe(user), " ", names.size());
     if (names.empty()) return;
     // The settings object may arrive after the login answer: the record follows it.
-    if (me_ && IsItMe(user) && std::find(names.begin(), names.end(), UserSettingsHelper::SETTINGS) != names.end())
+    if (me_ && IsItMe(user) &&
+        std::find(names.begin(), names.end(), UserSettingsHelper::SETTINGS) != names.end())
         UpdateSettings();
     if (SmartFoxUserVariablesUpdate) SmartFoxUserVariablesUpdate->Dispatch(user, names, Share(e));
 }
@@ -370,14 +413,16 @@ void SmartFoxService::OnUserVariablesUpdate(const Event& e) {
 void SmartFoxService::OnUserEnterRoom(const Event& e) {
     auto room = e.GetRoom("room");
     auto user = e.GetUser("user");
-    if (log_ || logFull_) Log::Info("OnUserEnterRoom: user:", Describe(user), " room:", RoomText(room));
+    if (log_ || logFull_)
+        Log::Info("OnUserEnterRoom: user:", Describe(user), " room:", RoomText(room));
     if (SmartFoxUserEnterRoom) SmartFoxUserEnterRoom->Dispatch(room, user, Share(e));
 }
 
 void SmartFoxService::OnUserExitRoom(const Event& e) {
     auto room = e.GetRoom("room");
     auto user = e.GetUser("user");
-    if (log_ || logFull_) Log::Info("OnUserExitRoom: user:", Describe(user), " room:", RoomText(room));
+    if (log_ || logFull_)
+        Log::Info("OnUserExitRoom: user:", Describe(user), " room:", RoomText(room));
     if (SmartFoxUserExitRoom) SmartFoxUserExitRoom->Dispatch(room, user, Share(e));
 }
 
@@ -389,8 +434,11 @@ void SmartFoxService::OnRoomJoin(const Event& e) {
 }
 
 void SmartFoxService::OnRoomJoinError(const Event& e) {
-    if (log_ || logFull_) Log::Info("OnRoomJoinError: ", e.GetShort("errorCode"), " ", e.GetString("errorMessage"));
-    if (SmartFoxRoomJoinError) SmartFoxRoomJoinError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"), Share(e));
+    if (log_ || logFull_)
+        Log::Info("OnRoomJoinError: ", e.GetShort("errorCode"), " ", e.GetString("errorMessage"));
+    if (SmartFoxRoomJoinError)
+        SmartFoxRoomJoinError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"),
+                                        Share(e));
 }
 
 void SmartFoxService::OnRoomAdd(const Event& e) {
@@ -409,14 +457,16 @@ void SmartFoxService::OnRoomGroupSubscribe(const Event& e) {
     const std::string group = e.GetString("groupId");
     ConnectionState::joinedGroup = group;
     if (log_ || logFull_) Log::Info("OnRoomGroupSubscribe: ", group);
-    if (SmartFoxRoomGroupSubscribe) SmartFoxRoomGroupSubscribe->Dispatch(group, e.GetRooms("newRooms"), Share(e));
+    if (SmartFoxRoomGroupSubscribe)
+        SmartFoxRoomGroupSubscribe->Dispatch(group, e.GetRooms("newRooms"), Share(e));
 }
 
 void SmartFoxService::OnRoomGroupSubscribeError(const Event& e) {
     ConnectionState::joinedGroup.clear();
     if (log_ || logFull_) Log::Info("OnRoomGroupSubscribeError: ", e.GetString("errorMessage"));
     if (SmartFoxRoomGroupSubscribeError)
-        SmartFoxRoomGroupSubscribeError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"), Share(e));
+        SmartFoxRoomGroupSubscribeError->Dispatch(e.GetShort("errorCode"),
+                                                  e.GetString("errorMessage"), Share(e));
 }
 
 void SmartFoxService::OnRoomGroupUnsubscribe(const Event& e) {
@@ -429,7 +479,8 @@ void SmartFoxService::OnRoomGroupUnsubscribe(const Event& e) {
 void SmartFoxService::OnRoomGroupUnsubscribeError(const Event& e) {
     if (log_ || logFull_) Log::Info("OnRoomGroupUnsubscribeError: ", e.GetString("errorMessage"));
     if (SmartFoxRoomGroupUnsubscribeError)
-        SmartFoxRoomGroupUnsubscribeError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"), Share(e));
+        SmartFoxRoomGroupUnsubscribeError->Dispatch(e.GetShort("errorCode"),
+                                                    e.GetString("errorMessage"), Share(e));
 }
 
 void SmartFoxService::OnRoomVariablesUpdate(const Event& e) {
@@ -447,14 +498,18 @@ void SmartFoxService::OnInvitation(const Event& e) {
 
 void SmartFoxService::OnInvitationReply(const Event& e) {
     auto invitee = e.GetUser("invitee");
-    if (log_ || logFull_) Log::Info("OnInvitationReply: ", Describe(invitee), " ", e.GetInt("reply"));
-    if (SmartFoxInvitationReply) SmartFoxInvitationReply->Dispatch(invitee, e.GetInt("reply"), e.GetObject("data"), Share(e));
+    if (log_ || logFull_)
+        Log::Info("OnInvitationReply: ", Describe(invitee), " ", e.GetInt("reply"));
+    if (SmartFoxInvitationReply)
+        SmartFoxInvitationReply->Dispatch(invitee, e.GetInt("reply"), e.GetObject("data"),
+                                          Share(e));
 }
 
 void SmartFoxService::OnInvitationReplyError(const Event& e) {
     if (log_ || logFull_) Log::Info("OnInvitationReplyError: ", e.GetString("errorMessage"));
     if (SmartFoxInvitationReplyError)
-        SmartFoxInvitationReplyError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"), Share(e));
+        SmartFoxInvitationReplyError->Dispatch(e.GetShort("errorCode"), e.GetString("errorMessage"),
+                                               Share(e));
 }
 
 void SmartFoxService::OnAdminMessage(const Event& e) {
@@ -462,29 +517,36 @@ void SmartFoxService::OnAdminMessage(const Event& e) {
     auto data = e.GetObject("data");
     if (!data) data = SFSObject::NewInstance();
     if (log_ || logFull_) Log::Info("OnAdminMessage: ", Describe(sender));
-    if (SmartFoxAdminMessage) SmartFoxAdminMessage->Dispatch(sender, e.GetString("message"), data, Share(e));
+    if (SmartFoxAdminMessage)
+        SmartFoxAdminMessage->Dispatch(sender, e.GetString("message"), data, Share(e));
 }
 
 void SmartFoxService::OnPrivateMessage(const Event& e) {
     auto sender = e.GetUser("sender");
     if (log_ || logFull_) Log::Info("OnPrivateMessage: ", Describe(sender));
-    if (SmartFoxPrivateMessage) SmartFoxPrivateMessage->Dispatch(sender, e.GetString("message"), e.GetObject("data"), Share(e));
+    if (SmartFoxPrivateMessage)
+        SmartFoxPrivateMessage->Dispatch(sender, e.GetString("message"), e.GetObject("data"),
+                                         Share(e));
 }
 
 void SmartFoxService::OnPublicMessage(const Event& e) {
     auto room = e.GetRoom("room");
     auto sender = e.GetUser("sender");
     if (!sender || sender->Name().empty()) sender = me_;
-    if (log_ || logFull_) Log::Info("OnPublicMessage: ", Describe(sender), " room:", RoomText(room));
-    if (SmartFoxPublicMessage) SmartFoxPublicMessage->Dispatch(room, sender, e.GetString("message"), Share(e));
+    if (log_ || logFull_)
+        Log::Info("OnPublicMessage: ", Describe(sender), " room:", RoomText(room));
+    if (SmartFoxPublicMessage)
+        SmartFoxPublicMessage->Dispatch(room, sender, e.GetString("message"), Share(e));
 }
 
 void SmartFoxService::OnExtensionResponse(const Event& e) {
     const std::string command = e.GetString("cmd");
     auto params = e.GetObject("params");
     if (!params) params = SFSObject::NewInstance();
-    if (logFull_) Log::Info("OnExtensionResponse: ", command, " ", params->Dump());
-    else if (log_) Log::Info("OnExtensionResponse: ", command);
+    if (logFull_)
+        Log::Info("OnExtensionResponse: ", command, " ", params->Dump());
+    else if (log_)
+        Log::Info("OnExtensionResponse: ", command);
     if (SmartFoxExtensionResponse) SmartFoxExtensionResponse->Dispatch(command, params, Share(e));
 }
 

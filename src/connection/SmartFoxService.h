@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "signin/IConfigLoaderService.h"
 #include "connection/IConnectionHost.h"
-#include "signin/ILoginService.h"
 #include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/inject/ContextView.h"
 #include "platform/inject/Injector.h"
+#include "signin/IConfigLoaderService.h"
+#include "signin/ILoginService.h"
 
 namespace kolvar::engine {
 class SceneObject;
@@ -26,7 +26,7 @@ namespace kolvar::connection {
 
 class SmartFoxService : public ISmartFoxService,
                         public std::enable_shared_from_this<SmartFoxService>,
-                        public virtual engine::Trackable {
+                        public virtual base::Trackable {
 public:
     SmartFoxService();
     ~SmartFoxService() override;
@@ -109,7 +109,7 @@ private:
     std::shared_ptr<signin::ILoginService> loginService_;
     std::shared_ptr<IConnectionHost> host_;
 
-  public:
+public:
     std::shared_ptr<SmartFoxAdminMessageSignal> SmartFoxAdminMessage;
     std::shared_ptr<SmartFoxConnectionLostSignal> SmartFoxConnectionLost;
     std::shared_ptr<SmartFoxConnectionResultSignal> SmartFoxConnectionResult;
@@ -137,18 +137,18 @@ private:
     std::shared_ptr<SmartFoxUserVariablesUpdateSignal> SmartFoxUserVariablesUpdate;
     std::shared_ptr<DisconnectSignal> Disconnect;
 
-  private:
+private:
     bool log_ = false;
     bool logFull_ = false;
     std::shared_ptr<gameserver::GameServerClient> client_;
     // Replaced clients, kept until the next pump: a reset may run inside their own event drain.
     std::vector<std::shared_ptr<gameserver::GameServerClient>> retired_;
-    std::vector<std::pair<engine::LogLevel, int>> logListeners_;
+    std::vector<std::pair<base::LogLevel, int>> logListeners_;
     gameserver::UserPtr me_;
     std::shared_ptr<UserSettingsHelper> settings_;
     gameserver::SFSObjectPtr data_;
     std::optional<std::string> email_;
-    engine::Handle<engine::SceneObject> view_;
+    base::Handle<engine::SceneObject> view_;
     std::deque<gameserver::Request> immediateQueue_;
     std::deque<gameserver::Request> loginQueue_;
     double connectionStartTime_ = 0;

@@ -7,7 +7,6 @@
 #include "connection/ParseEmailCommand.h"
 #include "connection/ParseRoomsCommand.h"
 #include "connection/RoomNavigation.h"
-#include "framework/SOManager.h"
 #include "connection/RoomService.h"
 #include "connection/SetUserSettingsCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
@@ -17,13 +16,15 @@
 #include "connection/SmartFoxViewMediator.h"
 #include "connection/StandInCommands.h"
 #include "connection/UpdateUserVariablesCommand.h"
+#include "framework/SOManager.h"
 
 namespace kolvar::connection {
 
 using inject::BindingKind;
 using inject::Sharing;
 
-void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands, inject::InjectionBinder& injection,
+void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands,
+                                      inject::InjectionBinder& injection,
                                       inject::MediationBinder& mediation) {
     // 1. client-event signals
     injection.BindSingleton<SmartFoxAdminMessageSignal>(Sharing::Shared);
@@ -56,7 +57,8 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands, inject::I
     // 2. signals the services raise (those of later subsystems are bound by their owners)
     injection.BindSingleton<SmartFoxRoomsUpdatedSignal>(Sharing::Shared);
     injection.BindSingleton<SmartFoxJoinRoomStartedSignal>(Sharing::Shared);
-    if (!injection.HasBinding<DisconnectSignal>()) injection.BindSingleton<DisconnectSignal>(Sharing::Shared);
+    if (!injection.HasBinding<DisconnectSignal>())
+        injection.BindSingleton<DisconnectSignal>(Sharing::Shared);
     // What the service reads of the application, unless a test or the program bound its own.
     if (!injection.HasBinding<IConnectionHost>())
         injection.BindSingleton<IConnectionHost, FrameworkConnectionHost>(Sharing::Shared);
@@ -65,13 +67,14 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands, inject::I
     injection.BindSingleton<IRoomService, RoomService>(Sharing::Shared);
     // 4. LoginWithSmartFoxCommand joins the sign-in area's login-result binding, which it owns.
     // 5. after every server login
-    commands.Bind<SmartFoxLoginResultSignal, TriggerSaveLoginCredentialsCommand, RequestRoomsCommand,
-                  RequestLeaderboardCommand, RequestFriendsCommand, RequestFortuneWheelCommand, RequestEmailCommand>(
-        BindingKind::Plain);
+    commands.Bind<SmartFoxLoginResultSignal, TriggerSaveLoginCredentialsCommand,
+                  RequestRoomsCommand, RequestLeaderboardCommand, RequestFriendsCommand,
+                  RequestFortuneWheelCommand, RequestEmailCommand>(BindingKind::Plain);
     // 6. the first rows of the response sequence
-    commands.Bind<SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, SetUserSettingsCommand,
-                  ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand, ParseEmailCommand,
-                  VibrationReceivedCommand>(BindingKind::Sequence);
+    commands.Bind<SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand,
+                  SetUserSettingsCommand, ParseRoomsCommand, ParseLeaderboardCommand,
+                  ParseFriendsCommand, ParseEmailCommand, VibrationReceivedCommand>(
+        BindingKind::Sequence);
     // 7. messages
     commands.Bind<SmartFoxPrivateMessageSignal, SmartFoxPrivateMessageCommand>();
     commands.Bind<SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
@@ -94,20 +97,23 @@ void SmartFoxServiceConfig::BindMainContextCommands(inject::CommandBinder& comma
     commands.Bind<SmartFoxLoginResultSignal, CheckPurchasedItemsCommand>(BindingKind::Plain);
     // Rows 8 to 39, after the connection's seven.
     commands.Bind<SmartFoxExtensionResponseSignal, CheckStartGameCommand, CheckSystemMessageCommand,
-                  UpdateUserVariablesCommand, PickGameTypeCommand, CaptchaCommand, OpenCloseCampaignCommand,
-                  MobileProductListCommand, GetMessageCommand, FirebaseTopicCommand, SendGiftUserToUserCommand,
-                  WhoLookCommand, LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
-                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand, BonusCollectCommand,
-                  GlobalChatMessageCommand, WatchVideoCompletedCommand, RequestPromotionCommand,
-                  BonusInformationCommand, BestUsersCommand, CheckPrivilegeIdUpdateCommand,
-                  CheckRoomSubscribeFailedCommand, CheckPauseGameCommand, PlayNowRequestCommand,
-                  CheckStartGameTimerCommand, CheckGameFinishedCommand, CheckKickUserCommand,
-                  UseTelvoraCodeCommand>(BindingKind::Sequence);
+                  UpdateUserVariablesCommand, PickGameTypeCommand, CaptchaCommand,
+                  OpenCloseCampaignCommand, MobileProductListCommand, GetMessageCommand,
+                  FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
+                  LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
+                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
+                  BonusCollectCommand, GlobalChatMessageCommand, WatchVideoCompletedCommand,
+                  RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
+                  CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
+                  CheckPauseGameCommand, PlayNowRequestCommand, CheckStartGameTimerCommand,
+                  CheckGameFinishedCommand, CheckKickUserCommand, UseTelvoraCodeCommand>(
+        BindingKind::Sequence);
 }
 
 void SmartFoxServiceConfig::BindDevelopmentStandIns(inject::InjectionBinder& injection) {
     if (!injection.HasBinding<signin::IConfigLoaderService>())
-        injection.BindSingleton<signin::IConfigLoaderService, DevelopmentConfigLoaderService>(Sharing::Shared);
+        injection.BindSingleton<signin::IConfigLoaderService, DevelopmentConfigLoaderService>(
+            Sharing::Shared);
     if (!injection.HasBinding<signin::ILoginService>())
         injection.BindSingleton<signin::ILoginService, DevelopmentLoginService>(Sharing::Shared);
     if (!injection.HasBinding<IConnectionHost>())

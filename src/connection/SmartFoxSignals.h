@@ -34,18 +34,27 @@ class SmartFoxRoomJoinSignal : public inject::Signal<RoomPtr, EventPtr> {};
 class SmartFoxRoomJoinErrorSignal : public inject::Signal<std::int16_t, std::string, EventPtr> {};
 class SmartFoxRoomAddSignal : public inject::Signal<RoomPtr, EventPtr> {};
 class SmartFoxRoomRemoveSignal : public inject::Signal<RoomPtr, EventPtr> {};
-class SmartFoxRoomGroupSubscribeSignal : public inject::Signal<std::string, std::vector<RoomPtr>, EventPtr> {};
-class SmartFoxRoomGroupSubscribeErrorSignal : public inject::Signal<std::int16_t, std::string, EventPtr> {};
+class SmartFoxRoomGroupSubscribeSignal
+    : public inject::Signal<std::string, std::vector<RoomPtr>, EventPtr> {};
+class SmartFoxRoomGroupSubscribeErrorSignal
+    : public inject::Signal<std::int16_t, std::string, EventPtr> {};
 class SmartFoxRoomGroupUnsubscribeSignal : public inject::Signal<std::string, EventPtr> {};
-class SmartFoxRoomGroupUnsubscribeErrorSignal : public inject::Signal<std::int16_t, std::string, EventPtr> {};
+class SmartFoxRoomGroupUnsubscribeErrorSignal
+    : public inject::Signal<std::int16_t, std::string, EventPtr> {};
 class SmartFoxRoomVariablesUpdateSignal : public inject::Signal<RoomPtr, Names, EventPtr> {};
 class SmartFoxInvitationSignal : public inject::Signal<InvitationPtr, EventPtr> {};
-class SmartFoxInvitationReplySignal : public inject::Signal<UserPtr, std::int32_t, SFSObjectPtr, EventPtr> {};
-class SmartFoxInvitationReplyErrorSignal : public inject::Signal<std::int16_t, std::string, EventPtr> {};
-class SmartFoxAdminMessageSignal : public inject::Signal<UserPtr, std::string, SFSObjectPtr, EventPtr> {};
-class SmartFoxPrivateMessageSignal : public inject::Signal<UserPtr, std::string, SFSObjectPtr, EventPtr> {};
-class SmartFoxPublicMessageSignal : public inject::Signal<RoomPtr, UserPtr, std::string, EventPtr> {};
-class SmartFoxExtensionResponseSignal : public inject::Signal<std::string, SFSObjectPtr, EventPtr> {};
+class SmartFoxInvitationReplySignal
+    : public inject::Signal<UserPtr, std::int32_t, SFSObjectPtr, EventPtr> {};
+class SmartFoxInvitationReplyErrorSignal
+    : public inject::Signal<std::int16_t, std::string, EventPtr> {};
+class SmartFoxAdminMessageSignal
+    : public inject::Signal<UserPtr, std::string, SFSObjectPtr, EventPtr> {};
+class SmartFoxPrivateMessageSignal
+    : public inject::Signal<UserPtr, std::string, SFSObjectPtr, EventPtr> {};
+class SmartFoxPublicMessageSignal : public inject::Signal<RoomPtr, UserPtr, std::string, EventPtr> {
+};
+class SmartFoxExtensionResponseSignal : public inject::Signal<std::string, SFSObjectPtr, EventPtr> {
+};
 
 // Raised by the room service after every merge of the salon list.
 class SmartFoxRoomsUpdatedSignal : public inject::Signal<std::vector<RoomVOPtr>> {};

@@ -17,7 +17,9 @@ void SmartFoxViewMediator::OnRegister() {
     timerRunning_ = true;
 }
 
-void SmartFoxViewMediator::OnRemove() { timerRunning_ = false; }
+void SmartFoxViewMediator::OnRemove() {
+    timerRunning_ = false;
+}
 
 void SmartFoxViewMediator::Update() {
     if (SmartFoxService) SmartFoxService->ProcessEvents();
@@ -35,31 +37,36 @@ void SmartFoxViewMediator::SendAliveMessage() {
     if (!SmartFoxService) return;
     auto client = SmartFoxService->ClientPtr();
     if (!client || !client->IsConnected()) return;
-    SmartFoxService->Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::ConnectionTest, emptyParameters_, nullptr},
+    SmartFoxService->Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::ConnectionTest,
+                                                       emptyParameters_, nullptr},
                           SmartFoxQueueType::NONE);
 }
 
 void SmartFoxViewMediator::OnDisabled() {
     auto* view = View.Get();
     if (!view) return;
-    engine::Handle<SmartFoxView> handle = View;
-    reactivate_ = view->GetScene().Routines().Start(
-        engine::MakeHandle(static_cast<engine::Trackable*>(this)), engine::MakeRoutine([handle]() -> engine::Routine {
-            co_await engine::WaitRealSeconds{kReactivateSeconds};
-            if (auto* v = handle.Get()) {
-                engine::SceneObject* object = v->Object();
-                if (auto* parent = object->Parent()) parent->SetActive(true);
-                object->SetActive(true);
-            }
-        }));
+    base::Handle<SmartFoxView> handle = View;
+    reactivate_ =
+        view->GetScene().Routines().Start(base::MakeHandle(static_cast<base::Trackable*>(this)),
+                                          engine::MakeRoutine([handle]() -> engine::Routine {
+                                              co_await engine::WaitRealSeconds{kReactivateSeconds};
+                                              if (auto* v = handle.Get()) {
+                                                  engine::SceneObject* object = v->Object();
+                                                  if (auto* parent = object->Parent())
+                                                      parent->SetActive(true);
+                                                  object->SetActive(true);
+                                              }
+                                          }));
 }
 
 void SmartFoxViewMediator::OnApplicationPause(bool paused) {
     if (!SmartFoxService) return;
     auto params = gameserver::SFSObject::NewInstance();
     params->PutBool("ps", paused);
-    SmartFoxService->Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::OnApplicationPause, params, nullptr},
-                          SmartFoxQueueType::NONE);
+    SmartFoxService->Send(
+        gameserver::ExtensionRequest{SmartFoxExtensionCommands::OnApplicationPause, params,
+                                     nullptr},
+        SmartFoxQueueType::NONE);
 }
 
 }  // namespace kolvar::connection

@@ -23,11 +23,11 @@ public:
     }
 };
 
-#define KOLVAR_RESPONSE_STAND_IN(Name, Cmd, Ends)                      \
-    struct Name##Row {                                                 \
-        static constexpr const char* kCommand = Cmd;                   \
-        static constexpr bool kEnds = Ends;                            \
-    };                                                                 \
+#define KOLVAR_RESPONSE_STAND_IN(Name, Cmd, Ends)    \
+    struct Name##Row {                               \
+        static constexpr const char* kCommand = Cmd; \
+        static constexpr bool kEnds = Ends;          \
+    };                                               \
     class Name : public StandInResponseCommand<Name##Row> {};
 
 KOLVAR_RESPONSE_STAND_IN(FriendRequestReceivedCommand, "$FR", true)
@@ -117,7 +117,9 @@ public:
 // The lobby joins the salon room once its group is subscribed, and leaves it once unsubscribed.
 class SmartFoxRoomGroupSubscribeCommand : public inject::Command {
 public:
-    void SetValues(const std::string& group, const std::vector<RoomPtr>&, const EventPtr&) { Group = group; }
+    void SetValues(const std::string& group, const std::vector<RoomPtr>&, const EventPtr&) {
+        Group = group;
+    }
     void Inject(inject::Injector& in) { rooms_ = in.Get<IRoomService>(); }
     void Execute() override {
         if (rooms_) rooms_->JoinRoom(Group);

@@ -32,7 +32,8 @@ void UpdateUserVariablesCommand::Execute() {
         if (SmartFoxUserVariablesUpdate && !changed.empty())
             SmartFoxUserVariablesUpdate->Dispatch(
                 me, changed,
-                std::make_shared<const gameserver::Event>(gameserver::MakeEvent("update", {{"user", me}, {"changedVars", changed}})));
+                std::make_shared<const gameserver::Event>(
+                    gameserver::MakeEvent("update", {{"user", me}, {"changedVars", changed}})));
     }
     Fail();
 }

@@ -45,12 +45,18 @@ bool BoolVar(const gameserver::UserPtr& user, const char* name, bool fallback) {
 // Any integer width the server may have used.
 std::optional<std::int64_t> Integer(const gameserver::SFSObject& object, const char* key) {
     switch (object.GetType(key).value_or(SFSDataType::Null)) {
-        case SFSDataType::Long: return object.GetLong(key);
-        case SFSDataType::Int: return object.GetInt(key);
-        case SFSDataType::Short: return object.GetShort(key);
-        case SFSDataType::Byte: return object.GetByte(key);
-        case SFSDataType::Double: return static_cast<std::int64_t>(object.GetDouble(key));
-        default: return std::nullopt;
+        case SFSDataType::Long:
+            return object.GetLong(key);
+        case SFSDataType::Int:
+            return object.GetInt(key);
+        case SFSDataType::Short:
+            return object.GetShort(key);
+        case SFSDataType::Byte:
+            return object.GetByte(key);
+        case SFSDataType::Double:
+            return static_cast<std::int64_t>(object.GetDouble(key));
+        default:
+            return std::nullopt;
     }
 }
 
@@ -70,9 +76,15 @@ std::int32_t GiftId(const gameserver::UserPtr& user, const char* key) {
 
 }  // namespace
 
-std::optional<std::string> UserHelper::ScreenName(const UserPtr& user) { return StringVar(user, SCREEN_NAME); }
-std::optional<std::string> UserHelper::Gender(const UserPtr& user) { return StringVar(user, GENDER); }
-std::optional<std::string> UserHelper::RoomName(const UserPtr& user) { return StringVar(user, ROOM_NAME); }
+std::optional<std::string> UserHelper::ScreenName(const UserPtr& user) {
+    return StringVar(user, SCREEN_NAME);
+}
+std::optional<std::string> UserHelper::Gender(const UserPtr& user) {
+    return StringVar(user, GENDER);
+}
+std::optional<std::string> UserHelper::RoomName(const UserPtr& user) {
+    return StringVar(user, ROOM_NAME);
+}
 
 std::int32_t UserHelper::TableNumber(std::string_view roomName) {
     std::string digits = "0";
@@ -95,31 +107,57 @@ bool UserHelper::CanLeave(const UserPtr& user) {
     return BoolVar(user, CAN_LEAVE, true);
 }
 
-std::int32_t UserHelper::PlayedGames(const UserPtr& user) { return IntVar(user, PLAYED_GAMES); }
-std::optional<std::string> UserHelper::PhotoThb(const UserPtr& user) { return ProfileAddress(user, PHOTO_THB); }
-std::optional<std::string> UserHelper::PhotoBig(const UserPtr& user) { return ProfileAddress(user, PHOTO_BIG); }
-gameserver::SFSObjectPtr UserHelper::Settings(const UserPtr& user) { return ObjectVar(user, SETTINGS); }
+std::int32_t UserHelper::PlayedGames(const UserPtr& user) {
+    return IntVar(user, PLAYED_GAMES);
+}
+std::optional<std::string> UserHelper::PhotoThb(const UserPtr& user) {
+    return ProfileAddress(user, PHOTO_THB);
+}
+std::optional<std::string> UserHelper::PhotoBig(const UserPtr& user) {
+    return ProfileAddress(user, PHOTO_BIG);
+}
+gameserver::SFSObjectPtr UserHelper::Settings(const UserPtr& user) {
+    return ObjectVar(user, SETTINGS);
+}
 
 bool UserHelper::TableChat(const UserPtr& user) {
     auto settings = Settings(user);
     return settings && Integer(*settings, UserSettingsHelper::TABLE_CHAT).value_or(0) == 1;
 }
 
-gameserver::SFSObjectPtr UserHelper::Details(const UserPtr& user) { return ObjectVar(user, DETAILS); }
-std::int32_t UserHelper::PermanantGiftId(const UserPtr& user) { return GiftId(user, "p"); }
-std::int32_t UserHelper::TemporaryGiftId(const UserPtr& user) { return GiftId(user, "t"); }
+gameserver::SFSObjectPtr UserHelper::Details(const UserPtr& user) {
+    return ObjectVar(user, DETAILS);
+}
+std::int32_t UserHelper::PermanantGiftId(const UserPtr& user) {
+    return GiftId(user, "p");
+}
+std::int32_t UserHelper::TemporaryGiftId(const UserPtr& user) {
+    return GiftId(user, "t");
+}
 
 std::int64_t UserHelper::Points(const UserPtr& user) {
     auto points = ObjectVar(user, POINTS);
     return points ? Integer(*points, "p").value_or(0) : 0;
 }
 
-std::int32_t UserHelper::Gems(const UserPtr& user) { return IntVar(user, GEM); }
-gameserver::SFSObjectPtr UserHelper::Level(const UserPtr& user) { return ObjectVar(user, LEVEL); }
-gameserver::SFSObjectPtr UserHelper::Notifications(const UserPtr& user) { return ObjectVar(user, NOTIFICATIONS); }
-std::int32_t UserHelper::GiftPoints(const UserPtr& user) { return IntVar(user, GIFT_POINT); }
-bool UserHelper::IsVIP(const UserPtr& user) { return BoolVar(user, IS_VIP, false); }
-bool UserHelper::IsVIPSuper(const UserPtr& user) { return BoolVar(user, IS_VIP_SUPER, false); }
+std::int32_t UserHelper::Gems(const UserPtr& user) {
+    return IntVar(user, GEM);
+}
+gameserver::SFSObjectPtr UserHelper::Level(const UserPtr& user) {
+    return ObjectVar(user, LEVEL);
+}
+gameserver::SFSObjectPtr UserHelper::Notifications(const UserPtr& user) {
+    return ObjectVar(user, NOTIFICATIONS);
+}
+std::int32_t UserHelper::GiftPoints(const UserPtr& user) {
+    return IntVar(user, GIFT_POINT);
+}
+bool UserHelper::IsVIP(const UserPtr& user) {
+    return BoolVar(user, IS_VIP, false);
+}
+bool UserHelper::IsVIPSuper(const UserPtr& user) {
+    return BoolVar(user, IS_VIP_SUPER, false);
+}
 
 bool UserHelper::IsBlocked(const UserPtr& user, std::string_view id) {
     auto blocked = ObjectVar(user, BLOCK_LIST);
@@ -130,7 +168,9 @@ bool UserHelper::IsBlocked(const UserPtr& user, const UserPtr& target) {
     return target && IsBlocked(user, target->Name());
 }
 
-std::int32_t UserHelper::SilenceLevel(const UserPtr& user) { return IntVar(user, IS_SILENT); }
+std::int32_t UserHelper::SilenceLevel(const UserPtr& user) {
+    return IntVar(user, IS_SILENT);
+}
 
 bool UserHelper::IsFriend(const UserPtr& /*user*/, std::string_view id) {
     return framework::SOManager::myFriendList.count(std::string(id)) != 0;

@@ -66,7 +66,9 @@ public:
     static bool IsBlocked(const UserPtr& user, std::string_view id);
     static bool IsBlocked(const UserPtr& user, const UserPtr& target);
     static std::int32_t SilenceLevel(const UserPtr& user);
-    static bool IsChatRoomSilenced(const UserPtr& user) { return SilenceLevel(user) == 1 || SilenceLevel(user) == 2; }
+    static bool IsChatRoomSilenced(const UserPtr& user) {
+        return SilenceLevel(user) == 1 || SilenceLevel(user) == 2;
+    }
     static bool IsChatAllSilenced(const UserPtr& user) { return SilenceLevel(user) == 2; }
     // From the signed-in user's friend map; the first argument is not consulted.
     static bool IsFriend(const UserPtr& user, std::string_view id);

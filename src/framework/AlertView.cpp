@@ -1,8 +1,8 @@
 #include "framework/AlertView.h"
 
 #include "framework/Platform.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
 #include "platform/tween/SceneTweens.h"
 
 namespace kolvar::framework {
@@ -14,7 +14,7 @@ void AlertViewMediator::Inject(inject::Injector& in) {
 }
 
 namespace {
-void Show(const engine::Handle<engine::SceneObject>& o, bool on) {
+void Show(const base::Handle<engine::SceneObject>& o, bool on) {
     if (auto* object = o.Get()) object->SetActive(on);
 }
 }  // namespace
@@ -29,15 +29,16 @@ void AlertViewMediator::OnRegister() {
     const AlertVO& vo = *view->VO;
     if (destroyWithId_) destroyWithId_->AddListener(this, &AlertViewMediator::CloseById);
     engine::SceneObject* object = view->Object();
-    canvas_ = engine::MakeHandle(object->Find<engine::Canvas>());
-    group_ = engine::MakeHandle(object->Find<engine::CanvasGroup>());
+    canvas_ = base::MakeHandle(object->Find<engine::Canvas>());
+    group_ = base::MakeHandle(object->Find<engine::CanvasGroup>());
     if (auto* t = view->Text.Get()) t->SetText(vo.Text);
     if (auto* t = view->TextStore.Get()) t->SetText(vo.Text);
 
     if (vo.Store != 0) {
         Show(view->Background, false);
         Show(view->BackgroundStore, true);
-        for (size_t i = 0; i < view->Icon.size(); ++i) Show(view->Icon[i], vo.Store == static_cast<int32_t>(i) + 1);
+        for (size_t i = 0; i < view->Icon.size(); ++i)
+            Show(view->Icon[i], vo.Store == static_cast<int32_t>(i) + 1);
         auto openStore = [this] {
             if (closing_) return;
             LockInput();
@@ -69,8 +70,10 @@ void AlertViewMediator::OnRegister() {
             for (size_t i = 0; i < buttons->size(); ++i) {
                 const AlertButtonVO& b = (*buttons)[i];
                 engine::SceneObject* templ = nullptr;
-                if (b.Color == AlertButtonVO::AlertButtonColor::Red) templ = view->RedButtonTemplate.Get();
-                else if (b.Color == AlertButtonVO::AlertButtonColor::Green) templ = view->GreenButtonTemplate.Get();
+                if (b.Color == AlertButtonVO::AlertButtonColor::Red)
+                    templ = view->RedButtonTemplate.Get();
+                else if (b.Color == AlertButtonVO::AlertButtonColor::Green)
+                    templ = view->GreenButtonTemplate.Get();
                 if (!templ) continue;
                 engine::SceneObject* copy = object->GetScene().Copy(*templ, container);
                 if (!copy) continue;
@@ -80,15 +83,17 @@ void AlertViewMediator::OnRegister() {
                 if (auto* button = copy->FindInChildren<engine::Button>(true)) {
                     const auto index = static_cast<int32_t>(i);
                     button->onClick.AddListener([this, index] { Press(index); });
-                    buttons_.push_back(engine::MakeHandle(button));
+                    buttons_.push_back(base::MakeHandle(button));
                 }
             }
         }
     }
     if (auto* group = group_.Get()) {
         group->SetAlpha(0);
-        if (auto* tweens = Platform::Current().tweens) tween::FadeGroup(*tweens, *group, 1.0f, kFadeSeconds);
-        else group->SetAlpha(1);
+        if (auto* tweens = Platform::Current().tweens)
+            tween::FadeGroup(*tweens, *group, 1.0f, kFadeSeconds);
+        else
+            group->SetAlpha(1);
     }
 }
 
@@ -122,7 +127,7 @@ void AlertViewMediator::LockInput() {
 void AlertViewMediator::FadeOutThen(std::function<void()> done) {
     auto* group = group_.Get();
     auto* tweens = Platform::Current().tweens;
-    engine::Handle<engine::View> owner = engine::MakeHandle<engine::View>(View.Get());
+    base::Handle<engine::View> owner = base::MakeHandle<engine::View>(View.Get());
     auto finish = [this, owner, done = std::move(done)] {
         // Copy before the dialog (and this closure's owner) goes.
         auto callback = done;
@@ -175,7 +180,8 @@ void ShowAlertCommand::Execute() {
 
 void LoadingViewMediator::OnRegister() {
     if (auto* view = View.Get())
-        if (auto* t = view->Text.Get()) t->SetText(localization_ ? localization_->_("Lütfen Bekleyiniz...") : "");
+        if (auto* t = view->Text.Get())
+            t->SetText(localization_ ? localization_->_("Lütfen Bekleyiniz...") : "");
 }
 
 }  // namespace kolvar::framework

@@ -26,17 +26,17 @@ namespace kolvar::framework {
 class AlertView : public engine::View {
 public:
     AlertVOPtr VO;
-    engine::Handle<engine::Text> Text;
-    engine::Handle<engine::Text> TextStore;
-    engine::Handle<engine::SceneObject> ButtonContainer;
-    engine::Handle<engine::SceneObject> RedButtonTemplate;
-    engine::Handle<engine::SceneObject> GreenButtonTemplate;
-    engine::Handle<engine::Button> Overlay;
-    engine::Handle<engine::Button> StoreButton;
-    engine::Handle<engine::Button> CloseButton;
-    std::vector<engine::Handle<engine::SceneObject>> Icon;  // chips, gems, VIP, gold VIP
-    engine::Handle<engine::SceneObject> Background;
-    engine::Handle<engine::SceneObject> BackgroundStore;
+    base::Handle<engine::Text> Text;
+    base::Handle<engine::Text> TextStore;
+    base::Handle<engine::SceneObject> ButtonContainer;
+    base::Handle<engine::SceneObject> RedButtonTemplate;
+    base::Handle<engine::SceneObject> GreenButtonTemplate;
+    base::Handle<engine::Button> Overlay;
+    base::Handle<engine::Button> StoreButton;
+    base::Handle<engine::Button> CloseButton;
+    std::vector<base::Handle<engine::SceneObject>> Icon;  // chips, gems, VIP, gold VIP
+    base::Handle<engine::SceneObject> Background;
+    base::Handle<engine::SceneObject> BackgroundStore;
 };
 
 class AlertViewMediator : public LoggingMediatorOf<AlertView> {
@@ -54,7 +54,7 @@ public:
     void Update() override;
 
     // The copies made from the button templates, in order.
-    const std::vector<engine::Handle<engine::Button>>& Buttons() const { return buttons_; }
+    const std::vector<base::Handle<engine::Button>>& Buttons() const { return buttons_; }
     bool Closing() const { return closing_; }
 
 private:
@@ -67,9 +67,9 @@ private:
     std::shared_ptr<IViewManagerService> views_;
     std::shared_ptr<DestroyAlertViewWithIdSignal> destroyWithId_;
     std::shared_ptr<PlayAudioSignal> playAudio_;
-    engine::Handle<engine::Canvas> canvas_;
-    engine::Handle<engine::CanvasGroup> group_;
-    std::vector<engine::Handle<engine::Button>> buttons_;
+    base::Handle<engine::Canvas> canvas_;
+    base::Handle<engine::CanvasGroup> group_;
+    std::vector<base::Handle<engine::Button>> buttons_;
     double lastUpdate_ = 0;
     bool closing_ = false;
 };
@@ -87,7 +87,7 @@ public:
 // The full-screen "please wait" panel; locked, so there is one instance for the whole run.
 class LoadingView : public engine::View {
 public:
-    engine::Handle<engine::Text> Text;
+    base::Handle<engine::Text> Text;
 };
 
 class LoadingViewMediator : public LoggingMediatorOf<LoadingView> {

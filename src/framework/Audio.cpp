@@ -1,9 +1,9 @@
 #include "framework/Audio.h"
 
 #include "framework/Platform.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::framework {
 
@@ -16,7 +16,7 @@ engine::IAudioSource* AudioModel::Source() {
     const auto& make = Platform::Current().makeAudioSource;
     component->source = make ? make() : nullptr;
     if (!component->source) component->source = std::make_unique<engine::RecordingAudioSource>();
-    source_ = engine::MakeHandle(component);
+    source_ = base::MakeHandle(component);
     return component->source.get();
 }
 
@@ -24,7 +24,9 @@ bool AudioModel::RegisterClip(const std::string& name, ClipRef clip) {
     return clips_.emplace(name, std::move(clip)).second;
 }
 
-bool AudioModel::RemoveClip(const std::string& name) { return clips_.erase(name) != 0; }
+bool AudioModel::RemoveClip(const std::string& name) {
+    return clips_.erase(name) != 0;
+}
 
 ClipRef AudioModel::GetClip(const std::string& name) const {
     auto it = clips_.find(name);
@@ -42,7 +44,8 @@ void PlayAudioCommand::Execute() {
         if (now - clickLastPlayTime < kClickGapMillis) return;
         clickLastPlayTime = now;
     }
-    if (engine::IAudioSource* source = AudioModel->Source()) source->PlayOneShot(Clip, Volume * master);
+    if (engine::IAudioSource* source = AudioModel->Source())
+        source->PlayOneShot(Clip, Volume * master);
 }
 
 void PlayAudioIdCommand::Execute() {
@@ -52,20 +55,26 @@ void PlayAudioIdCommand::Execute() {
 
 void SoundManager::Play(engine::IAudioSource* source, float volume) {
     SoundManager* manager = Instance.Get();
-    const float master = manager && manager->AudioModel ? manager->AudioModel->MasterVolume() : 1.0f;
-    if (!source || master <= PlayAudioCommand::kSilence || master * volume <= PlayAudioCommand::kSilence) return;
+    const float master =
+        manager && manager->AudioModel ? manager->AudioModel->MasterVolume() : 1.0f;
+    if (!source || master <= PlayAudioCommand::kSilence ||
+        master * volume <= PlayAudioCommand::kSilence)
+        return;
     source->SetVolume(master * volume);
     source->Play();
 }
 
 ClipRef Sounds::ClickClip() {
     if (Sounds* s = Instance.Get(); s && s->Click) return s->Click;
-    static const ClipRef fallback = std::make_shared<engine::AudioClip>(engine::AudioClip{"Click", 0.1});
+    static const ClipRef fallback =
+        std::make_shared<engine::AudioClip>(engine::AudioClip{"Click", 0.1});
     return fallback;
 }
 
 void Sounds::UseDefaultClips() {
-    auto clip = [](const char* name) { return std::make_shared<engine::AudioClip>(engine::AudioClip{name, 0.0}); };
+    auto clip = [](const char* name) {
+        return std::make_shared<engine::AudioClip>(engine::AudioClip{name, 0.0});
+    };
     Click = clip("Click");
     Chat = clip("Chat");
     Vibration = clip("Vibration");
@@ -78,8 +87,8 @@ void Sounds::UseDefaultClips() {
     Timer = clip("Timer");
 }
 
-void AudioServiceConfig::Configure(inject::CommandBinder& commands, inject::InjectionBinder& injection,
-                                   inject::MediationBinder&) {
+void AudioServiceConfig::Configure(inject::CommandBinder& commands,
+                                   inject::InjectionBinder& injection, inject::MediationBinder&) {
     using inject::Sharing;
     injection.BindSingleton<PlayAudioSignal>(Sharing::Shared);
     injection.BindSingleton<PlayAudioIdSignal>(Sharing::Shared);

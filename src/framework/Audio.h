@@ -49,14 +49,16 @@ public:
     void Inject(inject::Injector& in) { contextView_ = in.Get<inject::ContextView>(); }
     engine::IAudioSource* Source() override;
     float MasterVolume() const override { return masterVolume_; }
-    void SetMasterVolume(float volume) override { masterVolume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume); }
+    void SetMasterVolume(float volume) override {
+        masterVolume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    }
     bool RegisterClip(const std::string& name, ClipRef clip) override;
     bool RemoveClip(const std::string& name) override;
     ClipRef GetClip(const std::string& name) const override;
 
 private:
     std::shared_ptr<inject::ContextView> contextView_;
-    engine::Handle<AudioSourceComponent> source_;
+    base::Handle<AudioSourceComponent> source_;
     float masterVolume_ = 1.0f;
     std::map<std::string, ClipRef> clips_;
 };

@@ -33,11 +33,11 @@ public:
     std::string ConfigURL;
     bool UseCustomConfig = false;
     bool UseCustomLogin = false;
-    engine::Handle<engine::SceneObject> gameCanvas;
-    engine::Handle<engine::Image> BackgroundImage;
-    engine::Handle<engine::Image> BackgroundHeaderImage;
-    engine::Handle<engine::Image> ShadowImage;
-    engine::Handle<engine::Button> Overlay;
+    base::Handle<engine::SceneObject> gameCanvas;
+    base::Handle<engine::Image> BackgroundImage;
+    base::Handle<engine::Image> BackgroundHeaderImage;
+    base::Handle<engine::Image> ShadowImage;
+    base::Handle<engine::Button> Overlay;
     std::function<void()> OnApplicationQuited = [] {};
     std::shared_ptr<BackSignal> BackSignalRef;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/ViewManagerService.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::framework {
 
@@ -20,11 +20,11 @@ std::vector<ViewRef> BreadcrumbsService::Live() const {
 void BreadcrumbsService::Changed() {
     if (updated_) updated_->Dispatch(Length());
     const std::string text = ToString();
-    if (!text.empty()) engine::Log::Warning(text);
+    if (!text.empty()) base::Log::Warning(text);
 }
 
 void BreadcrumbsService::Add(engine::View& view) {
-    ViewRef ref = engine::MakeHandle(&view);
+    ViewRef ref = base::MakeHandle(&view);
     for (const auto& page : Live())
         if (auto* p = page.Get(); p && views_) views_->Disable(*p);
     trail_.push_back(ref);
@@ -53,7 +53,8 @@ bool BreadcrumbsService::Remove(engine::View& view) {
         Pop(&view);
         return false;
     }
-    auto it = std::find_if(trail_.begin(), trail_.end(), [&](const ViewRef& v) { return v.Get() == &view; });
+    auto it = std::find_if(trail_.begin(), trail_.end(),
+                           [&](const ViewRef& v) { return v.Get() == &view; });
     if (it == trail_.end()) return false;
     trail_.erase(it);
     Changed();

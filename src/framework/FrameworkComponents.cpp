@@ -4,15 +4,17 @@
 #include "framework/LazyLoading.h"
 #include "framework/LibraryManager.h"
 #include "framework/Widgets.h"
-#include "platform/engine/ui/UISwitcher.h"
 #include "platform/engine/ui/ComponentRegistry.h"
+#include "platform/engine/ui/UISwitcher.h"
 
 namespace kolvar::framework {
 
 void RegisterFrameworkComponents() {
     auto& registry = engine::ComponentRegistry::Global();
     // The switches draw from the sprite library (its borders, its name checks).
-    engine::UISwitcher::SpriteSource() = [](const std::string& name) { return LibraryManager::getSprite(name); };
+    engine::UISwitcher::SpriteSource() = [](const std::string& name) {
+        return LibraryManager::getSprite(name);
+    };
     registry.Register<AlertView>("AlertView")
         .Ref("Text", &AlertView::Text)
         .Ref("TextStore", &AlertView::TextStore)
@@ -24,10 +26,12 @@ void RegisterFrameworkComponents() {
         .Ref("CloseButton", &AlertView::CloseButton)
         .Ref("Background", &AlertView::Background)
         .Ref("BackgroundStore", &AlertView::BackgroundStore)
-        .RefList<engine::SceneObject>("Icon", [](AlertView& v, std::vector<engine::SceneObject*> icons) {
-            v.Icon.clear();
-            for (auto* icon : icons) v.Icon.push_back(engine::MakeHandle(icon));
-        });
+        .RefList<engine::SceneObject>("Icon",
+                                      [](AlertView& v, std::vector<engine::SceneObject*> icons) {
+                                          v.Icon.clear();
+                                          for (auto* icon : icons)
+                                              v.Icon.push_back(base::MakeHandle(icon));
+                                      });
     registry.Register<LoadingView>("LoadingView").Ref("Text", &LoadingView::Text);
     registry.Register<LazyLoadingObserverView>("LazyLoadingObserverView");
     registry.Register<UIPointerHandlers>("UIPointerHandlers");
@@ -36,7 +40,8 @@ void RegisterFrameworkComponents() {
         .Ref("DownButton", &ScrollBarButtons::DownButton);
     registry.Register<ScrollRectHorizontalSnap>("ScrollRectHorizontalSnap");
     registry.Register<CanvasRatioManager>("CanvasRatioManager");
-    registry.Register<SpriteManager>("SpriteManager").Member("AssetName", &SpriteManager::AssetName);
+    registry.Register<SpriteManager>("SpriteManager")
+        .Member("AssetName", &SpriteManager::AssetName);
 }
 
 }  // namespace kolvar::framework

@@ -9,9 +9,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/base/Handle.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/View.h"
-#include "platform/engine/base/Handle.h"
 
 namespace kolvar::framework {
 
@@ -27,7 +27,8 @@ public:
     virtual engine::View* Create(std::type_index type, std::string_view folder = {}) = 0;
     virtual bool Has(std::type_index type) const = 0;
     virtual engine::View* GetOnly(std::type_index type) const = 0;
-    virtual engine::View* Get(std::type_index type, bool createIfNotExists, std::string_view folder = {}) = 0;
+    virtual engine::View* Get(std::type_index type, bool createIfNotExists,
+                              std::string_view folder = {}) = 0;
     virtual bool Destroy(std::type_index type) = 0;
     virtual bool Destroy(engine::View& view) = 0;
     virtual void DestroyAll(const std::vector<std::type_index>& exceptionTypes = {}) = 0;

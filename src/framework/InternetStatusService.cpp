@@ -27,8 +27,10 @@ engine::Routine InternetStatusService::Test() {
 void InternetStatusService::SetStatus(InternetStatus status) {
     if (status == status_) return;
     status_ = status;
-    if (status == InternetStatus::NotReachable) delay_ = IntervalTestNotReachable;
-    else if (status == InternetStatus::Reachable) delay_ = IntervalTestReachable;
+    if (status == InternetStatus::NotReachable)
+        delay_ = IntervalTestNotReachable;
+    else if (status == InternetStatus::Reachable)
+        delay_ = IntervalTestReachable;
     if (changed_) changed_->Dispatch(status);
 }
 
@@ -63,8 +65,9 @@ void InternetStatusChangedCommand::Execute() {
     if (Status == InternetStatus::Reachable || connected) return;
     auto vo = std::make_shared<AlertVO>();
     vo->Id = "internet";
-    vo->Text = LocalizationService ? LocalizationService->_("Lütfen internet bağlantınızı kontrol ediniz.")
-                                   : "Lütfen internet bağlantınızı kontrol ediniz.";
+    vo->Text = LocalizationService
+                   ? LocalizationService->_("Lütfen internet bağlantınızı kontrol ediniz.")
+                   : "Lütfen internet bağlantınızı kontrol ediniz.";
     if (ShowAlert) ShowAlert->Dispatch(vo);
 }
 

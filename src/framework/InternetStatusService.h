@@ -31,7 +31,7 @@ public:
     virtual void SetStatus(InternetStatus status) = 0;
 };
 
-class InternetStatusService : public IInternetStatusService, public engine::Trackable {
+class InternetStatusService : public IInternetStatusService, public base::Trackable {
 public:
     static constexpr float IntervalTestStart = 1.0f;
     static constexpr float IntervalTestReachable = 60.0f;

@@ -29,32 +29,35 @@ void LazyLoadingObserverViewMediator::Update() {
     if (pass_.Running()) return;
     auto* view = View.Get();
     if (!view) return;
-    pass_ = view->GetScene().Routines().Start(HandleOf<engine::Trackable>(this), Pass());
+    pass_ = view->GetScene().Routines().Start(HandleOf<base::Trackable>(this), Pass());
 }
 
 engine::Routine LazyLoadingObserverViewMediator::Pass() {
     struct Row {
-        std::shared_ptr<const engine::HandleCell> life;
+        std::shared_ptr<const base::HandleCell> life;
         ILazyUIElement* element;
-        engine::Handle<engine::SceneObject> object;
+        base::Handle<engine::SceneObject> object;
     };
     engine::SceneObject* root = RootOf(contextView_);
     if (!root) co_return;
     engine::Scene& scene = root->GetScene();
 
     // Forget rows destroyed since the last pass.
-    std::erase_if(elements_, [](const auto& entry) { return !entry.second.life || !entry.second.life->alive; });
+    std::erase_if(elements_, [](const auto& entry) {
+        return !entry.second.life || !entry.second.life->alive;
+    });
 
     std::vector<Row> rows;
     std::vector<engine::Component*> components;
     root->FindAllImplementing<engine::Component>(components);
     for (engine::Component* c : components) {
         if (auto* e = dynamic_cast<ILazyUIElement*>(c))
-            rows.push_back({c->ComponentHandle().Cell(), e, engine::MakeHandle(c->Object())});
+            rows.push_back({c->ComponentHandle().Cell(), e, base::MakeHandle(c->Object())});
         else if (auto* v = dynamic_cast<engine::View*>(c))
             if (auto* e2 = dynamic_cast<ILazyUIElement*>(v->ViewMediator())) {
                 auto* mediator = v->ViewMediator();
-                rows.push_back({mediator->HandleOf<inject::Mediator>(mediator).Cell(), e2, engine::MakeHandle(c->Object())});
+                rows.push_back({mediator->HandleOf<inject::Mediator>(mediator).Cell(), e2,
+                                base::MakeHandle(c->Object())});
             }
     }
 
@@ -70,7 +73,8 @@ engine::Routine LazyLoadingObserverViewMediator::Pass() {
             minY = std::min(minY, c.y);
             maxY = std::max(maxY, c.y);
         }
-        const bool visible = maxY >= 0 && maxX >= 0 && minY <= static_cast<float>(scene.ScreenHeight()) &&
+        const bool visible = maxY >= 0 && maxX >= 0 &&
+                             minY <= static_cast<float>(scene.ScreenHeight()) &&
                              minX <= static_cast<float>(scene.ScreenWidth());
         const void* key = row.life.get();
         auto it = elements_.find(key);

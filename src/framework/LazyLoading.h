@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "framework/LoggingComponent.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/View.h"
 #include "platform/inject/CommandBinder.h"
@@ -13,7 +14,6 @@
 #include "platform/inject/Injector.h"
 #include "platform/inject/MediationBinder.h"
 #include "platform/inject/Mediator.h"
-#include "framework/LoggingComponent.h"
 
 namespace kolvar::framework {
 
@@ -55,7 +55,7 @@ public:
 
 private:
     struct State {
-        std::shared_ptr<const engine::HandleCell> life;  // weak: a destroyed row is forgotten
+        std::shared_ptr<const base::HandleCell> life;  // weak: a destroyed row is forgotten
         bool last = false;
         bool seenVisible = false;
         bool seenInvisible = false;

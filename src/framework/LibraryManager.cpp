@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/base/Log.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/SpriteStore.h"
 
 namespace kolvar::framework {
@@ -60,7 +60,7 @@ void LibraryManager::addBorders() {
 }
 
 void LibraryManager::loadAssets() {
-    engine::Log::Info("LibraryManager : LoadAssets()");
+    base::Log::Info("LibraryManager : LoadAssets()");
     addBorders();
 }
 
@@ -78,7 +78,7 @@ bool LibraryManager::IsPlainName(std::string_view name) {
 std::shared_ptr<const engine::Sprite> LibraryManager::getSprite(std::string_view name) {
     if (name.empty()) return nullptr;
     if (!IsPlainName(name)) {
-        engine::Log::Warning("LibraryManager: refused sprite name \"", name, "\"");
+        base::Log::Warning("LibraryManager: refused sprite name \"", name, "\"");
         return nullptr;
     }
     auto& store = engine::SpriteStore::Default();
@@ -90,11 +90,11 @@ std::shared_ptr<const engine::Sprite> LibraryManager::getSprite(std::string_view
 std::shared_ptr<const engine::Sprite> LibraryManager::loadSprite(std::string_view name) {
     if (name.empty()) return nullptr;
     if (!IsPlainName(name)) {
-        engine::Log::Warning("LibraryManager: refused sprite name \"", name, "\"");
+        base::Log::Warning("LibraryManager: refused sprite name \"", name, "\"");
         return nullptr;
     }
     auto sprite = engine::SpriteStore::Default().Get(name);
-    if (!sprite) engine::Log::Error("Asset : ", name, " Not Found");
+    if (!sprite) base::Log::Error("Asset : ", name, " Not Found");
     return sprite;
 }
 

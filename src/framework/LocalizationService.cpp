@@ -6,7 +6,7 @@
 
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/ResourceLocator.h"
 
 namespace kolvar::framework {
@@ -58,20 +58,26 @@ std::string FormatText(std::string_view format, const FormatArgs& args) {
     return out;
 }
 
-void LocalizationService::SetCatalogueReaderForTests(CatalogueReader reader) { TestReader() = std::move(reader); }
+void LocalizationService::SetCatalogueReaderForTests(CatalogueReader reader) {
+    TestReader() = std::move(reader);
+}
 void LocalizationService::SetDeviceLanguageForTests(std::optional<Language> language) {
     TestDeviceLanguage() = language;
 }
 
 LocalizationService::LocalizationService() = default;
 
-void LocalizationService::Inject(inject::Injector& in) { languageChanged_ = in.Get<LanguageChangedSignal>(); }
+void LocalizationService::Inject(inject::Injector& in) {
+    languageChanged_ = in.Get<LanguageChangedSignal>();
+}
 
 void LocalizationService::PostConstruct() {
     Language wanted = SOManager::DefaultLanguage;
     if (wanted == Language::Unknown) {
-        if (TestDeviceLanguage()) wanted = *TestDeviceLanguage();
-        else if (const auto* device = Platform::Current().device) wanted = device->Language();
+        if (TestDeviceLanguage())
+            wanted = *TestDeviceLanguage();
+        else if (const auto* device = Platform::Current().device)
+            wanted = device->Language();
     }
     if (!ChangeLanguage(wanted)) ChangeLanguage(Language::English);
 }
@@ -81,14 +87,16 @@ bool LocalizationService::ChangeLanguage(Language language) {
     if (language == current_) return false;
     const std::string name = engine::SystemLanguageName(language);
     std::optional<std::vector<uint8_t>> bytes;
-    if (TestReader()) bytes = TestReader()(name);
-    else if (language != Language::Unknown) bytes = engine::ResourceLocator::Default().ReadCatalogue(name);
+    if (TestReader())
+        bytes = TestReader()(name);
+    else if (language != Language::Unknown)
+        bytes = engine::ResourceLocator::Default().ReadCatalogue(name);
     if (!bytes) {
-        engine::Log::Warning("LocalizationService: File not found");
+        base::Log::Warning("LocalizationService: File not found");
         return false;
     }
     if (bytes->empty()) {
-        engine::Log::Warning("LocalizationService: Cant convert to the stream");
+        base::Log::Warning("LocalizationService: Cant convert to the stream");
         return false;
     }
     try {
@@ -101,7 +109,8 @@ bool LocalizationService::ChangeLanguage(Language language) {
         auto data = std::make_shared<std::vector<char>>(bytes->begin(), bytes->end());
         info.callback = [data](const std::string& file, const std::string&) -> std::vector<char> {
             const std::string wanted = std::string("/") + kDomain + ".mo";
-            if (file.size() >= wanted.size() && file.compare(file.size() - wanted.size(), wanted.size(), wanted) == 0)
+            if (file.size() >= wanted.size() &&
+                file.compare(file.size() - wanted.size(), wanted.size(), wanted) == 0)
                 return *data;
             return {};
         };
@@ -109,18 +118,18 @@ bool LocalizationService::ChangeLanguage(Language language) {
         std::locale base = generator("en_US.UTF-8");
         auto* facet = gt::create_messages_facet<char>(info);
         if (!facet) {
-            engine::Log::Warning("LocalizationService: Cant create catalog");
+            base::Log::Warning("LocalizationService: Cant create catalog");
             return false;
         }
         std::locale loc(base, facet);
         // A catalogue that parsed as nothing (not an MO file) translates nothing: refuse it.
         if (data->size() < 4) {
-            engine::Log::Warning("LocalizationService: Cant create catalog");
+            base::Log::Warning("LocalizationService: Cant create catalog");
             return false;
         }
         catalogue_ = loc;
     } catch (const std::exception& e) {
-        engine::Log::Warning("LocalizationService: Cant create catalog");
+        base::Log::Warning("LocalizationService: Cant create catalog");
         return false;
     }
     current_ = language;
@@ -131,7 +140,8 @@ std::string LocalizationService::Lookup(const std::string* context, const std::s
                                         const std::string* plural, int64_t n) const {
     if (!catalogue_) return text;
     try {
-        if (context && plural) return boost::locale::translate(*context, text, *plural, n).str(*catalogue_);
+        if (context && plural)
+            return boost::locale::translate(*context, text, *plural, n).str(*catalogue_);
         if (context) return boost::locale::translate(*context, text).str(*catalogue_);
         if (plural) return boost::locale::translate(text, *plural, n).str(*catalogue_);
         return boost::locale::translate(text).str(*catalogue_);
@@ -140,17 +150,20 @@ std::string LocalizationService::Lookup(const std::string* context, const std::s
     }
 }
 
-std::string LocalizationService::_(const std::string& text) const { return Lookup(nullptr, text, nullptr, 0); }
+std::string LocalizationService::_(const std::string& text) const {
+    return Lookup(nullptr, text, nullptr, 0);
+}
 std::string LocalizationService::_(const std::string& text, const FormatArgs& args) const {
     if (!catalogue_) return text;
     return FormatText(_(text), args);
 }
-std::string LocalizationService::_n(const std::string& text, const std::string& pluralText, int64_t n) const {
+std::string LocalizationService::_n(const std::string& text, const std::string& pluralText,
+                                    int64_t n) const {
     if (!catalogue_) return text;
     return Lookup(nullptr, text, &pluralText, n);
 }
-std::string LocalizationService::_n(const std::string& text, const std::string& pluralText, int64_t n,
-                                    const FormatArgs& args) const {
+std::string LocalizationService::_n(const std::string& text, const std::string& pluralText,
+                                    int64_t n, const FormatArgs& args) const {
     if (!catalogue_) return text;
     return FormatText(_n(text, pluralText, n), args);
 }
@@ -168,7 +181,8 @@ std::string LocalizationService::_pn(const std::string& context, const std::stri
     return Lookup(&context, text, &pluralText, n);
 }
 std::string LocalizationService::_pn(const std::string& context, const std::string& text,
-                                     const std::string& pluralText, int64_t n, const FormatArgs& args) const {
+                                     const std::string& pluralText, int64_t n,
+                                     const FormatArgs& args) const {
     if (!catalogue_) return text;
     return FormatText(_pn(context, text, pluralText, n), args);
 }

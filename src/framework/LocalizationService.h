@@ -36,21 +36,25 @@ public:
     virtual bool ChangeLanguage(Language language) = 0;
     virtual std::string _(const std::string& text) const = 0;
     virtual std::string _(const std::string& text, const FormatArgs& args) const = 0;
-    virtual std::string _n(const std::string& text, const std::string& pluralText, int64_t n) const = 0;
+    virtual std::string _n(const std::string& text, const std::string& pluralText,
+                           int64_t n) const = 0;
     virtual std::string _n(const std::string& text, const std::string& pluralText, int64_t n,
                            const FormatArgs& args) const = 0;
     virtual std::string _p(const std::string& context, const std::string& text) const = 0;
-    virtual std::string _p(const std::string& context, const std::string& text, const FormatArgs& args) const = 0;
-    virtual std::string _pn(const std::string& context, const std::string& text, const std::string& pluralText,
-                            int64_t n) const = 0;
-    virtual std::string _pn(const std::string& context, const std::string& text, const std::string& pluralText,
-                            int64_t n, const FormatArgs& args) const = 0;
+    virtual std::string _p(const std::string& context, const std::string& text,
+                           const FormatArgs& args) const = 0;
+    virtual std::string _pn(const std::string& context, const std::string& text,
+                            const std::string& pluralText, int64_t n) const = 0;
+    virtual std::string _pn(const std::string& context, const std::string& text,
+                            const std::string& pluralText, int64_t n,
+                            const FormatArgs& args) const = 0;
 };
 
 class LocalizationService : public ILocalizationService {
 public:
     // Reads a catalogue's bytes by language name ("Turkish"); the resources by default.
-    using CatalogueReader = std::function<std::optional<std::vector<uint8_t>>(std::string_view language)>;
+    using CatalogueReader =
+        std::function<std::optional<std::vector<uint8_t>>(std::string_view language)>;
 
     LocalizationService();
     void Inject(inject::Injector& in);
@@ -60,14 +64,17 @@ public:
     bool ChangeLanguage(Language language) override;
     std::string _(const std::string& text) const override;
     std::string _(const std::string& text, const FormatArgs& args) const override;
-    std::string _n(const std::string& text, const std::string& pluralText, int64_t n) const override;
+    std::string _n(const std::string& text, const std::string& pluralText,
+                   int64_t n) const override;
     std::string _n(const std::string& text, const std::string& pluralText, int64_t n,
                    const FormatArgs& args) const override;
     std::string _p(const std::string& context, const std::string& text) const override;
-    std::string _p(const std::string& context, const std::string& text, const FormatArgs& args) const override;
-    std::string _pn(const std::string& context, const std::string& text, const std::string& pluralText,
-                    int64_t n) const override;
-    std::string _pn(const std::string& context, const std::string& text, const std::string& pluralText, int64_t n,
+    std::string _p(const std::string& context, const std::string& text,
+                   const FormatArgs& args) const override;
+    std::string _pn(const std::string& context, const std::string& text,
+                    const std::string& pluralText, int64_t n) const override;
+    std::string _pn(const std::string& context, const std::string& text,
+                    const std::string& pluralText, int64_t n,
                     const FormatArgs& args) const override;
 
     // Tests: where catalogues and the device language come from.
@@ -75,8 +82,8 @@ public:
     static void SetDeviceLanguageForTests(std::optional<Language> language);
 
 private:
-    std::string Lookup(const std::string* context, const std::string& text, const std::string* plural,
-                       int64_t n) const;
+    std::string Lookup(const std::string* context, const std::string& text,
+                       const std::string* plural, int64_t n) const;
 
     std::shared_ptr<LanguageChangedSignal> languageChanged_;
     Language current_ = Language::Unknown;

@@ -30,8 +30,10 @@ std::string ComplaintWithLog(std::string_view text, std::string_view log) {
         candidate.push_back('\n');
         candidate.append(kept);
         if (Fits(candidate)) return candidate;
-        const size_t lastBreak = kept.substr(0, kept.size() - (kept.back() == '\n' ? 1 : 0)).rfind('\n');
-        kept = lastBreak == std::string_view::npos ? std::string_view() : kept.substr(0, lastBreak + 1);
+        const size_t lastBreak =
+            kept.substr(0, kept.size() - (kept.back() == '\n' ? 1 : 0)).rfind('\n');
+        kept = lastBreak == std::string_view::npos ? std::string_view()
+                                                   : kept.substr(0, lastBreak + 1);
     }
     return std::string(text);
 }

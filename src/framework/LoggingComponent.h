@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "framework/SOManager.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Mediator.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::framework {
 
@@ -14,12 +14,12 @@ class LoggingComponent {
 public:
     static inline bool active = false;
 
-    static void dl(std::string_view message) { engine::Log::Debug(message); }
+    static void dl(std::string_view message) { base::Log::Debug(message); }
     static void dle(std::string_view message) { Log(message); }
     static void Log(std::string_view message) {
         if (!active) return;
         SOManager::Log(message);
-        engine::Log::Error(message);
+        base::Log::Error(message);
     }
 };
 

@@ -1,12 +1,11 @@
 #include "framework/PreferenceStoreService.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "framework/Platform.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::framework {
 
@@ -25,7 +24,7 @@ FilePersistenceService::FilePersistenceService()
 FilePersistenceService::FilePersistenceService(std::filesystem::path dataFolder) {
     // Only inside the data folder: the file never lands beside it or anywhere else.
     if (dataFolder.empty()) {
-        engine::Log::Warning("FilePersistenceService: no data folder; the table stays in memory");
+        base::Log::Warning("FilePersistenceService: no data folder; the table stays in memory");
         return;
     }
     file_ = dataFolder / kFileName;
@@ -43,9 +42,12 @@ void FilePersistenceService::Read() {
         if (!value.is_object() || !value.contains("t") || !value.contains("v")) continue;
         const auto& t = value["t"];
         const auto& v = value["v"];
-        if (t == "s" && v.is_string()) table_[key] = v.get<std::string>();
-        else if (t == "i" && v.is_number_integer()) table_[key] = v.get<int32_t>();
-        else if (t == "f" && v.is_number()) table_[key] = v.get<float>();
+        if (t == "s" && v.is_string())
+            table_[key] = v.get<std::string>();
+        else if (t == "i" && v.is_number_integer())
+            table_[key] = v.get<int32_t>();
+        else if (t == "f" && v.is_number())
+            table_[key] = v.get<float>();
     }
 }
 
@@ -53,13 +55,16 @@ void FilePersistenceService::Write() {
     if (file_.empty()) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : table_) {
-        if (const auto* s = std::get_if<std::string>(&value)) doc[key] = {{"t", "s"}, {"v", *s}};
-        else if (const auto* i = std::get_if<int32_t>(&value)) doc[key] = {{"t", "i"}, {"v", *i}};
-        else doc[key] = {{"t", "f"}, {"v", std::get<float>(value)}};
+        if (const auto* s = std::get_if<std::string>(&value))
+            doc[key] = {{"t", "s"}, {"v", *s}};
+        else if (const auto* i = std::get_if<int32_t>(&value))
+            doc[key] = {{"t", "i"}, {"v", *i}};
+        else
+            doc[key] = {{"t", "f"}, {"v", std::get<float>(value)}};
     }
     std::ofstream out(file_, std::ios::binary | std::ios::trunc);
     out << doc.dump();
-    if (!out) engine::Log::Warning("FilePersistenceService: could not write ", file_.string());
+    if (!out) base::Log::Warning("FilePersistenceService: could not write ", file_.string());
 }
 
 float FilePersistenceService::GetFloat(const std::string& key, float defaultValue) {
@@ -82,7 +87,8 @@ void FilePersistenceService::SetInt(const std::string& key, int32_t value) {
     table_[key] = value;
     Write();
 }
-std::string FilePersistenceService::GetString(const std::string& key, const std::string& defaultValue) {
+std::string FilePersistenceService::GetString(const std::string& key,
+                                              const std::string& defaultValue) {
     auto it = table_.find(key);
     if (it == table_.end()) return defaultValue;
     const auto* s = std::get_if<std::string>(&it->second);

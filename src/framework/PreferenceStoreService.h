@@ -38,14 +38,20 @@ public:
     PreferenceStoreService();
     explicit PreferenceStoreService(engine::PreferenceStore& store) : store_(&store) {}
 
-    float GetFloat(const std::string& key, float defaultValue) override { return store_->GetFloat(key, defaultValue); }
+    float GetFloat(const std::string& key, float defaultValue) override {
+        return store_->GetFloat(key, defaultValue);
+    }
     void SetFloat(const std::string& key, float value) override { store_->SetFloat(key, value); }
-    int32_t GetInt(const std::string& key, int32_t defaultValue) override { return store_->GetInt(key, defaultValue); }
+    int32_t GetInt(const std::string& key, int32_t defaultValue) override {
+        return store_->GetInt(key, defaultValue);
+    }
     void SetInt(const std::string& key, int32_t value) override { store_->SetInt(key, value); }
     std::string GetString(const std::string& key, const std::string& defaultValue) override {
         return store_->GetString(key, defaultValue);
     }
-    void SetString(const std::string& key, const std::string& value) override { store_->SetString(key, value); }
+    void SetString(const std::string& key, const std::string& value) override {
+        store_->SetString(key, value);
+    }
     bool HasKey(const std::string& key) override { return store_->HasKey(key); }
     void DeleteAll() override { store_->DeleteAll(); }
     void DeleteKey(const std::string& key) override { store_->DeleteKey(key); }

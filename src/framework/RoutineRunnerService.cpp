@@ -1,17 +1,17 @@
 #include "framework/RoutineRunnerService.h"
 
+#include "platform/base/Log.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::framework {
 
 void RoutineRunnerService::PostConstruct() {
     auto* root = contextView_ ? dynamic_cast<engine::SceneObject*>(&contextView_->Node()) : nullptr;
     if (!root) {
-        engine::Log::Error("RoutineRunnerService: the context view is not a scene object");
+        base::Log::Error("RoutineRunnerService: the context view is not a scene object");
         return;
     }
-    behaviour_ = engine::MakeHandle(root->Add<RoutineRunnerComponent>());
+    behaviour_ = base::MakeHandle(root->Add<RoutineRunnerComponent>());
 }
 
 engine::RoutineHandle RoutineRunnerService::StartRoutine(engine::Routine routine) {
@@ -27,7 +27,8 @@ void RoutineRunnerService::StopAllRoutines() {
     if (auto* b = behaviour_.Get()) b->StopAllRoutines();
 }
 
-void RoutineRunnerServiceConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,
+void RoutineRunnerServiceConfig::Configure(inject::CommandBinder&,
+                                           inject::InjectionBinder& injection,
                                            inject::MediationBinder&) {
     injection.BindSingleton<IRoutineRunnerService, RoutineRunnerService>(inject::Sharing::Local);
 }

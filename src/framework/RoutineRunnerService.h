@@ -38,7 +38,7 @@ public:
 
 private:
     std::shared_ptr<inject::ContextView> contextView_;
-    engine::Handle<RoutineRunnerComponent> behaviour_;
+    base::Handle<RoutineRunnerComponent> behaviour_;
 };
 
 struct RoutineRunnerServiceConfig {

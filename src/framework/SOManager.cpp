@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/TurkishCulture.h"
 #include "platform/gameserver/Variable.h"
 
@@ -36,10 +36,11 @@ bool SOManager::UserBefore(const gameserver::User& a, const gameserver::User& b)
 }
 
 void SOManager::SortUser(std::vector<gameserver::UserPtr>& users) {
-    std::stable_sort(users.begin(), users.end(), [](const gameserver::UserPtr& a, const gameserver::UserPtr& b) {
-        if (!a || !b) return static_cast<bool>(a) && !b;
-        return UserBefore(*a, *b);
-    });
+    std::stable_sort(users.begin(), users.end(),
+                     [](const gameserver::UserPtr& a, const gameserver::UserPtr& b) {
+                         if (!a || !b) return static_cast<bool>(a) && !b;
+                         return UserBefore(*a, *b);
+                     });
 }
 
 void SOManager::Reset() {
@@ -60,15 +61,18 @@ void SOManager::Log(std::string_view message) {
         // Keep the newest lines whole; only a single line longer than the budget is cut.
         std::string_view kept = engine::CutToCodePoints(log, kMaxLogCodePoints);
         const size_t lastBreak = kept.rfind('\n');
-        if (lastBreak != std::string_view::npos && lastBreak > 0) kept = kept.substr(0, lastBreak + 1);
+        if (lastBreak != std::string_view::npos && lastBreak > 0)
+            kept = kept.substr(0, lastBreak + 1);
         log.resize(kept.size());
     }
     log_ = std::move(log);
 }
 
 void SOManager::next() {
-    if (nextStep) nextStep();
-    else engine::Log::Debug("SOManager.next: no room navigation installed");
+    if (nextStep)
+        nextStep();
+    else
+        base::Log::Debug("SOManager.next: no room navigation installed");
 }
 
 void SOManager::nextReset() {

@@ -4,8 +4,8 @@
 // token handler posts to the main thread before it writes DeviceToken).
 
 #include <any>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/engine/services/DeviceFacts.h"
 #include "platform/gameserver/Room.h"
 #include "platform/gameserver/SFSObject.h"
@@ -76,9 +76,9 @@ public:
     static inline std::string joinedGroup;
     static inline gameserver::RoomPtr joinedGameRoom;
     static inline std::string FortuneWheelTime;
-    static inline engine::Handle<engine::Trackable> chatPanelViewMediator;
+    static inline base::Handle<base::Trackable> chatPanelViewMediator;
     static inline bool TestUser = false;
-    static inline engine::Handle<engine::Trackable> gameCanvas;
+    static inline base::Handle<base::Trackable> gameCanvas;
 
     static void setPurchhase(std::string userId, std::string screenName,
                              TarvelinPurchaseTab tab = TarvelinPurchaseTab::Chip);

@@ -3,21 +3,23 @@
 #include <fstream>
 
 #include "framework/Platform.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::framework {
 
-void ShareService::Share(const std::string& text, const std::string& imagePath, const std::string& url,
-                         const std::string& subject) {
-    if (Sheet) Sheet(text, imagePath, url, subject);
-    else engine::Log::Info("ShareService: no share sheet on this platform");
+void ShareService::Share(const std::string& text, const std::string& imagePath,
+                         const std::string& url, const std::string& subject) {
+    if (Sheet)
+        Sheet(text, imagePath, url, subject);
+    else
+        base::Log::Info("ShareService: no share sheet on this platform");
 }
 
-void ShareService::Share(const std::string& text, const engine::Texture& image, const std::string& url,
-                         const std::string& subject) {
+void ShareService::Share(const std::string& text, const engine::Texture& image,
+                         const std::string& url, const std::string& subject) {
     const auto* device = Platform::Current().device;
     if (!device || !Encoder) {
-        engine::Log::Warning("ShareService: cannot write the picture to share");
+        base::Log::Warning("ShareService: cannot write the picture to share");
         return;
     }
     const std::vector<uint8_t> png = Encoder->EncodePng(image);
@@ -25,7 +27,7 @@ void ShareService::Share(const std::string& text, const engine::Texture& image, 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (!out || png.empty()) {
-        engine::Log::Warning("ShareService: cannot write the picture to share");
+        base::Log::Warning("ShareService: cannot write the picture to share");
         return;
     }
     out.close();

@@ -18,17 +18,18 @@ namespace kolvar::framework {
 class IShareService {
 public:
     virtual ~IShareService() = default;
-    virtual void Share(const std::string& text, const std::string& imagePath, const std::string& url,
-                       const std::string& subject) = 0;
-    virtual void Share(const std::string& text, const engine::Texture& image, const std::string& url,
-                       const std::string& subject) = 0;
+    virtual void Share(const std::string& text, const std::string& imagePath,
+                       const std::string& url, const std::string& subject) = 0;
+    virtual void Share(const std::string& text, const engine::Texture& image,
+                       const std::string& url, const std::string& subject) = 0;
 };
 
 class ShareService : public IShareService {
 public:
     static constexpr const char* kScreenshotName = "screenshot.png";
     // The platform's share sheet; logs what would be shared when none is installed.
-    static inline std::function<void(const std::string&, const std::string&, const std::string&, const std::string&)>
+    static inline std::function<void(const std::string&, const std::string&, const std::string&,
+                                     const std::string&)>
         Sheet;
     static inline engine::IImageEncoder* Encoder = nullptr;
 

@@ -26,14 +26,15 @@ engine::Colour HexToColorHelper::ToColor(std::string_view hex) {
     return {Byte(s, 0), Byte(s, 2), Byte(s, 4), a};
 }
 
-engine::Vector2 BezierCurve::Quadratic(float t, engine::Vector2 start, engine::Vector2 end, engine::Vector2 control) {
+engine::Vector2 BezierCurve::Quadratic(float t, engine::Vector2 start, engine::Vector2 end,
+                                       engine::Vector2 control) {
     const float u = 1 - t;
     return {u * u * start.x + 2 * u * t * control.x + t * t * end.x,
             u * u * start.y + 2 * u * t * control.y + t * t * end.y};
 }
 
-engine::Vector2 BezierCurve::Cubic(float t, engine::Vector2 start, engine::Vector2 startControl, engine::Vector2 end,
-                                   engine::Vector2 endControl) {
+engine::Vector2 BezierCurve::Cubic(float t, engine::Vector2 start, engine::Vector2 startControl,
+                                   engine::Vector2 end, engine::Vector2 endControl) {
     const float u = 1 - t;
     const float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
     return {a * start.x + b * startControl.x + c * endControl.x + d * end.x,

@@ -17,9 +17,10 @@ struct HexToColorHelper {
 };
 
 struct BezierCurve {
-    static engine::Vector2 Quadratic(float t, engine::Vector2 start, engine::Vector2 end, engine::Vector2 control);
-    static engine::Vector2 Cubic(float t, engine::Vector2 start, engine::Vector2 startControl, engine::Vector2 end,
-                                 engine::Vector2 endControl);
+    static engine::Vector2 Quadratic(float t, engine::Vector2 start, engine::Vector2 end,
+                                     engine::Vector2 control);
+    static engine::Vector2 Cubic(float t, engine::Vector2 start, engine::Vector2 startControl,
+                                 engine::Vector2 end, engine::Vector2 endControl);
 };
 
 struct ScreenRectExtensions {

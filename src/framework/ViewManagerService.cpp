@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "platform/engine/ui/LayoutLoader.h"
 #include "platform/inject/TypeName.h"
@@ -30,13 +30,14 @@ void ViewManagerService::Inject(inject::Injector& in) {
 engine::Scene* ViewManagerService::SceneOf() const {
     if (auto* root = root_.Get()) return &root->Object().GetScene();
     if (contextView_)
-        if (auto* node = dynamic_cast<engine::SceneObject*>(&contextView_->Node())) return &node->GetScene();
+        if (auto* node = dynamic_cast<engine::SceneObject*>(&contextView_->Node()))
+            return &node->GetScene();
     return nullptr;
 }
 
 void ViewManagerService::SetRoot(engine::RectTransform* canvas) {
     if (canvas == root_.Get()) return;
-    root_ = engine::MakeHandle(canvas);
+    root_ = base::MakeHandle(canvas);
     if (rootChanged_) rootChanged_->Dispatch(root_);
 }
 
@@ -73,7 +74,7 @@ engine::View* ViewManagerService::Create(std::type_index type, std::string_view 
         if (c && std::type_index(typeid(*c)) == type) view = dynamic_cast<engine::View*>(c);
     }
     if (!view) {
-        engine::Log::Warning("ViewManager: layout ", name, " has no ", name, " component");
+        base::Log::Warning("ViewManager: layout ", name, " has no ", name, " component");
         scene->Destroy(object);
         return nullptr;
     }
@@ -82,11 +83,11 @@ engine::View* ViewManagerService::Create(std::type_index type, std::string_view 
         views_.push_back({type, {}});
         list = &views_.back();
     }
-    list->views.push_back(engine::MakeHandle(view));
+    list->views.push_back(base::MakeHandle(view));
     if (object->Parent() != &root->Object()) object->SetParent(&root->Object(), false);
     object->MoveToLast();
     ApplyAlwaysOnTop();
-    ViewRef ref = engine::MakeHandle(view);
+    ViewRef ref = base::MakeHandle(view);
     if (created_) created_->Dispatch(ref);
     if (enabled_) enabled_->Dispatch(ref);
     return ref.Get();
@@ -102,11 +103,12 @@ engine::View* ViewManagerService::GetOnly(std::type_index type) const {
     return list && !list->views.empty() ? list->views.front().Get() : nullptr;
 }
 
-engine::View* ViewManagerService::Get(std::type_index type, bool createIfNotExists, std::string_view folder) {
+engine::View* ViewManagerService::Get(std::type_index type, bool createIfNotExists,
+                                      std::string_view folder) {
     engine::View* view = GetOnly(type);
     if (!view && createIfNotExists) view = Create(type, folder);
     if (!view) return nullptr;
-    ViewRef ref = engine::MakeHandle(view);
+    ViewRef ref = base::MakeHandle(view);
     view->Object()->MoveToLast();
     if (ref && !view->Object()->ActiveSelf()) Enable(*view);
     return ref.Get();
@@ -124,7 +126,7 @@ void ViewManagerService::ApplyAlwaysOnTop() {
 bool ViewManagerService::Enable(engine::View& view) {
     engine::SceneObject* object = view.Object();
     if (object && !object->ActiveSelf()) {
-        ViewRef ref = engine::MakeHandle(&view);
+        ViewRef ref = base::MakeHandle(&view);
         if (enabled_) enabled_->Dispatch(ref);
         if (ref) object->SetActive(true);
         ApplyAlwaysOnTop();
@@ -145,7 +147,7 @@ bool ViewManagerService::Enable(std::type_index type) {
 bool ViewManagerService::Disable(engine::View& view) {
     engine::SceneObject* object = view.Object();
     if (object && object->ActiveSelf()) {
-        ViewRef ref = engine::MakeHandle(&view);
+        ViewRef ref = base::MakeHandle(&view);
         if (disabled_) disabled_->Dispatch(ref);
         if (ref) object->SetActive(false);
     }
@@ -162,7 +164,7 @@ bool ViewManagerService::Disable(std::type_index type) {
 }
 
 void ViewManagerService::DestroyUnlocked(engine::View& view) {
-    ViewRef ref = engine::MakeHandle(&view);
+    ViewRef ref = base::MakeHandle(&view);
     if (TypeList* list = ListOf(typeid(view)))
         std::erase_if(list->views, [&](const ViewRef& v) { return v.Get() == &view; });
     if (disabled_) disabled_->Dispatch(ref);
@@ -194,18 +196,22 @@ void ViewManagerService::DestroyAll(const std::vector<std::type_index>& exceptio
     // Work on what is tracked now: a view opened by a removal listener stays.
     std::vector<ViewRef> targets;
     for (const auto& list : views_) {
-        if (std::find(exceptionTypes.begin(), exceptionTypes.end(), list.type) != exceptionTypes.end()) continue;
+        if (std::find(exceptionTypes.begin(), exceptionTypes.end(), list.type) !=
+            exceptionTypes.end())
+            continue;
         for (const auto& v : list.views) targets.push_back(v);
     }
     for (const auto& v : targets)
         if (auto* view = v.Get()) Destroy(*view);
 }
 
-void ViewManagerService::DestroyAllExceptViews(const std::vector<const engine::View*>& exceptionViews) {
+void ViewManagerService::DestroyAllExceptViews(
+    const std::vector<const engine::View*>& exceptionViews) {
     std::vector<ViewRef> targets;
     for (const auto& list : views_)
         for (const auto& v : list.views)
-            if (std::find(exceptionViews.begin(), exceptionViews.end(), v.Get()) == exceptionViews.end())
+            if (std::find(exceptionViews.begin(), exceptionViews.end(), v.Get()) ==
+                exceptionViews.end())
                 targets.push_back(v);
     for (const auto& v : targets)
         if (auto* view = v.Get()) Destroy(*view);
@@ -220,7 +226,9 @@ void ViewManagerService::Lock(std::type_index type) {
     if (!IsLocked(type)) locked_.push_back(type);
 }
 
-void ViewManagerService::Unlock(std::type_index type) { std::erase(locked_, type); }
+void ViewManagerService::Unlock(std::type_index type) {
+    std::erase(locked_, type);
+}
 
 void ViewManagerService::RemoveFromList(std::type_index type) {
     if (TypeList* list = ListOf(type)) list->views.clear();

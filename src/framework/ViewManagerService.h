@@ -26,7 +26,8 @@ public:
     engine::View* Create(std::type_index type, std::string_view folder = {}) override;
     bool Has(std::type_index type) const override;
     engine::View* GetOnly(std::type_index type) const override;
-    engine::View* Get(std::type_index type, bool createIfNotExists, std::string_view folder = {}) override;
+    engine::View* Get(std::type_index type, bool createIfNotExists,
+                      std::string_view folder = {}) override;
     bool Destroy(std::type_index type) override;
     bool Destroy(engine::View& view) override;
     void DestroyAll(const std::vector<std::type_index>& exceptionTypes = {}) override;
@@ -76,7 +77,7 @@ private:
     std::shared_ptr<ViewRootChangedSignal> rootChanged_;
 
     std::string basePath_;
-    engine::Handle<engine::RectTransform> root_;
+    base::Handle<engine::RectTransform> root_;
     std::vector<TypeList> views_;  // in order of first creation
     std::vector<std::type_index> locked_;
     std::vector<std::type_index> alwaysOnTop_;

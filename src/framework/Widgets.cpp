@@ -9,8 +9,8 @@
 namespace kolvar::framework {
 
 void ScrollBarButtons::Start() {
-    bar_ = engine::MakeHandle(Object()->Find<engine::Scrollbar>());
-    engine::Handle<ScrollBarButtons> self = engine::MakeHandle(this);
+    bar_ = base::MakeHandle(Object()->Find<engine::Scrollbar>());
+    base::Handle<ScrollBarButtons> self = base::MakeHandle(this);
     if (auto* up = UpButton.Get())
         up->onClick.AddListener([self] {
             if (self) self->Step(1);
@@ -58,7 +58,7 @@ void ScrollRectHorizontalSnap::Update() {
             child.SetLocalScale(engine::Vector3{to, to, to});
             continue;
         }
-        tweens->KillTweensOf(engine::MakeHandle(&child));
+        tweens->KillTweensOf(base::MakeHandle(&child));
         tween::ScaleTo(*tweens, child, to, kSeconds);
     }
 }

@@ -44,13 +44,13 @@ private:
 
 class ScrollBarButtons : public engine::Cloneable<ScrollBarButtons> {
 public:
-    engine::Handle<engine::Button> UpButton;
-    engine::Handle<engine::Button> DownButton;
+    base::Handle<engine::Button> UpButton;
+    base::Handle<engine::Button> DownButton;
     void Start() override;
     void Step(float sign);
 
 private:
-    engine::Handle<engine::Scrollbar> bar_;
+    base::Handle<engine::Scrollbar> bar_;
 };
 
 class ScrollRectHorizontalSnap : public engine::Cloneable<ScrollRectHorizontalSnap> {
@@ -80,7 +80,9 @@ private:
 struct KeyboardHelper {
     // The platform's keyboard source; the desktop has none (0).
     static inline standins::IKeyboardHeightSource* Source = nullptr;
-    static float getKeyboardHeightRatio() { return Source ? Source->GetKeyboardHeightRatio() : 0.0f; }
+    static float getKeyboardHeightRatio() {
+        return Source ? Source->GetKeyboardHeightRatio() : 0.0f;
+    }
 };
 
 }  // namespace kolvar::framework

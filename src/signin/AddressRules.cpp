@@ -84,8 +84,8 @@ bool IsValidServerHost(std::string_view hostView) {
     size_t start = 0;
     while (start <= host.size()) {
         auto dot = host.find('.', start);
-        auto label = std::string_view(host).substr(start, dot == std::string::npos ? std::string::npos
-                                                                                   : dot - start);
+        auto label = std::string_view(host).substr(
+            start, dot == std::string::npos ? std::string::npos : dot - start);
         if (label.empty() || label.size() > 63) return false;
         if (label.front() == '-' || label.back() == '-') return false;
         for (unsigned char c : label)

@@ -1,11 +1,11 @@
 #include "signin/ConfigLoaderService.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "signin/AddressRules.h"
 
 namespace kolvar::signin {
 
-using engine::Log;
+using base::Log;
 
 ConfigLoaderService::ConfigLoaderService() : random_(std::random_device{}()) {}
 
@@ -83,7 +83,7 @@ std::shared_ptr<ConfigPromise> ConfigLoaderService::Load(const std::string& urlI
         return promise;
     }
     http_->Get(url, kTimeoutSeconds,
-               [self = engine::MakeHandle(this), promise, url](const HttpFetchResult& result) {
+               [self = base::MakeHandle(this), promise, url](const HttpFetchResult& result) {
                    std::string reason;
                    auto config = Accept(url, result, reason);
                    if (!config) {

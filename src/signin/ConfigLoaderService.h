@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/inject/Injector.h"
 #include "signin/IConfigLoaderService.h"
 #include "signin/IHttpFetch.h"
@@ -17,7 +17,7 @@
 
 namespace kolvar::signin {
 
-class ConfigLoaderService : public IConfigLoaderService, public engine::Trackable {
+class ConfigLoaderService : public IConfigLoaderService, public base::Trackable {
 public:
     static constexpr double kTimeoutSeconds = 15.0;
     static constexpr const char* kFailMessage = "JSON parse error.";

@@ -26,7 +26,9 @@ bool Read(const nlohmann::json& doc, const char* key, T& field) {
 
 }  // namespace
 
-std::string ConfigVO::ToString() const { return host + ":" + std::to_string(port) + "/" + zone; }
+std::string ConfigVO::ToString() const {
+    return host + ":" + std::to_string(port) + "/" + zone;
+}
 
 std::optional<ConfigVO> ConfigVO::FromJson(std::string_view text) {
     auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);

@@ -1,26 +1,25 @@
 #include "signin/FirebaseManager.h"
 
 #include "framework/SOManager.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/gameserver/GameServerClient.h"
-#include "platform/engine/base/MainThread.h"
 
 namespace kolvar::signin {
 
-using engine::Log;
-using engine::MainThread;
+using base::Log;
+using base::MainThread;
 using framework::SOManager;
 
-engine::Handle<FirebaseManager>& FirebaseManager::Instance() {
-    static engine::Handle<FirebaseManager> instance;
+base::Handle<FirebaseManager>& FirebaseManager::Instance() {
+    static base::Handle<FirebaseManager> instance;
     return instance;
 }
 
 FirebaseManager::FirebaseManager(std::shared_ptr<standins::IPushMessaging> messaging,
                                  std::shared_ptr<tween::TweenManager> tweens)
-    : messaging_(std::move(messaging)),
-      tweens_(std::move(tweens)) {
-    Instance() = engine::MakeHandle(this);
+    : messaging_(std::move(messaging)), tweens_(std::move(tweens)) {
+    Instance() = base::MakeHandle(this);
 }
 
 FirebaseManager::~FirebaseManager() {
@@ -29,7 +28,7 @@ FirebaseManager::~FirebaseManager() {
 
 void FirebaseManager::Start() {
     Log::Info("Firebase : Start");
-    auto self = engine::MakeHandle(this);
+    auto self = base::MakeHandle(this);
     auto check = [self] {
         if (!self || !self->messaging_) return;
         self->messaging_->CheckReadiness([self](bool available, const std::string& status) {
@@ -39,8 +38,10 @@ void FirebaseManager::Start() {
             });
         });
     };
-    if (tweens_) tweens_->Delay(self, kStartDelaySeconds, check);
-    else check();
+    if (tweens_)
+        tweens_->Delay(self, kStartDelaySeconds, check);
+    else
+        check();
 }
 
 void FirebaseManager::OnReadiness(bool available, const std::string& status) {
@@ -50,7 +51,7 @@ void FirebaseManager::OnReadiness(bool available, const std::string& status) {
         return;
     }
     active_ = true;
-    auto self = engine::MakeHandle(this);
+    auto self = base::MakeHandle(this);
     messaging_->SetHandlers(
         [self](const std::string& token) {
             MainThread::Post([self, token] {

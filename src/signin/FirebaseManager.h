@@ -1,16 +1,17 @@
 #pragma once
 // Push registration: waits 5 s after start, asks the push library whether it can be used, then
 // reports the device token to the game server ("$DT") and subscribes to the topics the server
-// names ("$FBT"). The token goes on the client kept in the shared state. Library callbacks may come from any thread; each is handed to the main thread
-// before it touches anything. The token is never logged.
+// names ("$FBT"). The token goes on the client kept in the shared state. Library callbacks may come
+// from any thread; each is handed to the main thread before it touches anything. The token is never
+// logged.
 
 #include <atomic>
 #include <memory>
 #include <string>
 
+#include "platform/base/Handle.h"
 #include "platform/gameserver/Event.h"
 #include "platform/gameserver/SFSObject.h"
-#include "platform/engine/base/Handle.h"
 #include "platform/inject/Command.h"
 #include "platform/inject/Injector.h"
 #include "platform/standins/PushMessaging.h"
@@ -18,7 +19,7 @@
 
 namespace kolvar::signin {
 
-class FirebaseManager : public engine::Trackable {
+class FirebaseManager : public base::Trackable {
 public:
     static constexpr double kStartDelaySeconds = 5.0;
 
@@ -35,7 +36,7 @@ public:
     const std::string& DependencyStatus() const { return status_; }
 
     // The instance in the scene, for the sign-in screen and the topic command.
-    static engine::Handle<FirebaseManager>& Instance();
+    static base::Handle<FirebaseManager>& Instance();
 
 private:
     void OnReadiness(bool available, const std::string& status);

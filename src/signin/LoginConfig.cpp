@@ -8,7 +8,6 @@
 
 namespace kolvar::signin {
 
-
 using inject::BindingKind;
 using inject::Sharing;
 

@@ -16,7 +16,7 @@ inline constexpr const char* kDefaultGuestPassword = "qjx";
 struct LoginInfoVO {
     LoginType Type = LoginType::NONE;
     // None stands for "not set".
-    std::optional<std::string> Id;        // login name sent: guest name, login name, token, Apple id
+    std::optional<std::string> Id;  // login name sent: guest name, login name, token, Apple id
     std::optional<std::string> Username;  // guest name or member login name; not sent
     std::optional<std::string> Password = std::string(kDefaultGuestPassword);
     std::string Guest;  // guest name carried by a guest-to-Facebook conversion ("guest4fb")

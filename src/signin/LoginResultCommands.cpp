@@ -1,15 +1,15 @@
 #include "signin/LoginResultCommands.h"
 
 #include "framework/Platform.h"
+#include "platform/base/Log.h"
 #include "platform/inject/InjectionBinder.h"
-#include "platform/engine/base/Log.h"
 #include "signin/LoginService.h"
 #include "signin/SigninKeys.h"
 #include "signin/SigninRoads.h"
 
 namespace kolvar::signin {
 
-using engine::Log;
+using base::Log;
 
 void LoginResultCommand::Execute() {
     if (!Status && LoginService) LoginService->ClearAuthenticationData(true, VO.Type);
@@ -104,7 +104,7 @@ void DisconnectCommand::Inject(inject::Injector& in) {
 void DisconnectCommand::Execute() {
     Retain();
     if (LoginService) LoginService->ClearAuthenticationData(false, LoginType::NONE);
-    auto self = engine::MakeHandle(this);
+    auto self = base::MakeHandle(this);
     if (SmartFoxLogoutResult)
         token_ = SmartFoxLogoutResult->AddOnce(self, [self](const gameserver::EventPtr&) {
             if (self) self->Finish();
@@ -115,8 +115,10 @@ void DisconnectCommand::Execute() {
         watchdog_ = tweens->Delay(self, kLogoutWaitSeconds, [self] {
             if (self) self->Finish();
         });
-    if (SmartFoxService) SmartFoxService->Logout();
-    else Finish();
+    if (SmartFoxService)
+        SmartFoxService->Logout();
+    else
+        Finish();
 }
 
 void DisconnectCommand::Finish() {

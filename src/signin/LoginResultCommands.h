@@ -7,7 +7,7 @@
 
 #include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/inject/Command.h"
 #include "platform/inject/Injector.h"
 #include "platform/tween/TweenManager.h"
@@ -56,7 +56,9 @@ public:
 
 class TriggerSaveLoginCredentialsCommand : public inject::Command {
 public:
-    void Inject(inject::Injector& in) { SaveLoginCredentials = in.Get<SaveLoginCredentialsSignal>(); }
+    void Inject(inject::Injector& in) {
+        SaveLoginCredentials = in.Get<SaveLoginCredentialsSignal>();
+    }
     void Execute() override {
         if (SaveLoginCredentials) SaveLoginCredentials->Dispatch();
     }

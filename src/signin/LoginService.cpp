@@ -1,11 +1,11 @@
 #include "signin/LoginService.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "signin/SigninKeys.h"
 
 namespace kolvar::signin {
 
-using engine::Log;
+using base::Log;
 
 void LoginService::Inject(inject::Injector& in) {
     settings = in.Get<SigninSettings>();
@@ -40,8 +40,8 @@ std::string LoginService::StoredAppleEmail() const {
 bool LoginService::HasLoginInfo() const {
     if (!storage || !storage->HasKey(keys::kLoginType)) return false;
     auto type = storage->GetString(keys::kLoginType);
-    return type == keys::kTypeApple || type == keys::kTypeFacebook ||
-           type == keys::kTypeTarvelin || type == keys::kTypeGuest;
+    return type == keys::kTypeApple || type == keys::kTypeFacebook || type == keys::kTypeTarvelin ||
+           type == keys::kTypeGuest;
 }
 
 bool LoginService::TryLogin() {
@@ -59,7 +59,9 @@ bool LoginService::TryLogin() {
     return true;
 }
 
-bool LoginService::IsCustomLoginEnabled() const { return settings && settings->UseCustomLogin; }
+bool LoginService::IsCustomLoginEnabled() const {
+    return settings && settings->UseCustomLogin;
+}
 
 std::shared_ptr<LoginInfoVO> LoginService::GetCustomLoginInfo() const {
     return settings ? settings->CustomLoginInfo : nullptr;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/inject/Injector.h"
 #include "platform/standins/FacebookPlatform.h"
 #include "signin/IConfigLoaderService.h"
@@ -19,7 +19,7 @@
 
 namespace kolvar::signin {
 
-class LoginService : public ILoginService, public engine::Trackable {
+class LoginService : public ILoginService, public base::Trackable {
 public:
     void Inject(inject::Injector& in);
     void PostConstruct();

@@ -17,12 +17,18 @@ enum class LoginType : std::int32_t {
 
 constexpr std::string_view LoginTypeName(LoginType type) {
     switch (type) {
-        case LoginType::NONE: return "NONE";
-        case LoginType::FACEBOOK: return "FACEBOOK";
-        case LoginType::TARVELIN: return "TARVELIN";
-        case LoginType::GUEST: return "GUEST";
-        case LoginType::NEW: return "NEW";
-        case LoginType::APPLE: return "APPLE";
+        case LoginType::NONE:
+            return "NONE";
+        case LoginType::FACEBOOK:
+            return "FACEBOOK";
+        case LoginType::TARVELIN:
+            return "TARVELIN";
+        case LoginType::GUEST:
+            return "GUEST";
+        case LoginType::NEW:
+            return "NEW";
+        case LoginType::APPLE:
+            return "APPLE";
     }
     return "NONE";
 }

@@ -38,7 +38,8 @@ void RegisterSigninComponents() {
         .Ref("CloseButtonText", &TarvelinLoginView::CloseButtonText)
         .Ref("LoginButtonText", &TarvelinLoginView::LoginButtonText)
         .Ref("TarvelinSignupButtonText", &TarvelinLoginView::TarvelinSignupButtonText)
-        .Ref("TarvelinForgotPasswordButtonText", &TarvelinLoginView::TarvelinForgotPasswordButtonText);
+        .Ref("TarvelinForgotPasswordButtonText",
+             &TarvelinLoginView::TarvelinForgotPasswordButtonText);
     r.Register<TarvelinSignupView>("TarvelinSignupView")
         .Ref("Background", &TarvelinSignupView::Background)
         .Ref("Container", &TarvelinSignupView::Container)

@@ -6,7 +6,7 @@
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/HttpClient.h"
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/engine/ui/UIItemValue.h"
@@ -16,7 +16,7 @@
 
 namespace kolvar::signin {
 
-using engine::Log;
+using base::Log;
 using framework::AlertButtonVO;
 using framework::SOManager;
 using Colour = AlertButtonVO::AlertButtonColor;
@@ -65,26 +65,26 @@ void ScreenServices::Alert(const std::string& text, Colour colour, const std::st
 
 namespace {
 
-void SetText(const engine::Handle<engine::Text>& text, const std::string& value) {
+void SetText(const base::Handle<engine::Text>& text, const std::string& value) {
     if (auto* t = text.Get()) t->SetText(value);
 }
 
 template <typename F>
-void OnClick(const engine::Handle<engine::Button>& button, F&& f) {
+void OnClick(const base::Handle<engine::Button>& button, F&& f) {
     if (auto* b = button.Get()) b->onClick.AddListener(std::forward<F>(f));
 }
 
-void SetPlaceholder(const engine::Handle<engine::InputField>& field, const std::string& value) {
+void SetPlaceholder(const base::Handle<engine::InputField>& field, const std::string& value) {
     if (auto* f = field.Get())
         if (auto* p = f->Placeholder()) p->SetText(value);
 }
 
-std::string TextOf(const engine::Handle<engine::InputField>& field) {
+std::string TextOf(const base::Handle<engine::InputField>& field) {
     auto* f = field.Get();
     return f ? f->GetText() : std::string();
 }
 
-void MoveBody(const engine::Handle<engine::SceneObject>& body, bool show) {
+void MoveBody(const base::Handle<engine::SceneObject>& body, bool show) {
     if (auto* o = body.Get()) o->Rect().SetAnchoredX(show ? 0.0f : -2000.0f);
 }
 
@@ -111,7 +111,7 @@ void SplashViewMediator::OnRemove() {
 
 void SplashViewMediator::Init() {
     if (!config_) return ConnectionProblem();
-    auto self = engine::MakeHandle(static_cast<engine::Trackable*>(this));
+    auto self = base::MakeHandle(static_cast<base::Trackable*>(this));
     auto promise = config_->Load();
     promise->Then(self, [this](const std::shared_ptr<ConfigVO>& c) { OnConfigLoaded(c); });
     promise->OnFail(self, [this](const std::string&) { ConnectionProblem(); });
@@ -126,16 +126,17 @@ void SplashViewMediator::ShowMaintenance(const std::string& text) {
     std::weak_ptr<framework::IViewManagerService> views = s_.Views;
     std::weak_ptr<connection::ISmartFoxService> smartFox = s_.SmartFox;
     auto tweens = s_.Tweens();
-    auto self = engine::MakeHandle(static_cast<engine::Trackable*>(this));
+    auto self = base::MakeHandle(static_cast<base::Trackable*>(this));
     view->SetRetry(text, [this, self, views, smartFox, tweens] {
         if (auto v = views.lock()) v->Destroy<MaintenanceView>();
         if (auto sf = smartFox.lock()) sf->Reset();
-        if (tweens && self)
-            tweens->Delay(self, kRetryDelay, [this] { Init(); });
+        if (tweens && self) tweens->Delay(self, kRetryDelay, [this] { Init(); });
     });
 }
 
-void SplashViewMediator::ConnectionProblem() { ShowMaintenance(kConnectionProblem); }
+void SplashViewMediator::ConnectionProblem() {
+    ShowMaintenance(kConnectionProblem);
+}
 
 void SplashViewMediator::OnConfigLoaded(const std::shared_ptr<ConfigVO>& config) {
     if (!config) return ConnectionProblem();
@@ -143,7 +144,8 @@ void SplashViewMediator::OnConfigLoaded(const std::shared_ptr<ConfigVO>& config)
     SOManager::Reset();
     if (connectionResult_) {
         if (resultToken_) connectionResult_->RemoveListener(resultToken_);
-        resultToken_ = connectionResult_->AddListener(this, &SplashViewMediator::OnConnectionResult);
+        resultToken_ =
+            connectionResult_->AddListener(this, &SplashViewMediator::OnConnectionResult);
     }
     if (s_.SmartFox) s_.SmartFox->Connect();
 }
@@ -162,9 +164,8 @@ void SplashViewMediator::OnConnectionResult(const bool& ok, const float&,
         auto call = tweens->Delay(tween::Owner::Process(), kLoginViewDelay,
                                   [views] { views->Create<LoginView>(); });
         if (connectionLost_)
-            connectionLost_->AddOnce([call](const std::string&, const gameserver::EventPtr&) mutable {
-                call.Kill();
-            });
+            connectionLost_->AddOnce(
+                [call](const std::string&, const gameserver::EventPtr&) mutable { call.Kill(); });
     }
     if (views) views->Destroy<SplashView>();  // destroys this mediator
 }
@@ -276,9 +277,13 @@ void LoginViewMediator::OpenPage(const std::string& path) {
     if (auto* browser = framework::Platform::Current().browser) browser->Open(root + path);
 }
 
-void LoginViewMediator::StopWatchdog() { timer_.Kill(); }
+void LoginViewMediator::StopWatchdog() {
+    timer_.Kill();
+}
 
-void LoginViewMediator::OnLoginStart(const LoginType&) { s_.ShowBusy(); }
+void LoginViewMediator::OnLoginStart(const LoginType&) {
+    s_.ShowBusy();
+}
 
 void LoginViewMediator::OnLoginResult(const bool& ok, const LoginInfoVO&) {
     if (!ok) {
@@ -288,7 +293,7 @@ void LoginViewMediator::OnLoginResult(const bool& ok, const LoginInfoVO&) {
     }
     StopWatchdog();
     if (auto* tweens = s_.Tweens())
-        timer_ = tweens->Delay(engine::MakeHandle(static_cast<engine::Trackable*>(this)),
+        timer_ = tweens->Delay(base::MakeHandle(static_cast<base::Trackable*>(this)),
                                kLoginWatchdog, [this] {
                                    // The server never answered the login: sign out and start over.
                                    s_.ShowBusy();
@@ -408,7 +413,7 @@ void TarvelinLoginViewMediator::Close() {
 
 // --- Server forms ----------------------------------------------------------------------------
 
-void ServerFormWatch::Start(const ScreenServices& s, engine::Handle<engine::Trackable> owner,
+void ServerFormWatch::Start(const ScreenServices& s, base::Handle<base::Trackable> owner,
                             std::function<void()> bringBack) {
     timer_.Kill();
     auto* tweens = s.Tweens();
@@ -450,12 +455,12 @@ void TarvelinSignupViewMediator::OnRegister() {
     for (auto* f : {view->PasswordInputField.Get(), view->RePasswordInputField.Get()})
         if (f) f->SetContentType(engine::InputField::ContentType::Password);
     // Return moves along the fields.
-    std::vector<engine::Handle<engine::InputField>> chain = {
+    std::vector<base::Handle<engine::InputField>> chain = {
         view->UsernameInputField, view->EmailInputField, view->PasswordInputField,
         view->RePasswordInputField, view->CaptchaInputField};
     for (size_t i = 0; i < chain.size(); ++i)
         if (auto* f = chain[i].Get()) {
-            engine::Handle<engine::InputField> next = i + 1 < chain.size() ? chain[i + 1] : nullptr;
+            base::Handle<engine::InputField> next = i + 1 < chain.size() ? chain[i + 1] : nullptr;
             f->onSubmit.AddListener([this, me = chain[i], next](const std::string&) {
                 if (me) me->Unfocus();
                 if (next && s_.Tweens())
@@ -502,7 +507,7 @@ void TarvelinSignupViewMediator::GetCaptcha(bool force) {
     if (s_.SmartFox)
         s_.SmartFox->Send(gameserver::ExtensionRequest{"$CAPTCHA", params, nullptr},
                           connection::SmartFoxQueueType::NONE);
-    watch_.Start(s_, engine::MakeHandle(static_cast<engine::Trackable*>(this)),
+    watch_.Start(s_, base::MakeHandle(static_cast<base::Trackable*>(this)),
                  [this] { Activate(true); });
 }
 
@@ -546,7 +551,7 @@ void TarvelinSignupViewMediator::OnSignupButtonClicked() {
         s_.SmartFox->Send(gameserver::ExtensionRequest{"$G2U", params, nullptr},
                           connection::SmartFoxQueueType::NONE);
     s_.Click();
-    watch_.Start(s_, engine::MakeHandle(static_cast<engine::Trackable*>(this)),
+    watch_.Start(s_, base::MakeHandle(static_cast<base::Trackable*>(this)),
                  [this] { Activate(true); });
 }
 
@@ -616,7 +621,7 @@ void TarvelinForgotPasswordViewMediator::OnDoneButtonClicked() {
         s_.SmartFox->Send(gameserver::ExtensionRequest{"$FP", params, nullptr},
                           connection::SmartFoxQueueType::NONE);
     s_.Click();
-    watch_.Start(s_, engine::MakeHandle(static_cast<engine::Trackable*>(this)),
+    watch_.Start(s_, base::MakeHandle(static_cast<base::Trackable*>(this)),
                  [this] { Activate(true); });
 }
 
@@ -673,8 +678,10 @@ void AccountDeletingViewMediator::OnRegister() {
 void AccountDeletingViewMediator::OnClose() {
     if (closed_) return;
     closed_ = true;
-    if (SigninHooks::HomeLogout) SigninHooks::HomeLogout();
-    else if (disconnect_) disconnect_->Dispatch();
+    if (SigninHooks::HomeLogout)
+        SigninHooks::HomeLogout();
+    else if (disconnect_)
+        disconnect_->Dispatch();
     if (auto* view = View.Get())
         for (auto* b : {view->CloseButton.Get(), view->ControlButton.Get()})
             if (b) b->SetInteractable(false);

@@ -163,7 +163,7 @@ public:
     static constexpr double kWatchdog = 20.0;
     static constexpr const char* kTimeout =
         "İşlem zaman aşımına uğradı.\nLütfen daha sonra tekrar deneyiniz.";
-    void Start(const ScreenServices& s, engine::Handle<engine::Trackable> owner,
+    void Start(const ScreenServices& s, base::Handle<base::Trackable> owner,
                std::function<void()> bringBack);
     void Stop() { timer_.Kill(); }
     bool Running() const { return timer_.IsActive(); }

@@ -1,6 +1,6 @@
 #include "signin/SigninPlatformConfig.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "signin/SigninMediators.h"
 #include "signin/SigninStorage.h"
@@ -10,7 +10,8 @@ namespace {
 
 class FailingFetch : public IHttpFetch {
 public:
-    void Get(const std::string&, double, std::function<void(const HttpFetchResult&)> done) override {
+    void Get(const std::string&, double,
+             std::function<void(const HttpFetchResult&)> done) override {
         HttpFetchResult result;
         result.error = "no HTTP client";
         if (done) done(result);
@@ -24,8 +25,9 @@ void SigninPlatformConfig::Configure(inject::CommandBinder& commands,
                                      inject::MediationBinder& mediation) {
     using inject::Sharing;
     if (!Storage) {
-        engine::Log::Warning("Login : no device storage; sign-in data last for this run only");
-        Storage = std::make_shared<SigninStorage>(std::make_shared<engine::PreferenceStore>(), nullptr);
+        base::Log::Warning("Login : no device storage; sign-in data last for this run only");
+        Storage =
+            std::make_shared<SigninStorage>(std::make_shared<engine::PreferenceStore>(), nullptr);
     }
     if (!Http) Http = std::make_shared<FailingFetch>();
     injection.BindValue<SigninSettings>(Settings, Sharing::Shared);

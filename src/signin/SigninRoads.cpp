@@ -3,13 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/SOManager.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "signin/LoginService.h"
 #include "signin/SigninKeys.h"
 
 namespace kolvar::signin {
 
-using engine::Log;
+using base::Log;
 using framework::SOManager;
 
 void RoadServices::Inject(inject::Injector& in) {
@@ -66,7 +66,7 @@ void FacebookLogin2Command::Execute() {
         Facebook->ReportActivation();
         Login();
     } else {
-        Facebook->Start([self = engine::MakeHandle(this)] {
+        Facebook->Start([self = base::MakeHandle(this)] {
             if (self) self->InitCallback();
         });
     }
@@ -87,7 +87,7 @@ void FacebookLogin2Command::Login() {
         return;
     }
     std::vector<std::string> permissions(std::begin(kPermissions), std::end(kPermissions));
-    Facebook->SignIn(permissions, [self = engine::MakeHandle(this)](const auto&) {
+    Facebook->SignIn(permissions, [self = base::MakeHandle(this)](const auto&) {
         if (self) self->Done();  // the current token decides, not the result
     });
 }
@@ -140,7 +140,8 @@ void AppleLogin2Command::OnLogin(const standins::AppleSignInAnswer& a) {
         s.Storage->SetString(keys::kAppleUserId, a.userId);
         if (!a.displayName.empty()) s.Storage->SetString(keys::kAppleDisplayName, a.displayName);
         if (!a.email.empty()) s.Storage->SetString(keys::kAppleEmail, a.email);
-        if (!a.identityToken.empty()) s.Storage->WriteProtected(keys::kAppleIdToken, a.identityToken);
+        if (!a.identityToken.empty())
+            s.Storage->WriteProtected(keys::kAppleIdToken, a.identityToken);
         s.Storage->Save();
         LoginInfoVO info = s.NewRecord();
         info.Type = LoginType::APPLE;

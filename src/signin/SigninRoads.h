@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/inject/Command.h"
 #include "platform/inject/Injector.h"
 #include "platform/standins/AppleSignIn.h"

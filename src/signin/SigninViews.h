@@ -15,8 +15,8 @@
 
 namespace kolvar::signin {
 
+using base::Handle;
 using engine::Button;
-using engine::Handle;
 using engine::Image;
 using engine::InputField;
 using engine::RawImage;
@@ -46,7 +46,8 @@ class LoginView : public engine::View {
 public:
     Handle<Image> Logo;
     Handle<SceneObject> ButtonContainer;
-    Handle<Button> SignInWithAppleButton, FacebookLoginButton, TarvelinLoginButton, GuestLoginButton;
+    Handle<Button> SignInWithAppleButton, FacebookLoginButton, TarvelinLoginButton,
+        GuestLoginButton;
     Handle<Text> FacebookLoginButtonText, TarvelinLoginButtonText, GuestLoginButtonText;
     Handle<Button> TermOfUseButton, PrivacyButton;
     Handle<Text> TermOfUseButtonText, PrivacyButtonText;

@@ -9,8 +9,8 @@ namespace {
 
 TEST(CommandLineTest, OptionsAndErrors) {
     std::string error;
-    auto line = ParseCommandLine({"--headless", "--data-dir", "/d", "--config-url=http://x/c.json", "--screenshots",
-                                  "/s", "--resources", "/r", "--exit-after-home"},
+    auto line = ParseCommandLine({"--headless", "--data-dir", "/d", "--config-url=http://x/c.json",
+                                  "--screenshots", "/s", "--resources", "/r", "--exit-after-home"},
                                  error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->headless);
@@ -25,8 +25,10 @@ TEST(CommandLineTest, OptionsAndErrors) {
     EXPECT_FALSE(empty->headless);
     EXPECT_FALSE(empty->dataDir);
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--data-dir"}, {"--bogus"}, {"--headless", "extra"}, {"--resources"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--data-dir"},
+                                                {"--bogus"},
+                                                {"--headless", "extra"},
+                                                {"--resources"}}) {
         error.clear();
         EXPECT_FALSE(ParseCommandLine(bad, error)) << bad.back();
         EXPECT_FALSE(error.empty());

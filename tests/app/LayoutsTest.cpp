@@ -21,8 +21,9 @@ TEST(ClientLayoutsTest, EveryLayoutLoadsWithTheClientsComponents) {
     engine::ResourceLocator locator(KOLVAR_TEST_RESOURCES);
     engine::LayoutLoader loader(scene, &locator);
     const auto layouts = locator.List("Views", ".json");
-    for (const char* expected : {"Views/SplashView", "Views/LoginView", "Views/MaintenanceView", "Views/AlertView",
-                                 "Views/LoadingView", "Views/HomeView", "Views/TarvelinSignupView"})
+    for (const char* expected :
+         {"Views/SplashView", "Views/LoginView", "Views/MaintenanceView", "Views/AlertView",
+          "Views/LoadingView", "Views/HomeView", "Views/TarvelinSignupView"})
         EXPECT_NE(std::find(layouts.begin(), layouts.end(), expected), layouts.end()) << expected;
     for (const auto& layout : layouts) {
         std::string error;

@@ -1,9 +1,9 @@
-#include "app/LocalServerProcess.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
+
+#include "app/LocalServerProcess.h"
 
 namespace kolvar::app {
 namespace {
@@ -37,9 +37,16 @@ TEST(AppLocalServerProcess, ReadyLine) {
 
 TEST(AppLocalServerProcess, ArgumentsNameTheDataFolder) {
     auto args = LocalServerProcess::ServerArguments("/d");
-    std::vector<std::string> expected = {"--game-port", "0", "--http-port", "0", "--control-port",
-                                         "0", "--state", "/d/local-server.json",
-                                         "--receipt-key-file", "/d/receipt.key"};
+    std::vector<std::string> expected = {"--game-port",
+                                         "0",
+                                         "--http-port",
+                                         "0",
+                                         "--control-port",
+                                         "0",
+                                         "--state",
+                                         "/d/local-server.json",
+                                         "--receipt-key-file",
+                                         "/d/receipt.key"};
     EXPECT_EQ(args, expected);
 }
 
@@ -83,8 +90,9 @@ TEST(AppLocalServerProcess, FailedStarts) {
 
 TEST(AppLocalServerProcess, ChildIgnoringTermIsKilled) {
     LocalServerProcess p;
-    ASSERT_TRUE(p.Start("/bin/sh", {"-c", "trap '' TERM; echo 'ready game=1 http=2 control=3'; "
-                                          "exec sleep 30"}));
+    ASSERT_TRUE(p.Start("/bin/sh", {"-c",
+                                    "trap '' TERM; echo 'ready game=1 http=2 control=3'; "
+                                    "exec sleep 30"}));
     p.Stop(200ms);
     EXPECT_TRUE(p.LastStopKilled());
     EXPECT_FALSE(p.Running());

@@ -22,8 +22,10 @@ protected:
         vo->Text = "Sunucu bakımda. Lütfen biraz sonra tekrar deneyiniz.";
         vo->Store = store;
         std::vector<framework::AlertButtonVO> list;
-        if (buttons >= 1) list.push_back({framework::AlertButtonVO::AlertButtonColor::Red, "", nullptr});
-        if (buttons >= 2) list.push_back({framework::AlertButtonVO::AlertButtonColor::Green, "TAMAM", nullptr});
+        if (buttons >= 1)
+            list.push_back({framework::AlertButtonVO::AlertButtonColor::Red, "", nullptr});
+        if (buttons >= 2)
+            list.push_back({framework::AlertButtonVO::AlertButtonColor::Green, "TAMAM", nullptr});
         vo->Buttons = list;
         return vo;
     }

@@ -4,21 +4,21 @@
 
 #include "ClientFixture.h"
 #include "app/standins/SplashView.h"
-#include "app/standins/StandInSignals.h"
 #include "app/standins/StandInConnection.h"
 #include "app/standins/StandInLobby.h"
+#include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
-#include "platform/engine/Routine.h"
 #include "framework/AlertView.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/SystemSignals.h"
 #include "framework/ViewManagerConfig.h"
 #include "framework/ViewManagerService.h"
+#include "platform/base/Log.h"
 #include "platform/engine/Canvas.h"
-#include "platform/engine/base/Log.h"
+#include "platform/engine/Routine.h"
 #include "platform/inject/ContextStartedSignal.h"
 
 namespace kolvar::app::testing {
@@ -28,12 +28,29 @@ class StartupTest : public ClientFixture {};
 
 TEST_F(StartupTest, BindsInTheFixedOrderAndRunsInitOnce) {
     Build();
-    const std::vector<std::string> expected = {
-        "InternetStatusConfig", "LocalizationConfig", "PersistenceServiceConfig", "RoutineRunnerServiceConfig",
-        "ViewManagerConfig", "SigninPlatformConfig", "LoginConfig", "ConfigLoaderConfig", "SmartFoxServiceConfig", "ProfilePictureConfig",
-        "ReportConfig", "IngameServiceConfig", "AudioServiceConfig", "LazyLoadingConfig", "Context.MapBindings",
-        "InitCommand.FrameRate", "InitCommand.ScreenSleep", "InitCommand.LazyLoading", "InitCommand.SetRoot",
-        "InitCommand.AlwaysOnTop", "InitCommand.LockLoading", "InitCommand.Splash", "InitCommand.GamesService"};
+    const std::vector<std::string> expected = {"InternetStatusConfig",
+                                               "LocalizationConfig",
+                                               "PersistenceServiceConfig",
+                                               "RoutineRunnerServiceConfig",
+                                               "ViewManagerConfig",
+                                               "SigninPlatformConfig",
+                                               "LoginConfig",
+                                               "ConfigLoaderConfig",
+                                               "SmartFoxServiceConfig",
+                                               "ProfilePictureConfig",
+                                               "ReportConfig",
+                                               "IngameServiceConfig",
+                                               "AudioServiceConfig",
+                                               "LazyLoadingConfig",
+                                               "Context.MapBindings",
+                                               "InitCommand.FrameRate",
+                                               "InitCommand.ScreenSleep",
+                                               "InitCommand.LazyLoading",
+                                               "InitCommand.SetRoot",
+                                               "InitCommand.AlwaysOnTop",
+                                               "InitCommand.LockLoading",
+                                               "InitCommand.Splash",
+                                               "InitCommand.GamesService"};
     EXPECT_EQ(StartupTrace::Entries(), expected);
 
     auto views = Get<framework::IViewManagerService>();
@@ -48,13 +65,14 @@ TEST_F(StartupTest, InitSetsTimeLayeringAndTheLockedOverlay) {
     Build();
     EXPECT_EQ(scene.GetTime().TargetFrameRate(), 60);
     EXPECT_EQ(scene.GetTime().ScreenSleep(), engine::SleepTimeout::Never);
-    auto views = std::dynamic_pointer_cast<framework::ViewManagerService>(Get<framework::IViewManagerService>());
+    auto views = std::dynamic_pointer_cast<framework::ViewManagerService>(
+        Get<framework::IViewManagerService>());
     ASSERT_TRUE(views);
     std::vector<std::string> order;
     for (const auto& t : views->AlwaysOnTop()) order.push_back(framework::ViewTypeName(t));
     EXPECT_EQ(order, (std::vector<std::string>{"RadioView", "PrivateChatView", "InviteRequestView",
-                                               "InviteMyFriendRequestView", "TarvelinLoginView", "LoadingView",
-                                               "AlertView"}));
+                                               "InviteMyFriendRequestView", "TarvelinLoginView",
+                                               "LoadingView", "AlertView"}));
     EXPECT_TRUE(views->IsLocked(typeid(framework::LoadingView)));
     EXPECT_EQ(views->GetRoot(), &bootstrap->Object()->Rect());
     // The sweep's observer exists once, directly under the root object.
@@ -88,10 +106,12 @@ TEST_F(StartupTest, SharedSignalsReachTheMainContextFromASecondContext) {
     EXPECT_EQ(GameFinishedCommand::Runs, before + 1);
 
     // Per-context bindings stay apart: each context has its own view manager and trail.
-    EXPECT_NE(second.Injection().Get<framework::IViewManagerService>(), Get<framework::IViewManagerService>());
-    EXPECT_NE(second.Injection().Get<framework::ViewCreatedSignal>(), Get<framework::ViewCreatedSignal>());
+    EXPECT_NE(second.Injection().Get<framework::IViewManagerService>(),
+              Get<framework::IViewManagerService>());
+    EXPECT_NE(second.Injection().Get<framework::ViewCreatedSignal>(),
+              Get<framework::ViewCreatedSignal>());
     // A signal bound for the main context only is not visible to the second one.
-    engine::LogCapture capture;
+    base::LogCapture capture;
     EXPECT_FALSE(second.Injection().Get<framework::SystemMessageToChatSignal>());
     EXPECT_TRUE(Get<framework::SystemMessageToChatSignal>());
 }
@@ -121,8 +141,9 @@ TEST_F(StartupTest, LanguageSettingBecomesTheRequestedLanguage) {
         framework::SOManager::TarvelinLanguage setting;
         engine::SystemLanguage expected;
     };
-    for (const Case& c : {Case{framework::SOManager::TarvelinLanguage::Turkish, engine::SystemLanguage::Turkish},
-                          Case{framework::SOManager::TarvelinLanguage::English, engine::SystemLanguage::English}}) {
+    for (const Case& c :
+         {Case{framework::SOManager::TarvelinLanguage::Turkish, engine::SystemLanguage::Turkish},
+          Case{framework::SOManager::TarvelinLanguage::English, engine::SystemLanguage::English}}) {
         inject::Context::ResetRootForTests();
         if (auto* root = scene.FindByName("Bootstrap")) scene.Destroy(root);
         ClientSceneSettings settings;

@@ -7,10 +7,10 @@
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
-#include "signin/ISigninStorage.h"
 #include "framework/AlertView.h"
 #include "framework/SystemSignals.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
+#include "signin/ISigninStorage.h"
 
 namespace kolvar::app::testing {
 namespace {
@@ -29,12 +29,17 @@ protected:
         withRenderer = false;
         ClientFixture::SetUp();
         Build();
-        quiet = std::make_unique<engine::LogCapture>();
-        Get<framework::SystemMessageSignal>()->AddListener([this](const std::string& m) { out.messages.push_back(m); });
-        Get<framework::SystemMessageToChatSignal>()->AddListener([this](const std::string& m) { out.chat.push_back(m); });
+        quiet = std::make_unique<base::LogCapture>();
+        Get<framework::SystemMessageSignal>()->AddListener(
+            [this](const std::string& m) { out.messages.push_back(m); });
+        Get<framework::SystemMessageToChatSignal>()->AddListener(
+            [this](const std::string& m) { out.chat.push_back(m); });
         Get<framework::SystemMessageToGameSignal>()->AddListener(
-            [this](int32_t code, const std::string& m) { out.game.push_back(std::to_string(code) + ":" + m); });
-        Get<framework::ShowAlertSignal>()->AddListener([this](const framework::AlertVOPtr& a) { out.alerts.push_back(a); });
+            [this](int32_t code, const std::string& m) {
+                out.game.push_back(std::to_string(code) + ":" + m);
+            });
+        Get<framework::ShowAlertSignal>()->AddListener(
+            [this](const framework::AlertVOPtr& a) { out.alerts.push_back(a); });
         framework::Platform::Current().browser = &browser;
         views = Get<framework::IViewManagerService>();
     }
@@ -50,7 +55,7 @@ protected:
         ASSERT_TRUE(alert && alert->Buttons && !alert->Buttons->empty());
         if (alert->Buttons->front().OnClicked) alert->Buttons->front().OnClicked();
     }
-    std::unique_ptr<engine::LogCapture> quiet;
+    std::unique_ptr<base::LogCapture> quiet;
     Outcome out;
     standins::RecordingBrowserOpener browser;
     std::shared_ptr<framework::IViewManagerService> views;
@@ -82,10 +87,32 @@ TEST_F(SystemMessageTest, TypeThenCodeThenEcodeDecide) {
         size_t alertsNow;
     };
     const std::vector<Case> cases = {
-        {"chat wins over ecode", [](auto& o) { o.PutUtfString("type", "chat"); o.PutInt("ecode", 1); }, {"m"}, {}, 0},
-        {"other type only the message", [](auto& o) { o.PutUtfString("type", "lobby"); }, {}, {}, 0},
-        {"code for a game", [](auto& o) { o.PutInt("code", 7); o.PutInt("ecode", 3); }, {}, {"7:m"}, 0},
-        {"ecode 5 keeps the error for the sign-in screen", [](auto& o) { o.PutInt("ecode", 5); }, {}, {}, 0},
+        {"chat wins over ecode",
+         [](auto& o) {
+             o.PutUtfString("type", "chat");
+             o.PutInt("ecode", 1);
+         },
+         {"m"},
+         {},
+         0},
+        {"other type only the message",
+         [](auto& o) { o.PutUtfString("type", "lobby"); },
+         {},
+         {},
+         0},
+        {"code for a game",
+         [](auto& o) {
+             o.PutInt("code", 7);
+             o.PutInt("ecode", 3);
+         },
+         {},
+         {"7:m"},
+         0},
+        {"ecode 5 keeps the error for the sign-in screen",
+         [](auto& o) { o.PutInt("ecode", 5); },
+         {},
+         {},
+         0},
         {"unknown ecode", [](auto& o) { o.PutInt("ecode", 9); }, {}, {}, 0},
         {"ecode 3 refusal", [](auto& o) { o.PutInt("ecode", 3); }, {}, {}, 1},
     };
@@ -106,7 +133,8 @@ TEST_F(SystemMessageTest, TypeThenCodeThenEcodeDecide) {
 
 TEST_F(SystemMessageTest, PlainNoticeClosesThePreviousAndShowsAfterATenthOfASecond) {
     std::vector<std::string> closed;
-    Get<framework::DestroyAlertViewWithIdSignal>()->AddListener([&](const std::string& id) { closed.push_back(id); });
+    Get<framework::DestroyAlertViewWithIdSignal>()->AddListener(
+        [&](const std::string& id) { closed.push_back(id); });
     views->Get<framework::LoadingView>(true);
     Send("$SM", Message("  Bakım var  "));
     EXPECT_EQ(closed, std::vector<std::string>{"SystemMessage"});
@@ -130,7 +158,8 @@ TEST_F(SystemMessageTest, StoreOffersPickTheTab) {
         framework::SOManager::TarvelinPurchaseTab tab;
     };
     using Tab = framework::SOManager::TarvelinPurchaseTab;
-    for (const Case& c : {Case{1, Tab::Chip}, Case{2, Tab::Gem}, Case{3, Tab::Vip}, Case{4, Tab::GoldVip}}) {
+    for (const Case& c :
+         {Case{1, Tab::Chip}, Case{2, Tab::Gem}, Case{3, Tab::Vip}, Case{4, Tab::GoldVip}}) {
         out = {};
         framework::SOManager::purchaseTab = Tab::Chip;
         if (c.tab == Tab::Chip) framework::SOManager::purchaseTab = Tab::Vip;
@@ -141,7 +170,8 @@ TEST_F(SystemMessageTest, StoreOffersPickTheTab) {
         ASSERT_EQ(out.alerts.size(), 1u);
         EXPECT_EQ(out.alerts[0]->Store, c.store);
         EXPECT_EQ(framework::SOManager::purchaseTab, c.tab);
-        EXPECT_EQ(out.alerts[0]->Buttons->front().Color, framework::AlertButtonVO::AlertButtonColor::Green);
+        EXPECT_EQ(out.alerts[0]->Buttons->front().Color,
+                  framework::AlertButtonVO::AlertButtonColor::Green);
     }
     framework::SOManager::purchaseTab = Tab::Vip;
 }
@@ -151,8 +181,9 @@ TEST_F(SystemMessageTest, UpdateAddressIsOpenedOnlyWhenItIsAWebAddress) {
         const char* url;
         bool opened;
     };
-    for (const Case& c : {Case{"https://example.org/update", true}, Case{"http://example.org/u", true},
-                          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"https://example.org/update", true}, Case{"http://example.org/u", true},
+          Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}, Case{"", false}}) {
         SCOPED_TRACE(c.url);
         out = {};
         browser.opened.clear();
@@ -202,7 +233,8 @@ TEST_F(SystemMessageTest, FormOutcomes) {
     auto mailed = Message("x");
     mailed->PutInt("ecode", 4);
     Send("$SM", mailed);
-    EXPECT_EQ(out.alerts.back()->Text, "Your password reset details were sent to your e-mail address.");
+    EXPECT_EQ(out.alerts.back()->Text,
+              "Your password reset details were sent to your e-mail address.");
     Press(out.alerts.back());
     EXPECT_EQ(disconnects, 2);
 }

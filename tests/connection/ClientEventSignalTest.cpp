@@ -3,7 +3,7 @@
 #include <map>
 
 #include "ConnectionFixture.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::connection::test {
 namespace {
@@ -97,53 +97,67 @@ TEST_F(ConnectionClientEvents, EachEventRaisesExactlyItsSignal) {
 
 TEST_F(ConnectionClientEvents, SignalsCarryTheEventsValues) {
     std::vector<std::string> seen;
-    Signal<SmartFoxLoginErrorSignal>()->AddListener([&](std::int16_t code, const std::string& message, const EventPtr& e) {
-        seen.push_back("login error " + std::to_string(code) + " " + message + " " + e->Type);
-    });
-    Signal<SmartFoxRoomJoinErrorSignal>()->AddListener([&](std::int16_t code, const std::string& message, const EventPtr&) {
-        seen.push_back("join error " + std::to_string(code) + " " + message);
-    });
-    Signal<SmartFoxPingPongSignal>()->AddListener([&](std::int32_t lag, const EventPtr&) {
-        seen.push_back("lag " + std::to_string(lag));
-    });
+    Signal<SmartFoxLoginErrorSignal>()->AddListener(
+        [&](std::int16_t code, const std::string& message, const EventPtr& e) {
+            seen.push_back("login error " + std::to_string(code) + " " + message + " " + e->Type);
+        });
+    Signal<SmartFoxRoomJoinErrorSignal>()->AddListener(
+        [&](std::int16_t code, const std::string& message, const EventPtr&) {
+            seen.push_back("join error " + std::to_string(code) + " " + message);
+        });
+    Signal<SmartFoxPingPongSignal>()->AddListener(
+        [&](std::int32_t lag, const EventPtr&) { seen.push_back("lag " + std::to_string(lag)); });
     Signal<SmartFoxInvitationReplySignal>()->AddListener(
         [&](const UserPtr& invitee, std::int32_t reply, const SFSObjectPtr& data, const EventPtr&) {
-            seen.push_back("reply " + invitee->Name() + " " + std::to_string(reply) + (data ? " data" : " none"));
+            seen.push_back("reply " + invitee->Name() + " " + std::to_string(reply) +
+                           (data ? " data" : " none"));
         });
-    Signal<SmartFoxConnectionLostSignal>()->AddListener([&](const std::string& reason, const EventPtr& e) {
-        seen.push_back("lost " + reason + " " + e->GetString("reason"));
-    });
-    Signal<SmartFoxConnectionResultSignal>()->AddListener([&](bool ok, float seconds, const EventPtr&) {
-        seen.push_back(std::string("connected ") + (ok ? "yes" : "no") + (seconds >= 0 ? " after" : " before"));
-    });
+    Signal<SmartFoxConnectionLostSignal>()->AddListener(
+        [&](const std::string& reason, const EventPtr& e) {
+            seen.push_back("lost " + reason + " " + e->GetString("reason"));
+        });
+    Signal<SmartFoxConnectionResultSignal>()->AddListener(
+        [&](bool ok, float seconds, const EventPtr&) {
+            seen.push_back(std::string("connected ") + (ok ? "yes" : "no") +
+                           (seconds >= 0 ? " after" : " before"));
+        });
     Signal<SmartFoxRoomGroupSubscribeSignal>()->AddListener(
         [&](const std::string& group, const std::vector<RoomPtr>& rooms, const EventPtr&) {
             seen.push_back("subscribed " + group + " " + std::to_string(rooms.size()));
         });
-    service->HandleEvent(MakeEvent(Ev::kLoginError, {{"errorCode", std::int64_t{4}}, {"errorMessage", "banned"}}));
-    service->HandleEvent(MakeEvent(Ev::kRoomJoinError, {{"errorCode", std::int64_t{32}}, {"errorMessage", "full"}}));
+    service->HandleEvent(
+        MakeEvent(Ev::kLoginError, {{"errorCode", std::int64_t{4}}, {"errorMessage", "banned"}}));
+    service->HandleEvent(
+        MakeEvent(Ev::kRoomJoinError, {{"errorCode", std::int64_t{32}}, {"errorMessage", "full"}}));
     service->HandleEvent(MakeEvent(Ev::kPingPong, {{"lagValue", std::int64_t{87}}}));
-    service->HandleEvent(MakeEvent(Ev::kInvitationReply, {{"invitee", MakeUser(3, "100003")}, {"reply", std::int64_t{1}}}));
-    service->HandleEvent(MakeEvent(Ev::kConnection, {{"success", false}}));
     service->HandleEvent(MakeEvent(
-        Ev::kRoomGroupSubscribe,
-        {{"groupId", "hanvesk"}, {"newRooms", std::vector<RoomPtr>{MakeRoom(1, "hanvesk", "hanvesk", false), MakeRoom(2, "T2", "hanvesk", true)}}}));
+        Ev::kInvitationReply, {{"invitee", MakeUser(3, "100003")}, {"reply", std::int64_t{1}}}));
+    service->HandleEvent(MakeEvent(Ev::kConnection, {{"success", false}}));
+    service->HandleEvent(
+        MakeEvent(Ev::kRoomGroupSubscribe,
+                  {{"groupId", "hanvesk"},
+                   {"newRooms", std::vector<RoomPtr>{MakeRoom(1, "hanvesk", "hanvesk", false),
+                                                     MakeRoom(2, "T2", "hanvesk", true)}}}));
     service->HandleEvent(MakeEvent(Ev::kConnectionLost, {{"reason", "idle"}}));
-    EXPECT_EQ(seen, (std::vector<std::string>{"login error 4 banned loginError", "join error 32 full", "lag 87",
-                                              "reply 100003 1 none", "connected no after", "subscribed hanvesk 2",
-                                              "lost idle idle"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"login error 4 banned loginError", "join error 32 full",
+                                        "lag 87", "reply 100003 1 none", "connected no after",
+                                        "subscribed hanvesk 2", "lost idle idle"}));
 }
 
 TEST_F(ConnectionClientEvents, EmptyChangedNameListsRaiseNothing) {
     CountAll();
     auto room = std::make_shared<Room>(3, "T1", "caylakvesk");
-    service->HandleEvent(MakeEvent(Ev::kUserVariablesUpdate, {{"user", MakeUser(1, "1")}, {"changedVars", Names{}}}));
-    service->HandleEvent(MakeEvent(Ev::kRoomVariablesUpdate, {{"room", room}, {"changedVars", Names{}}}));
+    service->HandleEvent(MakeEvent(Ev::kUserVariablesUpdate,
+                                   {{"user", MakeUser(1, "1")}, {"changedVars", Names{}}}));
+    service->HandleEvent(
+        MakeEvent(Ev::kRoomVariablesUpdate, {{"room", room}, {"changedVars", Names{}}}));
     EXPECT_TRUE(raised.empty());
     Names received;
     Signal<SmartFoxRoomVariablesUpdateSignal>()->AddListener(
         [&](const RoomPtr&, const Names& names, const EventPtr&) { received = names; });
-    service->HandleEvent(MakeEvent(Ev::kRoomVariablesUpdate, {{"room", room}, {"changedVars", Names{"slot2", "CKP"}}}));
+    service->HandleEvent(MakeEvent(Ev::kRoomVariablesUpdate,
+                                   {{"room", room}, {"changedVars", Names{"slot2", "CKP"}}}));
     EXPECT_EQ(received, (Names{"slot2", "CKP"}));
 }
 
@@ -152,15 +166,20 @@ TEST_F(ConnectionClientEvents, MissingValuesAreStoodInAsTheSignalsPromise) {
     UserPtr publicSender;
     SFSObjectPtr adminData, privateData = SFSObject::NewInstance(), extensionParams;
     Signal<SmartFoxPublicMessageSignal>()->AddListener(
-        [&](const RoomPtr&, const UserPtr& sender, const std::string&, const EventPtr&) { publicSender = sender; });
-    Signal<SmartFoxAdminMessageSignal>()->AddListener(
-        [&](const UserPtr&, const std::string&, const SFSObjectPtr& d, const EventPtr&) { adminData = d; });
-    Signal<SmartFoxPrivateMessageSignal>()->AddListener(
-        [&](const UserPtr&, const std::string&, const SFSObjectPtr& d, const EventPtr&) { privateData = d; });
+        [&](const RoomPtr&, const UserPtr& sender, const std::string&, const EventPtr&) {
+            publicSender = sender;
+        });
+    Signal<SmartFoxAdminMessageSignal>()->AddListener([&](const UserPtr&, const std::string&,
+                                                          const SFSObjectPtr& d,
+                                                          const EventPtr&) { adminData = d; });
+    Signal<SmartFoxPrivateMessageSignal>()->AddListener([&](const UserPtr&, const std::string&,
+                                                            const SFSObjectPtr& d,
+                                                            const EventPtr&) { privateData = d; });
     Signal<SmartFoxExtensionResponseSignal>()->AddListener(
         [&](const std::string&, const SFSObjectPtr& p, const EventPtr&) { extensionParams = p; });
 
-    service->HandleEvent(MakeEvent(Ev::kPublicMessage, {{"sender", MakeUser(0, "")}, {"message", "selam"}}));
+    service->HandleEvent(
+        MakeEvent(Ev::kPublicMessage, {{"sender", MakeUser(0, "")}, {"message", "selam"}}));
     EXPECT_EQ(publicSender, service->Me()) << "a nameless sender is the signed-in user";
     publicSender.reset();
     service->HandleEvent(MakeEvent(Ev::kPublicMessage, {{"message", "selam"}}));
@@ -256,7 +275,8 @@ TEST_F(ConnectionClientEvents, TheSharedStateIsTheConnectionsOwn) {
     framework::SOManager::Reset();
     EXPECT_TRUE(ConnectionState::joinedGroup.empty());
     EXPECT_EQ(framework::SOManager::Client.get(), &service->Client());
-    EXPECT_EQ(framework::SOManager::SmartFoxService.get(), static_cast<void*>(static_cast<ISmartFoxService*>(service.get())));
+    EXPECT_EQ(framework::SOManager::SmartFoxService.get(),
+              static_cast<void*>(static_cast<ISmartFoxService*>(service.get())));
 }
 
 TEST_F(ConnectionClientEvents, DisablingThePumpObjectReenablesItHalfASecondLater) {

@@ -19,7 +19,8 @@
 namespace kolvar::connection::test {
 
 // A room as the server would describe it (the game flag only comes that way).
-inline gameserver::RoomPtr MakeRoom(std::int32_t id, const std::string& name, const std::string& group, bool game,
+inline gameserver::RoomPtr MakeRoom(std::int32_t id, const std::string& name,
+                                    const std::string& group, bool game,
                                     std::int16_t maxUsers = 2) {
     auto array = gameserver::SFSArray::NewInstance();
     array->AddInt(id);
@@ -50,7 +51,8 @@ struct ConnectionFixture : ::testing::Test {
     // Extra wiring after the connection's (e.g. a probe at the end of the response sequence).
     virtual void MoreBindings(inject::CommandBinder&, inject::InjectionBinder&) {}
     // Other configure functions of the main context (e.g. the pictures').
-    virtual void MoreWiring(inject::CommandBinder&, inject::InjectionBinder&, inject::MediationBinder&) {}
+    virtual void MoreWiring(inject::CommandBinder&, inject::InjectionBinder&,
+                            inject::MediationBinder&) {}
 
     void SetUp() override {
         inject::Context::ResetRootForTests();
@@ -60,17 +62,19 @@ struct ConnectionFixture : ::testing::Test {
         login = std::make_shared<DevelopmentLoginService>();
         host = std::make_shared<ConnectionHostValues>();
         context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       [this](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) {
-                           i.BindValue<signin::IConfigLoaderService>(config, inject::Sharing::Shared);
-                           i.BindValue<signin::ILoginService>(login, inject::Sharing::Shared);
-                           i.BindValue<IConnectionHost>(host, inject::Sharing::Shared);
-                           SmartFoxServiceConfig::Configure(c, i, m);
-                           SmartFoxServiceConfig::BindMainContextCommands(c);
-                           MoreBindings(c, i);
-                           MoreWiring(c, i, m);
-                       }});
-        service = std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
+            *root, std::vector<inject::ConfigureFn>{[this](inject::CommandBinder& c,
+                                                           inject::InjectionBinder& i,
+                                                           inject::MediationBinder& m) {
+                i.BindValue<signin::IConfigLoaderService>(config, inject::Sharing::Shared);
+                i.BindValue<signin::ILoginService>(login, inject::Sharing::Shared);
+                i.BindValue<IConnectionHost>(host, inject::Sharing::Shared);
+                SmartFoxServiceConfig::Configure(c, i, m);
+                SmartFoxServiceConfig::BindMainContextCommands(c);
+                MoreBindings(c, i);
+                MoreWiring(c, i, m);
+            }});
+        service =
+            std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
         rooms = context->Injection().Get<IRoomService>();
     }
     void TearDown() override {

@@ -23,7 +23,8 @@ TEST_F(ConnectionLoss, ScreensGoAtOnceAndOneSplashComesAfterTheFramePlusATenth) 
     loop.Tick(1.0 / 60);
     for (const char* reason : {"manual", "kick"}) {  // the reason does not change the road
         screens->calls.clear();
-        service->HandleEvent(gameserver::MakeEvent(gameserver::EventType::kConnectionLost, {{"reason", reason}}));
+        service->HandleEvent(
+            gameserver::MakeEvent(gameserver::EventType::kConnectionLost, {{"reason", reason}}));
         EXPECT_EQ(screens->calls, (std::vector<std::string>{"destroy all"}));
         loop.Advance(0.05);
         EXPECT_EQ(screens->calls.size(), 1u);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "connection/ConnectionState.h"
 #include "connection/ProfilePictureConfig.h"
 #include "connection/ProfilePictureService.h"
-#include "connection/ConnectionState.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
 #include "platform/inject/Context.h"
@@ -25,14 +25,16 @@ struct FakeDownload : IPictureDownload {
 
 struct FakeDownloader : IPictureDownloader {
     std::vector<std::pair<std::string, std::shared_ptr<FakeDownload>>> started;
-    std::shared_ptr<IPictureDownload> Get(const std::string& url, std::size_t maxBytes, double timeout) override {
+    std::shared_ptr<IPictureDownload> Get(const std::string& url, std::size_t maxBytes,
+                                          double timeout) override {
         EXPECT_EQ(maxBytes, 2u * 1024 * 1024);
         EXPECT_EQ(timeout, 20.0);
         started.emplace_back(url, std::make_shared<FakeDownload>());
         return started.back().second;
     }
     // Completes the running download with a picture ("PIC" bytes) or as told.
-    void Finish(size_t index, std::vector<std::uint8_t> bytes = {'P', 'I', 'C'}, std::string error = "") {
+    void Finish(size_t index, std::vector<std::uint8_t> bytes = {'P', 'I', 'C'},
+                std::string error = "") {
         auto& d = *started.at(index).second;
         d.bytes = std::move(bytes);
         d.error = std::move(error);
@@ -42,7 +44,8 @@ struct FakeDownloader : IPictureDownloader {
 
 // "PIC..." decodes to a 1x1 texture; anything else fails.
 struct FakeDecoder : engine::IImageDecoder {
-    std::shared_ptr<engine::Texture> Decode(std::span<const uint8_t> bytes, std::string& error) override {
+    std::shared_ptr<engine::Texture> Decode(std::span<const uint8_t> bytes,
+                                            std::string& error) override {
         if (bytes.size() >= 3 && bytes[0] == 'P') return engine::Texture::Filled(1, 1, 0xffffffff);
         error = "not a picture";
         return nullptr;
@@ -60,13 +63,16 @@ struct ConnectionPictures : ::testing::Test {
     void SetUp() override {
         inject::Context::ResetRootForTests();
         context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       [this](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) {
-                           i.BindValue<IPictureDownloader>(downloader, inject::Sharing::Shared);
-                           i.BindValue<engine::IImageDecoder>(std::make_shared<FakeDecoder>(), inject::Sharing::Shared);
-                           ProfilePictureConfig::Configure(c, i, m);
-                       }});
-        pictures = std::static_pointer_cast<ProfilePictureService>(context->Injection().Get<IProfilePictureService>());
+            *root, std::vector<inject::ConfigureFn>{[this](inject::CommandBinder& c,
+                                                           inject::InjectionBinder& i,
+                                                           inject::MediationBinder& m) {
+                i.BindValue<IPictureDownloader>(downloader, inject::Sharing::Shared);
+                i.BindValue<engine::IImageDecoder>(std::make_shared<FakeDecoder>(),
+                                                   inject::Sharing::Shared);
+                ProfilePictureConfig::Configure(c, i, m);
+            }});
+        pictures = std::static_pointer_cast<ProfilePictureService>(
+            context->Injection().Get<IProfilePictureService>());
     }
     void TearDown() override {
         context.reset();
@@ -125,7 +131,9 @@ TEST_F(ConnectionPictures, OneAtATimeInRequestOrderAndCachedAfterwards) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(b->State(), inject::PromiseState::Resolved);
     bool resolvedInside = false;
-    pictures->Load(std::string("http://h/a.png"))->Then([&](const auto&) { resolvedInside = true; });
+    pictures->Load(std::string("http://h/a.png"))->Then([&](const auto&) {
+        resolvedInside = true;
+    });
     EXPECT_TRUE(resolvedInside) << "a cached address resolves before Load returns";
 }
 
@@ -135,12 +143,19 @@ TEST_F(ConnectionPictures, FailuresFailTheirOwnPromiseAndTheQueueMovesOn) {
         std::function<void(FakeDownloader&)> finish;
     } cases[] = {
         {"transport error", [](FakeDownloader& d) { d.Finish(1, {}, "Connection refused"); }},
-        {"not found", [](FakeDownloader& d) {
+        {"not found",
+         [](FakeDownloader& d) {
              d.started.at(1).second->status = 404;
              d.Finish(1);
          }},
-        {"too large", [](FakeDownloader& d) { d.Finish(1, std::vector<std::uint8_t>(2 * 1024 * 1024 + 1, 'P')); }},
-        {"corrupt", [](FakeDownloader& d) { d.Finish(1, {'J', 'U', 'N', 'K'}); }},
+        {"too large",
+         [](FakeDownloader& d) {
+             d.Finish(1, std::vector<std::uint8_t>(2 * 1024 * 1024 + 1, 'P'));
+         }},
+        {"corrupt",
+         [](FakeDownloader& d) {
+             d.Finish(1, {'J', 'U', 'N', 'K'});
+         }},
         {"stalled", [](FakeDownloader&) {}},
     };
     int n = 0;
@@ -164,7 +179,8 @@ TEST_F(ConnectionPictures, FailuresFailTheirOwnPromiseAndTheQueueMovesOn) {
         loop.Advance(0.1);
         EXPECT_EQ(p3->State(), inject::PromiseState::Resolved);
     }
-    EXPECT_TRUE(downloader->started.at(1).second->done == false && downloader->started.at(1).second->aborted)
+    EXPECT_TRUE(downloader->started.at(1).second->done == false &&
+                downloader->started.at(1).second->aborted)
         << "the stalled transfer was abandoned";
 }
 

@@ -12,8 +12,8 @@ using gameserver::SFSObject;
 using gameserver::Variable;
 namespace Ev = gameserver::EventType;
 
-std::vector<std::string> probed;        // responses that passed the whole main sequence
-std::vector<std::string> cardGameSaw;   // responses the other context's sequence saw
+std::vector<std::string> probed;       // responses that passed the whole main sequence
+std::vector<std::string> cardGameSaw;  // responses the other context's sequence saw
 
 class ProbeCommand : public ResponseCommand {
 public:
@@ -35,9 +35,11 @@ struct ConnectionResponseSequence : ConnectionFixture {
         ConnectionFixture::SetUp();
     }
     void Respond(const std::string& command, SFSObjectPtr params) {
-        service->HandleEvent(MakeEvent(Ev::kExtensionResponse, {{"cmd", command}, {"params", params}}));
+        service->HandleEvent(
+            MakeEvent(Ev::kExtensionResponse, {{"cmd", command}, {"params", params}}));
     }
-    static SFSObjectPtr Params(std::initializer_list<std::pair<const char*, std::string>> strings = {}) {
+    static SFSObjectPtr Params(
+        std::initializer_list<std::pair<const char*, std::string>> strings = {}) {
         auto p = SFSObject::NewInstance();
         for (auto& [k, v] : strings) p->PutUtfString(k, v);
         return p;
@@ -96,8 +98,8 @@ TEST_F(ConnectionResponseSequence, EmailAnswerIsKeptAndAMissingKeyLeavesItUnset)
 TEST_F(ConnectionResponseSequence, SettingsAnswerReplacesTheRecord) {
     auto settings = SFSObject::NewInstance();
     settings->PutInt("sound", 1);
-    service->HandleEvent(
-        MakeEvent(Ev::kLogin, {{"user", MakeUser(7, "100007", {Variable::Object("settings", settings)})}}));
+    service->HandleEvent(MakeEvent(
+        Ev::kLogin, {{"user", MakeUser(7, "100007", {Variable::Object("settings", settings)})}}));
     auto answer = SFSObject::NewInstance();
     answer->PutInt("sound", 0);
     answer->PutUtfString("nickColor", "#112233");
@@ -163,9 +165,11 @@ TEST_F(ConnectionResponseSequence, SalonListAnswerMergesIntoTheRoomService) {
 
 TEST_F(ConnectionResponseSequence, TheCardGamesSequenceRunsAfterInItsOwnContext) {
     engine::SceneObject* gameRoot = scene.CreateObject("KolvarContext");
-    inject::Context cardGame(*gameRoot, {[](inject::CommandBinder& c, inject::InjectionBinder&, inject::MediationBinder&) {
-                                 c.Bind<SmartFoxExtensionResponseSignal, CardGameProbeCommand>(inject::BindingKind::Sequence);
-                             }});
+    inject::Context cardGame(*gameRoot, {[](inject::CommandBinder& c, inject::InjectionBinder&,
+                                            inject::MediationBinder&) {
+        c.Bind<SmartFoxExtensionResponseSignal, CardGameProbeCommand>(
+            inject::BindingKind::Sequence);
+    }});
     Respond("$SM", Params());  // ends the main sequence
     Respond("$PC", Params());
     EXPECT_EQ(probed, (std::vector<std::string>{"$PC"}));

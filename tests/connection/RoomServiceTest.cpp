@@ -39,7 +39,8 @@ public:
     bool IsItMe(const UserPtr& user) const override { return user && user->Name() == me->Name(); }
     bool IsItMe(const std::string& name) const override { return name == me->Name(); }
     bool IsItMe(std::int32_t id) const override { return id == me->Id(); }
-    void PurchaseCompleted(const std::string&, const std::string&, const std::optional<std::string>&,
+    void PurchaseCompleted(const std::string&, const std::string&,
+                           const std::optional<std::string>&,
                            const std::optional<std::string>&) override {}
     void Send(Request request, SmartFoxQueueType queue) override {
         EXPECT_EQ(queue, SmartFoxQueueType::NONE);
@@ -47,7 +48,8 @@ public:
     }
     void ProcessEvents() override {}
 
-    std::shared_ptr<gameserver::GameServerClient> client = std::make_shared<gameserver::GameServerClient>();
+    std::shared_ptr<gameserver::GameServerClient> client =
+        std::make_shared<gameserver::GameServerClient>();
     UserPtr me = MakeUser(7, "100007");
     std::vector<Request> sent;
 };
@@ -61,20 +63,28 @@ std::string Describe(const Request& request) {
             for (const auto& key : e->params->Keys()) {
                 line += " " + key + "=";
                 switch (e->params->GetType(key).value_or(gameserver::SFSDataType::Null)) {
-                    case gameserver::SFSDataType::Bool: line += e->params->GetBool(key) ? "1" : "0"; break;
-                    case gameserver::SFSDataType::Int: line += std::to_string(e->params->GetInt(key)); break;
-                    default: line += e->params->GetUtfString(key);
+                    case gameserver::SFSDataType::Bool:
+                        line += e->params->GetBool(key) ? "1" : "0";
+                        break;
+                    case gameserver::SFSDataType::Int:
+                        line += std::to_string(e->params->GetInt(key));
+                        break;
+                    default:
+                        line += e->params->GetUtfString(key);
                 }
             }
         return line;
     }
-    if (auto* s = std::get_if<gameserver::SubscribeRoomGroupRequest>(&request)) return "subscribe " + s->groupId;
-    if (auto* u = std::get_if<gameserver::UnsubscribeRoomGroupRequest>(&request)) return "unsubscribe " + u->groupId;
+    if (auto* s = std::get_if<gameserver::SubscribeRoomGroupRequest>(&request))
+        return "subscribe " + s->groupId;
+    if (auto* u = std::get_if<gameserver::UnsubscribeRoomGroupRequest>(&request))
+        return "unsubscribe " + u->groupId;
     if (auto* j = std::get_if<gameserver::JoinRoomRequest>(&request)) return "join " + j->roomName;
-    if (auto* l = std::get_if<gameserver::LeaveRoomRequest>(&request)) return "leave " + (l->room ? l->room->Name() : "");
+    if (auto* l = std::get_if<gameserver::LeaveRoomRequest>(&request))
+        return "leave " + (l->room ? l->room->Name() : "");
     if (auto* i = std::get_if<gameserver::InviteUsersRequest>(&request))
-        return "invite " + i->invitees.at(0)->Name() + " " + std::to_string(i->secondsForAnswer) + " " +
-               i->params->GetUtfString("roomName");
+        return "invite " + i->invitees.at(0)->Name() + " " + std::to_string(i->secondsForAnswer) +
+               " " + i->params->GetUtfString("roomName");
     if (auto* r = std::get_if<gameserver::InvitationReplyRequest>(&request))
         return "reply " + std::to_string(r->reply) + " " + r->params->GetUtfString("roomName");
     return "other";
@@ -83,7 +93,8 @@ std::string Describe(const Request& request) {
 struct ConnectionRooms : ::testing::Test {
     engine::Scene scene;
     engine::SceneObject* root = scene.CreateObject("Bootstrap");
-    std::shared_ptr<RecordingSmartFoxService> smartFox = std::make_shared<RecordingSmartFoxService>();
+    std::shared_ptr<RecordingSmartFoxService> smartFox =
+        std::make_shared<RecordingSmartFoxService>();
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<IRoomService> rooms;
 
@@ -91,19 +102,25 @@ struct ConnectionRooms : ::testing::Test {
         inject::Context::ResetRootForTests();
         ConnectionState::ResetAllForTests();
         context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       [this](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder&) {
-                           using inject::Sharing;
-                           i.BindValue<ISmartFoxService>(smartFox, Sharing::Shared);
-                           i.BindSingleton<IRoomService, RoomService>(Sharing::Shared);
-                           for (auto bind : {&BindSignal<SmartFoxExtensionResponseSignal>, &BindSignal<SmartFoxRoomsUpdatedSignal>,
-                                             &BindSignal<SmartFoxJoinRoomStartedSignal>, &BindSignal<SmartFoxRoomJoinSignal>,
-                                             &BindSignal<SmartFoxUserEnterRoomSignal>, &BindSignal<SmartFoxRoomGroupSubscribeSignal>,
-                                             &BindSignal<SmartFoxUserExitRoomSignal>, &BindSignal<SmartFoxRoomRemoveSignal>,
-                                             &BindSignal<SmartFoxRoomGroupUnsubscribeSignal>, &BindSignal<SmartFoxConnectionLostSignal>})
-                               bind(i);
-                           c.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>();
-                       }});
+            *root, std::vector<inject::ConfigureFn>{[this](inject::CommandBinder& c,
+                                                           inject::InjectionBinder& i,
+                                                           inject::MediationBinder&) {
+                using inject::Sharing;
+                i.BindValue<ISmartFoxService>(smartFox, Sharing::Shared);
+                i.BindSingleton<IRoomService, RoomService>(Sharing::Shared);
+                for (auto bind :
+                     {&BindSignal<SmartFoxExtensionResponseSignal>,
+                      &BindSignal<SmartFoxRoomsUpdatedSignal>,
+                      &BindSignal<SmartFoxJoinRoomStartedSignal>,
+                      &BindSignal<SmartFoxRoomJoinSignal>, &BindSignal<SmartFoxUserEnterRoomSignal>,
+                      &BindSignal<SmartFoxRoomGroupSubscribeSignal>,
+                      &BindSignal<SmartFoxUserExitRoomSignal>,
+                      &BindSignal<SmartFoxRoomRemoveSignal>,
+                      &BindSignal<SmartFoxRoomGroupUnsubscribeSignal>,
+                      &BindSignal<SmartFoxConnectionLostSignal>})
+                    bind(i);
+                c.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>();
+            }});
         ConnectionState::SmartFoxService = smartFox;
         rooms = context->Injection().Get<IRoomService>();
     }
@@ -167,13 +184,16 @@ TEST_F(ConnectionRooms, RequestParameters) {
     } cases[] = {
         {[](IRoomService& r) { r.JoinGame("T12", 0); }, {"ext $JR roomId=T12 isSpectator=1"}},
         {[](IRoomService& r) { r.JoinGame("T12", -1); }, {"ext $JR roomId=T12 isSpectator=1"}},
-        {[](IRoomService& r) { r.JoinGame("T12", 3); }, {"ext $JR roomId=T12 isSpectator=0 slotId=3"}},
+        {[](IRoomService& r) { r.JoinGame("T12", 3); },
+         {"ext $JR roomId=T12 isSpectator=0 slotId=3"}},
         {[](IRoomService& r) { r.SpectatorToPlayer(2); }, {"ext $STP slotId=2"}},
         {[](IRoomService& r) { r.RequestRooms(); }, {"ext $GL"}},
         {[](IRoomService& r) { r.PlayNow(); }, {"ext $PN"}},
         {[](IRoomService& r) { r.KickUser(std::string("100009")); }, {"ext $KUFG userName=100009"}},
-        {[](IRoomService& r) { r.VoteKick(std::string("100009"), true); }, {"ext $KU response=1 userName=100009"}},
-        {[](IRoomService& r) { r.PauseGame(true, MakeRoom(5, "T5", "A", true)); }, {"ext $GP @T5 isPause=1"}},
+        {[](IRoomService& r) { r.VoteKick(std::string("100009"), true); },
+         {"ext $KU response=1 userName=100009"}},
+        {[](IRoomService& r) { r.PauseGame(true, MakeRoom(5, "T5", "A", true)); },
+         {"ext $GP @T5 isPause=1"}},
         {[](IRoomService& r) { r.PauseGame(true); }, {}},  // no table
         {[](IRoomService& r) { r.JoinRoom("A"); }, {"join A"}},
         {[](IRoomService& r) { r.SubscribeRoom("A"); }, {"subscribe A"}},
@@ -181,7 +201,9 @@ TEST_F(ConnectionRooms, RequestParameters) {
         {[](IRoomService& r) { r.LeaveGame(MakeRoom(2, "A", "A", false)); }, {}},
         {[](IRoomService& r) { r.LeaveRoom(MakeRoom(5, "T5", "A", true)); }, {}},
         {[](IRoomService& r) { r.CreateGame(SFSObject::NewInstance()); }, {}},  // no salon joined
-        {[](IRoomService& r) { r.InviteToGame(MakeRoom(5, "T5", "A", true), MakeUser(9, "100009")); },
+        {[](IRoomService& r) {
+             r.InviteToGame(MakeRoom(5, "T5", "A", true), MakeUser(9, "100009"));
+         },
          {"invite 100009 10 T5"}},
     };
     for (auto& c : cases) {
@@ -241,7 +263,8 @@ TEST_F(ConnectionRooms, LeftRoomInfoRunsTheNavigationExceptForMarkedTablesAndThe
         bool isGame;
         const char* name;
         bool steps;
-    } cases[] = {{true, "T4", true}, {true, "SSA7", false}, {false, "lobby", false}, {false, "A", true}};
+    } cases[] = {
+        {true, "T4", true}, {true, "SSA7", false}, {false, "lobby", false}, {false, "A", true}};
     for (const auto& c : cases) {
         ConnectionState::joinedGameRoom = MakeRoom(4, "T4", "A", true);
         ConnectionState::nextGameType = 5;
@@ -264,7 +287,8 @@ TEST_F(ConnectionRooms, NavigationFromATableInOneSalonToASeatInAnother) {
     EXPECT_EQ(Sent(), (Lines{"leave T1"}));
     LeftRoomInfo(true, "T1");  // the server confirms the table
     EXPECT_EQ(Sent(), (Lines{"unsubscribe A"}));
-    ConnectionState::joinedGroup.clear();  // the unsubscription arrived; the lobby left the salon room
+    ConnectionState::joinedGroup
+        .clear();  // the unsubscription arrived; the lobby left the salon room
     LeftRoomInfo(false, "A");
     EXPECT_EQ(Sent(), (Lines{"subscribe B"}));
     ConnectionState::joinedGroup = "B";  // subscribed; the salon room is joined

@@ -2,7 +2,7 @@
 
 #include "ServerFixture.h"
 #include "connection/UserHelper.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::connection::test {
 namespace {
@@ -25,16 +25,22 @@ struct ConnectionServer : ServerFixture {
 TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
     struct Case {
         const char* name;
-        std::function<void(signin::LoginInfoVO&, DevelopmentLoginService&, ConnectionHostValues&)> set;
+        std::function<void(signin::LoginInfoVO&, DevelopmentLoginService&, ConnectionHostValues&)>
+            set;
         std::vector<std::string> keys;
         Json expected;  // values checked among the parameters
     } cases[] = {
         {"guest, Turkish",
          [](auto& info, auto&, auto&) { info.Password = std::nullopt; },
-         {"isApple", "isFacebook", "isGuest", "guest4fb", "skipPhp", "password", "language", "vesk", "ai", "platform",
-          "version", "dui"},
-         Json{{"isApple", false}, {"isGuest", true}, {"password", "***"}, {"language", "tr"}, {"vesk", true},
-              {"platform", "android"}, {"version", 42}}},
+         {"isApple", "isFacebook", "isGuest", "guest4fb", "skipPhp", "password", "language", "vesk",
+          "ai", "platform", "version", "dui"},
+         Json{{"isApple", false},
+              {"isGuest", true},
+              {"password", "***"},
+              {"language", "tr"},
+              {"vesk", true},
+              {"platform", "android"},
+              {"version", 42}}},
         {"Apple with nothing stored, English",
          [](auto& info, auto&, auto& host) {
              info.IsApple = true;
@@ -42,8 +48,9 @@ TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
              info.Id = "apple-user";
              host.turkish = false;
          },
-         {"isApple", "appleIdToken", "appleDisplayName", "appleEmail", "isFacebook", "isGuest", "guest4fb", "skipPhp",
-          "password", "language", "vesk", "ai", "platform", "version", "dui"},
+         {"isApple", "appleIdToken", "appleDisplayName", "appleEmail", "isFacebook", "isGuest",
+          "guest4fb", "skipPhp", "password", "language", "vesk", "ai", "platform", "version",
+          "dui"},
          Json{{"isApple", true}, {"appleDisplayName", ""}, {"appleEmail", ""}, {"language", "en"}}},
         {"Apple with stored values",
          [](auto& info, auto& login, auto&) {
@@ -54,8 +61,9 @@ TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
              login.appleEmail = "a@example.org";
              login.appleIdToken = "tok";
          },
-         {"isApple", "appleIdToken", "appleDisplayName", "appleEmail", "isFacebook", "isGuest", "guest4fb", "skipPhp",
-          "password", "language", "vesk", "ai", "platform", "version", "dui"},
+         {"isApple", "appleIdToken", "appleDisplayName", "appleEmail", "isFacebook", "isGuest",
+          "guest4fb", "skipPhp", "password", "language", "vesk", "ai", "platform", "version",
+          "dui"},
          Json{{"appleDisplayName", "Ayşe"}, {"appleEmail", "a@example.org"}}},
     };
     for (const auto& c : cases) {
@@ -80,7 +88,8 @@ TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
         std::vector<std::string> keys;
         for (auto it = params.begin(); it != params.end(); ++it) keys.push_back(it.key());
         EXPECT_EQ(keys, c.keys);
-        for (auto it = c.expected.begin(); it != c.expected.end(); ++it) EXPECT_EQ(params[it.key()], it.value()) << it.key();
+        for (auto it = c.expected.begin(); it != c.expected.end(); ++it)
+            EXPECT_EQ(params[it.key()], it.value()) << it.key();
         EXPECT_EQ(p.value("zn", ""), "Kolvar");
         service->Reset();
     }
@@ -90,8 +99,9 @@ TEST_F(ConnectionServer, AHeldLoginGoesOutRightAfterTheConnection) {
     service->Login();
     EXPECT_EQ(service->HeldImmediate(), 1u);
     bool loggedInWhenConnected = true;
-    Signal<SmartFoxConnectionResultSignal>()->AddListener(
-        [&](bool, float, const EventPtr&) { loggedInWhenConnected = service->HeldImmediate() == 0; });
+    Signal<SmartFoxConnectionResultSignal>()->AddListener([&](bool, float, const EventPtr&) {
+        loggedInWhenConnected = service->HeldImmediate() == 0;
+    });
     service->Connect();
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
     EXPECT_FALSE(loggedInWhenConnected) << "flushed after the signal";
@@ -103,10 +113,11 @@ TEST_F(ConnectionServer, AHeldLoginIsGoneAfterAFailedConnection) {
     const auto port = server->GamePort();
     server->Stop();
     config->config->port = port;
-    engine::LogCapture log;
+    base::LogCapture log;
     service->Login();
     bool result = true;
-    Signal<SmartFoxConnectionResultSignal>()->AddListener([&](bool ok, float, const EventPtr&) { result = ok; });
+    Signal<SmartFoxConnectionResultSignal>()->AddListener(
+        [&](bool ok, float, const EventPtr&) { result = ok; });
     service->Connect();
     ASSERT_TRUE(PumpUntil([&] { return !result; }, std::chrono::seconds(15)));
     EXPECT_EQ(service->HeldImmediate(), 0u);
@@ -129,12 +140,13 @@ TEST_F(ConnectionServer, OneLoginIsHeldAndALogOutDropsIt) {
 }
 
 TEST_F(ConnectionServer, ARequestMadeWhileDisconnectedIsNeverSent) {
-    engine::LogCapture log;
+    base::LogCapture log;
     service->Send(gameserver::ExtensionRequest{"$GBU", nullptr, nullptr}, SmartFoxQueueType::NONE);
     EXPECT_TRUE(log.Contains("Queued: NONE"));
     ConnectAndLogin();
     service->Send(gameserver::ExtensionRequest{"$S", nullptr, nullptr}, SmartFoxQueueType::NONE);
-    ASSERT_TRUE(PumpUntil([&] { return Received("$S").size() >= 2; }));  // the login's own and this one
+    ASSERT_TRUE(
+        PumpUntil([&] { return Received("$S").size() >= 2; }));  // the login's own and this one
     EXPECT_TRUE(Received("$GBU").empty());
 }
 
@@ -143,7 +155,7 @@ TEST_F(ConnectionServer, AliveMessagesOnlyWhileConnected) {
     loop.Advance(35);
     ASSERT_TRUE(PumpUntil([&] { return Received("$CT").size() >= 3; }));
     service->Reset();
-    engine::LogCapture log;
+    base::LogCapture log;
     loop.Advance(35);
     PumpUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_EQ(Received("$CT").size(), 3u);
@@ -152,12 +164,14 @@ TEST_F(ConnectionServer, AliveMessagesOnlyWhileConnected) {
 
 TEST_F(ConnectionServer, PauseReportsAndReportsAfterLogin) {
     ConnectAndLogin();
-    ASSERT_TRUE(PumpUntil([&] { return service->Email().has_value(); })) << "the e-mail is asked after login";
+    ASSERT_TRUE(PumpUntil([&] { return service->Email().has_value(); }))
+        << "the e-mail is asked after login";
     EXPECT_EQ(*service->Email(), "");
     scene.SetPaused(true);
     scene.SetPaused(false);
     service->PurchaseCompleted("com.kolvar.client.chips1", "T-1", std::nullopt, std::nullopt);
-    ASSERT_TRUE(PumpUntil([&] { return Received("$OAP").size() == 2 && Received("$MBP").size() == 1; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Received("$OAP").size() == 2 && Received("$MBP").size() == 1; }));
     EXPECT_EQ(Received("$OAP")[0]["p"]["p"]["ps"], true);
     EXPECT_EQ(Received("$OAP")[1]["p"]["p"]["ps"], false);
     const Json purchase = Received("$MBP")[0]["p"]["p"];
@@ -174,14 +188,16 @@ TEST_F(ConnectionServer, SettingsAreSavedAndTheAnswerReplacesThem) {
     service->SaveSettings();
     ASSERT_TRUE(PumpUntil([&] { return !Received("$SUS").empty(); }));
     auto before = service->Settings()->Data;
-    ASSERT_TRUE(PumpUntil([&] { return service->Settings()->Data != before; })) << "the answer replaced the object";
+    ASSERT_TRUE(PumpUntil([&] { return service->Settings()->Data != before; }))
+        << "the answer replaced the object";
     EXPECT_EQ(service->Settings()->NickColor(), "#123456");
 }
 
 TEST_F(ConnectionServer, QuittingTheApplicationDisconnects) {
     ConnectAndLogin();
     std::string reason;
-    Signal<SmartFoxConnectionLostSignal>()->AddListener([&](const std::string& r, const EventPtr&) { reason = r; });
+    Signal<SmartFoxConnectionLostSignal>()->AddListener(
+        [&](const std::string& r, const EventPtr&) { reason = r; });
     scene.Quit();
     ASSERT_TRUE(PumpUntil([&] { return !reason.empty(); }));
     EXPECT_EQ(reason, "manual");
@@ -189,9 +205,9 @@ TEST_F(ConnectionServer, QuittingTheApplicationDisconnects) {
 }
 
 TEST_F(ConnectionServer, SaveSettingsWithoutASettingsObjectSendsNothing) {
-    engine::LogCapture log;
+    base::LogCapture log;
     service->SaveSettings();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no settings object"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Warning, "no settings object"));
     EXPECT_FALSE(log.Contains("Queued"));
 }
 
@@ -205,15 +221,15 @@ TEST_F(ConnectionServer, NoLogLineCarriesTheSignInSecrets) {
     login->info->Id = "apple-id-007";
     login->appleIdToken = "apple-token-xyz";
     login->appleEmail = "hidden@example.org";
-    engine::LogCapture log;
+    base::LogCapture log;
     service->Login();
     service->Connect();
     PumpUntil([&] { return !Received("").empty() || LoginEntry().is_object(); });
     loop.Advance(0.5);
     for (const auto& line : log.Lines())
-        for (const char* secret : {"s3cr3t-pass", "apple-id-007", "apple-token-xyz", "hidden@example.org"})
+        for (const char* secret :
+             {"s3cr3t-pass", "apple-id-007", "apple-token-xyz", "hidden@example.org"})
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
-    
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ using gameserver::SFSObject;
 using gameserver::UserPtr;
 using gameserver::Variable;
 
-UserPtr UserWith(std::vector<Variable> vars, std::int16_t privilege = 0, std::string name = "100001") {
+UserPtr UserWith(std::vector<Variable> vars, std::int16_t privilege = 0,
+                 std::string name = "100001") {
     auto user = MakeUser(1, std::move(name), vars);
     user->SetPrivilegeId(privilege);
     return user;
@@ -28,7 +29,8 @@ TEST(ConnectionUserHelper, RoomNumberFromTheTableName) {
     struct Case {
         std::optional<std::string> roomName;
         int expected;
-    } cases[] = {{"Masa12", 12}, {"T7", 7}, {"abcXYZ", 0}, {"T1-2", 0}, {std::nullopt, 0}, {"", 0}, {"t0042", 42}};
+    } cases[] = {{"Masa12", 12},    {"T7", 7}, {"abcXYZ", 0}, {"T1-2", 0},
+                 {std::nullopt, 0}, {"", 0},   {"t0042", 42}};
     for (const auto& c : cases) {
         std::vector<Variable> vars;
         if (c.roomName) vars.push_back(Variable::String("roomName", *c.roomName));
@@ -42,7 +44,11 @@ TEST(ConnectionUserHelper, CanLeaveFollowsClUnlessRoot) {
         std::int16_t privilege;
         std::optional<bool> cl;
         bool expected;
-    } cases[] = {{3, false, true}, {0, std::nullopt, true}, {0, false, false}, {0, true, true}, {5, false, false}};
+    } cases[] = {{3, false, true},
+                 {0, std::nullopt, true},
+                 {0, false, false},
+                 {0, true, true},
+                 {5, false, false}};
     for (const auto& c : cases) {
         std::vector<Variable> vars;
         if (c.cl) vars.push_back(Variable::Bool("cl", *c.cl));
@@ -64,7 +70,8 @@ TEST(ConnectionUserHelper, DefaultsForMissingAndMistypedVariables) {
 
     auto details = SFSObject::NewInstance();
     details->PutSFSObject("other", SFSObject::NewInstance());
-    EXPECT_EQ(UserHelper::PermanantGiftId(UserWith({Variable::Object("details", details)})), 1) << "no gift";
+    EXPECT_EQ(UserHelper::PermanantGiftId(UserWith({Variable::Object("details", details)})), 1)
+        << "no gift";
     auto gift = SFSObject::NewInstance();
     gift->PutInt("t", 4);
     details->PutSFSObject("gift", gift);
@@ -77,7 +84,8 @@ TEST(ConnectionUserHelper, DefaultsForMissingAndMistypedVariables) {
     EXPECT_EQ(UserHelper::Points(UserWith({Variable::Object("b_p", chips)})), 5'000'000'000LL);
     auto profile = SFSObject::NewInstance();
     profile->PutUtfString("thb", "http://h/a.png");
-    EXPECT_EQ(UserHelper::PhotoThb(UserWith({Variable::Object("profile", profile)})), "http://h/a.png");
+    EXPECT_EQ(UserHelper::PhotoThb(UserWith({Variable::Object("profile", profile)})),
+              "http://h/a.png");
     EXPECT_EQ(UserHelper::PhotoBig(UserWith({Variable::Object("profile", profile)})), std::nullopt);
     EXPECT_TRUE(UserHelper::IsChatRoomSilenced(UserWith({Variable::Int("isSilent", 1)})));
     EXPECT_FALSE(UserHelper::IsChatAllSilenced(UserWith({Variable::Int("isSilent", 1)})));
@@ -92,14 +100,13 @@ TEST(ConnectionUserHelper, CanSeeHiddenUsersByPrivilege) {
         int isVisible;  // -1: no settings
         bool expected;
     } cases[] = {
-        {5, 0, 0, true},   // an operator sees a hidden player
-        {0, 0, 0, false},  // a player does not
-        {5, 3, 0, false},  // a hidden root is seen by nobody
-        {3, 3, 0, false},
-        {3, 9, 0, true},   // root sees every hidden non-root
-        {0, 0, 1, true},   // visible
-        {0, 5, -1, true},  // no settings object
-        {4, 7, 0, false},  // a higher operator hidden from a lower one
+        {5, 0, 0, true},                    // an operator sees a hidden player
+        {0, 0, 0, false},                   // a player does not
+        {5, 3, 0, false},                   // a hidden root is seen by nobody
+        {3, 3, 0, false}, {3, 9, 0, true},  // root sees every hidden non-root
+        {0, 0, 1, true},                    // visible
+        {0, 5, -1, true},                   // no settings object
+        {4, 7, 0, false},                   // a higher operator hidden from a lower one
     };
     for (const auto& c : cases) {
         std::vector<Variable> vars;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/gameserver/GameServerClient.h"
 #include "server/GameServer.h"
 
@@ -29,12 +29,30 @@ const Json kScenario = Json::parse(R"({
   ]
 })");
 
-const char* const kAllEvents[] = {
-    Ev::kConnection, Ev::kConnectionLost, Ev::kLogin, Ev::kLoginError, Ev::kLogout, Ev::kUserVariablesUpdate,
-    Ev::kUserEnterRoom, Ev::kUserExitRoom, Ev::kRoomJoin, Ev::kRoomJoinError, Ev::kRoomAdd, Ev::kRoomRemove,
-    Ev::kRoomGroupSubscribe, Ev::kRoomGroupSubscribeError, Ev::kRoomGroupUnsubscribe, Ev::kRoomGroupUnsubscribeError,
-    Ev::kRoomVariablesUpdate, Ev::kInvitation, Ev::kInvitationReply, Ev::kInvitationReplyError, Ev::kAdminMessage,
-    Ev::kPrivateMessage, Ev::kPublicMessage, Ev::kExtensionResponse};
+const char* const kAllEvents[] = {Ev::kConnection,
+                                  Ev::kConnectionLost,
+                                  Ev::kLogin,
+                                  Ev::kLoginError,
+                                  Ev::kLogout,
+                                  Ev::kUserVariablesUpdate,
+                                  Ev::kUserEnterRoom,
+                                  Ev::kUserExitRoom,
+                                  Ev::kRoomJoin,
+                                  Ev::kRoomJoinError,
+                                  Ev::kRoomAdd,
+                                  Ev::kRoomRemove,
+                                  Ev::kRoomGroupSubscribe,
+                                  Ev::kRoomGroupSubscribeError,
+                                  Ev::kRoomGroupUnsubscribe,
+                                  Ev::kRoomGroupUnsubscribeError,
+                                  Ev::kRoomVariablesUpdate,
+                                  Ev::kInvitation,
+                                  Ev::kInvitationReply,
+                                  Ev::kInvitationReplyError,
+                                  Ev::kAdminMessage,
+                                  Ev::kPrivateMessage,
+                                  Ev::kPublicMessage,
+                                  Ev::kExtensionResponse};
 
 struct Player {
     GameServerClient client;
@@ -49,7 +67,8 @@ struct Player {
             });
     }
     size_t Count(const std::string& type) const {
-        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.Type == type; }));
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(),
+                                                 [&](const Event& e) { return e.Type == type; }));
     }
     const Event* Last(const std::string& type) const {
         for (auto it = events.rbegin(); it != events.rend(); ++it)
@@ -58,7 +77,8 @@ struct Player {
     }
     // Pumps the client until the condition holds; bounded.
     template <typename Condition>
-    bool PumpUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    bool PumpUntil(Condition condition,
+                   std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < deadline) {
             client.ProcessEvents();
@@ -88,9 +108,10 @@ protected:
         ASSERT_EQ(server->Start(), "");
         ASSERT_TRUE(server->LoadScenario(Json{{"scenario", kScenario}})["ok"]);
         server->Run([](Zone& zone) {
-            zone.Extensions().Register("$ECHO", ExtensionScope::Zone, [](server::ExtensionRequest& r) {
-                r.zone.SendExtension(r.user, "$ECHO", r.params.Clone());
-            });
+            zone.Extensions().Register("$ECHO", ExtensionScope::Zone,
+                                       [](server::ExtensionRequest& r) {
+                                           r.zone.SendExtension(r.user, "$ECHO", r.params.Clone());
+                                       });
             return 0;
         });
     }
@@ -132,7 +153,7 @@ protected:
         });
     }
 
-    engine::LogCapture logs;
+    base::LogCapture logs;
     std::unique_ptr<GameServer> server;
     std::vector<std::unique_ptr<Player>> players;
 };
@@ -170,7 +191,8 @@ TEST_F(ClientServerTest, MemberLoginChecksThePasswordHash) {
         const char* password;
         std::int16_t code;
     };
-    for (const Case& c : {Case{"ali", "wrong", 3}, Case{"nobody", "x", 2}, Case{"yasakli", "x", 4}}) {
+    for (const Case& c :
+         {Case{"ali", "wrong", 3}, Case{"nobody", "x", 2}, Case{"yasakli", "x", 4}}) {
         Player& p = Connected();
         p.client.Send(LoginRequest{c.name, c.password, "", nullptr});
         ASSERT_TRUE(p.WaitFor(Ev::kLoginError)) << c.name;
@@ -180,7 +202,8 @@ TEST_F(ClientServerTest, MemberLoginChecksThePasswordHash) {
 }
 
 TEST_F(ClientServerTest, RefuseLoginFaultGivesTheBannedCode) {
-    ASSERT_TRUE(server->SetFault(Json{{"fault", "refuse_login"}, {"code", 4}, {"message", "yasak"}})["ok"]);
+    ASSERT_TRUE(
+        server->SetFault(Json{{"fault", "refuse_login"}, {"code", 4}, {"message", "yasak"}})["ok"]);
     Player& p = Connected();
     p.client.Send(LoginRequest{"asd", "", "", Guest()});
     ASSERT_TRUE(p.WaitFor(Ev::kLoginError));
@@ -213,10 +236,12 @@ TEST_F(ClientServerTest, ExtensionRequestComesBackAsAnExtensionResponse) {
 TEST_F(ClientServerTest, ExtensionPushFromTheControlInterfaceReachesTheUser) {
     Player& p = SignedIn();
     const std::string user = p.client.MySelf()->Name();
-    ASSERT_TRUE(server->Push(Json{{"to", {{"user", user}}}, {"cmd", "$SM"}, {"params", {{"message", "selam"}}}})["ok"]);
+    ASSERT_TRUE(server->Push(
+        Json{{"to", {{"user", user}}}, {"cmd", "$SM"}, {"params", {{"message", "selam"}}}})["ok"]);
     ASSERT_TRUE(p.WaitFor(Ev::kExtensionResponse));
     EXPECT_EQ(p.Last(Ev::kExtensionResponse)->GetString("cmd"), "$SM");
-    EXPECT_EQ(p.Last(Ev::kExtensionResponse)->GetObject("params")->GetUtfString("message"), "selam");
+    EXPECT_EQ(p.Last(Ev::kExtensionResponse)->GetObject("params")->GetUtfString("message"),
+              "selam");
 }
 
 TEST_F(ClientServerTest, SubscribeAndUnsubscribeGiveTheGroupEventsAndTheSalonRoom) {
@@ -224,7 +249,8 @@ TEST_F(ClientServerTest, SubscribeAndUnsubscribeGiveTheGroupEventsAndTheSalonRoo
     p.client.Send(SubscribeRoomGroupRequest{"caylakvesk"});
     ASSERT_TRUE(p.WaitFor(Ev::kRoomGroupSubscribe));
     EXPECT_EQ(p.Last(Ev::kRoomGroupSubscribe)->GetString("groupId"), "caylakvesk");
-    ASSERT_NE(p.client.GetRoomByName("caylakvesk"), nullptr) << "the salon room is known after subscribing";
+    ASSERT_NE(p.client.GetRoomByName("caylakvesk"), nullptr)
+        << "the salon room is known after subscribing";
 
     p.client.Send(SubscribeRoomGroupRequest{"caylakvesk"});
     ASSERT_TRUE(p.WaitFor(Ev::kRoomGroupSubscribeError));
@@ -341,7 +367,8 @@ TEST_F(ClientServerTest, VariableUpdatesReachTheModelBeforeTheListeners) {
     const size_t before = b.Count(Ev::kUserVariablesUpdate);
     ASSERT_TRUE(server->SetState(Json{{"user", aName}, {"vars", {{"gem", 77}}}})["ok"]);
     ASSERT_TRUE(b.WaitFor(Ev::kUserVariablesUpdate, before + 1));
-    EXPECT_EQ(b.Last(Ev::kUserVariablesUpdate)->GetStrings("changedVars"), std::vector<std::string>{"gem"});
+    EXPECT_EQ(b.Last(Ev::kUserVariablesUpdate)->GetStrings("changedVars"),
+              std::vector<std::string>{"gem"});
 
     ASSERT_TRUE(server->SetState(Json{{"room", "lobby"}, {"vars", {{"isUpdate", true}}}})["ok"]);
     ASSERT_TRUE(a.WaitFor(Ev::kRoomVariablesUpdate));
@@ -429,7 +456,8 @@ TEST_F(ClientServerTest, DisconnectionReasonsReachTheClient) {
         const char* expected;
     };
     for (const Case& c : {Case{0, "idle"}, Case{1, "kick"}, Case{2, "ban"}}) {
-        ASSERT_TRUE(server->SetFault(Json{{"fault", "drop_after"}, {"after", "$ECHO"}, {"reason", c.reason}})["ok"]);
+        ASSERT_TRUE(server->SetFault(
+            Json{{"fault", "drop_after"}, {"after", "$ECHO"}, {"reason", c.reason}})["ok"]);
         Player& p = SignedIn();
         p.client.Send(gameserver::ExtensionRequest{"$ECHO", nullptr, nullptr});
         ASSERT_TRUE(p.WaitFor(Ev::kConnectionLost));
@@ -471,7 +499,9 @@ TEST_F(ClientServerTest, SplitAndBurstStreamsDecodeInOrder) {
     Player& p = SignedIn();
     ASSERT_TRUE(server->ClearFault(Json{{"fault", "split"}})["ok"]);
     Json pushes = Json::array();
-    for (int i = 0; i < 20; ++i) pushes.push_back(Json{{"to", {{"user", p.client.MySelf()->Name()}}}, {"cmd", "$N"}, {"params", {{"i", i}}}});
+    for (int i = 0; i < 20; ++i)
+        pushes.push_back(Json{
+            {"to", {{"user", p.client.MySelf()->Name()}}}, {"cmd", "$N"}, {"params", {{"i", i}}}});
     ASSERT_TRUE(server->Push(Json{{"pushes", pushes}})["ok"]);
     ASSERT_TRUE(p.WaitFor(Ev::kExtensionResponse, 20));
     int expected = 0;
@@ -483,8 +513,10 @@ TEST_F(ClientServerTest, SplitAndBurstStreamsDecodeInOrder) {
 
 TEST_F(ClientServerTest, AnUnusedHeaderBitIsToleratedOrEndsTheConnectionCleanly) {
     Player& p = SignedIn();
-    ASSERT_TRUE(server->Push(Json{{"to", {{"user", p.client.MySelf()->Name()}}}, {"raw", "header_bit"}})["ok"]);
-    ASSERT_TRUE(p.PumpUntil([&] { return p.Count(Ev::kExtensionResponse) + p.Count(Ev::kConnectionLost) > 0; }));
+    ASSERT_TRUE(server->Push(
+        Json{{"to", {{"user", p.client.MySelf()->Name()}}}, {"raw", "header_bit"}})["ok"]);
+    ASSERT_TRUE(p.PumpUntil(
+        [&] { return p.Count(Ev::kExtensionResponse) + p.Count(Ev::kConnectionLost) > 0; }));
     if (p.Count(Ev::kConnectionLost)) {
         EXPECT_EQ(p.Last(Ev::kConnectionLost)->GetString("reason"), "unknown");
     } else {
@@ -495,7 +527,9 @@ TEST_F(ClientServerTest, AnUnusedHeaderBitIsToleratedOrEndsTheConnectionCleanly)
 TEST_F(ClientServerTest, DamagedStreamsEndTheConnectionAsUnknown) {
     for (const char* raw : {"oversize", "truncated"}) {
         Player& p = SignedIn();
-        ASSERT_TRUE(server->Push(Json{{"to", {{"user", p.client.MySelf()->Name()}}}, {"raw", raw}})["ok"]) << raw;
+        ASSERT_TRUE(
+            server->Push(Json{{"to", {{"user", p.client.MySelf()->Name()}}}, {"raw", raw}})["ok"])
+            << raw;
         ASSERT_TRUE(p.WaitFor(Ev::kConnectionLost)) << raw;
         EXPECT_EQ(p.Last(Ev::kConnectionLost)->GetString("reason"), "unknown") << raw;
         EXPECT_EQ(p.Count(Ev::kExtensionResponse), 0u) << raw;
@@ -503,7 +537,8 @@ TEST_F(ClientServerTest, DamagedStreamsEndTheConnectionAsUnknown) {
 }
 
 TEST_F(ClientServerTest, RefusedConnectionFailsTheConnectionEvent) {
-    ASSERT_TRUE(server->SetFault(Json{{"fault", "refuse_connection"}, {"mode", "handshake_error"}})["ok"]);
+    ASSERT_TRUE(
+        server->SetFault(Json{{"fault", "refuse_connection"}, {"mode", "handshake_error"}})["ok"]);
     players.push_back(std::make_unique<Player>());
     Player& p = *players.back();
     p.client.Connect("127.0.0.1", server->GamePort(), "Kolvar");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::framework::testing {
 namespace {
@@ -10,7 +10,7 @@ class AlertTest : public FrameworkFixture {
 protected:
     void SetUp() override {
         FrameworkFixture::SetUp();
-        quiet = std::make_unique<engine::LogCapture>();  // the temporary resources carry no sprites
+        quiet = std::make_unique<base::LogCapture>();  // the temporary resources carry no sprites
         views->SetAlwaysOnTop<LoadingView>(true);
         views->SetAlwaysOnTop<AlertView>(true);
         views->Lock<LoadingView>();
@@ -21,7 +21,8 @@ protected:
         auto all = views->Instances(typeid(AlertView));
         return all.empty() ? nullptr : static_cast<AlertView*>(all.back());
     }
-    AlertButtonVO Button(AlertButtonVO::AlertButtonColor colour, std::string text, std::string tag) {
+    AlertButtonVO Button(AlertButtonVO::AlertButtonColor colour, std::string text,
+                         std::string tag) {
         AlertButtonVO b;
         b.Color = colour;
         b.Text = std::move(text);
@@ -36,7 +37,9 @@ protected:
         vo.OnComplete = [this](int32_t i) { calls.push_back("complete " + std::to_string(i)); };
         return vo;
     }
-    static AlertViewMediator* MediatorOf(AlertView* view) { return dynamic_cast<AlertViewMediator*>(view->ViewMediator()); }
+    static AlertViewMediator* MediatorOf(AlertView* view) {
+        return dynamic_cast<AlertViewMediator*>(view->ViewMediator());
+    }
     size_t Clicks() {
         auto* source = dynamic_cast<engine::RecordingAudioSource*>(Get<IAudioModel>()->Source());
         size_t n = 0;
@@ -44,12 +47,13 @@ protected:
             if (c.kind == engine::RecordingAudioSource::Kind::PlayOneShot && c.clip == "Click") ++n;
         return n;
     }
-    std::unique_ptr<engine::LogCapture> quiet;
+    std::unique_ptr<base::LogCapture> quiet;
     std::vector<std::string> calls;
 };
 
 TEST_F(AlertTest, SingleButtonOverlayActsAsTheButtonAfterTheFade) {
-    AlertView* view = Show(WithButtons({Button(AlertButtonVO::AlertButtonColor::Red, "", "close")}));
+    AlertView* view =
+        Show(WithButtons({Button(AlertButtonVO::AlertButtonColor::Red, "", "close")}));
     ASSERT_TRUE(view);
     auto* mediator = MediatorOf(view);
     ASSERT_TRUE(mediator);
@@ -71,8 +75,9 @@ TEST_F(AlertTest, SingleButtonOverlayActsAsTheButtonAfterTheFade) {
 }
 
 TEST_F(AlertTest, TwoButtonsOnlyTheButtonsCloseAndTheFirstPressWins) {
-    AlertView* view = Show(WithButtons({Button(AlertButtonVO::AlertButtonColor::Red, "Hayır", "no"),
-                                        Button(AlertButtonVO::AlertButtonColor::Green, "Evet", "yes")}));
+    AlertView* view =
+        Show(WithButtons({Button(AlertButtonVO::AlertButtonColor::Red, "Hayır", "no"),
+                          Button(AlertButtonVO::AlertButtonColor::Green, "Evet", "yes")}));
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->Overlay->Object()->ActiveSelf());
     auto* mediator = MediatorOf(view);
@@ -88,7 +93,8 @@ TEST_F(AlertTest, TwoButtonsOnlyTheButtonsCloseAndTheFirstPressWins) {
 
 TEST_F(AlertTest, ButtonsOfUnknownColourAreSkipped) {
     auto odd = Button(static_cast<AlertButtonVO::AlertButtonColor>(7), "?", "odd");
-    AlertView* view = Show(WithButtons({odd, Button(AlertButtonVO::AlertButtonColor::Green, "Evet", "yes")}));
+    AlertView* view =
+        Show(WithButtons({odd, Button(AlertButtonVO::AlertButtonColor::Green, "Evet", "yes")}));
     ASSERT_TRUE(view);
     EXPECT_EQ(MediatorOf(view)->Buttons().size(), 1u);
 }

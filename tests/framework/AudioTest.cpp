@@ -14,14 +14,18 @@ protected:
         model = Get<IAudioModel>();
         play = Get<PlayAudioSignal>();
     }
-    engine::RecordingAudioSource& Source() { return *dynamic_cast<engine::RecordingAudioSource*>(model->Source()); }
+    engine::RecordingAudioSource& Source() {
+        return *dynamic_cast<engine::RecordingAudioSource*>(model->Source());
+    }
     std::vector<std::string> Played() {
         std::vector<std::string> out;
         for (const auto& c : Source().Calls())
             if (c.kind == engine::RecordingAudioSource::Kind::PlayOneShot) out.push_back(c.clip);
         return out;
     }
-    static ClipRef Clip(const char* name) { return std::make_shared<engine::AudioClip>(engine::AudioClip{name, 1}); }
+    static ClipRef Clip(const char* name) {
+        return std::make_shared<engine::AudioClip>(engine::AudioClip{name, 1});
+    }
     void AdvanceMillis(int ms) { loop.Manual()->AdvanceMicros(int64_t(ms) * 1000); }
     std::shared_ptr<IAudioModel> model;
     std::shared_ptr<PlayAudioSignal> play;
@@ -32,8 +36,9 @@ TEST_F(AudioTest, QuietRequestsAreDropped) {
         float master, volume;
         bool plays;
     };
-    for (const Case& c : {Case{1, 1, true}, Case{0.1f, 1, false}, Case{0.11f, 1, true}, Case{1, 0.1f, false},
-                          Case{0.5f, 0.2f, false}, Case{0.5f, 0.21f, true}, Case{0, 1, false}}) {
+    for (const Case& c :
+         {Case{1, 1, true}, Case{0.1f, 1, false}, Case{0.11f, 1, true}, Case{1, 0.1f, false},
+          Case{0.5f, 0.2f, false}, Case{0.5f, 0.21f, true}, Case{0, 1, false}}) {
         SCOPED_TRACE(::testing::Message() << "master " << c.master << " volume " << c.volume);
         Source().ClearCalls();
         model->SetMasterVolume(c.master);
@@ -55,7 +60,7 @@ TEST_F(AudioTest, ClicksCloserThan200MillisecondsAreDropped) {
     AdvanceMillis(150);
     play->Dispatch(click, 1);  // dropped; does not restart the gate
     AdvanceMillis(50);
-    play->Dispatch(click, 1);  // 200 ms after the last that played
+    play->Dispatch(click, 1);         // 200 ms after the last that played
     play->Dispatch(Clip("Chat"), 1);  // other clips are never gated
     play->Dispatch(Clip("Chat"), 1);
     EXPECT_EQ(Played(), (std::vector<std::string>{"Click", "Click", "Click", "Chat", "Chat"}));

@@ -1,6 +1,6 @@
-#include "framework/CasualNumberHelper.h"
-
 #include <gtest/gtest.h>
+
+#include "framework/CasualNumberHelper.h"
 
 namespace kolvar::framework {
 namespace {

@@ -62,17 +62,21 @@ class FrameworkFixture : public ::testing::Test {
 protected:
     static std::filesystem::path Resources() {
         static const std::filesystem::path dir = [] {
-            auto d = std::filesystem::temp_directory_path() / ("kolvar-framework-tests-" + std::to_string(::getpid()));
+            auto d = std::filesystem::temp_directory_path() /
+                     ("kolvar-framework-tests-" + std::to_string(::getpid()));
             std::filesystem::create_directories(d / "Views");
             for (const char* name : {"AlertView", "LoadingView"})
-                std::filesystem::copy_file(std::filesystem::path(KOLVAR_SOURCE_VIEWS) / (std::string(name) + ".json"),
-                                           d / "Views" / (std::string(name) + ".json"),
-                                           std::filesystem::copy_options::overwrite_existing);
+                std::filesystem::copy_file(
+                    std::filesystem::path(KOLVAR_SOURCE_VIEWS) / (std::string(name) + ".json"),
+                    d / "Views" / (std::string(name) + ".json"),
+                    std::filesystem::copy_options::overwrite_existing);
             for (const char* name : {"PanelA", "PanelB", "PanelLocked"}) {
                 std::ofstream(d / "Views" / (std::string(name) + ".json"))
-                    << R"({"root":{"name":")" << name << R"(","components":[{"type":")" << name << R"("}]}})";
+                    << R"({"root":{"name":")" << name << R"(","components":[{"type":")" << name
+                    << R"("}]}})";
             }
-            std::ofstream(d / "Views" / "NoComponentPanel.json") << R"({"root":{"name":"NoComponentPanel"}})";
+            std::ofstream(d / "Views" / "NoComponentPanel.json")
+                << R"({"root":{"name":"NoComponentPanel"}})";
             std::filesystem::create_directories(d / "Languages");
             return d;
         }();
@@ -94,11 +98,11 @@ protected:
         canvas = scene.CreateObject("Canvas", root);
         canvas->Add<engine::Canvas>();
         context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{&InternetStatusConfig::Configure, &LocalizationConfig::Configure,
-                                                    &PersistenceServiceConfig::Configure,
-                                                    &RoutineRunnerServiceConfig::Configure, &ViewManagerConfig::Configure,
-                                                    &AudioServiceConfig::Configure, &LazyLoadingConfig::Configure,
-                                                    &FrameworkBindings});
+            *root, std::vector<inject::ConfigureFn>{
+                       &InternetStatusConfig::Configure, &LocalizationConfig::Configure,
+                       &PersistenceServiceConfig::Configure, &RoutineRunnerServiceConfig::Configure,
+                       &ViewManagerConfig::Configure, &AudioServiceConfig::Configure,
+                       &LazyLoadingConfig::Configure, &FrameworkBindings});
         views = Get<IViewManagerService>();
         views->SetRoot(&canvas->Rect());
     }

@@ -3,7 +3,7 @@
 #include "FrameworkFixture.h"
 #include "framework/Bootstrap.h"
 #include "framework/ControlBackgroundShadowCommand.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::framework::testing {
 namespace {
@@ -23,11 +23,12 @@ protected:
         r.Register<HomePage>("HomeView");
         for (const char* name : {"RoomView", "IngameView", "HomeView"})
             std::ofstream(Resources() / "Views" / (std::string(name) + ".json"))
-                << R"({"root":{"name":")" << name << R"(","components":[{"type":")" << name << R"("}]}})";
-        engine::LogCapture quiet;
+                << R"({"root":{"name":")" << name << R"(","components":[{"type":")" << name
+                << R"("}]}})";
+        base::LogCapture quiet;
         header = scene.CreateObject("Header", canvas, false)->Add<engine::Image>();
         auto* bootstrap = root->Add<Bootstrap>();
-        bootstrap->BackgroundHeaderImage = engine::MakeHandle(header);
+        bootstrap->BackgroundHeaderImage = base::MakeHandle(header);
         context->Commands().Bind<BreadcrumbsUpdatedSignal, ControlBackgroundShadowCommand>();
         trail = Get<IBreadcrumbsService>();
     }

@@ -4,7 +4,7 @@
 #include "framework/LoggingComponent.h"
 #include "framework/UiHelpers.h"
 #include "framework/Widgets.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/TurkishCulture.h"
 
 namespace kolvar::framework::testing {
@@ -15,9 +15,10 @@ TEST(HexToColorTest, Forms) {
         const char* hex;
         float r, g, b, a;
     };
-    for (const Case& c : {Case{"FF8000", 1, 128 / 255.f, 0, 1}, Case{"#FF8000", 1, 128 / 255.f, 0, 1},
-                          Case{"0xFF8000", 1, 128 / 255.f, 0, 1}, Case{"FF800080", 1, 128 / 255.f, 0, 128 / 255.f},
-                          Case{"#00ff00", 0, 1, 0, 1}}) {
+    for (const Case& c :
+         {Case{"FF8000", 1, 128 / 255.f, 0, 1}, Case{"#FF8000", 1, 128 / 255.f, 0, 1},
+          Case{"0xFF8000", 1, 128 / 255.f, 0, 1}, Case{"FF800080", 1, 128 / 255.f, 0, 128 / 255.f},
+          Case{"#00ff00", 0, 1, 0, 1}}) {
         const auto col = HexToColorHelper::ToColor(c.hex);
         EXPECT_FLOAT_EQ(col.r, c.r) << c.hex;
         EXPECT_FLOAT_EQ(col.g, c.g) << c.hex;
@@ -41,21 +42,22 @@ TEST(CanvasRatioTest, AspectBoundaries) {
         float aspect;
         const char* ratio;
     };
-    for (const Case& c : {Case{2.2f, "21:9"}, Case{1.9f, "21:9"}, Case{1.7f, "16:9"}, Case{1.6f, "3:2"},
-                          Case{1.5f, "3:2"}, Case{1.33f, "4:3"}})
+    for (const Case& c : {Case{2.2f, "21:9"}, Case{1.9f, "21:9"}, Case{1.7f, "16:9"},
+                          Case{1.6f, "3:2"}, Case{1.5f, "3:2"}, Case{1.33f, "4:3"}})
         EXPECT_EQ(CanvasRatioManager::RatioFor(c.aspect), c.ratio) << c.aspect;
 }
 
 TEST(ComplaintTest, CutToTheServerLimitsDroppingTheOldestLinesFirst) {
     std::string log;
-    for (int i = 0; i < 400; ++i) log = "satır " + std::to_string(i) + " ğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğ\n" + log;
+    for (int i = 0; i < 400; ++i)
+        log = "satır " + std::to_string(i) + " ğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğğ\n" + log;
     const std::string text = "Şikayet metni";
     const std::string out = ComplaintWithLog(text, log);
     EXPECT_LE(out.size(), kComplaintMaxBytes);
     EXPECT_LE(engine::CodePointCount(out), kComplaintMaxCodePoints);
     EXPECT_EQ(out.rfind(text + "\nsatır 399 ", 0), 0u);  // newest line kept
-    EXPECT_EQ(out.find("satır 0 "), std::string::npos);   // oldest dropped
-    EXPECT_EQ(out.back(), '\n');                            // whole lines only
+    EXPECT_EQ(out.find("satır 0 "), std::string::npos);  // oldest dropped
+    EXPECT_EQ(out.back(), '\n');                         // whole lines only
     // Code points count too: 16,000 one-byte characters are the limit even below the byte limit.
     const std::string ascii(15990, 'a');
     const std::string withAscii = ComplaintWithLog(ascii, "0123456789\nabc\n");
@@ -71,7 +73,7 @@ TEST(ComplaintTest, CutToTheServerLimitsDroppingTheOldestLinesFirst) {
 
 TEST(LoggingComponentTest, OnlyWhileActive) {
     SOManager::ResetLog();
-    engine::LogCapture capture;
+    base::LogCapture capture;
     LoggingComponent::active = false;
     LoggingComponent::Log("gizli");
     EXPECT_TRUE(SOManager::GetLog().empty());
@@ -79,7 +81,7 @@ TEST(LoggingComponentTest, OnlyWhileActive) {
     LoggingComponent::active = true;
     LoggingComponent::Log("kart 12");
     EXPECT_EQ(SOManager::GetLog(), "kart 12\n");
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "kart 12"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "kart 12"));
     LoggingComponent::active = false;
     SOManager::ResetLog();
 }
@@ -92,8 +94,8 @@ TEST_F(WidgetTest, ScrollBarButtonsStepAndClamp) {
     auto* up = scene.CreateObject("Up", canvas)->Add<engine::Button>();
     auto* down = scene.CreateObject("Down", canvas)->Add<engine::Button>();
     auto* buttons = o->Add<ScrollBarButtons>();
-    buttons->UpButton = engine::MakeHandle(up);
-    buttons->DownButton = engine::MakeHandle(down);
+    buttons->UpButton = base::MakeHandle(up);
+    buttons->DownButton = base::MakeHandle(down);
     bar->SetNumberOfSteps(5);  // the bar keeps its values on quarters; a press adds a fifth
     bar->SetValue(0.5f);
     loop.AdvanceFrames(1);
@@ -144,7 +146,8 @@ TEST_F(LazySweepTest, ReportsEachStateChangeOnceAFrameAndForgetsDestroyedRows) {
     loop.Advance(1.2);
     row->Object()->Rect().SetAnchoredX(100);
     loop.Advance(1.2);
-    EXPECT_EQ(row->heard, (std::vector<P>{{false, true}, {true, true}, {false, false}, {true, false}}));
+    EXPECT_EQ(row->heard,
+              (std::vector<P>{{false, true}, {true, true}, {false, false}, {true, false}}));
     loop.Advance(3);
     EXPECT_EQ(row->heard.size(), 4u);  // a steady row hears nothing more
 

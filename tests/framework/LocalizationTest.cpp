@@ -9,7 +9,7 @@
 
 #include "framework/LocalizationService.h"
 #include "framework/SOManager.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::framework::testing {
 namespace {
@@ -24,12 +24,12 @@ std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path) 
 
 struct LanguageCase {
     const char* name;
-    L requested;                        // SOManager.DefaultLanguage before the service is made
-    L device;                           // the system language
-    std::set<std::string> catalogues;   // which catalogues exist ("Broken" holds bad bytes)
+    L requested;                       // SOManager.DefaultLanguage before the service is made
+    L device;                          // the system language
+    std::set<std::string> catalogues;  // which catalogues exist ("Broken" holds bad bytes)
     L expectedCurrent;
-    const char* expectedLog;            // a warning that must appear, or null for none at all
-    L expectedDefault;                  // SOManager.DefaultLanguage afterwards
+    const char* expectedLog;  // a warning that must appear, or null for none at all
+    L expectedDefault;        // SOManager.DefaultLanguage afterwards
 };
 
 class LocalizationTest : public ::testing::TestWithParam<LanguageCase> {
@@ -43,46 +43,85 @@ protected:
 
 TEST_P(LocalizationTest, ChoosesTheCatalogueAtCreation) {
     const LanguageCase& c = GetParam();
-    LocalizationService::SetCatalogueReaderForTests([&c](std::string_view language) -> std::optional<std::vector<uint8_t>> {
-        const std::string name(language);
-        if (c.catalogues.count("Broken") && name == "Turkish") return std::vector<uint8_t>{'n', 'o', 't', 'm', 'o', '!'};
-        if (!c.catalogues.count(name)) return std::nullopt;
-        return ReadFile(std::filesystem::path(KOLVAR_BUILT_LANGUAGES) / (name + ".mo"));
-    });
+    LocalizationService::SetCatalogueReaderForTests(
+        [&c](std::string_view language) -> std::optional<std::vector<uint8_t>> {
+            const std::string name(language);
+            if (c.catalogues.count("Broken") && name == "Turkish")
+                return std::vector<uint8_t>{'n', 'o', 't', 'm', 'o', '!'};
+            if (!c.catalogues.count(name)) return std::nullopt;
+            return ReadFile(std::filesystem::path(KOLVAR_BUILT_LANGUAGES) / (name + ".mo"));
+        });
     LocalizationService::SetDeviceLanguageForTests(c.device);
     SOManager::DefaultLanguage = c.requested;
-    engine::LogCapture capture;
+    base::LogCapture capture;
     LocalizationService service;
     service.PostConstruct();
     EXPECT_EQ(service.GetCurrentLanguage(), c.expectedCurrent);
-    if (c.expectedLog) EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, c.expectedLog));
-    else EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 0u);
+    if (c.expectedLog)
+        EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, c.expectedLog));
+    else
+        EXPECT_EQ(capture.Count(base::LogLevel::Warning), 0u);
     EXPECT_EQ(SOManager::DefaultLanguage, c.expectedDefault);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, LocalizationTest,
-    ::testing::Values(
-        LanguageCase{"AutoOnGermanDevice", L::Unknown, L::German, {"Turkish", "English"}, L::English,
-                     "LocalizationService: File not found", L::English},
-        LanguageCase{"AutoOnUnknownDevice", L::Unknown, L::Unknown, {"Turkish", "English"}, L::English, nullptr,
-                     L::English},
-        LanguageCase{"AutoOnTurkishDevice", L::Unknown, L::Turkish, {"Turkish", "English"}, L::Turkish, nullptr,
-                     L::Turkish},
-        LanguageCase{"TurkishAsked", L::Turkish, L::English, {"Turkish", "English"}, L::Turkish, nullptr, L::Turkish},
-        LanguageCase{"TurkishMissing", L::Turkish, L::English, {"English"}, L::English,
-                     "LocalizationService: File not found", L::English},
-        LanguageCase{"TurkishBroken", L::Turkish, L::English, {"Broken", "English"}, L::English,
-                     "LocalizationService: Cant create catalog", L::English},
-        LanguageCase{"NothingUsable", L::Turkish, L::English, {}, L::Unknown, "LocalizationService: File not found",
-                     L::English}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizationTest,
+                         ::testing::Values(LanguageCase{"AutoOnGermanDevice",
+                                                        L::Unknown,
+                                                        L::German,
+                                                        {"Turkish", "English"},
+                                                        L::English,
+                                                        "LocalizationService: File not found",
+                                                        L::English},
+                                           LanguageCase{"AutoOnUnknownDevice",
+                                                        L::Unknown,
+                                                        L::Unknown,
+                                                        {"Turkish", "English"},
+                                                        L::English,
+                                                        nullptr,
+                                                        L::English},
+                                           LanguageCase{"AutoOnTurkishDevice",
+                                                        L::Unknown,
+                                                        L::Turkish,
+                                                        {"Turkish", "English"},
+                                                        L::Turkish,
+                                                        nullptr,
+                                                        L::Turkish},
+                                           LanguageCase{"TurkishAsked",
+                                                        L::Turkish,
+                                                        L::English,
+                                                        {"Turkish", "English"},
+                                                        L::Turkish,
+                                                        nullptr,
+                                                        L::Turkish},
+                                           LanguageCase{"TurkishMissing",
+                                                        L::Turkish,
+                                                        L::English,
+                                                        {"English"},
+                                                        L::English,
+                                                        "LocalizationService: File not found",
+                                                        L::English},
+                                           LanguageCase{"TurkishBroken",
+                                                        L::Turkish,
+                                                        L::English,
+                                                        {"Broken", "English"},
+                                                        L::English,
+                                                        "LocalizationService: Cant create catalog",
+                                                        L::English},
+                                           LanguageCase{"NothingUsable",
+                                                        L::Turkish,
+                                                        L::English,
+                                                        {},
+                                                        L::Unknown,
+                                                        "LocalizationService: File not found",
+                                                        L::English}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class LookupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LocalizationService::SetCatalogueReaderForTests([](std::string_view language) {
-            return ReadFile(std::filesystem::path(KOLVAR_BUILT_LANGUAGES) / (std::string(language) + ".mo"));
+            return ReadFile(std::filesystem::path(KOLVAR_BUILT_LANGUAGES) /
+                            (std::string(language) + ".mo"));
         });
     }
     void TearDown() override {
@@ -113,7 +152,7 @@ TEST_F(LookupTest, TranslatesFormatsAndFallsBackToTheTurkishText) {
 
 TEST_F(LookupTest, WithoutACatalogueTextsComeBackUnformatted) {
     LocalizationService::SetCatalogueReaderForTests([](std::string_view) { return std::nullopt; });
-    engine::LogCapture capture;
+    base::LogCapture capture;
     LocalizationService none;
     none.PostConstruct();
     EXPECT_EQ(none.GetCurrentLanguage(), L::Unknown);
@@ -129,9 +168,10 @@ TEST(FormatTextTest, Placeholders) {
         FormatArgs args;
         const char* expected;
     };
-    for (const Case& c : {Case{"{0} ve {1}", {"a", "b"}, "a ve b"}, Case{"{1}{0}{1}", {"x", "y"}, "yxy"},
-                          Case{"{2} yok", {"a"}, "{2} yok"}, Case{"{{0}} {0}", {"a"}, "{0} a"},
-                          Case{"{x} {", {"a"}, "{x} {"}, Case{"{0", {"a"}, "{0"}}) {
+    for (const Case& c :
+         {Case{"{0} ve {1}", {"a", "b"}, "a ve b"}, Case{"{1}{0}{1}", {"x", "y"}, "yxy"},
+          Case{"{2} yok", {"a"}, "{2} yok"}, Case{"{{0}} {0}", {"a"}, "{0} a"},
+          Case{"{x} {", {"a"}, "{x} {"}, Case{"{0", {"a"}, "{0"}}) {
         EXPECT_EQ(FormatText(c.format, c.args), c.expected) << c.format;
     }
 }
@@ -188,7 +228,8 @@ TEST(CatalogueTest, EnglishTranslatesEveryTextAndTurkishIsTheSource) {
         auto it = english.find(id);
         EXPECT_TRUE(it != english.end() && !it->second.empty()) << "untranslated: " << id;
         auto tr = turkish.find(id);
-        EXPECT_TRUE(tr != turkish.end() && tr->second == id) << "Turkish catalogue differs from the source: " << id;
+        EXPECT_TRUE(tr != turkish.end() && tr->second == id)
+            << "Turkish catalogue differs from the source: " << id;
     }
     for (const auto& [id, unused] : english)
         EXPECT_TRUE(source.count(id) || alwaysKept.count(id)) << "stale English entry: " << id;

@@ -5,7 +5,7 @@
 
 #include "FrameworkFixture.h"
 #include "framework/LibraryManager.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/TurkishCulture.h"
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/gameserver/Variable.h"
@@ -35,11 +35,16 @@ TEST(SortUserTest, StaffFirstThenTurkishOrder) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"staff ranks", {{"Zeynep", 0}, {"ali", 9}, {"Mert", 3}, {"Ahmet", 5}}, {"Mert", "ali", "Ahmet", "Zeynep"}},
+        {"staff ranks",
+         {{"Zeynep", 0}, {"ali", 9}, {"Mert", 3}, {"Ahmet", 5}},
+         {"Mert", "ali", "Ahmet", "Zeynep"}},
         {"same staff rank by name", {{"Zafer", 3}, {"Can", 3}}, {"Can", "Zafer"}},
         {"operators by name, not rank", {{"Deniz", 7}, {"Burak", 4}}, {"Burak", "Deniz"}},
-        {"dotless before dotted", {{"iyi", 0}, {"ılık", 0}, {"Işık", 0}, {"İpek", 0}}, {"ılık", "Işık", "İpek", "iyi"}},
-        {"Turkish letters in place", {{"Şule", 0}, {"Sevgi", 0}, {"Çınar", 0}, {"Cem", 0}, {"Tuna", 0}},
+        {"dotless before dotted",
+         {{"iyi", 0}, {"ılık", 0}, {"Işık", 0}, {"İpek", 0}},
+         {"ılık", "Işık", "İpek", "iyi"}},
+        {"Turkish letters in place",
+         {{"Şule", 0}, {"Sevgi", 0}, {"Çınar", 0}, {"Cem", 0}, {"Tuna", 0}},
          {"Cem", "Çınar", "Sevgi", "Şule", "Tuna"}},
         {"case does not count", {{"bora", 0}, {"Ayşe", 0}, {"BERK", 0}}, {"Ayşe", "BERK", "bora"}},
     };
@@ -81,7 +86,7 @@ TEST(SharedStateTest, StaffLogKeepsTheNewestSixteenThousandCharacters) {
     const std::string& log = SOManager::GetLog();
     EXPECT_LE(engine::CodePointCount(log), SOManager::kMaxLogCodePoints);
     EXPECT_EQ(log.rfind("en yeni satır ğüşiöç\n", 0), 0u);  // newest first
-    EXPECT_EQ(log.back(), '\n');                           // only whole lines kept
+    EXPECT_EQ(log.back(), '\n');                            // only whole lines kept
     // A single line longer than the budget is cut at a character boundary.
     SOManager::ResetLog();
     std::string huge;
@@ -94,12 +99,12 @@ TEST(SharedStateTest, StaffLogKeepsTheNewestSixteenThousandCharacters) {
 TEST(SpriteLibraryTest, NamesBordersAndFailures) {
     engine::SpriteStore::Default().Clear();
     LibraryManager::loadAssets();
-    engine::LogCapture capture;
+    base::LogCapture capture;
     EXPECT_EQ(LibraryManager::getSprite(""), nullptr);
     EXPECT_EQ(capture.Lines().size(), 0u);
     for (const char* bad : {"../Views/AlertView", "Sprites/ButtonRed", "a\\b", ".."}) {
         EXPECT_EQ(LibraryManager::getSprite(bad), nullptr) << bad;
-        EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "refused")) << bad;
+        EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "refused")) << bad;
     }
     EXPECT_EQ(LibraryManager::getSprite("Yok"), nullptr);
     EXPECT_EQ(LibraryManager::getSprite("Yok"), nullptr);
@@ -108,14 +113,16 @@ TEST(SpriteLibraryTest, NamesBordersAndFailures) {
         if (l.text.find("Asset : Yok Not Found") != std::string::npos) ++notFound;
     EXPECT_EQ(notFound, 2u);
     const auto red = LibraryManager::getBorder("ButtonRed");
-    EXPECT_EQ(std::vector<float>({red.left, red.bottom, red.right, red.top}), std::vector<float>({60, 0, 60, 0}));
+    EXPECT_EQ(std::vector<float>({red.left, red.bottom, red.right, red.top}),
+              std::vector<float>({60, 0, 60, 0}));
     const auto shadow = LibraryManager::getBorder("Game-Background-Shadow");
     EXPECT_EQ(shadow.left + shadow.bottom + shadow.right + shadow.top, 0);
     EXPECT_EQ(engine::SpriteStore::Default().BorderOf("ButtonRed").left, 60);
 }
 
 TEST(FilePersistenceTest, KeepsItsTableInsideTheDataFolder) {
-    const auto folder = std::filesystem::temp_directory_path() / ("kolvar-save-" + std::to_string(::getpid())) / "data";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kolvar-save-" + std::to_string(::getpid())) / "data";
     std::filesystem::remove_all(folder.parent_path());
     std::filesystem::create_directories(folder);
     {
@@ -135,7 +142,7 @@ TEST(FilePersistenceTest, KeepsItsTableInsideTheDataFolder) {
         EXPECT_EQ(again.GetString("loginType", ""), "guest");
         EXPECT_FALSE(again.HasKey("f"));
         EXPECT_EQ(again.GetString("music", "x"), "x");  // another type reads the default
-        again.DeleteAll();  // memory only until the next write
+        again.DeleteAll();                              // memory only until the next write
     }
     {
         FilePersistenceService third(folder);

@@ -2,7 +2,7 @@
 
 #include "FrameworkFixture.h"
 #include "framework/BreadcrumbsService.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::framework::testing {
 namespace {
@@ -47,8 +47,8 @@ TEST_F(ViewManagerTest, CreateTracksEveryInstanceAndGetReturnsTheOldest) {
     EXPECT_EQ(views->Get<PanelA>(), first);
     EXPECT_EQ(first->Object()->Parent(), canvas);
     EXPECT_EQ(first->Object()->Name(), "PanelA");
-    EXPECT_EQ(events, (std::vector<std::string>{"Created:PanelA", "Enabled:PanelA", "Created:PanelA",
-                                                "Enabled:PanelA"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Created:PanelA", "Enabled:PanelA",
+                                                "Created:PanelA", "Enabled:PanelA"}));
 }
 
 TEST_F(ViewManagerTest, DestroyRaisesDisabledThenDestroyedOldestFirst) {
@@ -58,8 +58,9 @@ TEST_F(ViewManagerTest, DestroyRaisesDisabledThenDestroyedOldestFirst) {
     views->Disable(*made[1]);  // a hidden one still says Disabled before it goes
     events.clear();
     EXPECT_TRUE(views->Destroy<PanelA>());
-    EXPECT_EQ(events, (std::vector<std::string>{"Disabled:PanelA#0", "Destroyed:PanelA#0", "Disabled:PanelA#1",
-                                                "Destroyed:PanelA#1", "Disabled:PanelA#2", "Destroyed:PanelA#2"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"Disabled:PanelA#0", "Destroyed:PanelA#0",
+                                                "Disabled:PanelA#1", "Destroyed:PanelA#1",
+                                                "Disabled:PanelA#2", "Destroyed:PanelA#2"}));
     EXPECT_FALSE(views->Has<PanelA>());
     EXPECT_EQ(canvas->ChildCount(), 0u);
 }
@@ -117,7 +118,7 @@ TEST_F(ViewManagerTest, TypeOperationsOnTypesNeverCreated) {
         bool expected;
         size_t instancesAfter;
     };
-    engine::LogCapture capture;
+    base::LogCapture capture;
     const std::vector<Case> cases = {
         {"Get without creating", [&] { return views->Get<PanelB>(false) != nullptr; }, false, 0},
         {"Disable", [&] { return views->Disable<PanelB>(); }, false, 0},
@@ -134,7 +135,7 @@ TEST_F(ViewManagerTest, TypeOperationsOnTypesNeverCreated) {
 }
 
 TEST_F(ViewManagerTest, CreateFailsCleanly) {
-    engine::LogCapture capture;
+    base::LogCapture capture;
     EXPECT_EQ(views->Create<NoComponentPanel>(), nullptr);
     EXPECT_EQ(views->Create(typeid(engine::View)), nullptr);  // no layout at all
     EXPECT_EQ(canvas->ChildCount(), 0u);
@@ -145,7 +146,8 @@ TEST_F(ViewManagerTest, CreateFailsCleanly) {
 
 TEST_F(ViewManagerTest, SetRootRaisesOnlyOnChange) {
     int changes = 0;
-    Get<ViewRootChangedSignal>()->AddListener([&](const engine::Handle<engine::RectTransform>&) { ++changes; });
+    Get<ViewRootChangedSignal>()->AddListener(
+        [&](const base::Handle<engine::RectTransform>&) { ++changes; });
     views->SetRoot(&canvas->Rect());
     EXPECT_EQ(changes, 0);
     engine::SceneObject* other = scene.CreateObject("Other", root);
@@ -205,9 +207,9 @@ protected:
 };
 
 TEST_F(TrailTest, AddingHidesTheOthersAndPoppingShowsTheOneBelow) {
-    engine::LogCapture capture;
+    base::LogCapture capture;
     trail->Add(*home);
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "> PanelA"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "> PanelA"));
     trail->Add(*room);
     trail->Add(*table);
     EXPECT_EQ(lengths, (std::vector<int32_t>{1, 2, 3}));
@@ -239,11 +241,11 @@ TEST_F(TrailTest, PopRules) {
     EXPECT_FALSE(trail->Remove(*home));
     EXPECT_TRUE(room->Object()->ActiveSelf());
     // The last page: empty trail, signal with 0, nothing logged.
-    engine::LogCapture capture;
+    base::LogCapture capture;
     lengths.clear();
     EXPECT_EQ(trail->Pop(), room);
     EXPECT_EQ(lengths, (std::vector<int32_t>{0}));
-    EXPECT_EQ(capture.Count(engine::LogLevel::Warning), 0u);
+    EXPECT_EQ(capture.Count(base::LogLevel::Warning), 0u);
     EXPECT_EQ(trail->Pop(), nullptr);
     EXPECT_EQ(trail->Length(), 0);
 }

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "server/GameServer.h"
 #include "support/TestPeer.h"
 
@@ -42,7 +42,7 @@ protected:
         asio::streambuf input;
     };
 
-    engine::LogCapture logs;
+    base::LogCapture logs;
     std::unique_ptr<GameServer> server;
 };
 
@@ -64,7 +64,9 @@ TEST_F(SocketTest, GuestSignsInOverTheSocketAndJoinsTheLobby) {
     auto join = peer.NextSystem(4);
     ASSERT_NE(join, nullptr);
     EXPECT_EQ(join->GetSFSArray("r")->GetUtfString(1), "lobby");
-    EXPECT_TRUE(server->WaitUntil(Json{{"cond", "in_room"}, {"user", reply->GetUtfString("un")}, {"room", "lobby"},
+    EXPECT_TRUE(server->WaitUntil(Json{{"cond", "in_room"},
+                                       {"user", reply->GetUtfString("un")},
+                                       {"room", "lobby"},
                                        {"timeout_ms", 5000}})["ok"]);
 }
 
@@ -74,18 +76,19 @@ TEST_F(SocketTest, AMalformedPacketClosesThatSessionOnly) {
     ASSERT_TRUE(bad.Connect(server->GamePort()));
     ASSERT_NE(good.LoginNewGuest(), nullptr);
     const std::vector<std::vector<std::uint8_t>> faults = {
-        {0x80, 0x00, 0x03, 0x12, 0x00, 0x05},              // object claims 5 keys, has none
-        {0x80, 0x00, 0x04, 0x12, 0x00, 0x01, 0x00},        // truncated key
-        {0x80, 0x00, 0x03, 0x13, 0x00, 0x00},              // class value at the root
-        {0x88, 0x00, 0x10, 0x00, 0x00},                    // announced length above the limit
-        {0xA0, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04},        // not zlib
-        {0x80, 0x00, 0x03, 0x12, 0x00, 0x00},              // no envelope keys
+        {0x80, 0x00, 0x03, 0x12, 0x00, 0x05},        // object claims 5 keys, has none
+        {0x80, 0x00, 0x04, 0x12, 0x00, 0x01, 0x00},  // truncated key
+        {0x80, 0x00, 0x03, 0x13, 0x00, 0x00},        // class value at the root
+        {0x88, 0x00, 0x10, 0x00, 0x00},              // announced length above the limit
+        {0xA0, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04},  // not zlib
+        {0x80, 0x00, 0x03, 0x12, 0x00, 0x00},        // no envelope keys
     };
     for (const auto& bytes : faults) {
         TestPeer victim;
         ASSERT_TRUE(victim.Connect(server->GamePort()));
         victim.SendRaw(bytes);
-        EXPECT_TRUE(victim.WaitClosed()) << "fault starting " << int(bytes[0]) << " length " << bytes.size();
+        EXPECT_TRUE(victim.WaitClosed())
+            << "fault starting " << int(bytes[0]) << " length " << bytes.size();
     }
     // The first session still works.
     Envelope ping;
@@ -106,7 +109,8 @@ TEST_F(SocketTest, RefusedConnectionsUntilTheFaultIsCleared) {
 }
 
 TEST_F(SocketTest, DropAfterBytesCutsTheStream) {
-    ASSERT_TRUE(server->SetFault(Json{{"fault", "drop_after"}, {"after", "bytes"}, {"n", 10}})["ok"]);
+    ASSERT_TRUE(
+        server->SetFault(Json{{"fault", "drop_after"}, {"after", "bytes"}, {"n", 10}})["ok"]);
     TestPeer peer;
     ASSERT_TRUE(peer.Connect(server->GamePort()));
     Envelope handshake;
@@ -155,15 +159,18 @@ TEST_F(SocketTest, APeerThatStopsReadingIsCutOffInsteadOfGrowingTheQueue) {
         return zone.SessionCount();
     });
     EXPECT_EQ(sessions, 1u);
-    EXPECT_TRUE(server->WaitUntil(Json{{"cond", "sessions"}, {"count", 0}, {"timeout_ms", 5000}})["ok"]);
+    EXPECT_TRUE(
+        server->WaitUntil(Json{{"cond", "sessions"}, {"count", 0}, {"timeout_ms", 5000}})["ok"]);
     EXPECT_TRUE(logs.Contains("stopped reading"));
 }
 
 TEST_F(SocketTest, WireStressSendsCompressedBigLengthPackets) {
-    ASSERT_TRUE(server->SetFault(Json{{"fault", "wire"}, {"compress_all", true}, {"big_length", true}})["ok"]);
+    ASSERT_TRUE(server->SetFault(
+        Json{{"fault", "wire"}, {"compress_all", true}, {"big_length", true}})["ok"]);
     TestPeer peer;
     ASSERT_TRUE(peer.Connect(server->GamePort()));
-    EXPECT_FALSE(peer.Handshake().empty()) << "the shared reader takes compressed 4-byte-length packets";
+    EXPECT_FALSE(peer.Handshake().empty())
+        << "the shared reader takes compressed 4-byte-length packets";
 }
 
 TEST_F(SocketTest, ControlPortAnswersJsonLines) {
@@ -193,8 +200,10 @@ TEST_F(SocketTest, ControlPortAnswersJsonLines) {
         {R"({"op": "set_http_mode", "id": 14, "mode": "maintenance"})", true},
         {R"({"op": "set_http_mode", "id": 15, "mode": "sideways"})", false},
         {R"({"op": "push", "id": 16, "to": {"user": "nobody"}, "cmd": "$SM"})", false},
-        {R"({"op": "wait_until", "id": 17, "cond": "sessions", "count": 0, "timeout_ms": 100})", true},
-        {R"({"op": "wait_until", "id": 18, "cond": "sessions", "count": 3, "timeout_ms": 50})", false},
+        {R"({"op": "wait_until", "id": 17, "cond": "sessions", "count": 0, "timeout_ms": 100})",
+         true},
+        {R"({"op": "wait_until", "id": 18, "cond": "sessions", "count": 3, "timeout_ms": 50})",
+         false},
         {R"({"op": "wait_until", "id": 19, "cond": "weather"})", false},
         // Arguments of the wrong JSON type fail the request, not the server.
         {R"({"op": "advance_clock", "id": 20, "ms": "ten"})", false},
@@ -222,8 +231,11 @@ TEST_F(SocketTest, ControlPortAnswersJsonLines) {
 
 TEST_F(SocketTest, ControlWaitIsAnsweredWhenTheConditionComesTrue) {
     ControlLine control(server->ControlPort());
-    asio::write(control.socket, asio::buffer(std::string(
-        R"({"op": "wait_until", "id": 7, "cond": "journal", "a": 1, "dir": "out", "timeout_ms": 5000})" "\n")));
+    asio::write(
+        control.socket,
+        asio::buffer(std::string(
+            R"({"op": "wait_until", "id": 7, "cond": "journal", "a": 1, "dir": "out", "timeout_ms": 5000})"
+            "\n")));
     TestPeer peer;
     ASSERT_TRUE(peer.Connect(server->GamePort()));
     ASSERT_NE(peer.LoginNewGuest(), nullptr);
@@ -244,8 +256,10 @@ TEST_F(SocketTest, JournalRecordsRequestsAndAnswersInOrderWithoutSecrets) {
     Json journal = server->Journal(Json::object());
     ASSERT_TRUE(journal["ok"]);
     std::vector<std::string> trace;
-    for (const auto& e : journal["entries"]) trace.push_back(e["dir"].get<std::string>() + std::to_string(e["a"].get<int>()));
-    const std::vector<std::string> start(trace.begin(), trace.begin() + std::min<size_t>(trace.size(), 6));
+    for (const auto& e : journal["entries"])
+        trace.push_back(e["dir"].get<std::string>() + std::to_string(e["a"].get<int>()));
+    const std::vector<std::string> start(trace.begin(),
+                                         trace.begin() + std::min<size_t>(trace.size(), 6));
     EXPECT_EQ(start, (std::vector<std::string>{"in0", "out0", "in1", "out1", "out12", "out4"}));
     EXPECT_EQ(journal["entries"][1]["p"]["tk"], "***");
 }
@@ -270,18 +284,28 @@ TEST_F(SocketTest, ConfigDocumentPointsAtTheGamePortInEveryMode) {
     };
     const Case cases[] = {
         {{{"mode", "empty_object"}}, 200, [](const std::string& b) { EXPECT_EQ(b, "{}"); }},
-        {{{"mode", "html"}, {"status", 503}}, 503, [](const std::string& b) { EXPECT_EQ(b.rfind("<html>", 0), 0u); }},
+        {{{"mode", "html"}, {"status", 503}},
+         503,
+         [](const std::string& b) { EXPECT_EQ(b.rfind("<html>", 0), 0u); }},
         {{{"mode", "empty_body"}}, 200, [](const std::string& b) { EXPECT_TRUE(b.empty()); }},
-        {{{"mode", "status_500"}}, 500, [&](const std::string& b) { EXPECT_EQ(Json::parse(b)["port"], server->GamePort()); }},
-        {{{"mode", "maintenance"}, {"text", "Bakım"}}, 200,
+        {{{"mode", "status_500"}},
+         500,
+         [&](const std::string& b) { EXPECT_EQ(Json::parse(b)["port"], server->GamePort()); }},
+        {{{"mode", "maintenance"}, {"text", "Bakım"}},
+         200,
          [](const std::string& b) {
              EXPECT_EQ(Json::parse(b)["maintenance_active_android"], true);
              EXPECT_EQ(Json::parse(b)["maintenance_text"], "Bakım");
          }},
-        {{{"mode", "wrong_host"}, {"host", "10.1.2.3"}}, 200, [](const std::string& b) { EXPECT_EQ(Json::parse(b)["host"], "10.1.2.3"); }},
-        {{{"mode", "custom"}, {"status", 404}, {"body", "{\"host\":\"127.0.0.1\"}"}}, 404,
+        {{{"mode", "wrong_host"}, {"host", "10.1.2.3"}},
+         200,
+         [](const std::string& b) { EXPECT_EQ(Json::parse(b)["host"], "10.1.2.3"); }},
+        {{{"mode", "custom"}, {"status", 404}, {"body", "{\"host\":\"127.0.0.1\"}"}},
+         404,
          [](const std::string& b) { EXPECT_FALSE(Json::parse(b).contains("port")); }},
-        {{{"mode", "trickle"}, {"delay_ms", 1}}, 200, [&](const std::string& b) { EXPECT_EQ(Json::parse(b)["port"], server->GamePort()); }},
+        {{{"mode", "trickle"}, {"delay_ms", 1}},
+         200,
+         [&](const std::string& b) { EXPECT_EQ(Json::parse(b)["port"], server->GamePort()); }},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(server->SetHttpMode(c.mode)["ok"]) << c.mode.dump();
@@ -290,7 +314,8 @@ TEST_F(SocketTest, ConfigDocumentPointsAtTheGamePortInEveryMode) {
         EXPECT_EQ(response->status, c.status) << c.mode.dump();
         c.check(response->body);
     }
-    EXPECT_TRUE(server->WaitUntil(Json{{"cond", "journal"}, {"cmd", "http GET /config.json 200"}, {"timeout_ms", 2000}})["ok"])
+    EXPECT_TRUE(server->WaitUntil(Json{
+        {"cond", "journal"}, {"cmd", "http GET /config.json 200"}, {"timeout_ms", 2000}})["ok"])
         << server->Journal(Json::object()).dump();
 }
 

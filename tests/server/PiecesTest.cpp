@@ -17,10 +17,27 @@ namespace kolvar::server {
 namespace {
 
 TEST(ServerOptions, ParsesEveryOptionAndRefusesBadOnes) {
-    auto parsed = ParseServerOptions({"--game-port", "0", "--http-port", "8001", "--control-port", "8002", "--seed",
-                                      "77", "--clock", "manual", "--state", "/tmp/s.json", "--receipt-key-file",
-                                      "/tmp/k", "--bind", "0.0.0.0", "--log-level", "debug", "--fast-robots",
-                                      "--scenario", "/tmp/sc.json"});
+    auto parsed = ParseServerOptions({"--game-port",
+                                      "0",
+                                      "--http-port",
+                                      "8001",
+                                      "--control-port",
+                                      "8002",
+                                      "--seed",
+                                      "77",
+                                      "--clock",
+                                      "manual",
+                                      "--state",
+                                      "/tmp/s.json",
+                                      "--receipt-key-file",
+                                      "/tmp/k",
+                                      "--bind",
+                                      "0.0.0.0",
+                                      "--log-level",
+                                      "debug",
+                                      "--fast-robots",
+                                      "--scenario",
+                                      "/tmp/sc.json"});
     ASSERT_EQ(parsed.error, "");
     const auto& o = parsed.options;
     EXPECT_EQ(o.gamePort, 0);
@@ -32,7 +49,7 @@ TEST(ServerOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_EQ(o.receiptKeyFile, "/tmp/k");
     EXPECT_TRUE(o.explicitBind);
     EXPECT_EQ(o.bindAddress, "0.0.0.0");
-    EXPECT_EQ(o.logLevel, engine::LogLevel::Debug);
+    EXPECT_EQ(o.logLevel, base::LogLevel::Debug);
     EXPECT_TRUE(o.fastRobots);
     EXPECT_EQ(o.scenarioFile, "/tmp/sc.json");
 
@@ -44,9 +61,11 @@ TEST(ServerOptions, ParsesEveryOptionAndRefusesBadOnes) {
     EXPECT_FALSE(defaults.explicitBind);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--game-port"},          {"--game-port", "65536"}, {"--game-port", "-1"},   {"--http-port", "x"},
-        {"--seed", "-3"},         {"--clock", "fast"},      {"--log-level", "loud"}, {"--state"},
-        {"--bind", ""},           {"--what"},
+        {"--game-port"},         {"--game-port", "65536"},
+        {"--game-port", "-1"},   {"--http-port", "x"},
+        {"--seed", "-3"},        {"--clock", "fast"},
+        {"--log-level", "loud"}, {"--state"},
+        {"--bind", ""},          {"--what"},
     };
     for (const auto& args : bad) EXPECT_NE(ParseServerOptions(args).error, "") << args[0];
 }
@@ -123,17 +142,21 @@ TEST(ServerClock, SetDateMovesUnixTimeOnly) {
 }
 
 TEST(LoginHash, IsTheLowercaseMd5OfTokenAndPassword) {
-    EXPECT_EQ(LoginHash("0123456789abcdef0123456789abcdef", "secret"), "5211df07cd46b5585096e3714f622238");
-    EXPECT_TRUE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret", "5211df07cd46b5585096e3714f622238"));
-    EXPECT_FALSE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret", "5211DF07CD46B5585096E3714F622238"));
+    EXPECT_EQ(LoginHash("0123456789abcdef0123456789abcdef", "secret"),
+              "5211df07cd46b5585096e3714f622238");
+    EXPECT_TRUE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret",
+                                 "5211df07cd46b5585096e3714f622238"));
+    EXPECT_FALSE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret",
+                                  "5211DF07CD46B5585096E3714F622238"));
     EXPECT_FALSE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret", ""));
 }
 
 class StateFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("kolvar-state-" + std::to_string(::getpid()) + "-" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() /
+              ("kolvar-state-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         path = (dir / "local-server.json").string();
@@ -216,7 +239,8 @@ TEST_F(StateFileTest, SealedSecretsDoNotOpenWhenTampered) {
 }
 
 TEST_F(StateFileTest, ReceiptKeyIsRawBytesOrHex) {
-    const std::string raw = (dir / "raw.key").string(), hex = (dir / "hex.key").string(), bad = (dir / "bad.key").string();
+    const std::string raw = (dir / "raw.key").string(), hex = (dir / "hex.key").string(),
+                      bad = (dir / "bad.key").string();
     ASSERT_EQ(WriteFileAtomically(raw, std::string(32, '\x07'), 0600), "");
     ASSERT_EQ(WriteFileAtomically(hex, std::string(64, 'a') + "\n", 0600), "");
     ASSERT_EQ(WriteFileAtomically(bad, "short", 0600), "");
@@ -240,20 +264,33 @@ TEST(JsonSfs, PlainAndTypedValuesMapToTheExpectedWireTypes) {
     ASSERT_NE(result.object, nullptr) << result.error;
     const auto& o = *result.object;
     const std::pair<const char*, SFSDataType> expected[] = {
-        {"i", SFSDataType::Int},           {"l", SFSDataType::Long},          {"d", SFSDataType::Double},
-        {"s", SFSDataType::UtfString},     {"b", SFSDataType::Bool},          {"n", SFSDataType::Null},
-        {"o", SFSDataType::SFSObject},     {"ia", SFSDataType::IntArray},     {"sa", SFSDataType::UtfStringArray},
-        {"ba", SFSDataType::BoolArray},    {"mixed", SFSDataType::SFSArray},  {"empty", SFSDataType::SFSArray},
-        {"long", SFSDataType::Long},       {"short", SFSDataType::Short},     {"byte", SFSDataType::Byte},
-        {"bytes", SFSDataType::ByteArray}, {"arr", SFSDataType::SFSArray},    {"text", SFSDataType::Text},
+        {"i", SFSDataType::Int},
+        {"l", SFSDataType::Long},
+        {"d", SFSDataType::Double},
+        {"s", SFSDataType::UtfString},
+        {"b", SFSDataType::Bool},
+        {"n", SFSDataType::Null},
+        {"o", SFSDataType::SFSObject},
+        {"ia", SFSDataType::IntArray},
+        {"sa", SFSDataType::UtfStringArray},
+        {"ba", SFSDataType::BoolArray},
+        {"mixed", SFSDataType::SFSArray},
+        {"empty", SFSDataType::SFSArray},
+        {"long", SFSDataType::Long},
+        {"short", SFSDataType::Short},
+        {"byte", SFSDataType::Byte},
+        {"bytes", SFSDataType::ByteArray},
+        {"arr", SFSDataType::SFSArray},
+        {"text", SFSDataType::Text},
     };
     for (const auto& [key, type] : expected) EXPECT_EQ(o.GetType(key), type) << key;
     EXPECT_EQ(o.Keys().front(), "i") << "keys keep their order";
     EXPECT_EQ(o.GetByte("byte"), 255);
 
-    for (const char* bad : {R"({"x": {"$type": "short", "value": 40000}})", R"({"x": {"$type": "bool", "value": 1}})",
-                            R"({"x": {"$type": "what", "value": 1}})",
-                            R"({"x": {"$type": "float", "value": 1e300}})"})
+    for (const char* bad :
+         {R"({"x": {"$type": "short", "value": 40000}})", R"({"x": {"$type": "bool", "value": 1}})",
+          R"({"x": {"$type": "what", "value": 1}})",
+          R"({"x": {"$type": "float", "value": 1e300}})"})
         EXPECT_EQ(JsonToSfsObject(Json::parse(bad)).object, nullptr) << bad;
     EXPECT_EQ(SfsToJson(o)["l"], 5000000000LL);
 }

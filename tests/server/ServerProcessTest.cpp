@@ -20,8 +20,9 @@ pid_t Spawn(int stdoutFd, const std::vector<std::string>& extra = {}, int stderr
     if (pid == 0) {
         dup2(stdoutFd, 1);
         if (stderrFd >= 0) dup2(stderrFd, 2);
-        std::vector<std::string> args = {KOLVAR_SERVER_EXE, "--game-port", "0", "--http-port", "0", "--control-port", "0",
-                                         "--log-level", "warning"};
+        std::vector<std::string> args = {
+            KOLVAR_SERVER_EXE, "--game-port", "0",           "--http-port", "0",
+            "--control-port",  "0",           "--log-level", "warning"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -64,7 +65,9 @@ TEST(ServerProcess, PrintsTheReadyLineFirstAndStopsOnSigterm) {
     const pid_t pid = Spawn(fds[1]);
     close(fds[1]);
     const std::string line = ReadLine(fds[0]);
-    EXPECT_TRUE(std::regex_match(line, std::regex("ready game=[1-9][0-9]* http=[1-9][0-9]* control=[1-9][0-9]*"))) << line;
+    EXPECT_TRUE(std::regex_match(
+        line, std::regex("ready game=[1-9][0-9]* http=[1-9][0-9]* control=[1-9][0-9]*")))
+        << line;
     kill(pid, SIGTERM);
     EXPECT_TRUE(WaitForEnd(fds[0]));
     int status = 0;

@@ -28,7 +28,8 @@ protected:
         ASSERT_EQ(ErrorCode(Login(root, "root", "r")), 0);
         outbox.Clear();
     }
-    void Public(SessionId s, const std::string& text, SFSObjectPtr data = nullptr, std::int32_t room = 0) {
+    void Public(SessionId s, const std::string& text, SFSObjectPtr data = nullptr,
+                std::int32_t room = 0) {
         auto p = SFSObject::NewInstance();
         p->PutByte("t", 0);
         p->PutInt("r", room ? room : zone.Lobby().id);
@@ -70,8 +71,9 @@ TEST_F(ChatTest, StylesSurviveOnlyFromVipUsersAndOnlyWhenWellFormed) {
         const char* color;
         const char* expected;
     };
-    const Case cases[] = {{false, "#FF0000", "#000000"}, {true, "#FF0000", "#FF0000"}, {true, "#FF000080", "#FF000080"},
-                          {true, "red", "#000000"},      {true, "#GG0000", "#000000"}, {true, "#FF00", "#000000"}};
+    const Case cases[] = {{false, "#FF0000", "#000000"},    {true, "#FF0000", "#FF0000"},
+                          {true, "#FF000080", "#FF000080"}, {true, "red", "#000000"},
+                          {true, "#GG0000", "#000000"},     {true, "#FF00", "#000000"}};
     for (const auto& c : cases) {
         zone.SetUserVariables(UserOf(ali), {{"isVip", SFSValue::Bool(c.vip), false}});
         clock.Advance(2000);
@@ -100,9 +102,16 @@ TEST_F(ChatTest, PublicMessageRefusals) {
     const Case cases[] = {
         {"empty", [] {}, "", ""},
         {"201_characters", [] {}, longText, ""},
-        {"muted", [&] { zone.SetUserVariables(UserOf(ali), {{"isSilent", SFSValue::Int(1), false}}); }, "hi",
-         "Adminler tarafından mesaj yazmanız geçici bir süre için engellenmiştir."},
-        {"chat_closed", [&] { zone.SetRoomVariables(zone.Lobby(), {{"chatStatus", SFSValue::Bool(false), false, false}}); },
+        {"muted",
+         [&] {
+             zone.SetUserVariables(UserOf(ali), {{"isSilent", SFSValue::Int(1), false}});
+         },
+         "hi", "Adminler tarafından mesaj yazmanız geçici bir süre için engellenmiştir."},
+        {"chat_closed",
+         [&] {
+             zone.SetRoomVariables(zone.Lobby(),
+                                   {{"chatStatus", SFSValue::Bool(false), false, false}});
+         },
          "hi", "Salon sohbeti adminler tarafından kapatılmıştır."},
     };
     for (const auto& c : cases) {
@@ -169,7 +178,9 @@ TEST_F(ChatTest, TableChatFollowsTheTableSwitches) {
         SessionId sender;
         bool relayed;
     };
-    const Case cases[] = {{true, false, ali, true},  {false, false, ali, false}, {true, false, can, false},
+    const Case cases[] = {{true, false, ali, true},
+                          {false, false, ali, false},
+                          {true, false, can, false},
                           {true, true, can, true}};
     for (const auto& c : cases) {
         setSwitches(c.tableChat, c.spectatorChat);
@@ -219,14 +230,24 @@ TEST_F(ChatTest, PrivateMessageRefusals) {
         zone.SetUserVariables(UserOf(s), {{"settings", SFSValue::Object(obj), false}});
     };
     const Case cases[] = {
-        {"muted_everywhere", [&] { zone.SetUserVariables(UserOf(ali), {{"isSilent", SFSValue::Int(2), false}}); },
+        {"muted_everywhere",
+         [&] {
+             zone.SetUserVariables(UserOf(ali), {{"isSilent", SFSValue::Int(2), false}});
+         },
          "Adminler tarafından mesaj yazmanız geçici bir süre için engellenmiştir.", -1},
         {"own_private_chat_off", [&] { settings(ali, 0); },
-         "Özel Sohbet ayarınız kapalı!\nAyarlar bölümünden Özel Sohbet özelliğini açmalısınız.", -1},
+         "Özel Sohbet ayarınız kapalı!\nAyarlar bölümünden Özel Sohbet özelliğini açmalısınız.",
+         -1},
         {"recipient_private_chat_off", [&] { settings(can, 0); }, "", -1},
-        {"sender_blocked_recipient", [&] { zone.SetState(Json{{"user", "100001"}, {"blocked", {"100002"}}}); },
+        {"sender_blocked_recipient",
+         [&] {
+             zone.SetState(Json{{"user", "100001"}, {"blocked", {"100002"}}});
+         },
          "Sohbet edebilmeniz için kişinin engelini kaldırmalısınız.", -1},
-        {"recipient_blocked_sender", [&] { zone.SetState(Json{{"user", "100002"}, {"blocked", {"100001"}}}); },
+        {"recipient_blocked_sender",
+         [&] {
+             zone.SetState(Json{{"user", "100002"}, {"blocked", {"100001"}}});
+         },
          "Sizi engellediği için bu kişiyle sohbet edemezsiniz.", -1},
         {"same_table",
          [&] {
@@ -235,8 +256,12 @@ TEST_F(ChatTest, PrivateMessageRefusals) {
              zone.JoinRoom(UserOf(can), t, 2);
          },
          "Bu oyuncu ile aynı masada bulunduğunuz için özel mesaj özelliğini kullanamazsınız!", -1},
-        {"too_few_games", [&] { zone.SetUserVariables(UserOf(ali), {{"playedGames", SFSValue::Int(29), false}}); },
-         "Oyun sayınız 30 altında olduğu için bu özelliği kullanamazsınız. VIP satın alarak bu limiti kaldırabilirsiniz.",
+        {"too_few_games",
+         [&] {
+             zone.SetUserVariables(UserOf(ali), {{"playedGames", SFSValue::Int(29), false}});
+         },
+         "Oyun sayınız 30 altında olduğu için bu özelliği kullanamazsınız. VIP satın alarak bu "
+         "limiti kaldırabilirsiniz.",
          3},
     };
     for (const auto& c : cases) {
@@ -254,7 +279,8 @@ TEST_F(ChatTest, PrivateMessageRefusals) {
 }
 
 TEST_F(ChatTest, FewGamesDoNotStopAVipSender) {
-    zone.SetUserVariables(UserOf(ali), {{"playedGames", SFSValue::Int(0), false}, {"isVip", SFSValue::Bool(true), false}});
+    zone.SetUserVariables(UserOf(ali), {{"playedGames", SFSValue::Int(0), false},
+                                        {"isVip", SFSValue::Bool(true), false}});
     Private(ali, 100002, "vip");
     EXPECT_EQ(Messages(can).size(), 1u);
 }

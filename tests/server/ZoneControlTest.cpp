@@ -63,7 +63,9 @@ TEST_F(ExtensionTest, RoomCommandsNeedTheSenderInThatRoom) {
 }
 
 TEST_F(ExtensionTest, SilenceSwallowsTheChosenRequestsForTheirCount) {
-    ASSERT_EQ(zone.SetFault(Json{{"fault", "silent"}, {"commands", {"$ECHO", "subscribe"}}, {"count", 1}}), "");
+    ASSERT_EQ(zone.SetFault(
+                  Json{{"fault", "silent"}, {"commands", {"$ECHO", "subscribe"}}, {"count", 1}}),
+              "");
     zone.Received(s, Extension("$ECHO", Params(1)));
     Subscribe(s, "caylakvesk");
     EXPECT_TRUE(outbox.sent.empty());
@@ -99,7 +101,10 @@ TEST_F(ExtensionTest, DelayAnswersAfterTheServerClockMoves) {
 }
 
 TEST_F(ExtensionTest, OverrideReplacesAnAnswerOnceOrAlways) {
-    ASSERT_EQ(zone.SetFault(Json{{"fault", "override"}, {"cmd", "$ECHO"}, {"once", true}, {"params", {{"odd", "yes"}}}}), "");
+    ASSERT_EQ(
+        zone.SetFault(Json{
+            {"fault", "override"}, {"cmd", "$ECHO"}, {"once", true}, {"params", {{"odd", "yes"}}}}),
+        "");
     zone.Received(s, Extension("$ECHO", Params(1)));
     zone.Received(s, Extension("$ECHO", Params(2)));
     auto answers = outbox.Extension(s, "$ECHO");
@@ -107,15 +112,21 @@ TEST_F(ExtensionTest, OverrideReplacesAnAnswerOnceOrAlways) {
     EXPECT_EQ(answers[0]->Keys(), std::vector<std::string>{"odd"});
     EXPECT_EQ(answers[1]->GetInt("n"), 2);
 
-    ASSERT_EQ(zone.SetFault(Json{{"fault", "override"}, {"cmd", "$ECHO"}, {"params", {{"n", {{"$type", "long"}, {"value", 3}}}}}}), "");
+    ASSERT_EQ(zone.SetFault(Json{{"fault", "override"},
+                                 {"cmd", "$ECHO"},
+                                 {"params", {{"n", {{"$type", "long"}, {"value", 3}}}}}}),
+              "");
     for (int i = 0; i < 2; ++i) zone.Received(s, Extension("$ECHO", Params(9)));
     answers = outbox.Extension(s, "$ECHO");
     ASSERT_EQ(answers.size(), 4u);
-    for (size_t i = 2; i < 4; ++i) EXPECT_EQ(answers[i]->GetType("n"), gameserver::SFSDataType::Long);
+    for (size_t i = 2; i < 4; ++i)
+        EXPECT_EQ(answers[i]->GetType("n"), gameserver::SFSDataType::Long);
 }
 
 TEST_F(ExtensionTest, DropAfterANamedCommandAnswersThenCloses) {
-    ASSERT_EQ(zone.SetFault(Json{{"fault", "drop_after"}, {"after", "command"}, {"cmd", "$ECHO"}, {"reason", 0}}), "");
+    ASSERT_EQ(zone.SetFault(Json{
+                  {"fault", "drop_after"}, {"after", "command"}, {"cmd", "$ECHO"}, {"reason", 0}}),
+              "");
     zone.Received(s, Extension("$ECHO", Params(1)));
     EXPECT_EQ(outbox.Trace(s), (std::vector<std::string>{"ext:$ECHO", "1005"}));
     EXPECT_EQ(outbox.System(s, 1005).at(0)->GetByte("dr"), 0);
@@ -171,7 +182,9 @@ TEST_F(ExtensionTest, ReadGivesUsersRoomsAndSessions) {
 TEST_F(ExtensionTest, UnknownFaultsAreErrors) {
     EXPECT_NE(zone.SetFault(Json{{"fault", "gremlins"}}), "");
     EXPECT_NE(zone.SetFault(Json{{"fault", "silent"}}), "");
-    EXPECT_NE(zone.SetFault(Json{{"fault", "override"}, {"cmd", "$X"}, {"params", {{"v", {{"$type", "nope"}}}}}}), "");
+    EXPECT_NE(zone.SetFault(Json{
+                  {"fault", "override"}, {"cmd", "$X"}, {"params", {{"v", {{"$type", "nope"}}}}}}),
+              "");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "server/LoginHash.h"
 #include "server/Zone.h"
 
@@ -24,7 +24,9 @@ struct Outbox : IOutbound {
     std::vector<std::pair<SessionId, Envelope>> sent;
     std::set<SessionId> closed;
 
-    void Send(SessionId session, const Envelope& envelope) override { sent.emplace_back(session, envelope); }
+    void Send(SessionId session, const Envelope& envelope) override {
+        sent.emplace_back(session, envelope);
+    }
     void Close(SessionId session) override { closed.insert(session); }
 
     // Everything sent to the session, in order.
@@ -45,14 +47,16 @@ struct Outbox : IOutbound {
     std::vector<SFSObjectPtr> Extension(SessionId session, const std::string& cmd) const {
         std::vector<SFSObjectPtr> out;
         for (const auto& e : To(session))
-            if (e.controller == 1 && e.params->GetUtfString("c") == cmd) out.push_back(e.params->GetSFSObject("p"));
+            if (e.controller == 1 && e.params->GetUtfString("c") == cmd)
+                out.push_back(e.params->GetSFSObject("p"));
         return out;
     }
     // Actions (extension commands as "ext:<cmd>") in order.
     std::vector<std::string> Trace(SessionId session) const {
         std::vector<std::string> out;
         for (const auto& e : To(session))
-            out.push_back(e.controller == 1 ? "ext:" + e.params->GetUtfString("c") : std::to_string(e.action));
+            out.push_back(e.controller == 1 ? "ext:" + e.params->GetUtfString("c")
+                                            : std::to_string(e.action));
         return out;
     }
     void Clear() { sent.clear(); }
@@ -66,7 +70,8 @@ inline Envelope System(std::int16_t action, SFSObjectPtr p = nullptr) {
     return e;
 }
 
-inline Envelope Extension(const std::string& cmd, SFSObjectPtr params = nullptr, std::int32_t room = -1) {
+inline Envelope Extension(const std::string& cmd, SFSObjectPtr params = nullptr,
+                          std::int32_t room = -1) {
     auto p = SFSObject::NewInstance();
     p->PutUtfString("c", cmd);
     p->PutInt("r", room);
@@ -82,7 +87,7 @@ class ZoneTest : public ::testing::Test {
 protected:
     ZoneTest() : zone(clock, random, journal, outbox) { clock.SetManual(); }
 
-    engine::LogCapture logs;
+    base::LogCapture logs;
     ServerClock clock;
     Random random{42};
     Journal journal;
@@ -106,8 +111,8 @@ protected:
         return replies.empty() ? std::string() : replies.back()->GetUtfString("tk");
     }
     // Sends the login; returns its reply (a=1).
-    SFSObjectPtr Login(SessionId s, const std::string& un, const std::string& password, SFSObjectPtr data = nullptr,
-                       const std::string& zoneName = "Kolvar") {
+    SFSObjectPtr Login(SessionId s, const std::string& un, const std::string& password,
+                       SFSObjectPtr data = nullptr, const std::string& zoneName = "Kolvar") {
         const std::string token = Handshake(s);
         auto p = SFSObject::NewInstance();
         p->PutUtfString("zn", zoneName);
@@ -155,16 +160,20 @@ protected:
         spec.maxSpectators = 2;
         Room& table = zone.CreateRoom(spec);
         zone.JoinRoom(UserOf(s), table, 1);
-        zone.SetUserVariables(UserOf(s), {{"roomName", gameserver::SFSValue::UtfString(name), false}});
+        zone.SetUserVariables(UserOf(s),
+                              {{"roomName", gameserver::SFSValue::UtfString(name), false}});
         return table;
     }
-    static std::int16_t ErrorCode(const SFSObjectPtr& p) { return p && p->ContainsKey("ec") ? p->GetShort("ec") : 0; }
+    static std::int16_t ErrorCode(const SFSObjectPtr& p) {
+        return p && p->ContainsKey("ec") ? p->GetShort("ec") : 0;
+    }
     // Names of the variables in a user array.
     static std::vector<std::string> VariableNames(const SFSArrayPtr& userArray) {
         std::vector<std::string> names;
         if (!userArray) return names;
         auto vars = userArray->GetSFSArray(4);
-        for (size_t i = 0; vars && i < vars->Size(); ++i) names.push_back(vars->GetSFSArray(i)->GetUtfString(0));
+        for (size_t i = 0; vars && i < vars->Size(); ++i)
+            names.push_back(vars->GetSFSArray(i)->GetUtfString(0));
         return names;
     }
 };

@@ -10,7 +10,8 @@ using gameserver::SFSValue;
 class InvitationTest : public ZoneTest {
 protected:
     void SetUp() override {
-        Load(Json::parse(R"({"salons": [{"name": "caylakvesk", "min_entery": 0}, {"name": "hanvesk", "min_entery": 0}]})"));
+        Load(Json::parse(
+            R"({"salons": [{"name": "caylakvesk", "min_entery": 0}, {"name": "hanvesk", "min_entery": 0}]})"));
         inviter = NewGuest();
         invitee = NewGuest();
         for (SessionId s : {inviter, invitee}) {
@@ -20,7 +21,8 @@ protected:
         table = &SeatAtNewTable(inviter, "caylakvesk", "T1");
         outbox.Clear();
     }
-    void Invite(std::vector<std::int32_t> ids, std::int16_t seconds = 10, const std::string& roomName = "T1") {
+    void Invite(std::vector<std::int32_t> ids, std::int16_t seconds = 10,
+                const std::string& roomName = "T1") {
         auto params = SFSObject::NewInstance();
         params->PutUtfString("roomName", roomName);
         params->PutBool("isSuccess", false);
@@ -72,7 +74,9 @@ TEST_F(InvitationTest, InvitationsThatBreakARuleAreDropped) {
              p->PutInt("r", zone.FindRoomByName("caylakvesk")->id);
              zone.Received(invitee, System(14, p));
          },
-         {0}, 10, "T1"},
+         {0},
+         10,
+         "T1"},
         {"invitee_at_a_table", [&] { SeatAtNewTable(invitee, "caylakvesk", "T2"); }, {0}, 10, "T1"},
         {"invitee_takes_no_invitations",
          [&] {
@@ -80,9 +84,17 @@ TEST_F(InvitationTest, InvitationsThatBreakARuleAreDropped) {
              s->PutInt("invitation", 0);
              zone.SetUserVariables(UserOf(invitee), {{"settings", SFSValue::Object(s), false}});
          },
-         {0}, 10, "T1"},
+         {0},
+         10,
+         "T1"},
         {"invitee_blocked_the_inviter",
-         [&] { zone.SetState(Json{{"user", UserOf(invitee).name}, {"blocked", {UserOf(inviter).name}}}); }, {0}, 10, "T1"},
+         [&] {
+             zone.SetState(
+                 Json{{"user", UserOf(invitee).name}, {"blocked", {UserOf(inviter).name}}});
+         },
+         {0},
+         10,
+         "T1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,21 +53,22 @@ TEST_P(LoginRoads, GiveTheRightOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zone, LoginRoads,
-    ::testing::Values(LoginCase{"new_guest", "asd", "", true, "Kolvar", 0, ""},
-                      LoginCase{"known_guest_by_screen_name", "Misafir123456", "", true, "Kolvar", 0, "100060"},
-                      LoginCase{"known_guest_by_server_name", "Misafir_100060", "", true, "Kolvar", 0, "100060"},
-                      LoginCase{"unknown_guest", "Misafir999999", "", true, "Kolvar", 2, ""},
-                      LoginCase{"member_by_name_as_guest", "Ali", "", true, "Kolvar", 2, ""},
-                      LoginCase{"member", "ali", "secret", false, "Kolvar", 0, "100050"},
-                      LoginCase{"member_login_name_case", "ALI", "secret", false, "Kolvar", 0, "100050"},
-                      LoginCase{"member_wrong_password", "ali", "wrong", false, "Kolvar", 3, ""},
-                      LoginCase{"member_empty_password", "ali", "", false, "Kolvar", 3, ""},
-                      LoginCase{"unknown_member", "nobody", "x", false, "Kolvar", 2, ""},
-                      LoginCase{"guest_account_as_member", "Misafir123456", "", false, "Kolvar", 2, ""},
-                      LoginCase{"banned_member", "veli", "pw1", false, "Kolvar", 4, ""},
-                      LoginCase{"banned_member_wrong_password", "veli", "nope", false, "Kolvar", 4, ""},
-                      LoginCase{"unconfirmed_email", "ayse", "pw2", false, "Kolvar", 28, ""},
-                      LoginCase{"other_zone", "ali", "secret", false, "Other", 1, ""}),
+    ::testing::Values(
+        LoginCase{"new_guest", "asd", "", true, "Kolvar", 0, ""},
+        LoginCase{"known_guest_by_screen_name", "Misafir123456", "", true, "Kolvar", 0, "100060"},
+        LoginCase{"known_guest_by_server_name", "Misafir_100060", "", true, "Kolvar", 0, "100060"},
+        LoginCase{"unknown_guest", "Misafir999999", "", true, "Kolvar", 2, ""},
+        LoginCase{"member_by_name_as_guest", "Ali", "", true, "Kolvar", 2, ""},
+        LoginCase{"member", "ali", "secret", false, "Kolvar", 0, "100050"},
+        LoginCase{"member_login_name_case", "ALI", "secret", false, "Kolvar", 0, "100050"},
+        LoginCase{"member_wrong_password", "ali", "wrong", false, "Kolvar", 3, ""},
+        LoginCase{"member_empty_password", "ali", "", false, "Kolvar", 3, ""},
+        LoginCase{"unknown_member", "nobody", "x", false, "Kolvar", 2, ""},
+        LoginCase{"guest_account_as_member", "Misafir123456", "", false, "Kolvar", 2, ""},
+        LoginCase{"banned_member", "veli", "pw1", false, "Kolvar", 4, ""},
+        LoginCase{"banned_member_wrong_password", "veli", "nope", false, "Kolvar", 4, ""},
+        LoginCase{"unconfirmed_email", "ayse", "pw2", false, "Kolvar", 28, ""},
+        LoginCase{"other_zone", "ali", "secret", false, "Other", 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneTest, NewGuestsGetDistinctAccountsAndGuestScreenNames) {
@@ -124,7 +125,8 @@ TEST_F(ZoneTest, LoginSequenceSendsReplyOwnVariablesThenTheLobbyJoin) {
     std::vector<std::string> ownNames;
     auto vl = own->GetSFSArray("vl");
     for (size_t i = 0; i < vl->Size(); ++i) ownNames.push_back(vl->GetSFSArray(i)->GetUtfString(0));
-    for (const char* name : {"screenName", "b_p", "settings", "roomName", "puv", "ugv", "nc", "bln"})
+    for (const char* name :
+         {"screenName", "b_p", "settings", "roomName", "puv", "ugv", "nc", "bln"})
         EXPECT_NE(std::find(ownNames.begin(), ownNames.end(), name), ownNames.end()) << name;
 
     auto join = outbox.System(s, 4).at(0);
@@ -171,7 +173,8 @@ TEST_F(ZoneTest, BannedLoginNamesTheReasonAndAnAddressBanHoldsAnyAccount) {
     ASSERT_EQ(ep.size(), 2u);
     EXPECT_NE(ep[1].find("spam"), std::string::npos);
 
-    ASSERT_EQ(zone.SetState(Json{{"user", "100050"}, {"ban", {{"mode", 0}, {"reason", "adres"}}}}), "");
+    ASSERT_EQ(zone.SetState(Json{{"user", "100050"}, {"ban", {{"mode", 0}, {"reason", "adres"}}}}),
+              "");
     zone.Accounts().at("100050").bans.back().address = "10.0.0.9";
     EXPECT_EQ(ErrorCode(Login(Connect("10.0.0.9"), "asd", "", GuestData())), 4);
     EXPECT_EQ(ErrorCode(Login(Connect("10.0.0.8"), "asd", "", GuestData())), 0);
@@ -180,7 +183,9 @@ TEST_F(ZoneTest, BannedLoginNamesTheReasonAndAnAddressBanHoldsAnyAccount) {
 TEST_F(ZoneTest, ATimedBanEndsWithTheServerClock) {
     Load(kAccounts);
     const std::int64_t now = clock.UnixSeconds();
-    ASSERT_EQ(zone.SetState(Json{{"user", "100050"}, {"ban", {{"reason", "kısa"}, {"end", now + 60}}}}), "");
+    ASSERT_EQ(
+        zone.SetState(Json{{"user", "100050"}, {"ban", {{"reason", "kısa"}, {"end", now + 60}}}}),
+        "");
     EXPECT_EQ(ErrorCode(Login(Connect(), "ali", "secret")), 4);
     clock.Advance(61000);
     EXPECT_EQ(ErrorCode(Login(Connect(), "ali", "secret")), 0);
@@ -201,7 +206,9 @@ TEST_F(ZoneTest, LoginWithoutHandshakeIsIgnoredAndLoginTwiceIsRefused) {
 }
 
 TEST_F(ZoneTest, RefuseLoginFaultAppliesForItsCountThenLoginsPass) {
-    ASSERT_EQ(zone.SetFault(Json{{"fault", "refuse_login"}, {"code", 4}, {"message", "yasak"}, {"count", 1}}), "");
+    ASSERT_EQ(zone.SetFault(
+                  Json{{"fault", "refuse_login"}, {"code", 4}, {"message", "yasak"}, {"count", 1}}),
+              "");
     auto refused = Login(Connect(), "asd", "", GuestData());
     EXPECT_EQ(ErrorCode(refused), 4);
     EXPECT_EQ(refused->GetUtfStringArray("ep").at(1), "yasak");
@@ -228,7 +235,8 @@ TEST_F(ZoneTest, DropAfterLoginSendsTheChosenReasonAndCloses) {
 }
 
 TEST_F(ZoneTest, HandshakeErrorFaultAnswersWithAnErrorInsteadOfAToken) {
-    ASSERT_EQ(zone.SetFault(Json{{"fault", "handshake_error"}, {"code", 28}, {"message", "kapalı"}}), "");
+    ASSERT_EQ(
+        zone.SetFault(Json{{"fault", "handshake_error"}, {"code", 28}, {"message", "kapalı"}}), "");
     const SessionId s = Connect();
     EXPECT_EQ(Handshake(s), "");
     EXPECT_EQ(ErrorCode(outbox.System(s, 0).at(0)), 28);
@@ -328,7 +336,8 @@ const Json kSocial = Json::parse(R"({
   "appleTokens": {"apple-1": "id-token-1", "apple-2": "id-token-2"}
 })");
 
-SFSObjectPtr Social(const char* flag, std::initializer_list<std::pair<const char*, const char*>> extra = {}) {
+SFSObjectPtr Social(const char* flag,
+                    std::initializer_list<std::pair<const char*, const char*>> extra = {}) {
     auto d = SFSObject::NewInstance();
     d->PutBool(flag, true);
     for (const auto& [k, v] : extra) d->PutUtfString(k, v);
@@ -348,14 +357,16 @@ TEST_F(ZoneTest, FacebookRoadSignsInCreatesOrConvertsAndRefusesUnknownTokens) {
     EXPECT_EQ(fresh->gender, "f");
     EXPECT_EQ(created->GetShort("pi"), 1);
 
-    auto converted = Login(Connect(), "tok-convert", "", Social("isFacebook", {{"guest4fb", "Misafir654321"}}));
+    auto converted =
+        Login(Connect(), "tok-convert", "", Social("isFacebook", {{"guest4fb", "Misafir654321"}}));
     ASSERT_EQ(ErrorCode(converted), 0);
     EXPECT_EQ(converted->GetInt("id"), 100081) << "the guest's account is kept";
     const Account& guest = zone.Accounts().at("100081");
     EXPECT_FALSE(guest.isGuest);
     EXPECT_EQ(guest.chips, 999);
     EXPECT_EQ(guest.screenName, "Ece");
-    EXPECT_EQ(ErrorCode(Login(Connect(), "Misafir654321", "", GuestData())), 2) << "the guest name is retired";
+    EXPECT_EQ(ErrorCode(Login(Connect(), "Misafir654321", "", GuestData())), 2)
+        << "the guest name is retired";
 
     for (const auto& e : journal.Entries())
         if (e.incoming && e.action == 1 && e.params["p"].value("isFacebook", false)) {
@@ -366,11 +377,18 @@ TEST_F(ZoneTest, FacebookRoadSignsInCreatesOrConvertsAndRefusesUnknownTokens) {
 
 TEST_F(ZoneTest, AppleRoadNeedsTheMatchingIdentityToken) {
     Load(kSocial);
-    EXPECT_EQ(Login(Connect(), "apple-1", "", Social("isApple", {{"appleIdToken", "id-token-1"}}))->GetInt("id"), 100082);
-    EXPECT_EQ(ErrorCode(Login(Connect(), "apple-1", "", Social("isApple", {{"appleIdToken", "forged"}}))), 3);
+    EXPECT_EQ(Login(Connect(), "apple-1", "", Social("isApple", {{"appleIdToken", "id-token-1"}}))
+                  ->GetInt("id"),
+              100082);
+    EXPECT_EQ(
+        ErrorCode(Login(Connect(), "apple-1", "", Social("isApple", {{"appleIdToken", "forged"}}))),
+        3);
     EXPECT_EQ(ErrorCode(Login(Connect(), "apple-1", "", Social("isApple"))), 3);
-    EXPECT_EQ(ErrorCode(Login(Connect(), "apple-9", "", Social("isApple", {{"appleIdToken", "x"}}))), 3);
-    auto created = Login(Connect(), "apple-2", "", Social("isApple", {{"appleIdToken", "id-token-2"}, {"appleDisplayName", "Elma"}}));
+    EXPECT_EQ(
+        ErrorCode(Login(Connect(), "apple-9", "", Social("isApple", {{"appleIdToken", "x"}}))), 3);
+    auto created =
+        Login(Connect(), "apple-2", "",
+              Social("isApple", {{"appleIdToken", "id-token-2"}, {"appleDisplayName", "Elma"}}));
     ASSERT_EQ(ErrorCode(created), 0);
     EXPECT_EQ(zone.FindAccount(created->GetUtfString("un"))->screenName, "Elma2");
     for (const auto& e : journal.Entries())

@@ -48,7 +48,9 @@ TEST_P(SubscribeRules, AnswerAsTheSalonDemands) {
         JoinByName(other, c.group);
     }
     const SessionId s = NewGuest();
-    ASSERT_EQ(zone.SetState(Json{{"user", UserOf(s).name}, {"chips", c.chips}, {"privilege", c.privilege}}), "");
+    ASSERT_EQ(zone.SetState(
+                  Json{{"user", UserOf(s).name}, {"chips", c.chips}, {"privilege", c.privilege}}),
+              "");
     if (c.twice) Subscribe(s, c.group);
     outbox.Clear();
     Subscribe(s, c.group);
@@ -70,16 +72,17 @@ TEST_P(SubscribeRules, AnswerAsTheSalonDemands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zone, SubscribeRules,
-    ::testing::Values(SubscribeCase{"allowed", "caylakvesk", 5000, 1, 0, false, 0, false},
-                      SubscribeCase{"exactly_the_minimum", "caylakvesk", 1500, 1, 0, false, 0, false},
-                      SubscribeCase{"below_minimum", "beyvesk", 149999, 1, 0, false, 0, true},
-                      SubscribeCase{"unknown_group", "nowhere", 5000, 1, 0, false, 25, false},
-                      SubscribeCase{"already_subscribed", "caylakvesk", 5000, 1, 0, true, 24, false},
-                      SubscribeCase{"salon_room_full", "caylakvesk", 5000, 1, 2, false, 0, true},
-                      SubscribeCase{"staff_salon_for_a_member", "adminVesk", 5000, 1, 0, false, 0, true},
-                      SubscribeCase{"staff_salon_for_an_operator", "adminVesk", 5000, 4, 0, false, 0, false},
-                      SubscribeCase{"staff_salon_for_root", "adminVesk", 5000, 3, 0, false, 0, false},
-                      SubscribeCase{"staff_salon_for_privilege_10", "adminVesk", 5000, 10, 0, false, 0, true}),
+    ::testing::Values(
+        SubscribeCase{"allowed", "caylakvesk", 5000, 1, 0, false, 0, false},
+        SubscribeCase{"exactly_the_minimum", "caylakvesk", 1500, 1, 0, false, 0, false},
+        SubscribeCase{"below_minimum", "beyvesk", 149999, 1, 0, false, 0, true},
+        SubscribeCase{"unknown_group", "nowhere", 5000, 1, 0, false, 25, false},
+        SubscribeCase{"already_subscribed", "caylakvesk", 5000, 1, 0, true, 24, false},
+        SubscribeCase{"salon_room_full", "caylakvesk", 5000, 1, 2, false, 0, true},
+        SubscribeCase{"staff_salon_for_a_member", "adminVesk", 5000, 1, 0, false, 0, true},
+        SubscribeCase{"staff_salon_for_an_operator", "adminVesk", 5000, 4, 0, false, 0, false},
+        SubscribeCase{"staff_salon_for_root", "adminVesk", 5000, 3, 0, false, 0, false},
+        SubscribeCase{"staff_salon_for_privilege_10", "adminVesk", 5000, 10, 0, false, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneTest, SubscriptionListsTheSalonRoomFirstThenItsTables) {
@@ -158,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Zone, JoinRules,
                                            JoinCase{"table_by_name", "T1", true, 0, 28},
                                            JoinCase{"unknown_room", "nowhere", true, 0, 22},
                                            JoinCase{"full_salon_room", "caylakvesk", true, 2, 20},
-                                           JoinCase{"lobby_again_is_already_joined", "lobby", false, 0, 19}),
+                                           JoinCase{"lobby_again_is_already_joined", "lobby", false,
+                                                    0, 19}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ZoneTest, JoiningASalonRoomLeavesTheLobbyAndTellsBothRooms) {
@@ -181,7 +185,8 @@ TEST_F(ZoneTest, JoiningASalonRoomLeavesTheLobbyAndTellsBothRooms) {
     auto join = outbox.System(s, 4).at(0);
     auto ul = join->GetSFSArray("ul");
     ASSERT_EQ(ul->Size(), 2u);
-    for (size_t i = 0; i < ul->Size(); ++i) EXPECT_EQ(ul->GetSFSArray(i)->GetShort(3), 0) << "player id outside games";
+    for (size_t i = 0; i < ul->Size(); ++i)
+        EXPECT_EQ(ul->GetSFSArray(i)->GetShort(3), 0) << "player id outside games";
 
     EXPECT_EQ(outbox.System(inLobby, 1004).at(0)->GetInt("u"), id);
     auto enter = outbox.System(inSalon, 1000);
@@ -291,7 +296,8 @@ TEST_F(ZoneTest, VariableUpdatesReachOwnerRoomMatesAndSubscribers) {
     p->PutInt("r", zone.Lobby().id);
     zone.Received(subscriber, System(14, p));  // out of the lobby: shares no room with a
     outbox.Clear();
-    zone.SetUserVariables(UserOf(a), {{"gem", SFSValue::Int(5), false}, {"puv", SFSValue::Object(SFSObject::NewInstance()), true}});
+    zone.SetUserVariables(UserOf(a), {{"gem", SFSValue::Int(5), false},
+                                      {"puv", SFSValue::Object(SFSObject::NewInstance()), true}});
     auto own = outbox.System(a, 12).at(0)->GetSFSArray("vl");
     EXPECT_EQ(own->Size(), 2u);
     auto seen = outbox.System(b, 12).at(0)->GetSFSArray("vl");
@@ -337,7 +343,8 @@ TEST_F(ZoneTest, VariableArraysUseTheWireVariableTypes) {
         EXPECT_EQ(a->GetByte(1), c.type);
         EXPECT_EQ(a->GetElementType(2), c.wire);
     }
-    auto rl = Zone::RoomVariableArray({"rl", SFSValue::IntArray({2, 4}), false, false})->GetSFSArray(2);
+    auto rl =
+        Zone::RoomVariableArray({"rl", SFSValue::IntArray({2, 4}), false, false})->GetSFSArray(2);
     ASSERT_EQ(rl->Size(), 2u);
     EXPECT_EQ(rl->GetInt(1), 4);
 }

@@ -1,6 +1,6 @@
-#include "signin/AddressRules.h"
-
 #include <gtest/gtest.h>
+
+#include "signin/AddressRules.h"
 
 namespace kolvar::signin {
 namespace {
@@ -16,7 +16,7 @@ TEST(SigninAddressRules, ConfigurationAddresses) {
         {"http://127.9.9.9/config.json", true},
         {"http://localhost/config.json", true},
         {"http://[::1]:81/config.json", true},
-        {"http://config.example.org/c.json", false},   // plain http off the machine
+        {"http://config.example.org/c.json", false},  // plain http off the machine
         {"http://10.0.0.1/config.json", false},
         {"http://user:pw@127.0.0.1/config.json", false},  // user part
         {"ftp://127.0.0.1/config.json", false},

@@ -1,9 +1,9 @@
-#include "signin/ConfigLoaderService.h"
-
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
+
+#include "signin/ConfigLoaderService.h"
 
 namespace kolvar::signin {
 namespace {
@@ -43,7 +43,6 @@ struct Outcome {
     std::string message;
     std::shared_ptr<ConfigVO> config;
 };
-
 
 std::shared_ptr<Outcome> LoadAndAnswer(Fixture& f, HttpFetchResult answer) {
     auto out = std::make_shared<Outcome>();
@@ -102,7 +101,10 @@ TEST(SigninConfigLoader, DocumentMapping) {
         int port;
     } cases[] = {
         {"full document", {200, "", good}, true, 9339},
-        {"no port takes the default", {200, "", R"({"host":"127.0.0.1","zone":"Kolvar"})"}, true, 9933},
+        {"no port takes the default",
+         {200, "", R"({"host":"127.0.0.1","zone":"Kolvar"})"},
+         true,
+         9933},
         {"empty object", {200, "", "{}"}, false, 0},  // the default host alone names no zone
         {"html error page", {200, "", "<html><body>502</body></html>"}, false, 0},
         {"empty body", {200, "", ""}, false, 0},
@@ -112,7 +114,9 @@ TEST(SigninConfigLoader, DocumentMapping) {
         {"host with scheme", {200, "", R"({"host":"http://127.0.0.1","zone":"K"})"}, false, 0},
         {"host with port", {200, "", R"({"host":"127.0.0.1:9933","zone":"K"})"}, false, 0},
         {"loopback document names a remote host",
-         {200, "", R"({"host":"game.example.org","zone":"K"})"}, false, 0},
+         {200, "", R"({"host":"game.example.org","zone":"K"})"},
+         false,
+         0},
         {"wrong type", {200, "", R"({"host":"127.0.0.1","zone":"K","port":"x"})"}, false, 0},
         {"array", {200, "", "[]"}, false, 0},
     };

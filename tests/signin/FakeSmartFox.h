@@ -34,7 +34,8 @@ public:
     bool IsItMe(const gameserver::UserPtr& user) const override { return user && user == me; }
     bool IsItMe(const std::string& name) const override { return me && me->Name() == name; }
     bool IsItMe(std::int32_t id) const override { return me && me->Id() == id; }
-    void PurchaseCompleted(const std::string&, const std::string&, const std::optional<std::string>&,
+    void PurchaseCompleted(const std::string&, const std::string&,
+                           const std::optional<std::string>&,
                            const std::optional<std::string>&) override {}
     void Send(gameserver::Request request, connection::SmartFoxQueueType) override {
         sent.push_back(std::move(request));

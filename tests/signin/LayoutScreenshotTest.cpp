@@ -30,7 +30,8 @@ protected:
         for (const char* name : {"PanelBackground", "PanelLight", "Admin-BrownBackground"})
             sprites.SetBorder(name, {24, 24, 24, 24});
         sprites.SetBorder("InputFieldBackground", {16, 16, 16, 16});
-        for (const char* name : {"ButtonGreen", "ButtonRed", "ButtonBlue", "ButtonGrey", "ButtonPurple"})
+        for (const char* name :
+             {"ButtonGreen", "ButtonRed", "ButtonBlue", "ButtonGrey", "ButtonPurple"})
             sprites.SetBorder(name, {60, 0, 60, 0});
         renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
                                             {.headless = true, .width = 1280, .height = 720});
@@ -81,9 +82,10 @@ TEST_F(SigninLayoutTest, MaintenanceView) {
 TEST_F(SigninLayoutTest, LoginView) {
     auto* v = Load<LoginView>("LoginView");
     ASSERT_TRUE(v);
-    for (bool bound : {bool(v->GuestLoginButton), bool(v->FacebookLoginButton), bool(v->TarvelinLoginButton),
-                       bool(v->SignInWithAppleButton), bool(v->GuestLoginButtonText),
-                       bool(v->TermOfUseButton), bool(v->PrivacyButton), bool(v->ButtonContainer)})
+    for (bool bound :
+         {bool(v->GuestLoginButton), bool(v->FacebookLoginButton), bool(v->TarvelinLoginButton),
+          bool(v->SignInWithAppleButton), bool(v->GuestLoginButtonText), bool(v->TermOfUseButton),
+          bool(v->PrivacyButton), bool(v->ButtonContainer)})
         EXPECT_TRUE(bound);
 }
 
@@ -92,14 +94,17 @@ TEST_F(SigninLayoutTest, MemberForms) {
     ASSERT_TRUE(login);
     EXPECT_TRUE(login->UsernameInputField && login->PasswordInputField && login->LoginButton &&
                 login->TarvelinSignupButton && login->TarvelinForgotPasswordButton);
-    EXPECT_EQ(login->PasswordInputField->GetContentType(), engine::InputField::ContentType::Password);
+    EXPECT_EQ(login->PasswordInputField->GetContentType(),
+              engine::InputField::ContentType::Password);
     scene.Destroy(login->Object());
     auto* signup = Load<TarvelinSignupView>("TarvelinSignupView");
     ASSERT_TRUE(signup);
     EXPECT_TRUE(signup->Captcha && signup->CaptchaInputField && signup->GenderToggleGroup &&
                 signup->SignupButton && signup->GuestInfo && signup->Container);
-    EXPECT_EQ(signup->PasswordInputField->GetContentType(), engine::InputField::ContentType::Password);
-    EXPECT_EQ(signup->RePasswordInputField->GetContentType(), engine::InputField::ContentType::Password);
+    EXPECT_EQ(signup->PasswordInputField->GetContentType(),
+              engine::InputField::ContentType::Password);
+    EXPECT_EQ(signup->RePasswordInputField->GetContentType(),
+              engine::InputField::ContentType::Password);
     scene.Destroy(signup->Object());
     auto* forgot = Load<TarvelinForgotPasswordView>("TarvelinForgotPasswordView");
     ASSERT_TRUE(forgot);

@@ -21,9 +21,9 @@ struct Results {
 };
 
 void StoreEverything(FakeStorage& s) {
-    s.plain = {{"loginType", "guest"},     {"login_guest", "Ali"},      {"login_guest_custom", "Dev"},
-               {"login_facebook", "x"},    {"login_apple", "x"},        {"appleUserId", "A1"},
-               {"appleDisplayName", "N"},  {"appleEmail", "e@x"}};
+    s.plain = {{"loginType", "guest"},    {"login_guest", "Ali"}, {"login_guest_custom", "Dev"},
+               {"login_facebook", "x"},   {"login_apple", "x"},   {"appleUserId", "A1"},
+               {"appleDisplayName", "N"}, {"appleEmail", "e@x"}};
     s.vault = {{"login_tarvelin", R"({"Id":"m","Username":"m","Password":"p"})"},
                {"login_tarvelin_custom", R"({"Id":"d","Username":"d","Password":"p"})"},
                {"appleIdToken", "T"}};
@@ -66,8 +66,8 @@ TEST(SigninLoginService, ClearsForgetTheRightKeys) {
         SigninFixture f;
         StoreEverything(*f.storage);
         f.login->ClearAuthenticationData(c.deep, c.target);
-        std::string what = std::string(c.deep ? "deep " : "shallow ") +
-                           std::string(LoginTypeName(c.target));
+        std::string what =
+            std::string(c.deep ? "deep " : "shallow ") + std::string(LoginTypeName(c.target));
         EXPECT_FALSE(f.storage->Anywhere("loginType")) << what;
         std::set<std::string> gone;
         for (const auto& group : c.gone) gone.insert(group.begin(), group.end());
@@ -212,8 +212,10 @@ TEST(SigninLoginService, FacebookRoad) {
         SigninFixture f;
         f.storage->plain["login_guest"] = "Ali";
         framework::SOManager::convertGuestToFacebookUser = c.convert;
-        if (c.loggedIn) f.facebook->SetLoggedIn(c.token);
-        else f.facebook->signIns.push_back({c.token, !c.token, ""});
+        if (c.loggedIn)
+            f.facebook->SetLoggedIn(c.token);
+        else
+            f.facebook->signIns.push_back({c.token, !c.token, ""});
         Results r(f);
         f.Get<FacebookLoginSignal>()->Dispatch();
         f.Drain();
@@ -247,31 +249,36 @@ TEST(SigninLoginService, AcceptedLoginStoresTheRoad) {
              f.SetMe("u123", "Misafir_77");
              f.Get<GuestLoginSignal>()->Dispatch();
          },
-         "guest", {{"loginType", "guest"}, {"login_guest", "Misafir_77"}}},
+         "guest",
+         {{"loginType", "guest"}, {"login_guest", "Misafir_77"}}},
         {"guest without a screen name",
          [](SigninFixture& f) {
              f.SetMe("u123", "");
              f.Get<GuestLoginSignal>()->Dispatch();
          },
-         "guest", {{"loginType", "guest"}, {"login_guest", "Misafir_u123"}}},
+         "guest",
+         {{"loginType", "guest"}, {"login_guest", "Misafir_u123"}}},
         {"facebook stores only the road",
          [](SigninFixture& f) {
              f.facebook->SetLoggedIn(std::string("TOK"));
              f.Get<FacebookLoginSignal>()->Dispatch();
              f.Drain();
          },
-         "facebook", {{"loginType", "facebook"}}},
+         "facebook",
+         {{"loginType", "facebook"}}},
         {"apple stores only the road",
          [](SigninFixture& f) {
              f.storage->plain["appleUserId"] = "A";
              f.Get<AppleLoginSignal>()->Dispatch();
          },
-         "apple", {{"loginType", "apple"}, {"appleUserId", "A"}}},
+         "apple",
+         {{"loginType", "apple"}, {"appleUserId", "A"}}},
         {"member credentials go to the protected store",
          [](SigninFixture& f) {
              f.Get<TarvelinLoginSignal>()->Dispatch(TarvelinLoginRequestVO{"", "mem", "pw"});
          },
-         "tarvelin", {{"loginType", "tarvelin"}}},
+         "tarvelin",
+         {{"loginType", "tarvelin"}}},
     };
     for (const auto& c : cases) {
         SigninFixture f;
@@ -298,17 +305,28 @@ TEST(SigninLoginService, RefusalClearsTheRefusedRoad) {
         std::function<void(SigninFixture&)> road;
         std::vector<std::string> gone, kept;
     } cases[] = {
-        {"refused guest drops both guest names", false,
+        {"refused guest drops both guest names",
+         false,
          [](SigninFixture& f) { f.Get<GuestLoginSignal>()->Dispatch(); },
-         {"login_guest", "login_guest_custom", "loginType"}, {"login_tarvelin", "appleUserId"}},
-        {"refused development guest too", true,
+         {"login_guest", "login_guest_custom", "loginType"},
+         {"login_tarvelin", "appleUserId"}},
+        {"refused development guest too",
+         true,
          [](SigninFixture& f) { f.Get<GuestLoginSignal>()->Dispatch(); },
-         {"login_guest", "login_guest_custom"}, {"login_tarvelin"}},
-        {"refused member drops both member records", false,
-         [](SigninFixture& f) { f.Get<TarvelinLoginSignal>()->Dispatch({"", "x", "y"}); },
-         {"login_tarvelin", "login_tarvelin_custom"}, {"login_guest", "appleUserId"}},
-        {"refusal with no record of ours clears as NONE", false, [](SigninFixture&) {},
-         {"login_tarvelin", "appleUserId", "loginType"}, {"login_guest", "login_guest_custom"}},
+         {"login_guest", "login_guest_custom"},
+         {"login_tarvelin"}},
+        {"refused member drops both member records",
+         false,
+         [](SigninFixture& f) {
+             f.Get<TarvelinLoginSignal>()->Dispatch({"", "x", "y"});
+         },
+         {"login_tarvelin", "login_tarvelin_custom"},
+         {"login_guest", "appleUserId"}},
+        {"refusal with no record of ours clears as NONE",
+         false,
+         [](SigninFixture&) {},
+         {"login_tarvelin", "appleUserId", "loginType"},
+         {"login_guest", "login_guest_custom"}},
     };
     for (const auto& c : cases) {
         SigninFixture f(c.custom);

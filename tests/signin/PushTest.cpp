@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "framework/SOManager.h"
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/MainThread.h"
 #include "platform/gameserver/GameServerClient.h"
 #include "platform/standins/PushMessaging.h"
 #include "signin/FirebaseManager.h"
@@ -18,13 +18,13 @@ struct PushFixture {
     }
     ~PushFixture() {
         push->Join();
-        engine::MainThread::Drain();
+        base::MainThread::Drain();
         framework::SOManager::DeviceToken.clear();
     }
     // Waits for the worker deliveries, then runs what they handed to the main thread.
     void Deliver() {
         push->Join();
-        engine::MainThread::Drain();
+        base::MainThread::Drain();
     }
     void Activate() {
         manager->Start();
@@ -46,7 +46,7 @@ TEST(SigninPush, ReadinessWaitsFiveSecondsAndIsHandedToTheMainThread) {
     f.tweens->Update(0.2);
     f.push->Join();
     EXPECT_FALSE(f.manager->IsActive());  // the answer waits for the main thread
-    engine::MainThread::Drain();
+    base::MainThread::Drain();
     EXPECT_TRUE(f.manager->IsActive());
     EXPECT_EQ(f.push->registrations, 1);
 }
@@ -57,7 +57,7 @@ TEST(SigninPush, TokenFromAWorkerIsStoredOnTheMainThread) {
     f.push->SendToken("device-token");
     f.push->Join();
     EXPECT_TRUE(framework::SOManager::DeviceToken.empty());
-    engine::MainThread::Drain();
+    base::MainThread::Drain();
     EXPECT_EQ(framework::SOManager::DeviceToken, "device-token");
 }
 
@@ -100,7 +100,8 @@ TEST(SigninPush, TopicsOnlyWhileActive) {
 TEST(SigninPush, TokenIsNotSentWithoutAConnectedClient) {
     PushFixture f;
     f.Activate();
-    framework::SOManager::Client = std::make_shared<gameserver::GameServerClient>();  // not connected
+    framework::SOManager::Client =
+        std::make_shared<gameserver::GameServerClient>();  // not connected
     framework::SOManager::DeviceToken = "tok";
     f.manager->SendToken("test");  // nothing to send on; must not throw or queue
     framework::SOManager::DeviceToken.clear();

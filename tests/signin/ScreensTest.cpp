@@ -15,7 +15,7 @@ struct Screen {
         view = object->template Add<V>();
         if (setUp) setUp(*view);
         mediator = std::make_unique<M>();
-        mediator->View = engine::MakeHandle(view);
+        mediator->View = base::MakeHandle(view);
         inject::Resolution r;
         inject::Injector in(f.context->Injection(), r);
         mediator->Inject(in);
@@ -42,7 +42,9 @@ struct ConfigAnswers {
         pending().erase(pending().begin());
         done(HttpFetchResult{status, "", body});
     }
-    std::vector<std::function<void(const HttpFetchResult&)>>& pending() { return fixture.fetch->done; }
+    std::vector<std::function<void(const HttpFetchResult&)>>& pending() {
+        return fixture.fetch->done;
+    }
     SigninFixture& fixture;
 };
 
@@ -62,7 +64,8 @@ TEST(SigninSplash, MaintenanceMeansNoConnectionAndNoReset) {
     Screen<SplashView, SplashViewMediator> splash(f);
     splash.mediator->OnRegister();
     ASSERT_EQ(f.fetch->urls.size(), 1u);
-    ConfigAnswers(f).Answer(R"({"host":"127.0.0.1","zone":"Kolvar","maintenance_active_android":true,
+    ConfigAnswers(f).Answer(
+        R"({"host":"127.0.0.1","zone":"Kolvar","maintenance_active_android":true,
                                "maintenance_text":"Bakımdayız"})");
     EXPECT_EQ(f.smartFox->connects, 0);
     EXPECT_EQ(framework::SOManager::joinedGroup, "caylakvesk");
@@ -136,7 +139,7 @@ TEST(SigninMaintenance, RetryButtonAppearsAfterThreeSeconds) {
     engine::SceneObject* buttonObject = nullptr;
     Screen<MaintenanceView, MaintenanceViewMediator> screen(f, [&](MaintenanceView& v) {
         buttonObject = f.views->scene.CreateObject("RetryButton", v.Object());
-        v.RetryButton = engine::MakeHandle(buttonObject->template Add<engine::Button>());
+        v.RetryButton = base::MakeHandle(buttonObject->template Add<engine::Button>());
         v.SetRetry("metin", [&] { retried = true; });
     });
     screen.mediator->OnRegister();
@@ -204,7 +207,8 @@ TEST(SigninLoginScreen, AutomaticSignIn) {
         bool busyAfter;
     } cases[] = {
         {"nothing stored: the user picks", [](LoginFixture&) {}, 0, false},
-        {"stored guest road", [](LoginFixture& f) { f.storage->plain["loginType"] = "guest"; }, 1, true},
+        {"stored guest road", [](LoginFixture& f) { f.storage->plain["loginType"] = "guest"; }, 1,
+         true},
         {"stored member road without a record fails at once",
          [](LoginFixture& f) { f.storage->plain["loginType"] = "tarvelin"; }, 0, false},
         {"development login", [](LoginFixture& f) { f.settings->UseCustomLogin = true; }, 1, false},
@@ -239,7 +243,7 @@ TEST(SigninLoginScreen, AcceptedLoginOpensHome) {
     SigninHooks::OpenHome = [&](framework::IViewManagerService&) { ++homes; };
     auto* view = static_cast<LoginView*>(f.views->Create(typeid(LoginView)));
     auto mediator = std::make_unique<LoginViewMediator>();
-    mediator->View = engine::MakeHandle(view);
+    mediator->View = base::MakeHandle(view);
     inject::Resolution r;
     inject::Injector in(f.context->Injection(), r);
     mediator->Inject(in);
@@ -255,14 +259,14 @@ TEST(SigninLoginScreen, AcceptedLoginOpensHome) {
 }
 
 template <typename V, typename M>
-void SilentServerBringsTheFormBack(const char* request, engine::Handle<engine::Button> V::*button) {
+void SilentServerBringsTheFormBack(const char* request, base::Handle<engine::Button> V::*button) {
     LoginFixture f;
     Alerts alerts(f);
     engine::SceneObject* body = nullptr;
     Screen<V, M> screen(f, [&](V& v) {
         body = f.views->scene.CreateObject("Container", v.Object());
-        v.Container = engine::MakeHandle(body);
-        v.*button = engine::MakeHandle(v.Object()->template Add<engine::Button>());
+        v.Container = base::MakeHandle(body);
+        v.*button = base::MakeHandle(v.Object()->template Add<engine::Button>());
     });
     screen.mediator->OnRegister();
     f.smartFox->sent.clear();
@@ -291,7 +295,7 @@ TEST(SigninServerForms, SilentServerBringsTheFormBack) {
 TEST(SigninServerForms, AnswerStopsTheWatchdog) {
     LoginFixture f;
     Screen<TarvelinForgotPasswordView, TarvelinForgotPasswordViewMediator> screen(f, [&](auto& v) {
-        v.DoneButton = engine::MakeHandle(v.Object()->template Add<engine::Button>());
+        v.DoneButton = base::MakeHandle(v.Object()->template Add<engine::Button>());
     });
     screen.mediator->OnRegister();
     screen.view->DoneButton->onClick.Invoke();
@@ -305,17 +309,19 @@ TEST(SigninServerForms, CaptchaPictureSizes) {
     struct Case {
         int w, h;
         bool usable;
-    } cases[] = {{200, 70, true}, {400, 140, true}, {199, 70, false}, {200, 69, false}, {0, 0, false}};
+    } cases[] = {
+        {200, 70, true}, {400, 140, true}, {199, 70, false}, {200, 69, false}, {0, 0, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(TarvelinSignupViewMediator::UsableCaptcha(c.w, c.h), c.usable) << c.w << "x" << c.h;
+        EXPECT_EQ(TarvelinSignupViewMediator::UsableCaptcha(c.w, c.h), c.usable)
+            << c.w << "x" << c.h;
 }
 
 TEST(SigninServerForms, UndecodableCaptchaLeavesTheFormUsable) {
     LoginFixture f;
     Screen<TarvelinSignupView, TarvelinSignupViewMediator> screen(f, [&](auto& v) {
         auto* image = f.views->scene.CreateObject("Captcha", v.Object());
-        v.Captcha = engine::MakeHandle(image->template Add<engine::RawImage>());
-        v.Container = engine::MakeHandle(f.views->scene.CreateObject("Container", v.Object()));
+        v.Captcha = base::MakeHandle(image->template Add<engine::RawImage>());
+        v.Container = base::MakeHandle(f.views->scene.CreateObject("Container", v.Object()));
     });
     screen.mediator->OnRegister();
     f.Get<CaptchaSignal>()->Dispatch(std::vector<std::uint8_t>{1, 2, 3});
@@ -358,7 +364,8 @@ TEST(SigninMemberForm, SendsTypedCredentialsOrShakes) {
         const char* user;
         const char* password;
         bool sent;
-    } cases[] = {{"uye", "sifre1", true}, {"", "sifre1", false}, {"uye", "", false}, {" ", " ", true}};
+    } cases[] = {
+        {"uye", "sifre1", true}, {"", "sifre1", false}, {"uye", "", false}, {" ", " ", true}};
     for (const auto& c : cases) {
         LoginFixture f;
         std::vector<TarvelinLoginRequestVO> sent;
@@ -367,11 +374,11 @@ TEST(SigninMemberForm, SendsTypedCredentialsOrShakes) {
         Screen<TarvelinLoginView, TarvelinLoginViewMediator> screen(f, [&](TarvelinLoginView& v) {
             auto field = [&](const char* name) {
                 auto* o = f.views->scene.CreateObject(name, v.Object());
-                return engine::MakeHandle(o->template Add<engine::InputField>());
+                return base::MakeHandle(o->template Add<engine::InputField>());
             };
             v.UsernameInputField = field("User");
             v.PasswordInputField = field("Password");
-            v.LoginButton = engine::MakeHandle(v.Object()->template Add<engine::Button>());
+            v.LoginButton = base::MakeHandle(v.Object()->template Add<engine::Button>());
         });
         screen.mediator->OnRegister();
         EXPECT_EQ(screen.view->PasswordInputField->GetContentType(),
@@ -395,7 +402,7 @@ TEST(SigninMemberForm, LinksSignInAsGuestAndMarkTheForm) {
         Screen<TarvelinLoginView, TarvelinLoginViewMediator> screen(f, [&](TarvelinLoginView& v) {
             auto button = [&](const char* name) {
                 auto* o = f.views->scene.CreateObject(name, v.Object());
-                return engine::MakeHandle(o->template Add<engine::Button>());
+                return base::MakeHandle(o->template Add<engine::Button>());
             };
             v.TarvelinSignupButton = button("Signup");
             v.TarvelinForgotPasswordButton = button("Forgot");

@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "connection/SmartFoxSignals.h"
-#include "platform/engine/base/MainThread.h"
+#include "framework/AlertVO.h"
+#include "framework/Audio.h"
+#include "framework/Platform.h"
+#include "framework/SOManager.h"
+#include "platform/base/MainThread.h"
 #include "platform/inject/Context.h"
 #include "platform/inject/ViewNode.h"
 #include "platform/standins/FacebookPlatform.h"
@@ -14,13 +18,9 @@
 #include "signin/LoginConfig.h"
 #include "signin/LoginResultCommands.h"
 #include "signin/LoginService.h"
-#include "framework/AlertVO.h"
-#include "framework/Audio.h"
-#include "framework/Platform.h"
-#include "framework/SOManager.h"
-#include "tests/signin/FakeViewManager.h"
 #include "tests/signin/FakeSmartFox.h"
 #include "tests/signin/FakeStorage.h"
+#include "tests/signin/FakeViewManager.h"
 
 namespace kolvar::signin::testing {
 
@@ -83,7 +83,7 @@ struct SigninFixture {
     }
     ~SigninFixture() {
         framework::Platform::Current().tweens = nullptr;
-        engine::MainThread::Drain();
+        base::MainThread::Drain();
         context.reset();
         inject::Context::ResetRootForTests();
     }
@@ -94,7 +94,7 @@ struct SigninFixture {
     }
     // Runs posted callbacks (stand-in answers).
     void Drain() {
-        for (int i = 0; i < 5; ++i) engine::MainThread::Drain();
+        for (int i = 0; i < 5; ++i) base::MainThread::Drain();
     }
     void SetMe(const std::string& name, const std::string& screenName) {
         smartFox->me = std::make_shared<gameserver::User>(7, name, true);

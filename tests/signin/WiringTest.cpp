@@ -28,7 +28,7 @@ TEST(SigninWiring, DefaultsResolveAndFailCleanly) {
         EXPECT_EQ(promise->State(), inject::PromiseState::Failed);
         EXPECT_EQ(promise->FailMessage(), "JSON parse error.");
     }
-    engine::MainThread::Drain();
+    base::MainThread::Drain();
     inject::Context::ResetRootForTests();
     SigninPlatformConfig::Storage.reset();
     SigninPlatformConfig::Http.reset();

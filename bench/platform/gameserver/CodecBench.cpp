@@ -2,11 +2,10 @@
 // measured in the same run: each benchmark times both in alternating batches and reports
 // ours_ns, msgpack_ns and ratio (ours / msgpack; below 1 is faster than msgpack).
 #define MSGPACK_NO_BOOST
-#include <msgpack.hpp>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <msgpack.hpp>
 #include <string>
 #include <vector>
 
@@ -47,22 +46,36 @@ SFSObjectPtr TableSnapshot() {
 
 void PackTableSnapshot(msgpack::packer<msgpack::sbuffer>& pk) {
     pk.pack_map(3);
-    pk.pack("r"); pk.pack(42);
-    pk.pack("c"); pk.pack("table.state");
-    pk.pack("p"); pk.pack_map(5);
-    pk.pack("pot"); pk.pack(std::int64_t{1250000});
-    pk.pack("turn"); pk.pack(std::int16_t{2});
-    pk.pack("board"); pk.pack(std::vector<std::int32_t>{12, 25, 38, 51, 7});
-    pk.pack("running"); pk.pack(true);
-    pk.pack("seats"); pk.pack_array(4);
+    pk.pack("r");
+    pk.pack(42);
+    pk.pack("c");
+    pk.pack("table.state");
+    pk.pack("p");
+    pk.pack_map(5);
+    pk.pack("pot");
+    pk.pack(std::int64_t{1250000});
+    pk.pack("turn");
+    pk.pack(std::int16_t{2});
+    pk.pack("board");
+    pk.pack(std::vector<std::int32_t>{12, 25, 38, 51, 7});
+    pk.pack("running");
+    pk.pack(true);
+    pk.pack("seats");
+    pk.pack_array(4);
     for (int i = 0; i < 4; ++i) {
         pk.pack_map(6);
-        pk.pack("id"); pk.pack(1000 + i);
-        pk.pack("name"); pk.pack("player_" + std::to_string(i));
-        pk.pack("chips"); pk.pack(std::int64_t{5000000 + i * 12345});
-        pk.pack("hand"); pk.pack(std::vector<std::int32_t>{i, i + 13, i + 26, i + 39});
-        pk.pack("ready"); pk.pack(i % 2 == 0);
-        pk.pack("timer"); pk.pack(12.5);
+        pk.pack("id");
+        pk.pack(1000 + i);
+        pk.pack("name");
+        pk.pack("player_" + std::to_string(i));
+        pk.pack("chips");
+        pk.pack(std::int64_t{5000000 + i * 12345});
+        pk.pack("hand");
+        pk.pack(std::vector<std::int32_t>{i, i + 13, i + 26, i + 39});
+        pk.pack("ready");
+        pk.pack(i % 2 == 0);
+        pk.pack("timer");
+        pk.pack(12.5);
     }
 }
 
@@ -83,9 +96,17 @@ SFSObjectPtr RoomList() {
         room->AddShort(4);
         auto vars = SFSArray::NewInstance();
         auto bet = SFSArray::NewInstance();
-        bet->AddUtfString("bet"); bet->AddByte(2); bet->AddInt(1000 * (i + 1)); bet->AddBool(false); bet->AddBool(true);
+        bet->AddUtfString("bet");
+        bet->AddByte(2);
+        bet->AddInt(1000 * (i + 1));
+        bet->AddBool(false);
+        bet->AddBool(true);
         auto state = SFSArray::NewInstance();
-        state->AddUtfString("state"); state->AddByte(4); state->AddUtfString("waiting"); state->AddBool(false); state->AddBool(true);
+        state->AddUtfString("state");
+        state->AddByte(4);
+        state->AddUtfString("waiting");
+        state->AddBool(false);
+        state->AddBool(true);
         vars->AddSFSArray(bet);
         vars->AddSFSArray(state);
         room->AddSFSArray(vars);
@@ -99,19 +120,35 @@ SFSObjectPtr RoomList() {
 
 void PackRoomList(msgpack::packer<msgpack::sbuffer>& pk) {
     pk.pack_map(2);
-    pk.pack("g"); pk.pack("salon1");
-    pk.pack("rl"); pk.pack_array(100);
+    pk.pack("g");
+    pk.pack("salon1");
+    pk.pack("rl");
+    pk.pack_array(100);
     for (int i = 0; i < 100; ++i) {
         pk.pack_array(11);
         pk.pack(i + 1);
         pk.pack("table " + std::to_string(i + 1));
         pk.pack("salon1");
-        pk.pack(true); pk.pack(false); pk.pack(i % 7 == 0);
-        pk.pack(std::int16_t(i % 4)); pk.pack(std::int16_t{4});
+        pk.pack(true);
+        pk.pack(false);
+        pk.pack(i % 7 == 0);
+        pk.pack(std::int16_t(i % 4));
+        pk.pack(std::int16_t{4});
         pk.pack_array(2);
-        pk.pack_array(5); pk.pack("bet"); pk.pack(std::uint8_t{2}); pk.pack(1000 * (i + 1)); pk.pack(false); pk.pack(true);
-        pk.pack_array(5); pk.pack("state"); pk.pack(std::uint8_t{4}); pk.pack("waiting"); pk.pack(false); pk.pack(true);
-        pk.pack(std::int16_t{0}); pk.pack(std::int16_t{10});
+        pk.pack_array(5);
+        pk.pack("bet");
+        pk.pack(std::uint8_t{2});
+        pk.pack(1000 * (i + 1));
+        pk.pack(false);
+        pk.pack(true);
+        pk.pack_array(5);
+        pk.pack("state");
+        pk.pack(std::uint8_t{4});
+        pk.pack("waiting");
+        pk.pack(false);
+        pk.pack(true);
+        pk.pack(std::int16_t{0});
+        pk.pack(std::int16_t{10});
     }
 }
 
@@ -135,7 +172,9 @@ void Paired(benchmark::State& state, Ours ours, Reference reference) {
     const double n = static_cast<double>(state.iterations()) * kBatch;
     state.counters["ours_ns"] = static_cast<double>(oursTime.count()) / n;
     state.counters["msgpack_ns"] = static_cast<double>(referenceTime.count()) / n;
-    state.counters["ratio"] = referenceTime.count() ? static_cast<double>(oursTime.count()) / static_cast<double>(referenceTime.count()) : 0;
+    state.counters["ratio"] = referenceTime.count() ? static_cast<double>(oursTime.count()) /
+                                                          static_cast<double>(referenceTime.count())
+                                                    : 0;
 }
 
 template <typename Build, typename Pack>
@@ -143,18 +182,19 @@ void Encode(benchmark::State& state, Build build, Pack pack) {
     auto document = build();
     std::vector<std::uint8_t> out;
     msgpack::sbuffer buffer;
-    Paired(state,
-           [&] {
-               out.clear();
-               Codec::EncodeTo(*document, out);
-               benchmark::DoNotOptimize(out.data());
-           },
-           [&] {
-               buffer.clear();
-               msgpack::packer<msgpack::sbuffer> pk(buffer);
-               pack(pk);
-               benchmark::DoNotOptimize(buffer.data());
-           });
+    Paired(
+        state,
+        [&] {
+            out.clear();
+            Codec::EncodeTo(*document, out);
+            benchmark::DoNotOptimize(out.data());
+        },
+        [&] {
+            buffer.clear();
+            msgpack::packer<msgpack::sbuffer> pk(buffer);
+            pack(pk);
+            benchmark::DoNotOptimize(buffer.data());
+        });
     state.counters["ours_bytes"] = static_cast<double>(out.size());
     state.counters["msgpack_bytes"] = static_cast<double>(buffer.size());
 }
@@ -165,21 +205,30 @@ void Decode(benchmark::State& state, Build build, Pack pack) {
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> pk(buffer);
     pack(pk);
-    Paired(state,
-           [&] {
-               auto decoded = Codec::DecodeObject(bytes);
-               benchmark::DoNotOptimize(decoded.value.get());
-           },
-           [&] {
-               auto handle = msgpack::unpack(buffer.data(), buffer.size());
-               benchmark::DoNotOptimize(handle.get().type);
-           });
+    Paired(
+        state,
+        [&] {
+            auto decoded = Codec::DecodeObject(bytes);
+            benchmark::DoNotOptimize(decoded.value.get());
+        },
+        [&] {
+            auto handle = msgpack::unpack(buffer.data(), buffer.size());
+            benchmark::DoNotOptimize(handle.get().type);
+        });
 }
 
-void BM_EncodeTableSnapshot(benchmark::State& state) { Encode(state, TableSnapshot, PackTableSnapshot); }
-void BM_DecodeTableSnapshot(benchmark::State& state) { Decode(state, TableSnapshot, PackTableSnapshot); }
-void BM_EncodeRoomList100(benchmark::State& state) { Encode(state, RoomList, PackRoomList); }
-void BM_DecodeRoomList100(benchmark::State& state) { Decode(state, RoomList, PackRoomList); }
+void BM_EncodeTableSnapshot(benchmark::State& state) {
+    Encode(state, TableSnapshot, PackTableSnapshot);
+}
+void BM_DecodeTableSnapshot(benchmark::State& state) {
+    Decode(state, TableSnapshot, PackTableSnapshot);
+}
+void BM_EncodeRoomList100(benchmark::State& state) {
+    Encode(state, RoomList, PackRoomList);
+}
+void BM_DecodeRoomList100(benchmark::State& state) {
+    Decode(state, RoomList, PackRoomList);
+}
 BENCHMARK(BM_EncodeTableSnapshot);
 BENCHMARK(BM_DecodeTableSnapshot);
 BENCHMARK(BM_EncodeRoomList100);

@@ -27,11 +27,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace kolvar::inject {
 namespace {
@@ -46,7 +56,8 @@ void ReportAllocs(benchmark::State& state, long before) {
 void BM_DirectCalls(benchmark::State& state) {
     std::vector<std::function<void(const int&)>> listeners;
     long sum = 0;
-    for (int i = 0; i < state.range(0); ++i) listeners.emplace_back([&sum](const int& v) { sum += v; });
+    for (int i = 0; i < state.range(0); ++i)
+        listeners.emplace_back([&sum](const int& v) { sum += v; });
     const long before = allocations.load();
     for (auto _ : state) {
         for (auto& listener : listeners) listener(1);
@@ -69,7 +80,7 @@ void BM_Dispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_Dispatch)->Arg(0)->Arg(1)->Arg(8);
 
-struct Owner : engine::Trackable {
+struct Owner : base::Trackable {
     void On(const int& v) { sum += v; }
     long sum = 0;
 };
@@ -108,9 +119,10 @@ struct Scene : INode {
 
 void BM_ThreeCommandSequence(benchmark::State& state) {
     Scene root;
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                        commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
-                    }});
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
+        }});
     auto signal = context.Injection().Get<ResponseSignal>();
     const std::string command = "$PC";
     const long before = allocations.load();

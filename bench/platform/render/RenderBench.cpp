@@ -17,9 +17,13 @@ namespace kolvar::render {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
-engine::ResourceLocator Resources() { return engine::ResourceLocator(KOLVAR_BENCH_RESOURCES); }
+engine::ResourceLocator Resources() {
+    return engine::ResourceLocator(KOLVAR_BENCH_RESOURCES);
+}
 
 std::shared_ptr<engine::Texture> LoadSprite(const char* name) {
     const std::array<std::string_view, 1> ext{".png"};
@@ -43,34 +47,42 @@ struct Scene1080 {
         for (int i = 0; i < 100; ++i) texts.push_back("Oyuncu " + std::to_string(i) + " 12.500 TQ");
     }
 
-    void NineSlice(Canvas& c, const engine::Texture& t, float border, float x, float y, float w, float h) {
+    void NineSlice(Canvas& c, const engine::Texture& t, float border, float x, float y, float w,
+                   float h) {
         const float tw = float(t.Width()), th = float(t.Height());
         const float sx[4] = {0, border, tw - border, tw}, sy[4] = {0, border, th - border, th};
-        const float dx[4] = {x, x + border, x + w - border, x + w}, dy[4] = {y, y + border, y + h - border, y + h};
+        const float dx[4] = {x, x + border, x + w - border, x + w},
+                    dy[4] = {y, y + border, y + h - border, y + h};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
-                c.DrawImage({t.Pixels().data(), t.Width(), t.Height()}, {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
-                            Quad::Rect(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]), {255, 255, 255, 255});
+                c.DrawImage({t.Pixels().data(), t.Width(), t.Height()},
+                            {sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]},
+                            Quad::Rect(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]),
+                            {255, 255, 255, 255});
     }
 
     // 500 elements (a background, 99 sliced panels, 200 buttons, 200 cards) and 100 texts.
     void Draw(Canvas& c) {
         c.Clear({20, 30, 45, 255});
         c.DrawImage({felt->Pixels().data(), felt->Width(), felt->Height()},
-                    {0, 0, float(felt->Width()), float(felt->Height())}, Quad::Rect(0, 0, 1920, 1080), {255, 255, 255, 255});
+                    {0, 0, float(felt->Width()), float(felt->Height())},
+                    Quad::Rect(0, 0, 1920, 1080), {255, 255, 255, 255});
         for (int i = 0; i < 99; ++i)
             NineSlice(c, *panel, 20, float((i * 173) % 1700), float((i * 97) % 900), 220, 160);
         for (int i = 0; i < 200; ++i)
-            c.DrawImage({button->Pixels().data(), button->Width(), button->Height()}, {0, 0, 200, 80},
-                        Quad::Rect(float((i * 211) % 1780), float((i * 131) % 1000), 140, 56), {255, 255, 255, 230});
+            c.DrawImage({button->Pixels().data(), button->Width(), button->Height()},
+                        {0, 0, 200, 80},
+                        Quad::Rect(float((i * 211) % 1780), float((i * 131) % 1000), 140, 56),
+                        {255, 255, 255, 230});
         for (int i = 0; i < 200; ++i)
             c.DrawImage({card->Pixels().data(), card->Width(), card->Height()}, {0, 0, 140, 200},
-                        Quad::Rect(float((i * 89) % 1800), float((i * 53) % 900), 105, 150), {255, 255, 255, 255});
+                        Quad::Rect(float((i * 89) % 1800), float((i * 53) % 900), 105, 150),
+                        {255, 255, 255, 255});
         for (int i = 0; i < 100; ++i) {
             const RunBitmap* run = fonts.Render(texts[size_t(i)], {22, i % 3 == 0});
             if (run)
-                c.DrawCoverage(run->coverage.data(), run->width, run->height, run->width, (i * 157) % 1700,
-                               (i * 61) % 1040, {255, 255, 255, 255});
+                c.DrawCoverage(run->coverage.data(), run->width, run->height, run->width,
+                               (i * 157) % 1700, (i * 61) % 1040, {255, 255, 255, 255});
         }
     }
 };
@@ -104,7 +116,8 @@ void BM_Screen1080p_500Elements100Texts(benchmark::State& state) {
         benchmark::DoNotOptimize(canvas.Pixels().data());
     }
     const double measured = Seconds(Clock::now() - t0);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["x_clear_copy"] = measured / ReferenceClearCopy(int64_t(state.iterations()));
 }
 BENCHMARK(BM_Screen1080p_500Elements100Texts)->Unit(benchmark::kMillisecond);
@@ -136,8 +149,8 @@ void BM_TextRender_CacheHit(benchmark::State& state) {
         for (const auto& t : scene.texts) benchmark::DoNotOptimize(scene.fonts.Render(t, {22}));
     }
     state.counters["miss_over_hit"] = Seconds(Clock::now() - t1) / 5 / hit;
-    state.counters["hit_ratio"] =
-        double(scene.fonts.RenderHits()) / double(scene.fonts.RenderHits() + scene.fonts.RenderMisses());
+    state.counters["hit_ratio"] = double(scene.fonts.RenderHits()) /
+                                  double(scene.fonts.RenderHits() + scene.fonts.RenderMisses());
 }
 BENCHMARK(BM_TextRender_CacheHit);
 

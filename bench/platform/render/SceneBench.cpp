@@ -23,7 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-engine::SceneObject* Element(engine::Scene& scene, engine::SceneObject* parent, float x, float y, float w, float h) {
+engine::SceneObject* Element(engine::Scene& scene, engine::SceneObject* parent, float x, float y,
+                             float w, float h) {
     engine::SceneObject* o = scene.CreateObject("E", parent);
     auto& r = o->Rect();
     r.SetAnchors({0, 0}, {0, 0});
@@ -50,12 +51,16 @@ struct SceneFixture {
         auto* felt = Element(scene, root, 0, 0, 1920, 1080)->Add<engine::Image>();
         felt->SetSpriteByName("TableFelt");
         for (int i = 0; i < 99; ++i) {
-            auto* panel = Element(scene, root, float((i * 173) % 1700), float((i * 97) % 900), 220, 160)->Add<engine::Image>();
+            auto* panel =
+                Element(scene, root, float((i * 173) % 1700), float((i * 97) % 900), 220, 160)
+                    ->Add<engine::Image>();
             panel->SetSpriteByName("PanelBackground");
             panel->SetType(engine::Image::Type::Sliced);
         }
         for (int i = 0; i < 200; ++i) {
-            auto* button = Element(scene, root, float((i * 211) % 1780), float((i * 131) % 1000), 140, 56)->Add<engine::Image>();
+            auto* button =
+                Element(scene, root, float((i * 211) % 1780), float((i * 131) % 1000), 140, 56)
+                    ->Add<engine::Image>();
             button->SetSpriteByName("ButtonGreen");
             button->SetType(engine::Image::Type::Sliced);
         }
@@ -64,10 +69,13 @@ struct SceneFixture {
                 ->Add<engine::Image>()
                 ->SetSpriteByName("Card_" + std::to_string(i % 52 + 1));
         for (int i = 0; i < 100; ++i) {
-            auto* text = Element(scene, root, float((i * 157) % 1700), float((i * 61) % 1040), 220, 40)->Add<engine::Text>();
+            auto* text =
+                Element(scene, root, float((i * 157) % 1700), float((i * 61) % 1040), 220, 40)
+                    ->Add<engine::Text>();
             text->SetFontSize(22);
             text->SetColour(engine::Colour::White());
-            text->SetText(i % 4 == 0 ? "<b>Oyuncu " + std::to_string(i) + "</b> <color=#F2B630>12.500</color>"
+            text->SetText(i % 4 == 0 ? "<b>Oyuncu " + std::to_string(i) +
+                                           "</b> <color=#F2B630>12.500</color>"
                                      : "Oyuncu " + std::to_string(i) + " 12.500 TQ");
         }
         loop.Advance(1.0 / 60);
@@ -83,9 +91,11 @@ void BM_Scene1080p_500Images100Texts(benchmark::State& state) {
     const auto& s = f.renderer->Painter().LastStats();
     state.counters["images"] = double(s.images);
     state.counters["texts"] = double(s.texts);
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["run_hit_ratio"] =
-        double(f.renderer->Fonts().RenderHits()) / double(f.renderer->Fonts().RenderHits() + f.renderer->Fonts().RenderMisses());
+        double(f.renderer->Fonts().RenderHits()) /
+        double(f.renderer->Fonts().RenderHits() + f.renderer->Fonts().RenderMisses());
 }
 BENCHMARK(BM_Scene1080p_500Images100Texts)->Unit(benchmark::kMillisecond);
 

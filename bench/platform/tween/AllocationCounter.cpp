@@ -8,7 +8,9 @@ std::atomic<std::uint64_t> g_allocations{0};
 }
 
 namespace kolvar::tween::bench {
-std::uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+std::uint64_t Allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 }  // namespace kolvar::tween::bench
 
 void* operator new(std::size_t size) {
@@ -16,8 +18,18 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

@@ -44,8 +44,8 @@ void Measure(benchmark::State& state, World& world) {
         world.loop.TickMicros(16667);
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(Allocations() - before) / static_cast<double>(frames));
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(Allocations() - before) / static_cast<double>(frames));
     state.counters["tweens"] = static_cast<double>(world.tweens.TweenCount());
 }
 
@@ -58,12 +58,22 @@ BENCHMARK(BM_Reference_Frame_2000IdleObjects);
 void BM_Frame_2000IdleObjectsAnd500Tweens(benchmark::State& state) {
     World world;
     for (int i = 0; i < kTweens; ++i) {
-        engine::RectTransform& rect = world.objects[static_cast<size_t>(i * (kObjects / kTweens))]->Rect();
+        engine::RectTransform& rect =
+            world.objects[static_cast<size_t>(i * (kObjects / kTweens))]->Rect();
         switch (i % 4) {
-            case 0: MoveAnchored(world.tweens, rect, {100, 50}, 1.0).SetLoops(kInfiniteLoops, LoopType::Yoyo); break;
-            case 1: Rotate(world.tweens, rect, 180, 0.75).SetLoops(kInfiniteLoops); break;
-            case 2: ScaleTo(world.tweens, rect, 1.2f, 0.5).SetLoops(kInfiniteLoops, LoopType::Yoyo); break;
-            default: SizeTo(world.tweens, rect, {50, 20}, 1.25).SetLoops(kInfiniteLoops, LoopType::Yoyo); break;
+            case 0:
+                MoveAnchored(world.tweens, rect, {100, 50}, 1.0)
+                    .SetLoops(kInfiniteLoops, LoopType::Yoyo);
+                break;
+            case 1:
+                Rotate(world.tweens, rect, 180, 0.75).SetLoops(kInfiniteLoops);
+                break;
+            case 2:
+                ScaleTo(world.tweens, rect, 1.2f, 0.5).SetLoops(kInfiniteLoops, LoopType::Yoyo);
+                break;
+            default:
+                SizeTo(world.tweens, rect, {50, 20}, 1.25).SetLoops(kInfiniteLoops, LoopType::Yoyo);
+                break;
         }
     }
     Measure(state, world);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/tween/TweenManager.h"
 
 namespace kolvar::tween::bench {
@@ -15,7 +15,7 @@ namespace {
 constexpr int kTweens = 500;
 constexpr Micros kFrame = 16667;
 
-struct Item : engine::Trackable {
+struct Item : base::Trackable {
     float x = 0;
     float y = 0;
 };
@@ -30,7 +30,8 @@ void BM_Reference_500HandEasedValues(benchmark::State& state) {
             t += 1.0 / 60;
             const double d = 1.0 + (i % 7) * 0.25;
             if (t >= d) t -= d;
-            items[static_cast<size_t>(i)].x = 100.0f * EaseValue(Ease::OutQuad, static_cast<float>(t / d));
+            items[static_cast<size_t>(i)].x =
+                100.0f * EaseValue(Ease::OutQuad, static_cast<float>(t / d));
         }
         benchmark::DoNotOptimize(items.data());
     }
@@ -41,10 +42,10 @@ void BM_Frame_500RunningTweens(benchmark::State& state) {
     TweenManager m;
     std::vector<Item> items(kTweens);
     for (int i = 0; i < kTweens; ++i) {
-        auto h = engine::MakeHandle(&items[static_cast<size_t>(i)]);
+        auto h = base::MakeHandle(&items[static_cast<size_t>(i)]);
         m.To<float>(
-             h, Property::AnchoredX, [h] { return h->x; }, [h](const float& v) { h->x = v; }, 100.0f,
-             1.0 + (i % 7) * 0.25)
+             h, Property::AnchoredX, [h] { return h->x; }, [h](const float& v) { h->x = v; },
+             100.0f, 1.0 + (i % 7) * 0.25)
             .SetLoops(kInfiniteLoops, i % 2 ? LoopType::Yoyo : LoopType::Restart)
             .OnUpdate([] {});
     }
@@ -55,8 +56,8 @@ void BM_Frame_500RunningTweens(benchmark::State& state) {
         m.UpdateMicros(kFrame);
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(Allocations() - before) / static_cast<double>(frames));
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(Allocations() - before) / static_cast<double>(frames));
     state.counters["tweens"] = static_cast<double>(m.TweenCount());
 }
 BENCHMARK(BM_Frame_500RunningTweens);
@@ -69,17 +70,19 @@ void BM_Start_500TweensBeside500Running(benchmark::State& state) {
         state.PauseTiming();
         auto m = std::make_unique<TweenManager>();
         for (int i = 0; i < kTweens; ++i) {
-            auto h = engine::MakeHandle(&items[static_cast<size_t>(i)]);
+            auto h = base::MakeHandle(&items[static_cast<size_t>(i)]);
             m->To<float>(
-                 h, Property::AnchoredX, [h] { return h->x; }, [h](const float& v) { h->x = v; }, 100.0f, 5.0)
+                 h, Property::AnchoredX, [h] { return h->x; }, [h](const float& v) { h->x = v; },
+                 100.0f, 5.0)
                 .SetLoops(kInfiniteLoops);
         }
         m->UpdateMicros(kFrame);
         state.ResumeTiming();
         for (int i = kTweens; i < 2 * kTweens; ++i) {
-            auto h = engine::MakeHandle(&items[static_cast<size_t>(i)]);
+            auto h = base::MakeHandle(&items[static_cast<size_t>(i)]);
             m->To<float>(
-                h, Property::AnchoredY, [h] { return h->y; }, [h](const float& v) { h->y = v; }, 100.0f, 0.3);
+                h, Property::AnchoredY, [h] { return h->y; }, [h](const float& v) { h->y = v; },
+                100.0f, 0.3);
         }
         m->UpdateMicros(kFrame);
         state.PauseTiming();
@@ -93,11 +96,12 @@ BENCHMARK(BM_Start_500TweensBeside500Running)->Unit(benchmark::kMicrosecond);
 // 10,000 delayed calls scheduled at 0.05 s to 20 s, then the 1,201 frames in which they all fire.
 void BM_DelayedCalls_10000ScheduledAndFired(benchmark::State& state) {
     Item owner;
-    const auto handle = engine::MakeHandle(&owner);
+    const auto handle = base::MakeHandle(&owner);
     int64_t fired = 0;
     for (auto _ : state) {
         TweenManager m;
-        for (int i = 0; i < 10000; ++i) m.Delay(handle, 0.05 + (i % 400) * 0.05, [&fired] { ++fired; });
+        for (int i = 0; i < 10000; ++i)
+            m.Delay(handle, 0.05 + (i % 400) * 0.05, [&fired] { ++fired; });
         for (int frame = 0; frame <= 20 * 60; ++frame) m.UpdateMicros(kFrame);
     }
     state.counters["fired"] = static_cast<double>(fired);

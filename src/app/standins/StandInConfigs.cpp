@@ -18,14 +18,16 @@ void LaterServicesConfig::Configure(inject::CommandBinder&, inject::InjectionBin
     injection.BindSingleton<ILeaderboardService, LeaderboardService>(Sharing::Shared);
     injection.BindSingleton<IFriendsService, FriendsService>(Sharing::Shared);
     injection.BindSingleton<IFortuneWheelService, FortuneWheelService>(Sharing::Shared);
-    injection.BindSingleton<IRewardedVideoSmartFoxService, RewardedVideoSmartFoxService>(Sharing::Shared);
+    injection.BindSingleton<IRewardedVideoSmartFoxService, RewardedVideoSmartFoxService>(
+        Sharing::Shared);
     injection.BindSingleton<IChatService, ChatService>(Sharing::Shared);
     injection.BindSingleton<IUserProfileService, UserProfileService>(Sharing::Shared);
     injection.BindSingleton<IProfileAdminService, ProfileAdminService>(Sharing::Shared);
     injection.BindSingleton<IAdminService, AdminService>(Sharing::Shared);
 }
 
-void ReportConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection, inject::MediationBinder&) {
+void ReportConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,
+                             inject::MediationBinder&) {
     injection.BindSingleton<IReportService, ReportService>(Sharing::Shared);
 }
 

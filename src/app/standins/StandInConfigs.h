@@ -8,10 +8,10 @@
 
 namespace kolvar::app {
 
-#define KOLVAR_STANDIN_CONFIG(Name)                                                              \
-    struct Name {                                                                                \
+#define KOLVAR_STANDIN_CONFIG(Name)                                                                \
+    struct Name {                                                                                  \
         static void Configure(inject::CommandBinder& commands, inject::InjectionBinder& injection, \
-                              inject::MediationBinder& mediation);                               \
+                              inject::MediationBinder& mediation);                                 \
     };
 
 // The services of the lobby, profiles, store, chat and moderation subsystems, bound with the

@@ -19,7 +19,7 @@ using connection::ParseEmailCommand;
 using connection::RequestEmailCommand;
 using connection::SmartFoxConnectionLostCommand;
 using connection::SmartFoxJoinAndPlayCommand;
-using connection::UserExitRoomCommand;
 using connection::UpdateUserVariablesCommand;
+using connection::UserExitRoomCommand;
 
 }  // namespace kolvar::app

@@ -27,7 +27,8 @@ public:
     std::string RoomName;
     int32_t Time = 0;
 };
-class InviteMyFriendRequestViewMediator : public ::kolvar::inject::MediatorOf<InviteMyFriendRequestView> {};
+class InviteMyFriendRequestViewMediator
+    : public ::kolvar::inject::MediatorOf<InviteMyFriendRequestView> {};
 KOLVAR_STANDIN_VIEW(HowToView)
 KOLVAR_STANDIN_VIEW(OurGamesView)
 KOLVAR_STANDIN_VIEW(BestUsersView)

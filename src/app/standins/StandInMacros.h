@@ -9,20 +9,20 @@
 #include "platform/inject/Mediator.h"
 #include "platform/inject/Signal.h"
 
-#define KOLVAR_STANDIN_VIEW(Name)                                  \
-    class Name : public ::kolvar::engine::View {};                 \
+#define KOLVAR_STANDIN_VIEW(Name)                  \
+    class Name : public ::kolvar::engine::View {}; \
     class Name##Mediator : public ::kolvar::inject::MediatorOf<Name> {};
 
-#define KOLVAR_STANDIN_COMMAND(Name)                 \
+#define KOLVAR_STANDIN_COMMAND(Name)                \
     class Name : public ::kolvar::inject::Command { \
-    public:                                          \
-        static inline int Runs = 0;                  \
-        void Execute() override { ++Runs; }          \
+    public:                                         \
+        static inline int Runs = 0;                 \
+        void Execute() override { ++Runs; }         \
     };
 
-#define KOLVAR_STANDIN_SERVICE(Interface, Impl)              \
-    class Interface {                                        \
-    public:                                                  \
-        virtual ~Interface() = default;                      \
-    };                                                       \
+#define KOLVAR_STANDIN_SERVICE(Interface, Impl) \
+    class Interface {                           \
+    public:                                     \
+        virtual ~Interface() = default;         \
+    };                                          \
     class Impl : public Interface {};

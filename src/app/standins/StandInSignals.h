@@ -25,7 +25,7 @@ using gameserver::InvitationPtr;
 using gameserver::RoomPtr;
 using gameserver::SFSObjectPtr;
 using gameserver::UserPtr;
-using Rect = engine::Handle<engine::RectTransform>;
+using Rect = base::Handle<engine::RectTransform>;
 using inject::Signal;
 
 enum class IngamePlayerPosition : int32_t { None = 0, Bottom = 1, Left = 2, Top = 3, Right = 4 };

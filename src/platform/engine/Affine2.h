@@ -20,13 +20,16 @@ struct Affine2 {
     static Affine2 TRS(double x, double y, double degrees, double sx, double sy) {
         double r = degrees * std::numbers::pi / 180.0;
         double cs = std::cos(r), sn = std::sin(r);
-        if (degrees == 0) { cs = 1; sn = 0; }
+        if (degrees == 0) {
+            cs = 1;
+            sn = 0;
+        }
         return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
     }
 
     Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     void Apply(double x, double y, double& ox, double& oy) const {
         ox = a * x + c * y + tx;

@@ -18,8 +18,8 @@ float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const {
     if (mode_ == Mode::ConstantPixelSize) return constant_;
     // Every rectangle's world transform asks for it: keep the last answer.
     if (screenWidth != cachedWidth_ || screenHeight != cachedHeight_) {
-        cachedScale_ = ScaleWithScreenSize(static_cast<float>(screenWidth), static_cast<float>(screenHeight),
-                                           reference_, match_);
+        cachedScale_ = ScaleWithScreenSize(static_cast<float>(screenWidth),
+                                           static_cast<float>(screenHeight), reference_, match_);
         cachedWidth_ = screenWidth;
         cachedHeight_ = screenHeight;
     }

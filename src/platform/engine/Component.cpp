@@ -8,13 +8,17 @@
 namespace kolvar::engine {
 
 Component::Component(const Component& other)
-    : Trackable(), enabled_(other.enabled_), engineFrameHooks_(other.engineFrameHooks_) {}
+    : base::Trackable(), enabled_(other.enabled_), engineFrameHooks_(other.engineFrameHooks_) {}
 
 Component::~Component() = default;
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
 
-RectTransform& Component::Rect() const { return object_->Rect(); }
+RectTransform& Component::Rect() const {
+    return object_->Rect();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_ || destroying_ || (object_ && object_->IsDestroying())) return;
@@ -24,7 +28,7 @@ void Component::SetEnabled(bool enabled) {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!object_ || destroying_) return {};
-    return GetScene().Routines().Start(HandleOf<Trackable>(this), std::move(routine));
+    return GetScene().Routines().Start(HandleOf<base::Trackable>(this), std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& routine) {

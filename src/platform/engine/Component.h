@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/Handle.h"
 #include "platform/engine/CopyMap.h"
-#include "platform/engine/base/Handle.h"
 
 namespace kolvar::engine {
 
@@ -23,7 +23,7 @@ class RectTransform;
 class Routine;
 class RoutineHandle;
 
-class Component : public virtual Trackable {
+class Component : public virtual base::Trackable {
 public:
     Component() = default;
     // Copies what the user set (the enabled flag); never the lifecycle state or the owner.
@@ -43,7 +43,7 @@ public:
     bool IsStarted() const { return started_; }
     bool IsDestroying() const { return destroying_; }
 
-    Handle<Component> ComponentHandle() { return HandleOf<Component>(this); }
+    base::Handle<Component> ComponentHandle() { return HandleOf<Component>(this); }
 
     // Routines hosted by this component; they end when it is destroyed, not when it is disabled.
     RoutineHandle StartRoutine(Routine routine);

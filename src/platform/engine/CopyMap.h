@@ -5,18 +5,18 @@
 
 #include <unordered_map>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 
 namespace kolvar::engine {
 
 class CopyMap {
 public:
-    void Add(Trackable& original, Trackable& copy) {
-        map_[original.HandleOf<Trackable>(&original).Cell().get()] = &copy;
+    void Add(base::Trackable& original, base::Trackable& copy) {
+        map_[original.HandleOf<base::Trackable>(&original).Cell().get()] = &copy;
     }
 
     template <typename T>
-    Handle<T> Remap(const Handle<T>& handle) const {
+    base::Handle<T> Remap(const base::Handle<T>& handle) const {
         if (!handle.Cell()) return handle;
         auto it = map_.find(handle.Cell().get());
         if (it == map_.end()) return handle;
@@ -27,23 +27,27 @@ public:
     template <typename T>
     T* Remap(T* pointer) const {
         if (!pointer) return nullptr;
-        const Trackable* tracked = dynamic_cast<const Trackable*>(pointer);
+        const base::Trackable* tracked = dynamic_cast<const base::Trackable*>(pointer);
         if (!tracked) return pointer;
-        auto it = map_.find(tracked->HandleOf<const Trackable>(tracked).Cell().get());
+        auto it = map_.find(tracked->HandleOf<const base::Trackable>(tracked).Cell().get());
         if (it == map_.end()) return pointer;
         T* copy = dynamic_cast<T*>(it->second);
         return copy ? copy : pointer;
     }
 
     template <typename T>
-    void RemapInPlace(Handle<T>& handle) const { handle = Remap(handle); }
+    void RemapInPlace(base::Handle<T>& handle) const {
+        handle = Remap(handle);
+    }
     template <typename T>
-    void RemapInPlace(T*& pointer) const { pointer = Remap(pointer); }
+    void RemapInPlace(T*& pointer) const {
+        pointer = Remap(pointer);
+    }
 
     size_t Size() const { return map_.size(); }
 
 private:
-    std::unordered_map<const HandleCell*, Trackable*> map_;
+    std::unordered_map<const base::HandleCell*, base::Trackable*> map_;
 };
 
 }  // namespace kolvar::engine

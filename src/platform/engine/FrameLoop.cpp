@@ -4,10 +4,10 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/engine/ManualClock.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
 
 namespace kolvar::engine {
 
@@ -23,14 +23,24 @@ FrameLoop::FrameLoop(Scene& scene, std::shared_ptr<IClock> clock) : scene_(&scen
     scene.GetTime().SetClock(clock_);
     lastMonotonic_ = clock_->MonotonicMicros();
 
-    AddHook(FramePhase::MainThread, [](const FrameInfo&) { MainThread::Drain(); }, kBuiltInOrder);
-    AddHook(FramePhase::Start, [this](const FrameInfo&) { scene_->RunStartPass(); }, kBuiltInOrder);
-    AddHook(FramePhase::Update, [this](const FrameInfo&) { scene_->RunUpdatePass(); }, kBuiltInOrder);
-    AddHook(FramePhase::Routines, [this](const FrameInfo&) { scene_->Routines().Resume(); }, kBuiltInOrder);
-    AddHook(FramePhase::LateUpdate, [this](const FrameInfo&) { scene_->RunLateUpdatePass(); }, kBuiltInOrder);
-    AddHook(FramePhase::EndOfFrame, [this](const FrameInfo&) { scene_->Layout().RunPass(); }, kLayoutOrder);
-    AddHook(FramePhase::EndOfFrame, [this](const FrameInfo&) { scene_->Routines().ResumeEndOfFrame(); },
-            kEndOfFrameOrder);
+    AddHook(
+        FramePhase::MainThread, [](const FrameInfo&) { base::MainThread::Drain(); }, kBuiltInOrder);
+    AddHook(
+        FramePhase::Start, [this](const FrameInfo&) { scene_->RunStartPass(); }, kBuiltInOrder);
+    AddHook(
+        FramePhase::Update, [this](const FrameInfo&) { scene_->RunUpdatePass(); }, kBuiltInOrder);
+    AddHook(
+        FramePhase::Routines, [this](const FrameInfo&) { scene_->Routines().Resume(); },
+        kBuiltInOrder);
+    AddHook(
+        FramePhase::LateUpdate, [this](const FrameInfo&) { scene_->RunLateUpdatePass(); },
+        kBuiltInOrder);
+    AddHook(
+        FramePhase::EndOfFrame, [this](const FrameInfo&) { scene_->Layout().RunPass(); },
+        kLayoutOrder);
+    AddHook(
+        FramePhase::EndOfFrame, [this](const FrameInfo&) { scene_->Routines().ResumeEndOfFrame(); },
+        kEndOfFrameOrder);
 }
 
 FrameLoop::~FrameLoop() = default;
@@ -41,10 +51,11 @@ FrameLoop::HookId FrameLoop::AddHook(FramePhase phase, Hook hook, int order) {
     if (inFrame_) {
         pending_.push_back(std::move(entry));
     } else {
-        auto at = std::upper_bound(hooks_.begin(), hooks_.end(), entry, [](const Entry& a, const Entry& b) {
-            if (a.phase != b.phase) return a.phase < b.phase;
-            return a.order < b.order;
-        });
+        auto at = std::upper_bound(hooks_.begin(), hooks_.end(), entry,
+                                   [](const Entry& a, const Entry& b) {
+                                       if (a.phase != b.phase) return a.phase < b.phase;
+                                       return a.order < b.order;
+                                   });
         hooks_.insert(at, std::move(entry));
     }
     return id;
@@ -76,10 +87,11 @@ void FrameLoop::MergePending() {
         if (!e.removed) {
             HookId id = e.id;
             Entry moved = std::move(e);
-            auto at = std::upper_bound(hooks_.begin(), hooks_.end(), moved, [](const Entry& a, const Entry& b) {
-                if (a.phase != b.phase) return a.phase < b.phase;
-                return a.order < b.order;
-            });
+            auto at = std::upper_bound(hooks_.begin(), hooks_.end(), moved,
+                                       [](const Entry& a, const Entry& b) {
+                                           if (a.phase != b.phase) return a.phase < b.phase;
+                                           return a.order < b.order;
+                                       });
             hooks_.insert(at, std::move(moved));
             (void)id;
         }
@@ -99,9 +111,10 @@ void FrameLoop::RunPhase(FramePhase phase, const FrameInfo& info) {
         try {
             e.hook(info);
         } catch (const std::exception& ex) {
-            Log::Error("Frame hook of phase ", static_cast<int>(phase), " failed: ", ex.what());
+            base::Log::Error("Frame hook of phase ", static_cast<int>(phase),
+                             " failed: ", ex.what());
         } catch (...) {
-            Log::Error("Frame hook of phase ", static_cast<int>(phase), " failed");
+            base::Log::Error("Frame hook of phase ", static_cast<int>(phase), " failed");
         }
     }
 }
@@ -114,7 +127,8 @@ void FrameLoop::Tick() {
 }
 
 void FrameLoop::Tick(double realDeltaSeconds) {
-    int64_t micros = realDeltaSeconds > 0 ? static_cast<int64_t>(std::llround(realDeltaSeconds * 1e6)) : 0;
+    int64_t micros =
+        realDeltaSeconds > 0 ? static_cast<int64_t>(std::llround(realDeltaSeconds * 1e6)) : 0;
     if (manual_) {
         manual_->AdvanceMicros(micros);
         lastMonotonic_ = manual_->MonotonicMicros();
@@ -124,18 +138,19 @@ void FrameLoop::Tick(double realDeltaSeconds) {
 
 void FrameLoop::TickMicros(int64_t realDeltaMicros) {
     if (inFrame_) {
-        Log::Error("Tick called inside a frame; ignored");
+        base::Log::Error("Tick called inside a frame; ignored");
         return;
     }
     // The thread that ticks owns the scene.
-    MainThread::BindToCurrentThread();
+    base::MainThread::BindToCurrentThread();
     inFrame_ = true;
     Time& time = scene_->GetTime();
     time.BeginFrame(realDeltaMicros);
     scene_->Routines().SetInFrame(true);
     FrameInfo info{time.FrameCount(), time.RealDelta(), time.GameDelta(), time.RealDeltaMicros(),
                    time.GameDeltaMicros()};
-    for (int p = static_cast<int>(FramePhase::Clocks); p <= static_cast<int>(FramePhase::EndOfFrame); ++p) {
+    for (int p = static_cast<int>(FramePhase::Clocks);
+         p <= static_cast<int>(FramePhase::EndOfFrame); ++p) {
         RunPhase(static_cast<FramePhase>(p), info);
     }
     scene_->Routines().SetInFrame(false);

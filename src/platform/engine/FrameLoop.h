@@ -51,11 +51,11 @@ public:
     using HookId = uint64_t;
 
     // Orders of the built-in work inside phases; hooks choose theirs around them.
-    static constexpr int kBuiltInOrder = 0;     // phases 2, 4, 5, 6, 8
-    static constexpr int kLayoutOrder = -100;   // phase 9: layout pass
-    static constexpr int kDrawOrder = 0;        // phase 9: drawing (render)
+    static constexpr int kBuiltInOrder = 0;       // phases 2, 4, 5, 6, 8
+    static constexpr int kLayoutOrder = -100;     // phase 9: layout pass
+    static constexpr int kDrawOrder = 0;          // phase 9: drawing (render)
     static constexpr int kEndOfFrameOrder = 100;  // phase 9: end-of-frame routine waits
-    static constexpr int kFlushOrder = 200;     // phase 9: preference flush
+    static constexpr int kFlushOrder = 200;       // phase 9: preference flush
 
     static constexpr int kAdvanceRate = 60;
 

@@ -17,14 +17,38 @@ public:
     int LayoutPriority() const override { return priority_; }
     bool IgnoreLayout() const override { return ignoreLayout_; }
 
-    void SetMinWidth(float v) { minWidth_ = v; Changed(); }
-    void SetMinHeight(float v) { minHeight_ = v; Changed(); }
-    void SetPreferredWidth(float v) { preferredWidth_ = v; Changed(); }
-    void SetPreferredHeight(float v) { preferredHeight_ = v; Changed(); }
-    void SetFlexibleWidth(float v) { flexibleWidth_ = v; Changed(); }
-    void SetFlexibleHeight(float v) { flexibleHeight_ = v; Changed(); }
-    void SetLayoutPriority(int v) { priority_ = v; Changed(); }
-    void SetIgnoreLayout(bool v) { ignoreLayout_ = v; Changed(); }
+    void SetMinWidth(float v) {
+        minWidth_ = v;
+        Changed();
+    }
+    void SetMinHeight(float v) {
+        minHeight_ = v;
+        Changed();
+    }
+    void SetPreferredWidth(float v) {
+        preferredWidth_ = v;
+        Changed();
+    }
+    void SetPreferredHeight(float v) {
+        preferredHeight_ = v;
+        Changed();
+    }
+    void SetFlexibleWidth(float v) {
+        flexibleWidth_ = v;
+        Changed();
+    }
+    void SetFlexibleHeight(float v) {
+        flexibleHeight_ = v;
+        Changed();
+    }
+    void SetLayoutPriority(int v) {
+        priority_ = v;
+        Changed();
+    }
+    void SetIgnoreLayout(bool v) {
+        ignoreLayout_ = v;
+        Changed();
+    }
 
 protected:
     void OnEnable() override { Changed(); }

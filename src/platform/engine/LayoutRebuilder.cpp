@@ -4,10 +4,10 @@
 #include <exception>
 #include <typeinfo>
 
+#include "platform/base/Log.h"
 #include "platform/engine/ILayoutController.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::engine {
 
@@ -34,12 +34,14 @@ void LayoutRebuilder::MarkDirty(RectTransform& rect) {
     dirty_.push_back(rect.RectHandle());
 }
 
-bool LayoutRebuilder::IsDirty(const RectTransform& rect) const { return rect.layoutQueued_; }
+bool LayoutRebuilder::IsDirty(const RectTransform& rect) const {
+    return rect.layoutQueued_;
+}
 
 void LayoutRebuilder::RebuildOne(RectTransform& rect) {
     SceneObject& o = rect.Object();
     // A controller may destroy its own object (a list dropping rows): stop touching it then.
-    Handle<SceneObject> alive = o.ObjectHandle();
+    base::Handle<SceneObject> alive = o.ObjectHandle();
     for (size_t i = 0; alive && !o.IsDestroying() && i < o.ComponentCount(); ++i) {
         Component* c = o.ComponentAt(i);
         if (!c || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
@@ -48,9 +50,9 @@ void LayoutRebuilder::RebuildOne(RectTransform& rect) {
         try {
             controller->RebuildLayout();
         } catch (const std::exception& e) {
-            Log::Error("Layout of ", o.Name(), " failed: ", e.what());
+            base::Log::Error("Layout of ", o.Name(), " failed: ", e.what());
         } catch (...) {
-            Log::Error("Layout of ", o.Name(), " failed");
+            base::Log::Error("Layout of ", o.Name(), " failed");
         }
     }
 }
@@ -78,7 +80,7 @@ void LayoutRebuilder::RunPass() {
         working_.clear();
     }
     if (!dirty_.empty()) {
-        Log::Warning("Layout did not settle; ", dirty_.size(), " left for the next frame");
+        base::Log::Warning("Layout did not settle; ", dirty_.size(), " left for the next frame");
     }
     inPass_ = false;
 }
@@ -91,7 +93,7 @@ void LayoutRebuilder::ForceRebuild(RectTransform& rect) {
         inPass_ = true;
     }
     // The subtree is taken first: controllers may add or destroy children while it rebuilds.
-    std::vector<Handle<RectTransform>> subtree;
+    std::vector<base::Handle<RectTransform>> subtree;
     auto collect = [&](auto& self, SceneObject& o) -> void {
         subtree.push_back(o.Rect().RectHandle());
         for (size_t i = 0; i < o.ChildCount(); ++i) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 
 namespace kolvar::engine {
 
@@ -31,8 +31,8 @@ public:
 private:
     void RebuildOne(RectTransform& rect);
 
-    std::vector<Handle<RectTransform>> dirty_;
-    std::vector<Handle<RectTransform>> working_;
+    std::vector<base::Handle<RectTransform>> dirty_;
+    std::vector<base::Handle<RectTransform>> working_;
     std::vector<const void*> rebuiltThisPass_;
     bool inPass_ = false;
     uint64_t passes_ = 0;

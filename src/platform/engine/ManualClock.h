@@ -11,7 +11,8 @@ public:
     // 2026-01-01T00:00:00Z, a fixed and ordinary date.
     static constexpr uint64_t kDefaultWallStartMillis = 1767225600000ull;
 
-    explicit ManualClock(uint64_t wallStartMillis = kDefaultWallStartMillis) : wallStartMillis_(wallStartMillis) {}
+    explicit ManualClock(uint64_t wallStartMillis = kDefaultWallStartMillis)
+        : wallStartMillis_(wallStartMillis) {}
 
     int64_t MonotonicMicros() const override { return micros_; }
     uint64_t WallClockMillis() const override {

@@ -37,6 +37,8 @@ Random& Random::Shared() {
     return o ? *o : builtIn;
 }
 
-void Random::SetShared(Random* source) { Override() = source; }
+void Random::SetShared(Random* source) {
+    Override() = source;
+}
 
 }  // namespace kolvar::engine

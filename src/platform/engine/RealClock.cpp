@@ -11,7 +11,8 @@ int64_t RealClock::MonotonicMicros() const {
 
 uint64_t RealClock::WallClockMillis() const {
     using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 }  // namespace kolvar::engine

@@ -24,7 +24,9 @@ bool RectTransform::IsDrivenByCanvas() const {
     return canvas && canvas->IsRootCanvas();
 }
 
-bool RectTransform::HasScreenRect() const { return Canvas::NearestOf(*owner_) != nullptr; }
+bool RectTransform::HasScreenRect() const {
+    return Canvas::NearestOf(*owner_) != nullptr;
+}
 
 Vector2 RectTransform::EffectivePivot() const {
     return IsDrivenByCanvas() ? Vector2{0.5f, 0.5f} : pivot_;
@@ -62,9 +64,13 @@ RectTransform::RectD RectTransform::RectFrom(const RectD& p) const {
     return {-pivot.x * w, -pivot.y * h, w, h};
 }
 
-void RectTransform::SizeD(double& w, double& h) const { SizeFrom(ParentRectD(), w, h); }
+void RectTransform::SizeD(double& w, double& h) const {
+    SizeFrom(ParentRectD(), w, h);
+}
 
-RectTransform::RectD RectTransform::LocalRectD() const { return RectFrom(ParentRectD()); }
+RectTransform::RectD RectTransform::LocalRectD() const {
+    return RectFrom(ParentRectD());
+}
 
 RectTransform::RectD RectTransform::ParentRectD() const {
     SceneObject* parent = owner_->Parent();
@@ -72,7 +78,9 @@ RectTransform::RectD RectTransform::ParentRectD() const {
     return parent->Rect().LocalRectD();
 }
 
-void RectTransform::LocalPivotD(double& x, double& y) const { PivotFrom(ParentRectD(), x, y); }
+void RectTransform::LocalPivotD(double& x, double& y) const {
+    PivotFrom(ParentRectD(), x, y);
+}
 
 Affine2 RectTransform::LocalMatrix() const {
     double x, y;
@@ -118,12 +126,14 @@ Affine2 RectTransform::WorldMatrix() const {
 
 Rect RectTransform::ParentRect() const {
     RectD p = ParentRectD();
-    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.w), static_cast<float>(p.h)};
+    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.w),
+            static_cast<float>(p.h)};
 }
 
 Rect RectTransform::LocalRect() const {
     RectD r = LocalRectD();
-    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+    return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+            static_cast<float>(r.h)};
 }
 
 Vector2 RectTransform::Size() const {
@@ -202,13 +212,15 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 
 void RectTransform::SetWidth(float width) {
     RectD p = ParentRectD();
-    float fromAnchors = static_cast<float>((static_cast<double>(anchorMax_.x) - anchorMin_.x) * p.w);
+    float fromAnchors =
+        static_cast<float>((static_cast<double>(anchorMax_.x) - anchorMin_.x) * p.w);
     SetSizeDelta({width - fromAnchors, sizeDelta_.y});
 }
 
 void RectTransform::SetHeight(float height) {
     RectD p = ParentRectD();
-    float fromAnchors = static_cast<float>((static_cast<double>(anchorMax_.y) - anchorMin_.y) * p.h);
+    float fromAnchors =
+        static_cast<float>((static_cast<double>(anchorMax_.y) - anchorMin_.y) * p.h);
     SetSizeDelta({sizeDelta_.x, height - fromAnchors});
 }
 
@@ -317,7 +329,9 @@ Rect RectTransform::WorldBounds() const {
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-Vector2 RectTransform::LocalToWorld(Vector2 local) const { return WorldMatrix().Apply(local); }
+Vector2 RectTransform::LocalToWorld(Vector2 local) const {
+    return WorldMatrix().Apply(local);
+}
 
 Vector2 RectTransform::WorldToLocal(Vector2 world) const {
     Affine2 inverse;

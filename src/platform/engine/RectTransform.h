@@ -13,22 +13,22 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/base/Handle.h"
 #include "platform/engine/Affine2.h"
 #include "platform/engine/Vector.h"
-#include "platform/engine/base/Handle.h"
 
 namespace kolvar::engine {
 
 class SceneObject;
 
-class RectTransform : public virtual Trackable {
+class RectTransform : public virtual base::Trackable {
 public:
     explicit RectTransform(SceneObject& owner) : owner_(&owner) {}
     RectTransform(const RectTransform&) = delete;
     RectTransform& operator=(const RectTransform&) = delete;
 
     SceneObject& Object() const { return *owner_; }
-    Handle<RectTransform> RectHandle() { return HandleOf<RectTransform>(this); }
+    base::Handle<RectTransform> RectHandle() { return HandleOf<RectTransform>(this); }
 
     Vector2 AnchorMin() const { return anchorMin_; }
     Vector2 AnchorMax() const { return anchorMax_; }

@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 
 namespace kolvar::engine {
 
@@ -46,12 +46,22 @@ private:
     std::shared_ptr<RoutineState> state_;
 };
 
-enum class RoutineWait { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame, Predicate, Routine };
+enum class RoutineWait {
+    None,
+    NextFrame,
+    GameSeconds,
+    RealSeconds,
+    EndOfFrame,
+    Predicate,
+    Routine
+};
 
 class Routine {
 public:
     struct promise_type {
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -65,7 +75,7 @@ public:
         bool ownsAwaited = false;  // a nested routine, stopped with this one
         std::exception_ptr error;
         RoutineRunner* runner = nullptr;
-        Handle<Trackable> host;
+        base::Handle<base::Trackable> host;
     };
     using CoHandle = std::coroutine_handle<promise_type>;
 
@@ -103,11 +113,15 @@ int64_t ToMicros(double seconds);
 }  // namespace routine_detail
 
 struct NextFrame : routine_detail::SimpleWait {
-    void await_suspend(Routine::CoHandle h) const noexcept { h.promise().wait = RoutineWait::NextFrame; }
+    void await_suspend(Routine::CoHandle h) const noexcept {
+        h.promise().wait = RoutineWait::NextFrame;
+    }
 };
 
 struct EndOfFrame : routine_detail::SimpleWait {
-    void await_suspend(Routine::CoHandle h) const noexcept { h.promise().wait = RoutineWait::EndOfFrame; }
+    void await_suspend(Routine::CoHandle h) const noexcept {
+        h.promise().wait = RoutineWait::EndOfFrame;
+    }
 };
 
 struct WaitSeconds : routine_detail::SimpleWait {
@@ -131,7 +145,10 @@ struct WaitRealSeconds : routine_detail::SimpleWait {
 struct WaitUntil : routine_detail::SimpleWait {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
-    void await_suspend(Routine::CoHandle h) { h.promise().wait = RoutineWait::Predicate; h.promise().predicate = std::move(predicate); }
+    void await_suspend(Routine::CoHandle h) {
+        h.promise().wait = RoutineWait::Predicate;
+        h.promise().predicate = std::move(predicate);
+    }
 };
 
 struct WaitFor {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/base/Log.h"
 #include "platform/engine/Time.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::engine {
 
@@ -37,10 +37,10 @@ RoutineRunner::~RoutineRunner() {
     }
 }
 
-RoutineHandle RoutineRunner::Start(Handle<Trackable> host, Routine routine) {
+RoutineHandle RoutineRunner::Start(base::Handle<base::Trackable> host, Routine routine) {
     if (!routine.Valid()) return {};
     if (!host) {
-        Log::Warning("Routine not started: its host is gone");
+        base::Log::Warning("Routine not started: its host is gone");
         return {};
     }
     auto entry = std::make_unique<Entry>();
@@ -60,7 +60,8 @@ RoutineHandle RoutineRunner::Start(Handle<Trackable> host, Routine routine) {
     return RoutineHandle(std::move(state));
 }
 
-RoutineHandle RoutineRunner::StartNested(Routine::CoHandle awaiting, Routine inner, bool& finished) {
+RoutineHandle RoutineRunner::StartNested(Routine::CoHandle awaiting, Routine inner,
+                                         bool& finished) {
     RoutineHandle handle = Start(awaiting.promise().host, std::move(inner));
     finished = !handle.Running();
     return handle;
@@ -84,9 +85,9 @@ bool RoutineRunner::Step(Entry& entry) {
         try {
             std::rethrow_exception(promise.error);
         } catch (const std::exception& e) {
-            Log::Error("Routine failed: ", e.what());
+            base::Log::Error("Routine failed: ", e.what());
         } catch (...) {
-            Log::Error("Routine failed");
+            base::Log::Error("Routine failed");
         }
         End(entry);
         return false;
@@ -182,11 +183,11 @@ void RoutineRunner::Resume() {
         try {
             ready = Ready(e);
         } catch (const std::exception& ex) {
-            Log::Error("Routine failed while waiting: ", ex.what());
+            base::Log::Error("Routine failed while waiting: ", ex.what());
             End(e);
             continue;
         } catch (...) {
-            Log::Error("Routine failed while waiting");
+            base::Log::Error("Routine failed while waiting");
             End(e);
             continue;
         }
@@ -243,8 +244,8 @@ void RoutineRunner::Stop(const RoutineHandle& routine) {
     if (depth_ == 0) Compact();
 }
 
-void RoutineRunner::StopAll(const Trackable& host) {
-    const HandleCell* cell = host.HandleOf<const Trackable>(&host).Cell().get();
+void RoutineRunner::StopAll(const base::Trackable& host) {
+    const base::HandleCell* cell = host.HandleOf<const base::Trackable>(&host).Cell().get();
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (!e.ended && e.state->host.get() == cell) End(e);

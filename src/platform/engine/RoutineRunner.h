@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Handle.h"
 #include "platform/engine/Routine.h"
-#include "platform/engine/base/Handle.h"
 
 namespace kolvar::engine {
 
@@ -16,7 +16,7 @@ class Time;
 
 struct RoutineState {
     bool done = false;
-    std::shared_ptr<const HandleCell> host;
+    std::shared_ptr<const base::HandleCell> host;
     RoutineRunner* runner = nullptr;
 };
 
@@ -29,10 +29,10 @@ public:
 
     // Runs the first step now, up to its first wait. Empty handle for a dead host or an empty
     // routine.
-    RoutineHandle Start(Handle<Trackable> host, Routine routine);
+    RoutineHandle Start(base::Handle<base::Trackable> host, Routine routine);
     // Nothing for an ended, stopped or empty handle.
     void Stop(const RoutineHandle& routine);
-    void StopAll(const Trackable& host);
+    void StopAll(const base::Trackable& host);
     bool IsRunning(const RoutineHandle& routine) const { return routine.Running(); }
     size_t Count() const;
 

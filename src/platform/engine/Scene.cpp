@@ -5,16 +5,18 @@
 #include <exception>
 #include <typeinfo>
 
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CopyMap.h"
 #include "platform/engine/ILayoutController.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
 #include "platform/inject/TypeName.h"
 
 namespace kolvar::engine {
 
-Scene::IterationScope::IterationScope(Scene& scene) : scene_(scene) { ++scene_.iterationDepth_; }
+Scene::IterationScope::IterationScope(Scene& scene) : scene_(scene) {
+    ++scene_.iterationDepth_;
+}
 
 Scene::IterationScope::~IterationScope() {
     if (--scene_.iterationDepth_ == 0) scene_.CollectGarbage();
@@ -40,9 +42,10 @@ void Scene::CallHook(Component& component, const char* hook, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        Log::Error("Component ", inject::TypeName(typeid(component)), " failed in ", hook, ": ", e.what());
+        base::Log::Error("Component ", inject::TypeName(typeid(component)), " failed in ", hook,
+                         ": ", e.what());
     } catch (...) {
-        Log::Error("Component ", inject::TypeName(typeid(component)), " failed in ", hook);
+        base::Log::Error("Component ", inject::TypeName(typeid(component)), " failed in ", hook);
     }
 }
 
@@ -58,7 +61,8 @@ void Scene::Attach(std::unique_ptr<SceneObject> object, SceneObject* parent) {
 
 std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
     auto& siblings = SiblingsOf(object);
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& p) { return p.get() == &object; });
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [&](const auto& p) { return p.get() == &object; });
     if (it == siblings.end()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
@@ -67,10 +71,10 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 }
 
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent, bool active) {
-    assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
+    assert(base::MainThread::IsMainThread() && "the scene belongs to the main thread");
     if (tearingDown_) return nullptr;
     if (parent && (parent->dying_ || &parent->GetScene() != this)) {
-        Log::Warning("CreateObject: parent of ", name, " is being destroyed");
+        base::Log::Warning("CreateObject: parent of ", name, " is being destroyed");
         return nullptr;
     }
     std::unique_ptr<SceneObject> owned(new SceneObject(*this, std::move(name)));
@@ -172,11 +176,13 @@ void Scene::SyncSubtree(SceneObject& object) {
     }
 }
 
-Scene::WakeBatch::WakeBatch(Scene& scene) : scene_(scene) { ++scene_.wakeBatchDepth_; }
+Scene::WakeBatch::WakeBatch(Scene& scene) : scene_(scene) {
+    ++scene_.wakeBatchDepth_;
+}
 
 Scene::WakeBatch::~WakeBatch() {
     if (--scene_.wakeBatchDepth_ > 0) return;
-    std::vector<Handle<SceneObject>> batched;
+    std::vector<base::Handle<SceneObject>> batched;
     batched.swap(scene_.batched_);
     IterationScope scope(scene_);
     for (auto& handle : batched) {
@@ -185,7 +191,7 @@ Scene::WakeBatch::~WakeBatch() {
 }
 
 void Scene::Destroy(SceneObject* object) {
-    assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
+    assert(base::MainThread::IsMainThread() && "the scene belongs to the main thread");
     if (!object || object->dying_ || &object->GetScene() != this) return;
     IterationScope scope(*this);
     std::vector<SceneObject*> subtree;
@@ -238,7 +244,8 @@ void Scene::Destroy(SceneObject* object) {
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->destroying_ || !component->object_ || component->object_->dying_) return;
+    if (!component || component->destroying_ || !component->object_ || component->object_->dying_)
+        return;
     SceneObject& o = *component->object_;
     if (&o.GetScene() != this) return;
     IterationScope scope(*this);
@@ -306,10 +313,12 @@ SceneObject* Scene::CopyTree(const SceneObject& source, SceneObject* parent, Cop
         try {
             clone = c->Clone();
         } catch (const std::exception& e) {
-            Log::Error("Copy: cloning ", inject::TypeName(typeid(original)), " failed: ", e.what());
+            base::Log::Error("Copy: cloning ", inject::TypeName(typeid(original)),
+                             " failed: ", e.what());
         }
         if (!clone) {
-            Log::Warning("Copy: component ", inject::TypeName(typeid(original)), " of ", source.name_, " cannot be copied");
+            base::Log::Warning("Copy: component ", inject::TypeName(typeid(original)), " of ",
+                               source.name_, " cannot be copied");
             continue;
         }
         Component* raw = clone.get();
@@ -326,7 +335,7 @@ SceneObject* Scene::CopyTree(const SceneObject& source, SceneObject* parent, Cop
 }
 
 SceneObject* Scene::Copy(const SceneObject& source, SceneObject* parent) {
-    assert(MainThread::IsMainThread() && "the scene belongs to the main thread");
+    assert(base::MainThread::IsMainThread() && "the scene belongs to the main thread");
     if (tearingDown_ || source.dying_ || &source.GetScene() != this) return nullptr;
     if (parent && (parent->dying_ || &parent->GetScene() != this)) return nullptr;
     IterationScope scope(*this);
@@ -368,7 +377,8 @@ SceneObject* Scene::FindByPath(std::string_view path) const {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (const auto& root : roots_) {
         if (root->dying_ || root->name_ != first) continue;
         if (rest.empty()) return root.get();

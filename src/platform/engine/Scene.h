@@ -43,7 +43,9 @@ public:
     // "Root/Child/Grandchild" from the roots (inactive objects included).
     SceneObject* FindByPath(std::string_view path) const;
     size_t RootCount() const { return roots_.size(); }
-    SceneObject* Root(size_t index) const { return index < roots_.size() ? roots_[index].get() : nullptr; }
+    SceneObject* Root(size_t index) const {
+        return index < roots_.size() ? roots_[index].get() : nullptr;
+    }
     // Live objects in the scene.
     size_t ObjectCount() const { return objectCount_; }
 
@@ -131,7 +133,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> roots_;
     size_t objectCount_ = 0;
 
-    std::vector<Handle<Component>> pendingStart_;
+    std::vector<base::Handle<Component>> pendingStart_;
     // Bumped by every change of the hierarchy or of which components update.
     uint64_t structureVersion_ = 1;
     std::vector<SceneObject*> order_;
@@ -143,11 +145,11 @@ private:
     int iterationDepth_ = 0;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
-    std::vector<Handle<SceneObject>> objectsWithEmptySlots_;
+    std::vector<base::Handle<SceneObject>> objectsWithEmptySlots_;
     std::unique_ptr<SceneObject> pendingCopyRoot_;
 
     int wakeBatchDepth_ = 0;
-    std::vector<Handle<SceneObject>> batched_;
+    std::vector<base::Handle<SceneObject>> batched_;
 
     int screenWidth_ = 1080;
     int screenHeight_ = 1920;

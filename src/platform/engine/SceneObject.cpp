@@ -6,7 +6,8 @@
 
 namespace kolvar::engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), rect_(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), rect_(*this) {}
 
 SceneObject::~SceneObject() {
     // Components go before the children, mirroring the order they were made in.
@@ -90,7 +91,8 @@ bool SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         Vector3 parentScale = parent ? parent->rect_.LossyScale() : Vector3{1, 1, 1};
         auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
         rect_.SetLocalRotation(worldRotation - parentRotation);
-        rect_.SetLocalScale(Vector3{divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+        rect_.SetLocalScale(Vector3{divide(worldScale.x, parentScale.x),
+                                    divide(worldScale.y, parentScale.y),
                                     divide(worldScale.z, parentScale.z)});
         rect_.SetWorldPosition(worldPosition);
     }
@@ -140,7 +142,7 @@ int SceneObject::Depth() const {
 void SceneObject::VisitViews(const std::function<void(inject::IView&)>& visit) {
     if (dying_) return;
     // Taken first, as handles: a visit may create or destroy objects.
-    std::vector<Handle<inject::IView>> views;
+    std::vector<base::Handle<inject::IView>> views;
     auto collect = [&](auto& self, SceneObject& o) -> void {
         for (const auto& slot : o.components_) {
             Component* c = slot.get();

@@ -9,9 +9,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/base/Handle.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
-#include "platform/engine/base/Handle.h"
 #include "platform/inject/ViewNode.h"
 
 namespace kolvar::engine {
@@ -20,14 +20,14 @@ class Scene;
 class Canvas;
 class CanvasScaler;
 
-class SceneObject : public virtual Trackable, public inject::INode {
+class SceneObject : public virtual base::Trackable, public inject::INode {
 public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
 
     Scene& GetScene() const { return *scene_; }
-    Handle<SceneObject> ObjectHandle() { return HandleOf<SceneObject>(this); }
+    base::Handle<SceneObject> ObjectHandle() { return HandleOf<SceneObject>(this); }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name);
@@ -44,7 +44,9 @@ public:
     // Hierarchy. The parent of a root is null.
     SceneObject* Parent() const { return parent_; }
     size_t ChildCount() const { return children_.size(); }
-    SceneObject* Child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    SceneObject* Child(size_t index) const {
+        return index < children_.size() ? children_[index].get() : nullptr;
+    }
     // Index among the parent's children (or among the roots).
     int SiblingIndex() const;
     // Clamped into range; later siblings draw on top.
@@ -72,7 +74,9 @@ public:
     bool AddComponent(std::unique_ptr<Component> component);
     size_t ComponentCount() const { return components_.size(); }
     // May be null for a slot whose component was destroyed during the current frame.
-    Component* ComponentAt(size_t index) const { return index < components_.size() ? components_[index].get() : nullptr; }
+    Component* ComponentAt(size_t index) const {
+        return index < components_.size() ? components_[index].get() : nullptr;
+    }
 
     template <typename T>
     T* Find() const {

@@ -5,13 +5,17 @@
 
 namespace kolvar::engine {
 
-View::View(const View& other) : Trackable(), Component(other), inject::IView(other) {
+View::View(const View& other) : base::Trackable(), Component(other), inject::IView(other) {
     SetViewMediator(nullptr);
 }
 
-inject::INode* View::ViewNode() const { return Object(); }
+inject::INode* View::ViewNode() const {
+    return Object();
+}
 
-bool View::ViewActiveInHierarchy() const { return IsActiveAndEnabled(); }
+bool View::ViewActiveInHierarchy() const {
+    return IsActiveAndEnabled();
+}
 
 void View::EngineStarting() {
     registered_ = true;
@@ -42,7 +46,8 @@ void View::EngineLateUpdate() {
 }
 
 void View::EnginePause(bool paused) {
-    if (inject::Mediator* m = ViewMediator(); m && IsActiveAndEnabled()) m->OnApplicationPause(paused);
+    if (inject::Mediator* m = ViewMediator(); m && IsActiveAndEnabled())
+        m->OnApplicationPause(paused);
 }
 
 }  // namespace kolvar::engine

@@ -14,7 +14,9 @@ namespace {
 class Writer {
 public:
     // Writes straight into the buffer, grown ahead in large steps; Finish trims it.
-    explicit Writer(std::vector<std::uint8_t>& out) : out_(out), pos_(out.size()) { out_.resize(pos_ + 256); }
+    explicit Writer(std::vector<std::uint8_t>& out) : out_(out), pos_(out.size()) {
+        out_.resize(pos_ + 256);
+    }
     void Finish(size_t end) { out_.resize(end); }
     size_t Position() const { return pos_; }
 
@@ -44,18 +46,21 @@ public:
 
 private:
     void Ensure(size_t n) {
-        if (pos_ + n > out_.size()) [[unlikely]] Grow(n);
+        if (pos_ + n > out_.size()) [[unlikely]]
+            Grow(n);
     }
     [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, pos_ + n)); }
     template <typename T>
     void Number(T v) {
-        using U = std::make_unsigned_t<std::conditional_t<std::is_floating_point_v<T>,
-                                                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+        using U = std::make_unsigned_t<
+            std::conditional_t<std::is_floating_point_v<T>,
+                               std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
         U bits;
         std::memcpy(&bits, &v, sizeof bits);
         Ensure(sizeof(U));
         std::uint8_t* p = out_.data() + pos_;
-        for (size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * (sizeof(U) - 1 - i)));
+        for (size_t i = 0; i < sizeof(U); ++i)
+            p[i] = static_cast<std::uint8_t>(bits >> (8 * (sizeof(U) - 1 - i)));
         pos_ += sizeof(U);
     }
     void Byte(std::uint8_t v) {
@@ -73,7 +78,8 @@ private:
 
     std::string Utf(const std::string& text) {
         if (text.size() > CodecLimits::kMaxUtfStringBytes)
-            return "string of " + std::to_string(text.size()) + " bytes, more than 32767 (use a text)";
+            return "string of " + std::to_string(text.size()) +
+                   " bytes, more than 32767 (use a text)";
         U16(static_cast<std::uint16_t>(text.size()));
         Bytes(text.data(), text.size());
         return {};
@@ -99,40 +105,74 @@ private:
         const SFSDataType type = value.Type();
         const auto& data = value.Data();
         switch (type) {
-            case SFSDataType::Null: Byte(0); return {};
-            case SFSDataType::Bool: Byte(1); Byte(std::get<bool>(data) ? 1 : 0); return {};
-            case SFSDataType::Byte: Byte(2); Byte(std::get<std::uint8_t>(data)); return {};
-            case SFSDataType::Short: Byte(3); Number(std::get<std::int16_t>(data)); return {};
-            case SFSDataType::Int: Byte(4); Number(std::get<std::int32_t>(data)); return {};
-            case SFSDataType::Long: Byte(5); Number(std::get<std::int64_t>(data)); return {};
-            case SFSDataType::Float: Byte(6); Number(std::get<float>(data)); return {};
-            case SFSDataType::Double: Byte(7); Number(std::get<double>(data)); return {};
-            case SFSDataType::UtfString: Byte(8); return Utf(std::get<std::string>(data));
+            case SFSDataType::Null:
+                Byte(0);
+                return {};
+            case SFSDataType::Bool:
+                Byte(1);
+                Byte(std::get<bool>(data) ? 1 : 0);
+                return {};
+            case SFSDataType::Byte:
+                Byte(2);
+                Byte(std::get<std::uint8_t>(data));
+                return {};
+            case SFSDataType::Short:
+                Byte(3);
+                Number(std::get<std::int16_t>(data));
+                return {};
+            case SFSDataType::Int:
+                Byte(4);
+                Number(std::get<std::int32_t>(data));
+                return {};
+            case SFSDataType::Long:
+                Byte(5);
+                Number(std::get<std::int64_t>(data));
+                return {};
+            case SFSDataType::Float:
+                Byte(6);
+                Number(std::get<float>(data));
+                return {};
+            case SFSDataType::Double:
+                Byte(7);
+                Number(std::get<double>(data));
+                return {};
+            case SFSDataType::UtfString:
+                Byte(8);
+                return Utf(std::get<std::string>(data));
             case SFSDataType::Text: {
                 const auto& text = std::get<std::string>(data);
-                if (text.size() > CodecLimits::kMaxBlobBytes) return "text longer than 2^31-1 bytes";
+                if (text.size() > CodecLimits::kMaxBlobBytes)
+                    return "text longer than 2^31-1 bytes";
                 Byte(20);
                 U32(static_cast<std::uint32_t>(text.size()));
                 Bytes(text.data(), text.size());
                 return {};
             }
-            case SFSDataType::BoolArray: return Typed(type, std::get<std::vector<bool>>(data));
+            case SFSDataType::BoolArray:
+                return Typed(type, std::get<std::vector<bool>>(data));
             case SFSDataType::ByteArray: {
                 const auto& bytes = std::get<std::vector<std::uint8_t>>(data);
-                if (bytes.size() > CodecLimits::kMaxBlobBytes) return "byte array longer than 2^31-1 bytes";
+                if (bytes.size() > CodecLimits::kMaxBlobBytes)
+                    return "byte array longer than 2^31-1 bytes";
                 Byte(10);
                 U32(static_cast<std::uint32_t>(bytes.size()));
                 Bytes(bytes.data(), bytes.size());
                 return {};
             }
-            case SFSDataType::ShortArray: return Typed(type, std::get<std::vector<std::int16_t>>(data));
-            case SFSDataType::IntArray: return Typed(type, std::get<std::vector<std::int32_t>>(data));
-            case SFSDataType::LongArray: return Typed(type, std::get<std::vector<std::int64_t>>(data));
-            case SFSDataType::FloatArray: return Typed(type, std::get<std::vector<float>>(data));
-            case SFSDataType::DoubleArray: return Typed(type, std::get<std::vector<double>>(data));
+            case SFSDataType::ShortArray:
+                return Typed(type, std::get<std::vector<std::int16_t>>(data));
+            case SFSDataType::IntArray:
+                return Typed(type, std::get<std::vector<std::int32_t>>(data));
+            case SFSDataType::LongArray:
+                return Typed(type, std::get<std::vector<std::int64_t>>(data));
+            case SFSDataType::FloatArray:
+                return Typed(type, std::get<std::vector<float>>(data));
+            case SFSDataType::DoubleArray:
+                return Typed(type, std::get<std::vector<double>>(data));
             case SFSDataType::UtfStringArray: {
                 const auto& strings = std::get<std::vector<std::string>>(data);
-                if (strings.size() > CodecLimits::kMaxCount) return "string array has more than 32767 elements";
+                if (strings.size() > CodecLimits::kMaxCount)
+                    return "string array has more than 32767 elements";
                 Byte(16);
                 U16(static_cast<std::uint16_t>(strings.size()));
                 for (const auto& s : strings)
@@ -141,17 +181,24 @@ private:
             }
             case SFSDataType::SFSArray: {
                 const auto& array = std::get<SFSArrayPtr>(data);
-                if (!array) { Byte(0); return {}; }
+                if (!array) {
+                    Byte(0);
+                    return {};
+                }
                 if (depth + 1 > kMaxEncodeDepth) return "nesting deeper than 32";
                 return WriteArray(*array, depth + 1);
             }
             case SFSDataType::SFSObject: {
                 const auto& object = std::get<SFSObjectPtr>(data);
-                if (!object) { Byte(0); return {}; }
+                if (!object) {
+                    Byte(0);
+                    return {};
+                }
                 if (depth + 1 > kMaxEncodeDepth) return "nesting deeper than 32";
                 return WriteObject(*object, depth + 1);
             }
-            case SFSDataType::Class: break;
+            case SFSDataType::Class:
+                break;
         }
         return "class values cannot be encoded";
     }
@@ -183,12 +230,14 @@ std::string EncodeRoot(const Root& root, std::vector<std::uint8_t>& out) {
 
 class Reader {
 public:
-    Reader(std::span<const std::uint8_t> bytes, const CodecLimits& limits) : bytes_(bytes), limits_(limits) {}
+    Reader(std::span<const std::uint8_t> bytes, const CodecLimits& limits)
+        : bytes_(bytes), limits_(limits) {}
 
     bool ReadRootObject(SFSObjectPtr& out) {
         std::uint8_t type;
         if (!Byte(type)) return false;
-        if (type != static_cast<std::uint8_t>(SFSDataType::SFSObject)) return Fail("root is not an object");
+        if (type != static_cast<std::uint8_t>(SFSDataType::SFSObject))
+            return Fail("root is not an object");
         out = std::make_shared<SFSObject>();
         return ReadObjectBody(*out, 1);
     }
@@ -196,7 +245,8 @@ public:
     bool ReadRootArray(SFSArrayPtr& out) {
         std::uint8_t type;
         if (!Byte(type)) return false;
-        if (type != static_cast<std::uint8_t>(SFSDataType::SFSArray)) return Fail("root is not an array");
+        if (type != static_cast<std::uint8_t>(SFSDataType::SFSArray))
+            return Fail("root is not an array");
         out = std::make_shared<SFSArray>();
         return ReadArrayBody(*out, 1);
     }
@@ -247,14 +297,16 @@ private:
         std::uint16_t n;
         if (!Number(n)) return false;
         if (n > CodecLimits::kMaxCount) return Fail(std::string(what) + " count above 32767");
-        if (static_cast<size_t>(n) * minElementBytes > Remaining()) return Fail(std::string(what) + " count beyond the data");
+        if (static_cast<size_t>(n) * minElementBytes > Remaining())
+            return Fail(std::string(what) + " count beyond the data");
         count = n;
         return Spend(n);
     }
 
     bool Spend(size_t n) {
         elements_ += n;
-        return elements_ <= limits_.maxElements || Fail("more than " + std::to_string(limits_.maxElements) + " elements");
+        return elements_ <= limits_.maxElements ||
+               Fail("more than " + std::to_string(limits_.maxElements) + " elements");
     }
 
     bool Utf(std::string& out) {
@@ -286,7 +338,8 @@ private:
     }
 
     bool ReadObjectBody(SFSObject& object, size_t depth) {
-        if (depth > limits_.maxDepth) return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
+        if (depth > limits_.maxDepth)
+            return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
         size_t count;
         if (!Count(count, 3, "object key")) return false;  // key length, type byte
         object.Reserve(count);
@@ -307,7 +360,8 @@ private:
     }
 
     bool ReadArrayBody(SFSArray& array, size_t depth) {
-        if (depth > limits_.maxDepth) return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
+        if (depth > limits_.maxDepth)
+            return Fail("nesting deeper than " + std::to_string(limits_.maxDepth));
         size_t count;
         if (!Count(count, 1, "array")) return false;
         array.Reserve(count);
@@ -324,7 +378,8 @@ private:
         std::uint8_t type;
         if (!Byte(type)) return Failed(ok);
         switch (static_cast<SFSDataType>(type)) {
-            case SFSDataType::Null: return SFSValue::Null();
+            case SFSDataType::Null:
+                return SFSValue::Null();
             case SFSDataType::Bool: {
                 std::uint8_t b;
                 if (!Byte(b)) return Failed(ok);
@@ -336,11 +391,31 @@ private:
                 if (!Byte(b)) return Failed(ok);
                 return SFSValue::Byte(b);
             }
-            case SFSDataType::Short: { std::int16_t v; if (!Number(v)) return Failed(ok); return SFSValue::Short(v); }
-            case SFSDataType::Int: { std::int32_t v; if (!Number(v)) return Failed(ok); return SFSValue::Int(v); }
-            case SFSDataType::Long: { std::int64_t v; if (!Number(v)) return Failed(ok); return SFSValue::Long(v); }
-            case SFSDataType::Float: { float v; if (!Number(v)) return Failed(ok); return SFSValue::Float(v); }
-            case SFSDataType::Double: { double v; if (!Number(v)) return Failed(ok); return SFSValue::Double(v); }
+            case SFSDataType::Short: {
+                std::int16_t v;
+                if (!Number(v)) return Failed(ok);
+                return SFSValue::Short(v);
+            }
+            case SFSDataType::Int: {
+                std::int32_t v;
+                if (!Number(v)) return Failed(ok);
+                return SFSValue::Int(v);
+            }
+            case SFSDataType::Long: {
+                std::int64_t v;
+                if (!Number(v)) return Failed(ok);
+                return SFSValue::Long(v);
+            }
+            case SFSDataType::Float: {
+                float v;
+                if (!Number(v)) return Failed(ok);
+                return SFSValue::Float(v);
+            }
+            case SFSDataType::Double: {
+                double v;
+                if (!Number(v)) return Failed(ok);
+                return SFSValue::Double(v);
+            }
             case SFSDataType::UtfString: {
                 std::string s;
                 if (!Utf(s)) return Failed(ok);
@@ -371,11 +446,31 @@ private:
                 pos_ += n;
                 return SFSValue::ByteArray(std::vector<std::uint8_t>(p, p + n));
             }
-            case SFSDataType::ShortArray: { std::vector<std::int16_t> v; if (!TypedArray(v, "short array")) return Failed(ok); return SFSValue::ShortArray(std::move(v)); }
-            case SFSDataType::IntArray: { std::vector<std::int32_t> v; if (!TypedArray(v, "int array")) return Failed(ok); return SFSValue::IntArray(std::move(v)); }
-            case SFSDataType::LongArray: { std::vector<std::int64_t> v; if (!TypedArray(v, "long array")) return Failed(ok); return SFSValue::LongArray(std::move(v)); }
-            case SFSDataType::FloatArray: { std::vector<float> v; if (!TypedArray(v, "float array")) return Failed(ok); return SFSValue::FloatArray(std::move(v)); }
-            case SFSDataType::DoubleArray: { std::vector<double> v; if (!TypedArray(v, "double array")) return Failed(ok); return SFSValue::DoubleArray(std::move(v)); }
+            case SFSDataType::ShortArray: {
+                std::vector<std::int16_t> v;
+                if (!TypedArray(v, "short array")) return Failed(ok);
+                return SFSValue::ShortArray(std::move(v));
+            }
+            case SFSDataType::IntArray: {
+                std::vector<std::int32_t> v;
+                if (!TypedArray(v, "int array")) return Failed(ok);
+                return SFSValue::IntArray(std::move(v));
+            }
+            case SFSDataType::LongArray: {
+                std::vector<std::int64_t> v;
+                if (!TypedArray(v, "long array")) return Failed(ok);
+                return SFSValue::LongArray(std::move(v));
+            }
+            case SFSDataType::FloatArray: {
+                std::vector<float> v;
+                if (!TypedArray(v, "float array")) return Failed(ok);
+                return SFSValue::FloatArray(std::move(v));
+            }
+            case SFSDataType::DoubleArray: {
+                std::vector<double> v;
+                if (!TypedArray(v, "double array")) return Failed(ok);
+                return SFSValue::DoubleArray(std::move(v));
+            }
             case SFSDataType::UtfStringArray: {
                 size_t count;
                 if (!Count(count, 2, "string array")) return Failed(ok);
@@ -394,7 +489,8 @@ private:
                 if (!ReadObjectBody(*object, depth + 1)) return Failed(ok);
                 return SFSValue::Object(std::move(object));
             }
-            case SFSDataType::Class: return Failed(ok, Fail("class values are not supported"));
+            case SFSDataType::Class:
+                return Failed(ok, Fail("class values are not supported"));
         }
         return Failed(ok, Fail("unknown type id " + std::to_string(type)));
     }
@@ -407,8 +503,12 @@ private:
 
 }  // namespace
 
-std::string Codec::EncodeTo(const SFSObject& object, std::vector<std::uint8_t>& out) { return EncodeRoot(object, out); }
-std::string Codec::EncodeTo(const SFSArray& array, std::vector<std::uint8_t>& out) { return EncodeRoot(array, out); }
+std::string Codec::EncodeTo(const SFSObject& object, std::vector<std::uint8_t>& out) {
+    return EncodeRoot(object, out);
+}
+std::string Codec::EncodeTo(const SFSArray& array, std::vector<std::uint8_t>& out) {
+    return EncodeRoot(array, out);
+}
 
 CodecResult<std::vector<std::uint8_t>> Codec::Encode(const SFSObject& object) {
     CodecResult<std::vector<std::uint8_t>> result;
@@ -422,7 +522,8 @@ CodecResult<std::vector<std::uint8_t>> Codec::Encode(const SFSArray& array) {
     return result;
 }
 
-CodecResult<SFSObjectPtr> Codec::DecodeObject(std::span<const std::uint8_t> bytes, const CodecLimits& limits) {
+CodecResult<SFSObjectPtr> Codec::DecodeObject(std::span<const std::uint8_t> bytes,
+                                              const CodecLimits& limits) {
     CodecResult<SFSObjectPtr> result;
     Reader reader(bytes, limits);
     if (!reader.ReadRootObject(result.value)) {
@@ -432,7 +533,8 @@ CodecResult<SFSObjectPtr> Codec::DecodeObject(std::span<const std::uint8_t> byte
     return result;
 }
 
-CodecResult<SFSArrayPtr> Codec::DecodeArray(std::span<const std::uint8_t> bytes, const CodecLimits& limits) {
+CodecResult<SFSArrayPtr> Codec::DecodeArray(std::span<const std::uint8_t> bytes,
+                                            const CodecLimits& limits) {
     CodecResult<SFSArrayPtr> result;
     Reader reader(bytes, limits);
     if (!reader.ReadRootArray(result.value)) {

@@ -58,7 +58,8 @@ std::string ErrorMessage(std::int16_t code, const std::vector<std::string>& para
     for (size_t i = 0; i < 3; ++i) {
         const std::string marker = "{" + std::to_string(i) + "}";
         const std::string value = i < params.size() ? params[i] : std::string();
-        for (size_t pos = text.find(marker); pos != std::string::npos; pos = text.find(marker, pos + value.size()))
+        for (size_t pos = text.find(marker); pos != std::string::npos;
+             pos = text.find(marker, pos + value.size()))
             text.replace(pos, marker.size(), value);
     }
     return text;

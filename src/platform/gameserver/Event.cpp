@@ -58,8 +58,10 @@ InvitationPtr Event::GetInvitation(std::string_view key) const {
     return v ? *v : nullptr;
 }
 
-Event MakeEvent(std::string type, std::initializer_list<std::pair<const std::string, EventValue>> params) {
-    return Event(std::move(type), std::map<std::string, EventValue, std::less<>>(params.begin(), params.end()));
+Event MakeEvent(std::string type,
+                std::initializer_list<std::pair<const std::string, EventValue>> params) {
+    return Event(std::move(type),
+                 std::map<std::string, EventValue, std::less<>>(params.begin(), params.end()));
 }
 
 }  // namespace kolvar::gameserver

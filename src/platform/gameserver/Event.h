@@ -56,9 +56,9 @@ inline constexpr const char* kManual = "manual";
 inline constexpr const char* kUnknown = "unknown";
 }  // namespace DisconnectionReason
 
-using EventValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, UserPtr, RoomPtr,
-                                SFSObjectPtr, SFSArrayPtr, std::vector<std::string>, std::vector<RoomPtr>,
-                                InvitationPtr>;
+using EventValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, UserPtr,
+                                RoomPtr, SFSObjectPtr, SFSArrayPtr, std::vector<std::string>,
+                                std::vector<RoomPtr>, InvitationPtr>;
 
 class Event {
 public:
@@ -72,8 +72,12 @@ public:
     bool Has(std::string_view key) const { return Params.find(key) != Params.end(); }
     bool GetBool(std::string_view key) const;
     std::int64_t GetLong(std::string_view key) const;
-    std::int32_t GetInt(std::string_view key) const { return static_cast<std::int32_t>(GetLong(key)); }
-    std::int16_t GetShort(std::string_view key) const { return static_cast<std::int16_t>(GetLong(key)); }
+    std::int32_t GetInt(std::string_view key) const {
+        return static_cast<std::int32_t>(GetLong(key));
+    }
+    std::int16_t GetShort(std::string_view key) const {
+        return static_cast<std::int16_t>(GetLong(key));
+    }
     double GetDouble(std::string_view key) const;
     std::string GetString(std::string_view key) const;
     UserPtr GetUser(std::string_view key) const;
@@ -94,7 +98,9 @@ private:
 
 using EventPtr = std::shared_ptr<const Event>;
 
-// For events built by application code, e.g. MakeEvent("update", {{"user", user}, {"changedVars", names}}).
-Event MakeEvent(std::string type, std::initializer_list<std::pair<const std::string, EventValue>> params = {});
+// For events built by application code, e.g. MakeEvent("update", {{"user", user}, {"changedVars",
+// names}}).
+Event MakeEvent(std::string type,
+                std::initializer_list<std::pair<const std::string, EventValue>> params = {});
 
 }  // namespace kolvar::gameserver

@@ -31,7 +31,8 @@ CodecResult<std::vector<std::uint8_t>> ZlibCompress(std::span<const std::uint8_t
     CodecResult<std::vector<std::uint8_t>> result;
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     result.value.resize(size);
-    if (compress2(result.value.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    if (compress2(result.value.data(), &size, data.data(), static_cast<uLong>(data.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
         result.value.clear();
         result.error = "zlib compression failed";
         return result;
@@ -40,7 +41,8 @@ CodecResult<std::vector<std::uint8_t>> ZlibCompress(std::span<const std::uint8_t
     return result;
 }
 
-CodecResult<std::vector<std::uint8_t>> ZlibInflate(std::span<const std::uint8_t> data, size_t maxOutput) {
+CodecResult<std::vector<std::uint8_t>> ZlibInflate(std::span<const std::uint8_t> data,
+                                                   size_t maxOutput) {
     CodecResult<std::vector<std::uint8_t>> result;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
@@ -77,7 +79,7 @@ CodecResult<std::vector<std::uint8_t>> ZlibInflate(std::span<const std::uint8_t>
 }
 
 CodecResult<std::vector<std::uint8_t>> PacketEncoder::Frame(std::span<const std::uint8_t> payload,
-                                                           const EncoderSettings& settings) {
+                                                            const EncoderSettings& settings) {
     CodecResult<std::vector<std::uint8_t>> result;
     std::uint8_t header = PacketHeader::kBinary;
     std::vector<std::uint8_t> compressed;
@@ -117,7 +119,8 @@ CodecResult<std::vector<std::uint8_t>> PacketEncoder::Frame(std::span<const std:
     return result;
 }
 
-CodecResult<std::vector<std::uint8_t>> PacketEncoder::Encode(const SFSObject& root, const EncoderSettings& settings) {
+CodecResult<std::vector<std::uint8_t>> PacketEncoder::Encode(const SFSObject& root,
+                                                             const EncoderSettings& settings) {
     std::vector<std::uint8_t> payload;
     if (auto error = Codec::EncodeTo(root, payload); !error.empty()) {
         CodecResult<std::vector<std::uint8_t>> result;
@@ -127,7 +130,8 @@ CodecResult<std::vector<std::uint8_t>> PacketEncoder::Encode(const SFSObject& ro
     return Frame(payload, settings);
 }
 
-CodecResult<std::vector<std::uint8_t>> PacketEncoder::Encode(const Envelope& envelope, const EncoderSettings& settings) {
+CodecResult<std::vector<std::uint8_t>> PacketEncoder::Encode(const Envelope& envelope,
+                                                             const EncoderSettings& settings) {
     return Encode(*envelope.ToObject(), settings);
 }
 
@@ -174,9 +178,12 @@ std::string FrameReader::Feed(std::span<const std::uint8_t> bytes, std::vector<S
         switch (state_) {
             case State::Header: {
                 header_ = bytes[pos++];
-                if (!(header_ & PacketHeader::kBinary)) return Fail("packet header without the binary bit");
-                if (header_ & PacketHeader::kEncrypted) return Fail("encrypted packets are not supported");
-                if (header_ & PacketHeader::kBlueBoxed) return Fail("tunnelled packets are not supported");
+                if (!(header_ & PacketHeader::kBinary))
+                    return Fail("packet header without the binary bit");
+                if (header_ & PacketHeader::kEncrypted)
+                    return Fail("encrypted packets are not supported");
+                if (header_ & PacketHeader::kBlueBoxed)
+                    return Fail("tunnelled packets are not supported");
                 lengthBytes_ = (header_ & PacketHeader::kBigSized) ? 4 : 2;
                 lengthRead_ = 0;
                 length_ = 0;
@@ -191,7 +198,8 @@ std::string FrameReader::Feed(std::span<const std::uint8_t> bytes, std::vector<S
                 if (lengthRead_ < lengthBytes_) break;
                 if (length_ < 1) return Fail("announced packet length 0");
                 if (length_ > limits_.maxAnnouncedLength)
-                    return Fail("announced packet length " + std::to_string(length_) + " above the limit of " +
+                    return Fail("announced packet length " + std::to_string(length_) +
+                                " above the limit of " +
                                 std::to_string(limits_.maxAnnouncedLength));
                 payload_.clear();
                 // Grow as bytes arrive rather than trusting the announced size up front.
@@ -200,7 +208,8 @@ std::string FrameReader::Feed(std::span<const std::uint8_t> bytes, std::vector<S
                 break;
             }
             case State::Payload: {
-                const size_t take = std::min(bytes.size() - pos, static_cast<size_t>(length_) - payload_.size());
+                const size_t take =
+                    std::min(bytes.size() - pos, static_cast<size_t>(length_) - payload_.size());
                 payload_.insert(payload_.end(), bytes.begin() + static_cast<std::ptrdiff_t>(pos),
                                 bytes.begin() + static_cast<std::ptrdiff_t>(pos + take));
                 pos += take;

@@ -54,17 +54,20 @@ class PacketEncoder {
 public:
     // Whole packet (header, length, payload). Errors: an object that cannot be encoded, or a
     // payload above maxPayloadSize ("Message size is too big: N; the server limit is: M").
-    static CodecResult<std::vector<std::uint8_t>> Encode(const SFSObject& root, const EncoderSettings& settings = {});
-    static CodecResult<std::vector<std::uint8_t>> Encode(const Envelope& envelope, const EncoderSettings& settings = {});
+    static CodecResult<std::vector<std::uint8_t>> Encode(const SFSObject& root,
+                                                         const EncoderSettings& settings = {});
+    static CodecResult<std::vector<std::uint8_t>> Encode(const Envelope& envelope,
+                                                         const EncoderSettings& settings = {});
     // Frames an already encoded payload.
     static CodecResult<std::vector<std::uint8_t>> Frame(std::span<const std::uint8_t> payload,
-                                                       const EncoderSettings& settings = {});
+                                                        const EncoderSettings& settings = {});
 };
 
 // zlib helpers, exposed for tests and for the server side.
 CodecResult<std::vector<std::uint8_t>> ZlibCompress(std::span<const std::uint8_t> data);
 // Fails when the output would exceed maxOutput bytes or the stream is damaged or incomplete.
-CodecResult<std::vector<std::uint8_t>> ZlibInflate(std::span<const std::uint8_t> data, size_t maxOutput);
+CodecResult<std::vector<std::uint8_t>> ZlibInflate(std::span<const std::uint8_t> data,
+                                                   size_t maxOutput);
 
 struct FrameLimits {
     static constexpr size_t kDefaultMaxBytes = 8u * 1024u * 1024u;
@@ -96,8 +99,8 @@ private:
     FrameLimits limits_;
     State state_ = State::Header;
     std::uint8_t header_ = 0;
-    size_t lengthBytes_ = 0;      // 2 or 4
-    size_t lengthRead_ = 0;       // bytes of the length field seen so far
+    size_t lengthBytes_ = 0;  // 2 or 4
+    size_t lengthRead_ = 0;   // bytes of the length field seen so far
     std::uint32_t length_ = 0;
     std::vector<std::uint8_t> payload_;
     std::string error_;

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <exception>
 
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/MainThread.h"
 #include "platform/gameserver/ErrorMessages.h"
 #include "platform/gameserver/LoginHash.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 // Values under these keys never reach a log line: passwords and their hashes, tokens, and the
 // login name (one sign-in road carries an access token there).
-constexpr std::array<std::string_view, 8> kSecretKeys = {"pw",  "un", "password",   "appleIdToken",
-                                                           "tk",  "rt", "appleEmail", "appleDisplayName"};
+constexpr std::array<std::string_view, 8> kSecretKeys = {
+    "pw", "un", "password", "appleIdToken", "tk", "rt", "appleEmail", "appleDisplayName"};
 
 // Sets each well-formed variable of a pushed list on its room or user; the names that changed.
 template <typename Target>
@@ -72,11 +72,16 @@ SFSObjectPtr Redacted(const SFSObject& object, int depth) {
 
 std::string ReasonOf(std::uint8_t code) {
     switch (code) {
-        case 0: return DisconnectionReason::kIdle;
-        case 1: return DisconnectionReason::kKick;
-        case 2: return DisconnectionReason::kBan;
-        case 3: return DisconnectionReason::kManual;
-        default: return DisconnectionReason::kUnknown;
+        case 0:
+            return DisconnectionReason::kIdle;
+        case 1:
+            return DisconnectionReason::kKick;
+        case 2:
+            return DisconnectionReason::kBan;
+        case 3:
+            return DisconnectionReason::kManual;
+        default:
+            return DisconnectionReason::kUnknown;
     }
 }
 
@@ -93,16 +98,17 @@ EventValue ObjectOrNull(const SFSObjectPtr& object) {
 
 }  // namespace
 
-GameServerClient::GameServerClient(bool debug) : debug_(debug), transport_(std::make_unique<Transport>()) {}
+GameServerClient::GameServerClient(bool debug)
+    : debug_(debug), transport_(std::make_unique<Transport>()) {}
 
 GameServerClient::~GameServerClient() {
     if (state_ != State::Disconnected) transport_->Close();
     transport_.reset();
 }
 
-void GameServerClient::Write(engine::LogLevel level, const std::string& text) {
-    if (level == engine::LogLevel::Debug && !debug_) return;
-    engine::Log::Write(level, "[gameserver] " + text);
+void GameServerClient::Write(base::LogLevel level, const std::string& text) {
+    if (level == base::LogLevel::Debug && !debug_) return;
+    base::Log::Write(level, "[gameserver] " + text);
     auto it = logListeners_.find(level);
     if (it == logListeners_.end()) return;
     auto listeners = it->second;
@@ -110,17 +116,18 @@ void GameServerClient::Write(engine::LogLevel level, const std::string& text) {
         try {
             listener(text);
         } catch (const std::exception& e) {
-            engine::Log::Error("[gameserver] log listener failed: ", e.what());
+            base::Log::Error("[gameserver] log listener failed: ", e.what());
         } catch (...) {
-            engine::Log::Error("[gameserver] log listener failed");
+            base::Log::Error("[gameserver] log listener failed");
         }
     }
 }
 
-void GameServerClient::Connect(const std::string& host, std::uint16_t port, const std::string& zone) {
-    assert(engine::MainThread::IsMainThread());
+void GameServerClient::Connect(const std::string& host, std::uint16_t port,
+                               const std::string& zone) {
+    assert(base::MainThread::IsMainThread());
     if (state_ != State::Disconnected) {
-        Write(engine::LogLevel::Warning, "connect refused: already connecting or connected");
+        Write(base::LogLevel::Warning, "connect refused: already connecting or connected");
         return;
     }
     Envelope handshake{kSystemController, Action::kHandshake, SFSObject::NewInstance()};
@@ -128,7 +135,7 @@ void GameServerClient::Connect(const std::string& host, std::uint16_t port, cons
     handshake.params->PutUtfString("cl", ClientDetails(applicationVersion_));
     auto packet = PacketEncoder::Encode(handshake);
     if (!packet) {
-        Write(engine::LogLevel::Error, "cannot encode the handshake: " + packet.error);
+        Write(base::LogLevel::Error, "cannot encode the handshake: " + packet.error);
         return;
     }
     zone_ = zone;
@@ -138,21 +145,23 @@ void GameServerClient::Connect(const std::string& host, std::uint16_t port, cons
     pendingReason_.clear();
     connection_ = nextConnection_++;
     state_ = State::Connecting;
-    Write(engine::LogLevel::Debug, "connecting to " + host + ":" + std::to_string(port) + ", zone " + zone);
+    Write(base::LogLevel::Debug,
+          "connecting to " + host + ":" + std::to_string(port) + ", zone " + zone);
     transport_->Connect(connection_, host, port, connectTimeout_, std::move(packet.value));
 }
 
 void GameServerClient::Disconnect() {
-    assert(engine::MainThread::IsMainThread());
+    assert(base::MainThread::IsMainThread());
     if (state_ == State::Disconnected) return;
     transport_->Close();
     state_ = State::Disconnected;
     connection_ = 0;
-    localEvents_.push_back(MakeEvent(EventType::kConnectionLost, {{"reason", std::string(DisconnectionReason::kManual)}}));
+    localEvents_.push_back(MakeEvent(EventType::kConnectionLost,
+                                     {{"reason", std::string(DisconnectionReason::kManual)}}));
 }
 
 size_t GameServerClient::ProcessEvents() {
-    assert(engine::MainThread::IsMainThread());
+    assert(base::MainThread::IsMainThread());
     size_t handled = 0;
     if (!localEvents_.empty()) {
         auto events = std::move(localEvents_);
@@ -175,13 +184,14 @@ size_t GameServerClient::ProcessEvents() {
                     try {
                         listener(item.text);
                     } catch (...) {
-                        engine::Log::Error("[gameserver] log listener failed");
+                        base::Log::Error("[gameserver] log listener failed");
                     }
                 }
             }
             continue;
         }
-        if (item.connection == 0 || item.connection != connection_) continue;  // an older connection
+        if (item.connection == 0 || item.connection != connection_)
+            continue;  // an older connection
         HandleItem(item);
     }
     drained_.clear();
@@ -194,8 +204,9 @@ void GameServerClient::HandleItem(TransportItem& item) {
             if (state_ != State::Connecting) return;
             state_ = State::Disconnected;
             connection_ = 0;
-            Write(engine::LogLevel::Warning, "connection failed: " + item.text);
-            Emit(MakeEvent(EventType::kConnection, {{"success", false}, {"errorMessage", item.text}}));
+            Write(base::LogLevel::Warning, "connection failed: " + item.text);
+            Emit(MakeEvent(EventType::kConnection,
+                           {{"success", false}, {"errorMessage", item.text}}));
             return;
         case TransportItem::Kind::Closed:
             LoseConnection(pendingReason_.empty() ? item.text : pendingReason_);
@@ -216,41 +227,46 @@ void GameServerClient::LoseConnection(const std::string& reason) {
     connection_ = 0;
     transport_->Close();
     model_.Clear();
-    Write(engine::LogLevel::Info, "connection lost: " + reason);
+    Write(base::LogLevel::Info, "connection lost: " + reason);
     Emit(MakeEvent(EventType::kConnectionLost, {{"reason", reason}}));
 }
 
 void GameServerClient::HandleMessage(const Envelope& envelope) {
     if (debug_) {
-        Write(engine::LogLevel::Debug, "received c=" + std::to_string(envelope.controller) + " a=" +
-                                           std::to_string(envelope.action) + "\n" + Redacted(*envelope.params)->Dump());
+        Write(base::LogLevel::Debug, "received c=" + std::to_string(envelope.controller) +
+                                         " a=" + std::to_string(envelope.action) + "\n" +
+                                         Redacted(*envelope.params)->Dump());
     }
     if (envelope.controller == kSystemController) {
         HandleSystem(envelope.action, *envelope.params);
-    } else if (envelope.controller == kExtensionController && envelope.action == Action::kCallExtension) {
+    } else if (envelope.controller == kExtensionController &&
+               envelope.action == Action::kCallExtension) {
         HandleExtension(*envelope.params);
     } else {
-        Write(engine::LogLevel::Warning, "message of unknown controller " + std::to_string(envelope.controller) +
-                                             " action " + std::to_string(envelope.action) + " ignored");
+        Write(base::LogLevel::Warning, "message of unknown controller " +
+                                           std::to_string(envelope.controller) + " action " +
+                                           std::to_string(envelope.action) + " ignored");
     }
 }
 
 void GameServerClient::EmitError(const char* type, const SFSObject& p) {
     const std::int16_t code = p.GetShort("ec");
-    Emit(MakeEvent(type, {{"errorCode", std::int64_t{code}}, {"errorMessage", ErrorMessage(code, p.GetUtfStringArray("ep"))}}));
+    Emit(MakeEvent(type, {{"errorCode", std::int64_t{code}},
+                          {"errorMessage", ErrorMessage(code, p.GetUtfStringArray("ep"))}}));
 }
 
 RoomPtr GameServerClient::AddRoomFromArray(const SFSArrayPtr& array) {
     if (!array) return nullptr;
     auto room = Room::FromArray(*array);
     if (!room) {
-        Write(engine::LogLevel::Warning, "malformed room data ignored");
+        Write(base::LogLevel::Warning, "malformed room data ignored");
         return nullptr;
     }
     return model_.AddOrUpdateRoom(room);
 }
 
-UserPtr GameServerClient::UserFromWire(const SFSObject& p, const char* idKey, const char* arrayKey) {
+UserPtr GameServerClient::UserFromWire(const SFSObject& p, const char* idKey,
+                                       const char* arrayKey) {
     if (auto id = p.TryGetInt(idKey)) {
         if (auto user = model_.GetUserById(*id)) return user;
     }
@@ -273,9 +289,10 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
                 state_ = State::Disconnected;
                 connection_ = 0;
                 transport_->Close();
-                Emit(MakeEvent(EventType::kConnection, {{"success", false},
-                                                         {"errorCode", std::int64_t{code}},
-                                                         {"errorMessage", ErrorMessage(code, p.GetUtfStringArray("ep"))}}));
+                Emit(MakeEvent(EventType::kConnection,
+                               {{"success", false},
+                                {"errorCode", std::int64_t{code}},
+                                {"errorMessage", ErrorMessage(code, p.GetUtfStringArray("ep"))}}));
                 return;
             }
             sessionToken_ = p.GetUtfString("tk");
@@ -297,9 +314,12 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
             model_.SetMySelf(me);
             if (auto rooms = p.GetSFSArray("rl")) {
                 for (size_t i = 0; i < rooms->Size(); ++i)
-                    if (auto room = AddRoomFromArray(rooms->GetSFSArray(i))) model_.AddGroup(room->GroupId());
+                    if (auto room = AddRoomFromArray(rooms->GetSFSArray(i)))
+                        model_.AddGroup(room->GroupId());
             }
-            Emit(MakeEvent(EventType::kLogin, {{"zone", zone_}, {"user", me}, {"data", ObjectOrNull(p.GetSFSObject("p"))}}));
+            Emit(MakeEvent(
+                EventType::kLogin,
+                {{"zone", zone_}, {"user", me}, {"data", ObjectOrNull(p.GetSFSObject("p"))}}));
             return;
         }
         case Action::kLogout: {
@@ -337,10 +357,13 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
         }
         case Action::kCreateRoom: {
             if (error) {
-                Write(engine::LogLevel::Warning, "room creation refused: " + ErrorMessage(p.GetShort("ec"), p.GetUtfStringArray("ep")));
+                Write(base::LogLevel::Warning,
+                      "room creation refused: " +
+                          ErrorMessage(p.GetShort("ec"), p.GetUtfStringArray("ep")));
                 return;
             }
-            if (auto room = AddRoomFromArray(p.GetSFSArray("r"))) Emit(MakeEvent(EventType::kRoomAdd, {{"room", room}}));
+            if (auto room = AddRoomFromArray(p.GetSFSArray("r")))
+                Emit(MakeEvent(EventType::kRoomAdd, {{"room", room}}));
             return;
         }
         case Action::kGenericMessage:
@@ -363,21 +386,25 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
         case Action::kSetRoomVariables: {
             auto room = model_.GetRoomById(p.GetInt("r"));
             if (!room) {
-                Write(engine::LogLevel::Debug, "variables of unknown room " + std::to_string(p.GetInt("r")) + " ignored");
+                Write(base::LogLevel::Debug,
+                      "variables of unknown room " + std::to_string(p.GetInt("r")) + " ignored");
                 return;
             }
             const std::vector<std::string> changed = ApplyVariables(*room, p.GetSFSArray("vl"));
-            Emit(MakeEvent(EventType::kRoomVariablesUpdate, {{"room", room}, {"changedVars", changed}}));
+            Emit(MakeEvent(EventType::kRoomVariablesUpdate,
+                           {{"room", room}, {"changedVars", changed}}));
             return;
         }
         case Action::kSetUserVariables: {
             auto user = model_.GetUserById(p.GetInt("u"));
             if (!user) {
-                Write(engine::LogLevel::Debug, "variables of unknown user " + std::to_string(p.GetInt("u")) + " ignored");
+                Write(base::LogLevel::Debug,
+                      "variables of unknown user " + std::to_string(p.GetInt("u")) + " ignored");
                 return;
             }
             const std::vector<std::string> changed = ApplyVariables(*user, p.GetSFSArray("vl"));
-            Emit(MakeEvent(EventType::kUserVariablesUpdate, {{"user", user}, {"changedVars", changed}}));
+            Emit(MakeEvent(EventType::kUserVariablesUpdate,
+                           {{"user", user}, {"changedVars", changed}}));
             return;
         }
         case Action::kSubscribeRoomGroup: {
@@ -392,7 +419,8 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
                 for (size_t i = 0; i < list->Size(); ++i)
                     if (auto room = AddRoomFromArray(list->GetSFSArray(i))) rooms.push_back(room);
             }
-            Emit(MakeEvent(EventType::kRoomGroupSubscribe, {{"groupId", group}, {"newRooms", rooms}}));
+            Emit(MakeEvent(EventType::kRoomGroupSubscribe,
+                           {{"groupId", group}, {"newRooms", rooms}}));
             return;
         }
         case Action::kUnsubscribeRoomGroup: {
@@ -415,7 +443,8 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
             user->SetPlayerId(room->Id(), toPlayer ? p.GetShort("p") : std::int16_t{-1});
             const std::int16_t step = toPlayer ? 1 : -1;
             room->SetUserCount(static_cast<std::int16_t>(std::max(0, room->UserCount() + step)));
-            room->SetSpectatorCount(static_cast<std::int16_t>(std::max(0, room->SpectatorCount() - step)));
+            room->SetSpectatorCount(
+                static_cast<std::int16_t>(std::max(0, room->SpectatorCount() - step)));
             return;
         }
         case Action::kPingPong:
@@ -436,9 +465,10 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
                 EmitError(EventType::kInvitationReplyError, p);
                 return;
             }
-            Emit(MakeEvent(EventType::kInvitationReply, {{"invitee", UserFromWire(p, "ui", "u")},
-                                                         {"reply", std::int64_t{p.GetByte("ri")}},
-                                                         {"data", ObjectOrNull(p.GetSFSObject("p"))}}));
+            Emit(MakeEvent(EventType::kInvitationReply,
+                           {{"invitee", UserFromWire(p, "ui", "u")},
+                            {"reply", std::int64_t{p.GetByte("ri")}},
+                            {"data", ObjectOrNull(p.GetSFSObject("p"))}}));
             return;
         }
         case Action::kUserEnterRoom: {
@@ -446,7 +476,7 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
             auto entry = p.GetSFSArray("u");
             auto user = entry ? User::FromArray(*entry) : nullptr;
             if (!room || !user) {
-                Write(engine::LogLevel::Debug, "user entering an unknown room ignored");
+                Write(base::LogLevel::Debug, "user entering an unknown room ignored");
                 return;
             }
             if (room->IsJoined()) {
@@ -477,7 +507,8 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
                 }
             }
             if (user != model_.MySelf()) model_.RemoveUser(user->Id());
-            for (const auto& room : left) Emit(MakeEvent(EventType::kUserExitRoom, {{"user", user}, {"room", room}}));
+            for (const auto& room : left)
+                Emit(MakeEvent(EventType::kUserExitRoom, {{"user", user}, {"room", room}}));
             return;
         }
         case Action::kRoomLost: {
@@ -494,7 +525,8 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
             auto user = room->GetUserById(id);
             if (!user) user = model_.GetUserById(id);
             if (!user) {
-                Write(engine::LogLevel::Debug, "unknown user leaving room " + room->Name() + " ignored");
+                Write(base::LogLevel::Debug,
+                      "unknown user leaving room " + room->Name() + " ignored");
                 return;
             }
             if (user == model_.MySelf()) {
@@ -513,7 +545,8 @@ void GameServerClient::HandleSystem(std::int16_t action, const SFSObject& p) {
         case Action::kReconnectionFailure:
             return;
         default:
-            Write(engine::LogLevel::Warning, "unknown system action " + std::to_string(action) + " ignored");
+            Write(base::LogLevel::Warning,
+                  "unknown system action " + std::to_string(action) + " ignored");
             return;
     }
 }
@@ -527,17 +560,23 @@ void GameServerClient::HandleGenericMessage(const SFSObject& p) {
             auto room = model_.GetRoomById(p.GetInt("r"));
             UserPtr sender = room ? room->GetUserById(p.GetInt("u")) : nullptr;
             if (!sender) sender = model_.GetUserById(p.GetInt("u"));
-            Emit(MakeEvent(EventType::kPublicMessage, {{"room", room}, {"sender", sender}, {"message", message}, {"data", data}}));
+            Emit(MakeEvent(
+                EventType::kPublicMessage,
+                {{"room", room}, {"sender", sender}, {"message", message}, {"data", data}}));
             return;
         }
         case MessageType::kPrivate:
-            Emit(MakeEvent(EventType::kPrivateMessage, {{"sender", UserFromWire(p, "u", "sd")}, {"message", message}, {"data", data}}));
+            Emit(MakeEvent(
+                EventType::kPrivateMessage,
+                {{"sender", UserFromWire(p, "u", "sd")}, {"message", message}, {"data", data}}));
             return;
         case MessageType::kAdmin:
-            Emit(MakeEvent(EventType::kAdminMessage, {{"sender", UserFromWire(p, "u", "sd")}, {"message", message}, {"data", data}}));
+            Emit(MakeEvent(
+                EventType::kAdminMessage,
+                {{"sender", UserFromWire(p, "u", "sd")}, {"message", message}, {"data", data}}));
             return;
         default:
-            Write(engine::LogLevel::Debug, "message of type " + std::to_string(type) + " ignored");
+            Write(base::LogLevel::Debug, "message of type " + std::to_string(type) + " ignored");
             return;
     }
 }
@@ -563,9 +602,9 @@ void GameServerClient::Dispatch(const Event& event) {
         try {
             listener(event);
         } catch (const std::exception& e) {
-            engine::Log::Error("[gameserver] listener of ", event.Type, " failed: ", e.what());
+            base::Log::Error("[gameserver] listener of ", event.Type, " failed: ", e.what());
         } catch (...) {
-            engine::Log::Error("[gameserver] listener of ", event.Type, " failed");
+            base::Log::Error("[gameserver] listener of ", event.Type, " failed");
         }
     }
 }
@@ -587,25 +626,27 @@ void GameServerClient::RemoveAllEventListeners() {
     ++listenerGeneration_;
 }
 
-int GameServerClient::AddLogListener(engine::LogLevel level, LogListener listener) {
+int GameServerClient::AddLogListener(base::LogLevel level, LogListener listener) {
     const int id = nextListenerId_++;
     logListeners_[level].emplace_back(id, std::move(listener));
     return id;
 }
 
-void GameServerClient::RemoveLogListener(engine::LogLevel level, int id) {
+void GameServerClient::RemoveLogListener(base::LogLevel level, int id) {
     auto it = logListeners_.find(level);
     if (it == logListeners_.end()) return;
     std::erase_if(it->second, [id](const auto& entry) { return entry.first == id; });
 }
 
-void GameServerClient::EnableLagMonitor(bool enabled, std::chrono::milliseconds interval, size_t samples) {
+void GameServerClient::EnableLagMonitor(bool enabled, std::chrono::milliseconds interval,
+                                        size_t samples) {
     lagMonitor_ = enabled;
     if (!enabled) {
         transport_->StopLagMonitor();
         return;
     }
-    auto ping = PacketEncoder::Encode(Envelope{kSystemController, Action::kPingPong, SFSObject::NewInstance()});
+    auto ping = PacketEncoder::Encode(
+        Envelope{kSystemController, Action::kPingPong, SFSObject::NewInstance()});
     transport_->StartLagMonitor(interval, samples, std::move(ping.value));
 }
 
@@ -621,7 +662,7 @@ std::optional<Envelope> GameServerClient::Build(const Request& request, std::str
             if constexpr (std::is_same_v<T, LoginRequest>) {
                 description = "login";
                 if (model_.MySelf()) {
-                    Write(engine::LogLevel::Warning, "login refused: already logged in");
+                    Write(base::LogLevel::Warning, "login refused: already logged in");
                     return std::nullopt;
                 }
                 p->PutUtfString("zn", r.zoneName.empty() ? zone_ : r.zoneName);
@@ -666,7 +707,7 @@ std::optional<Envelope> GameServerClient::Build(const Request& request, std::str
             } else if constexpr (std::is_same_v<T, InvitationReplyRequest>) {
                 description = "invitation reply";
                 if (!r.invitation) {
-                    Write(engine::LogLevel::Warning, "invitation reply refused: no invitation");
+                    Write(base::LogLevel::Warning, "invitation reply refused: no invitation");
                     return std::nullopt;
                 }
                 p->PutInt("i", r.invitation->id);
@@ -677,7 +718,7 @@ std::optional<Envelope> GameServerClient::Build(const Request& request, std::str
                 description = "public message";
                 auto room = r.room ? r.room : model_.GetLastJoinedRoom();
                 if (!room) {
-                    Write(engine::LogLevel::Warning, "public message refused: no room");
+                    Write(base::LogLevel::Warning, "public message refused: no room");
                     return std::nullopt;
                 }
                 p->PutByte("t", MessageType::kPublic);
@@ -707,9 +748,9 @@ std::optional<Envelope> GameServerClient::Build(const Request& request, std::str
 }
 
 void GameServerClient::Send(const Request& request) {
-    assert(engine::MainThread::IsMainThread());
+    assert(base::MainThread::IsMainThread());
     if (state_ != State::Connected) {
-        Write(engine::LogLevel::Warning, "request dropped: not connected");
+        Write(base::LogLevel::Warning, "request dropped: not connected");
         return;
     }
     std::string description;
@@ -720,16 +761,20 @@ void GameServerClient::Send(const Request& request) {
 
 void GameServerClient::SendEnvelope(const Envelope& envelope, const std::string& description) {
     EncoderSettings settings;
-    if (compressionThreshold_ > 0) settings.compressionThreshold = static_cast<size_t>(compressionThreshold_);
+    if (compressionThreshold_ > 0)
+        settings.compressionThreshold = static_cast<size_t>(compressionThreshold_);
     if (maxMessageSize_ > 0) settings.maxPayloadSize = static_cast<size_t>(maxMessageSize_);
     auto packet = PacketEncoder::Encode(envelope, settings);
     if (!packet) {
-        Write(engine::LogLevel::Error, "request " + description + " failed: " + packet.error);
+        Write(base::LogLevel::Error, "request " + description + " failed: " + packet.error);
         return;
     }
-    if (debug_) Write(engine::LogLevel::Debug, "sending " + description + "\n" + Redacted(*envelope.params)->Dump());
+    if (debug_)
+        Write(base::LogLevel::Debug,
+              "sending " + description + "\n" + Redacted(*envelope.params)->Dump());
     if (!transport_->Write(std::move(packet.value)))
-        Write(engine::LogLevel::Error, "request " + description + " dropped: the writer queue is full");
+        Write(base::LogLevel::Error,
+              "request " + description + " dropped: the writer queue is full");
 }
 
 }  // namespace kolvar::gameserver

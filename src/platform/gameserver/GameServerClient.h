@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/gameserver/ClientModel.h"
 #include "platform/gameserver/Event.h"
 #include "platform/gameserver/Request.h"
@@ -65,12 +65,14 @@ public:
     void RemoveEventListener(const std::string& type, int id);
     void RemoveAllEventListeners();
     // Log listeners at one of the four levels.
-    int AddLogListener(engine::LogLevel level, LogListener listener);
-    void RemoveLogListener(engine::LogLevel level, int id);
+    int AddLogListener(base::LogLevel level, LogListener listener);
+    void RemoveLogListener(base::LogLevel level, int id);
 
     // The lag monitor sends a ping every interval and raises ping-pong events with the average of
     // the last `samples` round trips in ms.
-    void EnableLagMonitor(bool enabled, std::chrono::milliseconds interval = std::chrono::seconds(4), size_t samples = 10);
+    void EnableLagMonitor(bool enabled,
+                          std::chrono::milliseconds interval = std::chrono::seconds(4),
+                          size_t samples = 10);
 
     // Model
     const ClientModel& Model() const { return model_; }
@@ -80,10 +82,14 @@ public:
     RoomPtr GetRoomById(std::int32_t id) const { return model_.GetRoomById(id); }
     RoomPtr GetRoomByName(std::string_view name) const { return model_.GetRoomByName(name); }
     const std::vector<RoomPtr>& GetRoomList() const { return model_.GetRoomList(); }
-    std::vector<RoomPtr> GetRoomListFromGroup(std::string_view group) const { return model_.GetRoomListFromGroup(group); }
+    std::vector<RoomPtr> GetRoomListFromGroup(std::string_view group) const {
+        return model_.GetRoomListFromGroup(group);
+    }
     std::vector<RoomPtr> GetJoinedRooms() const { return model_.GetJoinedRooms(); }
     RoomPtr LastJoinedRoom() const { return model_.GetLastJoinedRoom(); }
-    const std::vector<std::string>& GetSubscribedGroups() const { return model_.GetSubscribedGroups(); }
+    const std::vector<std::string>& GetSubscribedGroups() const {
+        return model_.GetSubscribedGroups();
+    }
 
 private:
     enum class State { Disconnected, Connecting, Connected };
@@ -97,7 +103,7 @@ private:
     void Dispatch(const Event& event);
     void Emit(Event event) { Dispatch(event); }
     void EmitError(const char* type, const SFSObject& p);
-    void Write(engine::LogLevel level, const std::string& text);
+    void Write(base::LogLevel level, const std::string& text);
     void SendEnvelope(const Envelope& envelope, const std::string& description);
     std::optional<Envelope> Build(const Request& request, std::string& description);
     UserPtr UserFromWire(const SFSObject& p, const char* idKey, const char* arrayKey);
@@ -119,7 +125,7 @@ private:
 
     ClientModel model_;
     std::map<std::string, std::vector<std::pair<int, Listener>>, std::less<>> listeners_;
-    std::map<engine::LogLevel, std::vector<std::pair<int, LogListener>>> logListeners_;
+    std::map<base::LogLevel, std::vector<std::pair<int, LogListener>>> logListeners_;
     int nextListenerId_ = 1;
     std::uint64_t listenerGeneration_ = 0;
 

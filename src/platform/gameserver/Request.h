@@ -83,10 +83,11 @@ struct AdminMessageRequest {
     SFSObjectPtr params;
 };
 
-using Request = std::variant<LoginRequest, LogoutRequest, ExtensionRequest, JoinRoomRequest, LeaveRoomRequest,
-                             SubscribeRoomGroupRequest, UnsubscribeRoomGroupRequest, InviteUsersRequest,
-                             InvitationReplyRequest, PublicMessageRequest, PrivateMessageRequest,
-                             AdminMessageRequest>;
+using Request =
+    std::variant<LoginRequest, LogoutRequest, ExtensionRequest, JoinRoomRequest, LeaveRoomRequest,
+                 SubscribeRoomGroupRequest, UnsubscribeRoomGroupRequest, InviteUsersRequest,
+                 InvitationReplyRequest, PublicMessageRequest, PrivateMessageRequest,
+                 AdminMessageRequest>;
 
 // System action ids.
 namespace Action {

@@ -4,9 +4,11 @@ namespace kolvar::gameserver {
 
 std::shared_ptr<Room> Room::FromArray(const SFSArray& array) {
     if (array.Size() < 8) return nullptr;
-    if (array.GetElementType(0) != SFSDataType::Int || array.GetElementType(1) != SFSDataType::UtfString)
+    if (array.GetElementType(0) != SFSDataType::Int ||
+        array.GetElementType(1) != SFSDataType::UtfString)
         return nullptr;
-    auto room = std::make_shared<Room>(array.GetInt(0), array.GetUtfString(1), array.GetUtfString(2));
+    auto room =
+        std::make_shared<Room>(array.GetInt(0), array.GetUtfString(1), array.GetUtfString(2));
     room->isGame_ = array.GetBool(3);
     room->isHidden_ = array.GetBool(4);
     room->isPasswordProtected_ = array.GetBool(5);
@@ -15,7 +17,8 @@ std::shared_ptr<Room> Room::FromArray(const SFSArray& array) {
     if (auto variables = array.GetSFSArray(8)) {
         for (size_t i = 0; i < variables->Size(); ++i) {
             if (auto entry = variables->GetSFSArray(i))
-                if (auto variable = Variable::FromArray(*entry)) room->variables_.Set(std::move(*variable));
+                if (auto variable = Variable::FromArray(*entry))
+                    room->variables_.Set(std::move(*variable));
         }
     }
     if (room->isGame_) {

@@ -46,7 +46,9 @@ public:
     const std::vector<UserPtr>& UserList() const { return users_; }
     UserPtr GetUserById(std::int32_t id) const;
     UserPtr GetUserByName(std::string_view name) const;
-    bool ContainsUser(const UserPtr& user) const { return user && GetUserById(user->Id()) != nullptr; }
+    bool ContainsUser(const UserPtr& user) const {
+        return user && GetUserById(user->Id()) != nullptr;
+    }
     void AddUser(UserPtr user);  // replaces a user with the same id
     bool RemoveUser(std::int32_t userId);
     void ClearUsers() { users_.clear(); }

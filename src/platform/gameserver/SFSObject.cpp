@@ -24,7 +24,8 @@ const T* Alt(const SFSValue* value, SFSDataType type) {
 
 const std::string* StringAlt(const SFSValue* value) {
     if (value == nullptr) return nullptr;
-    if (value->Type() != SFSDataType::UtfString && value->Type() != SFSDataType::Text) return nullptr;
+    if (value->Type() != SFSDataType::UtfString && value->Type() != SFSDataType::Text)
+        return nullptr;
     return value->As<std::string>();
 }
 
@@ -42,13 +43,27 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buffer[8];
@@ -128,9 +143,15 @@ void AppendJson(std::string& out, const SFSValue& value) {
                 }
                 out += ']';
             } else if constexpr (std::is_same_v<T, SFSArrayPtr>) {
-                if (v) AppendJsonArray(out, *v); else out += "null";
+                if (v)
+                    AppendJsonArray(out, *v);
+                else
+                    out += "null";
             } else if constexpr (std::is_same_v<T, SFSObjectPtr>) {
-                if (v) AppendJsonObject(out, *v); else out += "null";
+                if (v)
+                    AppendJsonObject(out, *v);
+                else
+                    out += "null";
             } else {
                 AppendJsonNumbers(out, v);
             }
@@ -141,9 +162,11 @@ void AppendJson(std::string& out, const SFSValue& value) {
 // Dump text of a scalar or flat array; containers are handled by the callers.
 std::string DumpScalar(const SFSValue& value) {
     switch (value.Type()) {
-        case SFSDataType::Null: return "null";
+        case SFSDataType::Null:
+            return "null";
         case SFSDataType::UtfString:
-        case SFSDataType::Text: return *value.As<std::string>();
+        case SFSDataType::Text:
+            return *value.As<std::string>();
         default: {
             std::string json;
             AppendJson(json, value);
@@ -164,10 +187,12 @@ void DumpEntry(std::string& out, std::string_view label, const SFSValue& value, 
     out += ':';
     if (value.Type() == SFSDataType::SFSObject) {
         out += '\n';
-        if (const auto* object = value.As<SFSObjectPtr>(); object && *object) DumpObject(out, **object, depth + 1);
+        if (const auto* object = value.As<SFSObjectPtr>(); object && *object)
+            DumpObject(out, **object, depth + 1);
     } else if (value.Type() == SFSDataType::SFSArray) {
         out += '\n';
-        if (const auto* array = value.As<SFSArrayPtr>(); array && *array) DumpArray(out, **array, depth + 1);
+        if (const auto* array = value.As<SFSArrayPtr>(); array && *array)
+            DumpArray(out, **array, depth + 1);
     } else {
         out += ' ';
         out += DumpScalar(value);
@@ -180,34 +205,56 @@ void DumpObject(std::string& out, const SFSObject& object, int depth) {
 }
 
 void DumpArray(std::string& out, const SFSArray& array, int depth) {
-    for (size_t i = 0; i < array.Size(); ++i) DumpEntry(out, std::to_string(i), array.Items()[i], depth);
+    for (size_t i = 0; i < array.Size(); ++i)
+        DumpEntry(out, std::to_string(i), array.Items()[i], depth);
 }
 
 }  // namespace
 
 const char* SFSDataTypeName(SFSDataType type) {
     switch (type) {
-        case SFSDataType::Null: return "null";
-        case SFSDataType::Bool: return "bool";
-        case SFSDataType::Byte: return "byte";
-        case SFSDataType::Short: return "short";
-        case SFSDataType::Int: return "int";
-        case SFSDataType::Long: return "long";
-        case SFSDataType::Float: return "float";
-        case SFSDataType::Double: return "double";
-        case SFSDataType::UtfString: return "utf_string";
-        case SFSDataType::BoolArray: return "bool_array";
-        case SFSDataType::ByteArray: return "byte_array";
-        case SFSDataType::ShortArray: return "short_array";
-        case SFSDataType::IntArray: return "int_array";
-        case SFSDataType::LongArray: return "long_array";
-        case SFSDataType::FloatArray: return "float_array";
-        case SFSDataType::DoubleArray: return "double_array";
-        case SFSDataType::UtfStringArray: return "utf_string_array";
-        case SFSDataType::SFSArray: return "sfs_array";
-        case SFSDataType::SFSObject: return "sfs_object";
-        case SFSDataType::Class: return "class";
-        case SFSDataType::Text: return "text";
+        case SFSDataType::Null:
+            return "null";
+        case SFSDataType::Bool:
+            return "bool";
+        case SFSDataType::Byte:
+            return "byte";
+        case SFSDataType::Short:
+            return "short";
+        case SFSDataType::Int:
+            return "int";
+        case SFSDataType::Long:
+            return "long";
+        case SFSDataType::Float:
+            return "float";
+        case SFSDataType::Double:
+            return "double";
+        case SFSDataType::UtfString:
+            return "utf_string";
+        case SFSDataType::BoolArray:
+            return "bool_array";
+        case SFSDataType::ByteArray:
+            return "byte_array";
+        case SFSDataType::ShortArray:
+            return "short_array";
+        case SFSDataType::IntArray:
+            return "int_array";
+        case SFSDataType::LongArray:
+            return "long_array";
+        case SFSDataType::FloatArray:
+            return "float_array";
+        case SFSDataType::DoubleArray:
+            return "double_array";
+        case SFSDataType::UtfStringArray:
+            return "utf_string_array";
+        case SFSDataType::SFSArray:
+            return "sfs_array";
+        case SFSDataType::SFSObject:
+            return "sfs_object";
+        case SFSDataType::Class:
+            return "class";
+        case SFSDataType::Text:
+            return "text";
     }
     return "unknown";
 }
@@ -223,7 +270,8 @@ SFSValue SFSValue::Object(SFSObjectPtr v) {
 }
 
 SFSValue SFSValue::Clone() const {
-    if (const auto* object = As<SFSObjectPtr>(); object && *object) return Object((*object)->Clone());
+    if (const auto* object = As<SFSObjectPtr>(); object && *object)
+        return Object((*object)->Clone());
     if (const auto* array = As<SFSArrayPtr>(); array && *array) return Array((*array)->Clone());
     return *this;
 }
@@ -311,18 +359,18 @@ std::optional<SFSDataType> SFSObject::GetType(std::string_view key) const {
     return value->Type();
 }
 
-#define KOLVAR_SCALAR_GETTERS(Name, CppType, WireType)                                   \
-    CppType SFSObject::Get##Name(std::string_view key, CppType fallback) const {         \
-        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);                  \
-        return v ? *v : fallback;                                                        \
-    }                                                                                    \
-    std::optional<CppType> SFSObject::TryGet##Name(std::string_view key) const {         \
-        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);                  \
-        return v ? std::optional<CppType>(*v) : std::nullopt;                            \
-    }                                                                                    \
-    CppType SFSArray::Get##Name(size_t index, CppType fallback) const {                  \
-        const auto* v = Alt<CppType>(At(index), SFSDataType::WireType);                  \
-        return v ? *v : fallback;                                                        \
+#define KOLVAR_SCALAR_GETTERS(Name, CppType, WireType)                           \
+    CppType SFSObject::Get##Name(std::string_view key, CppType fallback) const { \
+        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);          \
+        return v ? *v : fallback;                                                \
+    }                                                                            \
+    std::optional<CppType> SFSObject::TryGet##Name(std::string_view key) const { \
+        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);          \
+        return v ? std::optional<CppType>(*v) : std::nullopt;                    \
+    }                                                                            \
+    CppType SFSArray::Get##Name(size_t index, CppType fallback) const {          \
+        const auto* v = Alt<CppType>(At(index), SFSDataType::WireType);          \
+        return v ? *v : fallback;                                                \
     }
 
 KOLVAR_SCALAR_GETTERS(Bool, bool, Bool)
@@ -334,14 +382,14 @@ KOLVAR_SCALAR_GETTERS(Float, float, Float)
 KOLVAR_SCALAR_GETTERS(Double, double, Double)
 #undef KOLVAR_SCALAR_GETTERS
 
-#define KOLVAR_ARRAY_GETTERS(Name, CppType, WireType)                                    \
-    const CppType& SFSObject::Get##Name(std::string_view key) const {                    \
-        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);                  \
-        return v ? *v : EmptyOf<CppType>();                                              \
-    }                                                                                    \
-    const CppType& SFSArray::Get##Name(size_t index) const {                             \
-        const auto* v = Alt<CppType>(At(index), SFSDataType::WireType);                  \
-        return v ? *v : EmptyOf<CppType>();                                              \
+#define KOLVAR_ARRAY_GETTERS(Name, CppType, WireType)                   \
+    const CppType& SFSObject::Get##Name(std::string_view key) const {   \
+        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType); \
+        return v ? *v : EmptyOf<CppType>();                             \
+    }                                                                   \
+    const CppType& SFSArray::Get##Name(size_t index) const {            \
+        const auto* v = Alt<CppType>(At(index), SFSDataType::WireType); \
+        return v ? *v : EmptyOf<CppType>();                             \
     }
 
 KOLVAR_ARRAY_GETTERS(BoolArray, std::vector<bool>, BoolArray)

@@ -52,12 +52,12 @@ using SFSArrayPtr = std::shared_ptr<SFSArray>;
 // One typed value. UTF strings and texts share the string alternative; the type tells them apart.
 class SFSValue {
 public:
-    using Storage = std::variant<std::monostate, bool, std::uint8_t, std::int16_t, std::int32_t,
-                                 std::int64_t, float, double, std::string, std::vector<bool>,
-                                 std::vector<std::uint8_t>, std::vector<std::int16_t>,
-                                 std::vector<std::int32_t>, std::vector<std::int64_t>,
-                                 std::vector<float>, std::vector<double>,
-                                 std::vector<std::string>, SFSArrayPtr, SFSObjectPtr>;
+    using Storage =
+        std::variant<std::monostate, bool, std::uint8_t, std::int16_t, std::int32_t, std::int64_t,
+                     float, double, std::string, std::vector<bool>, std::vector<std::uint8_t>,
+                     std::vector<std::int16_t>, std::vector<std::int32_t>,
+                     std::vector<std::int64_t>, std::vector<float>, std::vector<double>,
+                     std::vector<std::string>, SFSArrayPtr, SFSObjectPtr>;
 
     SFSValue() = default;  // null
 
@@ -69,15 +69,31 @@ public:
     static SFSValue Long(std::int64_t v) { return SFSValue(SFSDataType::Long, v); }
     static SFSValue Float(float v) { return SFSValue(SFSDataType::Float, v); }
     static SFSValue Double(double v) { return SFSValue(SFSDataType::Double, v); }
-    static SFSValue UtfString(std::string v) { return SFSValue(SFSDataType::UtfString, std::move(v)); }
+    static SFSValue UtfString(std::string v) {
+        return SFSValue(SFSDataType::UtfString, std::move(v));
+    }
     static SFSValue Text(std::string v) { return SFSValue(SFSDataType::Text, std::move(v)); }
-    static SFSValue BoolArray(std::vector<bool> v) { return SFSValue(SFSDataType::BoolArray, std::move(v)); }
-    static SFSValue ByteArray(std::vector<std::uint8_t> v) { return SFSValue(SFSDataType::ByteArray, std::move(v)); }
-    static SFSValue ShortArray(std::vector<std::int16_t> v) { return SFSValue(SFSDataType::ShortArray, std::move(v)); }
-    static SFSValue IntArray(std::vector<std::int32_t> v) { return SFSValue(SFSDataType::IntArray, std::move(v)); }
-    static SFSValue LongArray(std::vector<std::int64_t> v) { return SFSValue(SFSDataType::LongArray, std::move(v)); }
-    static SFSValue FloatArray(std::vector<float> v) { return SFSValue(SFSDataType::FloatArray, std::move(v)); }
-    static SFSValue DoubleArray(std::vector<double> v) { return SFSValue(SFSDataType::DoubleArray, std::move(v)); }
+    static SFSValue BoolArray(std::vector<bool> v) {
+        return SFSValue(SFSDataType::BoolArray, std::move(v));
+    }
+    static SFSValue ByteArray(std::vector<std::uint8_t> v) {
+        return SFSValue(SFSDataType::ByteArray, std::move(v));
+    }
+    static SFSValue ShortArray(std::vector<std::int16_t> v) {
+        return SFSValue(SFSDataType::ShortArray, std::move(v));
+    }
+    static SFSValue IntArray(std::vector<std::int32_t> v) {
+        return SFSValue(SFSDataType::IntArray, std::move(v));
+    }
+    static SFSValue LongArray(std::vector<std::int64_t> v) {
+        return SFSValue(SFSDataType::LongArray, std::move(v));
+    }
+    static SFSValue FloatArray(std::vector<float> v) {
+        return SFSValue(SFSDataType::FloatArray, std::move(v));
+    }
+    static SFSValue DoubleArray(std::vector<double> v) {
+        return SFSValue(SFSDataType::DoubleArray, std::move(v));
+    }
     static SFSValue UtfStringArray(std::vector<std::string> v) {
         return SFSValue(SFSDataType::UtfStringArray, std::move(v));
     }
@@ -92,7 +108,9 @@ public:
 
     // The value when it has exactly this C++ alternative, else null.
     template <typename T>
-    const T* As() const { return std::get_if<T>(&data_); }
+    const T* As() const {
+        return std::get_if<T>(&data_);
+    }
 
     // Deep copy: nested objects and arrays are copied, not shared.
     SFSValue Clone() const;
@@ -127,20 +145,40 @@ public:
     void PutLong(std::string_view key, std::int64_t v) { Put(key, SFSValue::Long(v)); }
     void PutFloat(std::string_view key, float v) { Put(key, SFSValue::Float(v)); }
     void PutDouble(std::string_view key, double v) { Put(key, SFSValue::Double(v)); }
-    void PutUtfString(std::string_view key, std::string v) { Put(key, SFSValue::UtfString(std::move(v))); }
+    void PutUtfString(std::string_view key, std::string v) {
+        Put(key, SFSValue::UtfString(std::move(v)));
+    }
     void PutText(std::string_view key, std::string v) { Put(key, SFSValue::Text(std::move(v))); }
-    void PutBoolArray(std::string_view key, std::vector<bool> v) { Put(key, SFSValue::BoolArray(std::move(v))); }
-    void PutByteArray(std::string_view key, std::vector<std::uint8_t> v) { Put(key, SFSValue::ByteArray(std::move(v))); }
-    void PutShortArray(std::string_view key, std::vector<std::int16_t> v) { Put(key, SFSValue::ShortArray(std::move(v))); }
-    void PutIntArray(std::string_view key, std::vector<std::int32_t> v) { Put(key, SFSValue::IntArray(std::move(v))); }
-    void PutLongArray(std::string_view key, std::vector<std::int64_t> v) { Put(key, SFSValue::LongArray(std::move(v))); }
-    void PutFloatArray(std::string_view key, std::vector<float> v) { Put(key, SFSValue::FloatArray(std::move(v))); }
-    void PutDoubleArray(std::string_view key, std::vector<double> v) { Put(key, SFSValue::DoubleArray(std::move(v))); }
+    void PutBoolArray(std::string_view key, std::vector<bool> v) {
+        Put(key, SFSValue::BoolArray(std::move(v)));
+    }
+    void PutByteArray(std::string_view key, std::vector<std::uint8_t> v) {
+        Put(key, SFSValue::ByteArray(std::move(v)));
+    }
+    void PutShortArray(std::string_view key, std::vector<std::int16_t> v) {
+        Put(key, SFSValue::ShortArray(std::move(v)));
+    }
+    void PutIntArray(std::string_view key, std::vector<std::int32_t> v) {
+        Put(key, SFSValue::IntArray(std::move(v)));
+    }
+    void PutLongArray(std::string_view key, std::vector<std::int64_t> v) {
+        Put(key, SFSValue::LongArray(std::move(v)));
+    }
+    void PutFloatArray(std::string_view key, std::vector<float> v) {
+        Put(key, SFSValue::FloatArray(std::move(v)));
+    }
+    void PutDoubleArray(std::string_view key, std::vector<double> v) {
+        Put(key, SFSValue::DoubleArray(std::move(v)));
+    }
     void PutUtfStringArray(std::string_view key, std::vector<std::string> v) {
         Put(key, SFSValue::UtfStringArray(std::move(v)));
     }
-    void PutSFSArray(std::string_view key, SFSArrayPtr v) { Put(key, SFSValue::Array(std::move(v))); }
-    void PutSFSObject(std::string_view key, SFSObjectPtr v) { Put(key, SFSValue::Object(std::move(v))); }
+    void PutSFSArray(std::string_view key, SFSArrayPtr v) {
+        Put(key, SFSValue::Array(std::move(v)));
+    }
+    void PutSFSObject(std::string_view key, SFSObjectPtr v) {
+        Put(key, SFSValue::Object(std::move(v)));
+    }
 
     bool ContainsKey(std::string_view key) const { return Find(key) != nullptr; }
     bool Contains(std::string_view key) const { return ContainsKey(key); }
@@ -167,7 +205,9 @@ public:
     double GetDouble(std::string_view key, double fallback = 0) const;
     // UTF strings and texts both read as strings.
     std::string GetUtfString(std::string_view key, std::string_view fallback = {}) const;
-    std::string GetText(std::string_view key, std::string_view fallback = {}) const { return GetUtfString(key, fallback); }
+    std::string GetText(std::string_view key, std::string_view fallback = {}) const {
+        return GetUtfString(key, fallback);
+    }
     const std::vector<bool>& GetBoolArray(std::string_view key) const;
     const std::vector<std::uint8_t>& GetByteArray(std::string_view key) const;
     const std::vector<std::int16_t>& GetShortArray(std::string_view key) const;
@@ -235,7 +275,9 @@ public:
     void AddLongArray(std::vector<std::int64_t> v) { Add(SFSValue::LongArray(std::move(v))); }
     void AddFloatArray(std::vector<float> v) { Add(SFSValue::FloatArray(std::move(v))); }
     void AddDoubleArray(std::vector<double> v) { Add(SFSValue::DoubleArray(std::move(v))); }
-    void AddUtfStringArray(std::vector<std::string> v) { Add(SFSValue::UtfStringArray(std::move(v))); }
+    void AddUtfStringArray(std::vector<std::string> v) {
+        Add(SFSValue::UtfStringArray(std::move(v)));
+    }
     void AddSFSArray(SFSArrayPtr v) { Add(SFSValue::Array(std::move(v))); }
     void AddSFSObject(SFSObjectPtr v) { Add(SFSValue::Object(std::move(v))); }
 
@@ -244,7 +286,9 @@ public:
     // Null beyond the end.
     std::optional<SFSDataType> GetElementType(size_t index) const;
     bool IsNull(size_t index) const;
-    const SFSValue* At(size_t index) const { return index < items_.size() ? &items_[index] : nullptr; }
+    const SFSValue* At(size_t index) const {
+        return index < items_.size() ? &items_[index] : nullptr;
+    }
     bool RemoveAt(size_t index);
     void Clear() { items_.clear(); }
     void Reserve(size_t count) { items_.reserve(count); }
@@ -257,7 +301,9 @@ public:
     float GetFloat(size_t index, float fallback = 0) const;
     double GetDouble(size_t index, double fallback = 0) const;
     std::string GetUtfString(size_t index, std::string_view fallback = {}) const;
-    std::string GetText(size_t index, std::string_view fallback = {}) const { return GetUtfString(index, fallback); }
+    std::string GetText(size_t index, std::string_view fallback = {}) const {
+        return GetUtfString(index, fallback);
+    }
     const std::vector<bool>& GetBoolArray(size_t index) const;
     const std::vector<std::uint8_t>& GetByteArray(size_t index) const;
     const std::vector<std::int16_t>& GetShortArray(size_t index) const;

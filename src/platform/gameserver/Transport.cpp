@@ -1,8 +1,7 @@
 #include "platform/gameserver/Transport.h"
 
-#include <asio.hpp>
-
 #include <array>
+#include <asio.hpp>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -50,8 +49,8 @@ struct Transport::State {
     std::mutex writeMutex;
     std::deque<std::vector<std::uint8_t>> writes;
 
-    void Log(std::uint64_t connection, engine::LogLevel level, std::string text) {
-        engine::Log::Write(level, "[gameserver] " + text);
+    void Log(std::uint64_t connection, base::LogLevel level, std::string text) {
+        base::Log::Write(level, "[gameserver] " + text);
         TransportItem item;
         item.connection = connection;
         item.kind = TransportItem::Kind::Log;
@@ -85,13 +84,15 @@ struct Transport::State {
         Shut(s);
         TransportItem item;
         item.connection = id;
-        item.kind = wasHandshaken ? TransportItem::Kind::Closed : TransportItem::Kind::ConnectFailed;
+        item.kind =
+            wasHandshaken ? TransportItem::Kind::Closed : TransportItem::Kind::ConnectFailed;
         item.text = wasHandshaken ? std::string("unknown") : why;
         queue->PushAlways(std::move(item));
     }
 
-    void Start(std::uint64_t id, std::string host, std::uint16_t port, std::chrono::milliseconds timeout,
-               std::vector<std::uint8_t> handshake, FrameLimits limits) {
+    void Start(std::uint64_t id, std::string host, std::uint16_t port,
+               std::chrono::milliseconds timeout, std::vector<std::uint8_t> handshake,
+               FrameLimits limits) {
         if (session) Shut(session);
         {
             std::lock_guard lock(writeMutex);
@@ -107,19 +108,21 @@ struct Transport::State {
         s->timer.expires_after(timeout);
         s->timer.async_wait([this, s](const asio::error_code& ec) {
             if (ec || s->closed || s->handshaken) return;
-            Log(s->id, engine::LogLevel::Warning, "connection attempt timed out");
+            Log(s->id, base::LogLevel::Warning, "connection attempt timed out");
             End(s, "connection timed out");
         });
 
         asio::error_code ec;
         auto address = asio::ip::make_address(host, ec);
         if (!ec) {
-            std::array<asio::ip::tcp::endpoint, 1> endpoints{asio::ip::tcp::endpoint(address, port)};
+            std::array<asio::ip::tcp::endpoint, 1> endpoints{
+                asio::ip::tcp::endpoint(address, port)};
             ConnectTo(s, endpoints);
             return;
         }
         s->resolver.async_resolve(host, std::to_string(port),
-                                  [this, s](const asio::error_code& error, asio::ip::tcp::resolver::results_type results) {
+                                  [this, s](const asio::error_code& error,
+                                            asio::ip::tcp::resolver::results_type results) {
                                       if (s->closed) return;
                                       if (error) {
                                           End(s, "cannot resolve the host: " + error.message());
@@ -131,25 +134,28 @@ struct Transport::State {
 
     template <typename Endpoints>
     void ConnectTo(const std::shared_ptr<Session>& s, const Endpoints& endpoints) {
-        asio::async_connect(s->socket, endpoints, [this, s](const asio::error_code& error, const auto&) {
-            if (s->closed) return;
-            if (error) {
-                End(s, "cannot connect: " + error.message());
-                return;
-            }
-            asio::error_code ignored;
-            s->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-            s->connected = true;
-            Flush();
-            Read(s);
-        });
+        asio::async_connect(s->socket, endpoints,
+                            [this, s](const asio::error_code& error, const auto&) {
+                                if (s->closed) return;
+                                if (error) {
+                                    End(s, "cannot connect: " + error.message());
+                                    return;
+                                }
+                                asio::error_code ignored;
+                                s->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+                                s->connected = true;
+                                Flush();
+                                Read(s);
+                            });
     }
 
     void Read(const std::shared_ptr<Session>& s) {
-        s->socket.async_read_some(asio::buffer(s->buffer), [this, s](const asio::error_code& error, size_t n) {
+        s->socket.async_read_some(asio::buffer(s->buffer), [this, s](const asio::error_code& error,
+                                                                     size_t n) {
             if (s->closed) return;
             if (error) {
-                if (error != asio::error::eof) Log(s->id, engine::LogLevel::Info, "socket closed: " + error.message());
+                if (error != asio::error::eof)
+                    Log(s->id, base::LogLevel::Info, "socket closed: " + error.message());
                 End(s, "connection closed before the handshake reply");
                 return;
             }
@@ -161,13 +167,14 @@ struct Transport::State {
                     if (s->closed) return;
                     Deliver(s, object);
                 }
-            } catch (const std::exception& e) {  // out of memory while decoding: drop the connection, not the thread
+            } catch (const std::exception&
+                         e) {  // out of memory while decoding: drop the connection, not the thread
                 objects.clear();
                 fault = e.what();
             }
             if (s->closed) return;
             if (!fault.empty()) {
-                Log(s->id, engine::LogLevel::Error, "bad packet, closing: " + fault);
+                Log(s->id, base::LogLevel::Error, "bad packet, closing: " + fault);
                 End(s, "bad packet: " + fault);
                 return;
             }
@@ -178,7 +185,7 @@ struct Transport::State {
     void Deliver(const std::shared_ptr<Session>& s, const SFSObjectPtr& object) {
         auto envelope = Envelope::FromObject(object);
         if (!envelope) {
-            Log(s->id, engine::LogLevel::Error, "message without controller or action, closing");
+            Log(s->id, base::LogLevel::Error, "message without controller or action, closing");
             End(s, "bad message envelope");
             return;
         }
@@ -196,17 +203,19 @@ struct Transport::State {
         item.kind = TransportItem::Kind::Message;
         item.envelope = std::move(*envelope);
         if (!queue->Push(std::move(item))) {
-            engine::Log::Error("[gameserver] event queue full (", queue->Capacity(), " messages), closing");
+            base::Log::Error("[gameserver] event queue full (", queue->Capacity(),
+                             " messages), closing");
             End(s, "event queue overflow");
         }
     }
 
     void OnPong(const std::shared_ptr<Session>& s) {
         if (!pingSentAt) {
-            Log(s->id, engine::LogLevel::Debug, "pong without a ping, ignored");
+            Log(s->id, base::LogLevel::Debug, "pong without a ping, ignored");
             return;
         }
-        const auto rtt = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *pingSentAt);
+        const auto rtt = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - *pingSentAt);
         pingSentAt.reset();
         lagHistory.push_back(rtt.count());
         while (lagHistory.size() > lagSamples) lagHistory.pop_front();
@@ -231,17 +240,19 @@ struct Transport::State {
         }
         writing = true;
         auto buffer = std::make_shared<std::vector<std::uint8_t>>(std::move(packet));
-        asio::async_write(s->socket, asio::buffer(*buffer), [this, s, buffer](const asio::error_code& error, size_t) {
-            if (s != session) return;
-            writing = false;
-            if (s->closed) return;
-            if (error) {
-                Log(s->id, engine::LogLevel::Info, "write failed: " + error.message());
-                End(s, "write failed: " + error.message());
-                return;
-            }
-            Flush();
-        });
+        asio::async_write(s->socket, asio::buffer(*buffer),
+                          [this, s, buffer](const asio::error_code& error, size_t) {
+                              if (s != session) return;
+                              writing = false;
+                              if (s->closed) return;
+                              if (error) {
+                                  Log(s->id, base::LogLevel::Info,
+                                      "write failed: " + error.message());
+                                  End(s, "write failed: " + error.message());
+                                  return;
+                              }
+                              Flush();
+                          });
     }
 
     void ScheduleLag() {
@@ -263,7 +274,9 @@ struct Transport::State {
     }
 };
 
-Transport::Transport() : queue_(std::make_shared<EventQueue<TransportItem>>(kQueueCapacity)), state_(std::make_shared<State>()) {
+Transport::Transport()
+    : queue_(std::make_shared<EventQueue<TransportItem>>(kQueueCapacity)),
+      state_(std::make_shared<State>()) {
     state_->queue = queue_;
     state_->guard.emplace(state_->io.get_executor());
     State* state = state_.get();
@@ -273,7 +286,7 @@ Transport::Transport() : queue_(std::make_shared<EventQueue<TransportItem>>(kQue
                 state->io.run();
                 return;
             } catch (const std::exception& e) {
-                engine::Log::Error("[gameserver] network thread handler failed: ", e.what());
+                base::Log::Error("[gameserver] network thread handler failed: ", e.what());
             }
         }
     });
@@ -290,7 +303,8 @@ Transport::~Transport() {
     if (state->thread.joinable()) state->thread.join();
 }
 
-void Transport::Connect(std::uint64_t connection, std::string host, std::uint16_t port, std::chrono::milliseconds timeout,
+void Transport::Connect(std::uint64_t connection, std::string host, std::uint16_t port,
+                        std::chrono::milliseconds timeout,
                         std::vector<std::uint8_t> handshakePacket, FrameLimits limits) {
     State* state = state_.get();
     asio::post(state->io, [state, connection, host = std::move(host), port, timeout,
@@ -321,7 +335,8 @@ void Transport::Close() {
     });
 }
 
-void Transport::StartLagMonitor(std::chrono::milliseconds interval, size_t samples, std::vector<std::uint8_t> pingPacket) {
+void Transport::StartLagMonitor(std::chrono::milliseconds interval, size_t samples,
+                                std::vector<std::uint8_t> pingPacket) {
     State* state = state_.get();
     asio::post(state->io, [state, interval, samples, ping = std::move(pingPacket)]() mutable {
         state->lagInterval = interval;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/gameserver/EventQueue.h"
 #include "platform/gameserver/Framing.h"
 
@@ -29,7 +29,7 @@ struct TransportItem {
     Envelope envelope;
     std::string text;
     std::int32_t lagMs = 0;
-    engine::LogLevel level = engine::LogLevel::Debug;
+    base::LogLevel level = base::LogLevel::Debug;
 };
 
 class Transport {
@@ -44,8 +44,9 @@ public:
 
     // Starts a connection attempt; items of this attempt carry the given id. The handshake packet
     // is written as soon as TCP is up.
-    void Connect(std::uint64_t connection, std::string host, std::uint16_t port, std::chrono::milliseconds timeout,
-                 std::vector<std::uint8_t> handshakePacket, FrameLimits limits = {});
+    void Connect(std::uint64_t connection, std::string host, std::uint16_t port,
+                 std::chrono::milliseconds timeout, std::vector<std::uint8_t> handshakePacket,
+                 FrameLimits limits = {});
     // Queues a packet for the current connection. False when the writer queue is full.
     bool Write(std::vector<std::uint8_t> packet);
     // Closes the current connection without reporting it (the caller reports the manual close).
@@ -53,7 +54,8 @@ public:
 
     // Sends the given ping every interval and reports the average round trip of the last
     // `samples` pongs.
-    void StartLagMonitor(std::chrono::milliseconds interval, size_t samples, std::vector<std::uint8_t> pingPacket);
+    void StartLagMonitor(std::chrono::milliseconds interval, size_t samples,
+                         std::vector<std::uint8_t> pingPacket);
     void StopLagMonitor();
 
     size_t Drain(std::vector<TransportItem>& out) { return queue_->DrainInto(out); }

@@ -4,14 +4,16 @@ namespace kolvar::gameserver {
 
 std::shared_ptr<User> User::FromArray(const SFSArray& array) {
     if (array.Size() < 4) return nullptr;
-    if (array.GetElementType(0) != SFSDataType::Int || array.GetElementType(1) != SFSDataType::UtfString)
+    if (array.GetElementType(0) != SFSDataType::Int ||
+        array.GetElementType(1) != SFSDataType::UtfString)
         return nullptr;
     auto user = std::make_shared<User>(array.GetInt(0), array.GetUtfString(1));
     user->privilegeId_ = array.GetShort(2);
     if (auto variables = array.GetSFSArray(4)) {
         for (size_t i = 0; i < variables->Size(); ++i) {
             if (auto entry = variables->GetSFSArray(i))
-                if (auto variable = Variable::FromArray(*entry)) user->variables_.Set(std::move(*variable));
+                if (auto variable = Variable::FromArray(*entry))
+                    user->variables_.Set(std::move(*variable));
         }
     }
     return user;

@@ -20,7 +20,8 @@ enum class Privilege : std::int16_t { Guest = 0, Standard = 1, Moderator = 2, Ad
 
 class User {
 public:
-    User(std::int32_t id, std::string name, bool isItMe = false) : id_(id), name_(std::move(name)), isItMe_(isItMe) {}
+    User(std::int32_t id, std::string name, bool isItMe = false)
+        : id_(id), name_(std::move(name)), isItMe_(isItMe) {}
 
     // [id, name, privilege, player id, variables]; null when the array is not a user.
     static std::shared_ptr<User> FromArray(const SFSArray& array);
@@ -33,9 +34,15 @@ public:
     std::int16_t PrivilegeId() const { return privilegeId_; }
     void SetPrivilegeId(std::int16_t id) { privilegeId_ = id; }
     bool IsGuest() const { return privilegeId_ == static_cast<std::int16_t>(Privilege::Guest); }
-    bool IsStandardUser() const { return privilegeId_ == static_cast<std::int16_t>(Privilege::Standard); }
-    bool IsModerator() const { return privilegeId_ == static_cast<std::int16_t>(Privilege::Moderator); }
-    bool IsAdmin() const { return privilegeId_ == static_cast<std::int16_t>(Privilege::Administrator); }
+    bool IsStandardUser() const {
+        return privilegeId_ == static_cast<std::int16_t>(Privilege::Standard);
+    }
+    bool IsModerator() const {
+        return privilegeId_ == static_cast<std::int16_t>(Privilege::Moderator);
+    }
+    bool IsAdmin() const {
+        return privilegeId_ == static_cast<std::int16_t>(Privilege::Administrator);
+    }
 
     // Player id in a room: 1..n a player, -1 a spectator, 0 (or nothing) neither.
     std::int16_t PlayerId(std::int32_t roomId) const;

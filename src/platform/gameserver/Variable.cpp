@@ -2,10 +2,18 @@
 
 namespace kolvar::gameserver {
 
-Variable Variable::Null(std::string name) { return Variable(std::move(name), VariableType::Null, SFSValue::Null()); }
-Variable Variable::Bool(std::string name, bool value) { return Variable(std::move(name), VariableType::Bool, SFSValue::Bool(value)); }
-Variable Variable::Int(std::string name, std::int32_t value) { return Variable(std::move(name), VariableType::Int, SFSValue::Int(value)); }
-Variable Variable::Double(std::string name, double value) { return Variable(std::move(name), VariableType::Double, SFSValue::Double(value)); }
+Variable Variable::Null(std::string name) {
+    return Variable(std::move(name), VariableType::Null, SFSValue::Null());
+}
+Variable Variable::Bool(std::string name, bool value) {
+    return Variable(std::move(name), VariableType::Bool, SFSValue::Bool(value));
+}
+Variable Variable::Int(std::string name, std::int32_t value) {
+    return Variable(std::move(name), VariableType::Int, SFSValue::Int(value));
+}
+Variable Variable::Double(std::string name, double value) {
+    return Variable(std::move(name), VariableType::Double, SFSValue::Double(value));
+}
 Variable Variable::String(std::string name, std::string value) {
     return Variable(std::move(name), VariableType::String, SFSValue::UtfString(std::move(value)));
 }
@@ -22,13 +30,20 @@ namespace {
 
 SFSDataType WireTypeOf(VariableType type) {
     switch (type) {
-        case VariableType::Null: return SFSDataType::Null;
-        case VariableType::Bool: return SFSDataType::Bool;
-        case VariableType::Int: return SFSDataType::Int;
-        case VariableType::Double: return SFSDataType::Double;
-        case VariableType::String: return SFSDataType::UtfString;
-        case VariableType::Object: return SFSDataType::SFSObject;
-        case VariableType::Array: return SFSDataType::SFSArray;
+        case VariableType::Null:
+            return SFSDataType::Null;
+        case VariableType::Bool:
+            return SFSDataType::Bool;
+        case VariableType::Int:
+            return SFSDataType::Int;
+        case VariableType::Double:
+            return SFSDataType::Double;
+        case VariableType::String:
+            return SFSDataType::UtfString;
+        case VariableType::Object:
+            return SFSDataType::SFSObject;
+        case VariableType::Array:
+            return SFSDataType::SFSArray;
     }
     return SFSDataType::Null;
 }
@@ -48,8 +63,9 @@ std::optional<Variable> Variable::FromArray(const SFSArray& array) {
         variable = Variable(array.GetUtfString(0), VariableType::Null, SFSValue::Null());
     } else {
         // Texts stand in for long strings.
-        const bool matches = value->Type() == WireTypeOf(variableType) ||
-                             (variableType == VariableType::String && value->Type() == SFSDataType::Text);
+        const bool matches =
+            value->Type() == WireTypeOf(variableType) ||
+            (variableType == VariableType::String && value->Type() == SFSDataType::Text);
         if (!matches) return std::nullopt;
         variable = Variable(array.GetUtfString(0), variableType, *value);
     }

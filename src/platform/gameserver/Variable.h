@@ -12,7 +12,15 @@
 
 namespace kolvar::gameserver {
 
-enum class VariableType : std::uint8_t { Null = 0, Bool = 1, Int = 2, Double = 3, String = 4, Object = 5, Array = 6 };
+enum class VariableType : std::uint8_t {
+    Null = 0,
+    Bool = 1,
+    Int = 2,
+    Double = 3,
+    String = 4,
+    Object = 5,
+    Array = 6
+};
 
 class Variable {
 public:

@@ -17,14 +17,14 @@
 
 #include <memory>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 
 namespace kolvar::inject {
 
 class CommandBinder;
 struct CommandRun;
 
-class Command : public virtual engine::Trackable {
+class Command : public virtual base::Trackable {
 public:
     virtual ~Command();
     virtual void Execute() = 0;

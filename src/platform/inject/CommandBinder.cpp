@@ -2,22 +2,26 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::inject {
 
-using engine::Log;
+using base::Log;
 
 const char* BindingKindName(BindingKind kind) {
     switch (kind) {
-        case BindingKind::Plain: return "plain";
-        case BindingKind::Sequence: return "in sequence";
-        case BindingKind::Once: return "once";
+        case BindingKind::Plain:
+            return "plain";
+        case BindingKind::Sequence:
+            return "in sequence";
+        case BindingKind::Once:
+            return "once";
     }
     return "?";
 }
 
-CommandBinder::CommandBinder(InjectionBinder& injection, std::uint64_t order) : injection_(injection), order_(order) {}
+CommandBinder::CommandBinder(InjectionBinder& injection, std::uint64_t order)
+    : injection_(injection), order_(order) {}
 
 CommandBinder::~CommandBinder() {
     for (auto& signal : attached_) signal->DetachCommands(*this);
@@ -27,18 +31,18 @@ CommandBinder::~CommandBinder() {
     }
 }
 
-bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalName, BindingKind kind,
-                        std::vector<detail::CommandEntry> commands) {
+bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalName,
+                        BindingKind kind, std::vector<detail::CommandEntry> commands) {
     if (!signal) {
-        Log::Error("command binding of ", signalName, " refused: the signal cannot be made");
+        base::Log::Error("command binding of ", signalName, " refused: the signal cannot be made");
         return false;
     }
     auto it = bindings_.find(signal.get());
     if (it != bindings_.end()) {
         Binding& binding = it->second;
         if (binding.kind != kind) {
-            Log::Error("command binding of ", signalName, " refused: it is ", BindingKindName(binding.kind),
-                       ", not ", BindingKindName(kind));
+            base::Log::Error("command binding of ", signalName, " refused: it is ",
+                             BindingKindName(binding.kind), ", not ", BindingKindName(kind));
             return false;
         }
         // Copy on write: a run in progress keeps the list it started with.
@@ -51,7 +55,8 @@ bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalNa
                               detail::CommandList{std::move(signalName), std::move(commands)})};
     bindings_.emplace(signal.get(), std::move(binding));
     signal->AttachCommands(*this);
-    if (std::find(attached_.begin(), attached_.end(), signal) == attached_.end()) attached_.push_back(std::move(signal));
+    if (std::find(attached_.begin(), attached_.end(), signal) == attached_.end())
+        attached_.push_back(std::move(signal));
     return true;
 }
 
@@ -87,10 +92,11 @@ void CommandBinder::Continue(const std::shared_ptr<CommandRun>& run) {
             command->executing_ = true;
             command->Execute();
         } catch (const std::exception& e) {
-            Log::Error("command ", entry.name, " of ", run->commands->signalName, " threw: ", e.what());
+            base::Log::Error("command ", entry.name, " of ", run->commands->signalName,
+                             " threw: ", e.what());
             threw = true;
         } catch (...) {
-            Log::Error("command ", entry.name, " of ", run->commands->signalName, " threw");
+            base::Log::Error("command ", entry.name, " of ", run->commands->signalName, " threw");
             threw = true;
         }
         if (!command) {
@@ -117,7 +123,8 @@ void CommandBinder::Continue(const std::shared_ptr<CommandRun>& run) {
 }
 
 void CommandBinder::Released(Command& command) {
-    auto it = std::find_if(retained_.begin(), retained_.end(), [&](const auto& c) { return c.get() == &command; });
+    auto it = std::find_if(retained_.begin(), retained_.end(),
+                           [&](const auto& c) { return c.get() == &command; });
     if (it == retained_.end()) return;
     std::shared_ptr<Command> owned(std::move(*it));
     retained_.erase(it);
@@ -137,7 +144,9 @@ void CommandBinder::FailedLater(Command& command) {
 
 Command::~Command() = default;
 
-void Command::Retain() { retained_ = true; }
+void Command::Retain() {
+    retained_ = true;
+}
 
 void Command::Release() {
     if (!retained_) return;

@@ -27,7 +27,9 @@ const char* BindingKindName(BindingKind kind);
 
 // A command that wants the signal's values declares one (not overloaded) SetValues taking them.
 template <typename C>
-concept TakesValues = requires { &C::SetValues; };
+concept TakesValues = requires {
+    &C::SetValues;
+};
 
 namespace detail {
 
@@ -81,11 +83,13 @@ public:
     bool Bind(BindingKind kind = BindingKind::Plain) {
         static_assert(std::is_base_of_v<SignalBase, S>, "commands bind to signals");
         static_assert(sizeof...(Commands) > 0, "bind at least one command");
-        static_assert((std::is_base_of_v<Command, Commands> && ...), "commands derive from Command");
+        static_assert((std::is_base_of_v<Command, Commands> && ...),
+                      "commands derive from Command");
         if (!injection_.HasBinding<S>()) injection_.BindSingleton<S>(Sharing::Local);
         std::shared_ptr<SignalBase> signal = injection_.Get<S>();
         return Add(std::move(signal), TypeName(typeid(S)), kind,
-                   {detail::CommandEntry{&detail::MakeCommand<S, Commands>, TypeName(typeid(Commands))}...});
+                   {detail::CommandEntry{&detail::MakeCommand<S, Commands>,
+                                         TypeName(typeid(Commands))}...});
     }
 
     // The commands bound here to S, 0 when none (a once-binding that ran has none).

@@ -1,6 +1,6 @@
 #include "platform/inject/Context.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/ContextStartedCommand.h"
 #include "platform/inject/ContextStartedSignal.h"
 #include "platform/inject/ContextView.h"
@@ -36,7 +36,7 @@ Context::Context(INode& contextView, std::vector<ConfigureFn> configure, StartMo
     injection_ = std::make_unique<InjectionBinder>(std::move(scope), root);
     commands_ = std::make_unique<CommandBinder>(*injection_, NextOrder());
     mediation_ = std::make_unique<MediationBinder>(*injection_);
-    if (view_.HostedContext()) engine::Log::Error("a context already lives on this object");
+    if (view_.HostedContext()) base::Log::Error("a context already lives on this object");
     view_.SetHostedContext(this);
     if (mode == StartMode::Now) Start();
 }
@@ -59,14 +59,14 @@ void Context::Start() {
         try {
             configure(*commands_, *injection_, *mediation_);
         } catch (const std::exception& e) {
-            engine::Log::Error("a configure function threw: ", e.what());
+            base::Log::Error("a configure function threw: ", e.what());
         } catch (...) {
-            engine::Log::Error("a configure function threw");
+            base::Log::Error("a configure function threw");
         }
     }
     // D.
     // Collected first: registering may create or destroy views under the context view.
-    std::vector<engine::Handle<IView>> existing;
+    std::vector<base::Handle<IView>> existing;
     view_.VisitViews([&](IView& view) {
         if (Of(view) == this) existing.push_back(view.ViewHandle());
     });
@@ -84,6 +84,8 @@ Context* Context::Of(const IView& view) {
     return nullptr;
 }
 
-void Context::ResetRootForTests() { CurrentScope().reset(); }
+void Context::ResetRootForTests() {
+    CurrentScope().reset();
+}
 
 }  // namespace kolvar::inject

@@ -27,7 +27,8 @@ enum class StartMode { Now, WhenTold };
 
 class Context {
 public:
-    Context(INode& contextView, std::vector<ConfigureFn> configure, StartMode mode = StartMode::Now);
+    Context(INode& contextView, std::vector<ConfigureFn> configure,
+            StartMode mode = StartMode::Now);
     virtual ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;

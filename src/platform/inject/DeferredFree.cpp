@@ -1,6 +1,6 @@
 #include "platform/inject/DeferredFree.h"
 
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/MainThread.h"
 
 namespace kolvar::inject {
 
@@ -9,7 +9,7 @@ void DeferredFree::Add(std::shared_ptr<void> object) {
     if (posted_) return;
     posted_ = true;
     // Holds only a weak reference: an owner gone before the drain has freed everything itself.
-    engine::MainThread::Post([weak = std::weak_ptr<DeferredFree*>(self_)] {
+    base::MainThread::Post([weak = std::weak_ptr<DeferredFree*>(self_)] {
         if (auto self = weak.lock()) {
             DeferredFree& owner = **self;
             owner.posted_ = false;

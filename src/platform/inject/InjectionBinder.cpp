@@ -2,9 +2,11 @@
 
 namespace kolvar::inject {
 
-using engine::Log;
+using base::Log;
 
-std::shared_ptr<void> Injector::Resolve(std::type_index key) { return binder_.Resolve(key, resolution_); }
+std::shared_ptr<void> Injector::Resolve(std::type_index key) {
+    return binder_.Resolve(key, resolution_);
+}
 
 InjectionBinder::InjectionBinder(std::shared_ptr<detail::SharedScope> scope, bool root)
     : scope_(std::move(scope)), root_(root) {
@@ -23,8 +25,8 @@ bool InjectionBinder::Add(std::type_index key, detail::MakeFn make, std::shared_
                           Sharing sharing) {
     auto& table = sharing == Sharing::Shared ? scope_->bindings : own_;
     if (table.count(key) != 0) {
-        Log::Error("binding of ", TypeName(key), sharing == Sharing::Shared ? " (shared)" : "",
-                   " refused: already bound");
+        base::Log::Error("binding of ", TypeName(key),
+                         sharing == Sharing::Shared ? " (shared)" : "", " refused: already bound");
         return false;
     }
     detail::Binding binding;
@@ -48,10 +50,10 @@ std::shared_ptr<void> InjectionBinder::Resolve(std::type_index key, Resolution& 
     }
     if (!binding) {
         if (resolution.chain.empty()) {
-            Log::Error("no injection binding for ", TypeName(key));
+            base::Log::Error("no injection binding for ", TypeName(key));
         } else {
-            Log::Error("no injection binding for ", TypeName(key), " (needed by ",
-                       TypeName(resolution.chain.back()), ")");
+            base::Log::Error("no injection binding for ", TypeName(key), " (needed by ",
+                             TypeName(resolution.chain.back()), ")");
         }
         return nullptr;
     }
@@ -61,9 +63,10 @@ std::shared_ptr<void> InjectionBinder::Resolve(std::type_index key, Resolution& 
         std::string chain;
         size_t first = 0;
         while (first < resolution.chain.size() && resolution.chain[first] != key) ++first;
-        for (size_t i = first; i < resolution.chain.size(); ++i) chain += TypeName(resolution.chain[i]) + " -> ";
+        for (size_t i = first; i < resolution.chain.size(); ++i)
+            chain += TypeName(resolution.chain[i]) + " -> ";
         chain += binding->name;
-        Log::Error("injection cycle: ", chain);
+        base::Log::Error("injection cycle: ", chain);
         resolution.failed = true;
         return nullptr;
     }
@@ -75,9 +78,9 @@ std::shared_ptr<void> InjectionBinder::Resolve(std::type_index key, Resolution& 
     try {
         made = binding->make(in, binding->instance);
     } catch (const std::exception& e) {
-        Log::Error("making ", binding->name, " threw: ", e.what());
+        base::Log::Error("making ", binding->name, " threw: ", e.what());
     } catch (...) {
-        Log::Error("making ", binding->name, " threw");
+        base::Log::Error("making ", binding->name, " threw");
     }
     resolution.chain.pop_back();
     binding->resolving = false;

@@ -10,7 +10,7 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Injector.h"
 #include "platform/inject/TypeName.h"
 
@@ -51,9 +51,9 @@ std::shared_ptr<void> MakeSingleton(Injector& in, std::shared_ptr<void>& slot) {
         try {
             object->PostConstruct();
         } catch (const std::exception& e) {
-            engine::Log::Error("post-construction of ", TypeName(typeid(Impl)), " threw: ", e.what());
+            base::Log::Error("post-construction of ", TypeName(typeid(Impl)), " threw: ", e.what());
         } catch (...) {
-            engine::Log::Error("post-construction of ", TypeName(typeid(Impl)), " threw");
+            base::Log::Error("post-construction of ", TypeName(typeid(Impl)), " threw");
         }
     }
     return slot;
@@ -73,13 +73,15 @@ public:
     template <typename Key, typename Impl = Key>
     bool BindSingleton(Sharing sharing = Sharing::Local) {
         static_assert(std::is_base_of_v<Key, Impl>, "the implementation must derive from its key");
-        return Add(std::type_index(typeid(Key)), &detail::MakeSingleton<Key, Impl>, nullptr, sharing);
+        return Add(std::type_index(typeid(Key)), &detail::MakeSingleton<Key, Impl>, nullptr,
+                   sharing);
     }
 
     // Key to an existing value.
     template <typename Key>
     bool BindValue(std::shared_ptr<Key> value, Sharing sharing = Sharing::Local) {
-        return Add(std::type_index(typeid(Key)), nullptr, std::static_pointer_cast<void>(std::move(value)), sharing);
+        return Add(std::type_index(typeid(Key)), nullptr,
+                   std::static_pointer_cast<void>(std::move(value)), sharing);
     }
 
     // Own or shared.
@@ -102,7 +104,8 @@ public:
     bool IsRoot() const { return root_; }
 
 private:
-    bool Add(std::type_index key, detail::MakeFn make, std::shared_ptr<void> value, Sharing sharing);
+    bool Add(std::type_index key, detail::MakeFn make, std::shared_ptr<void> value,
+             Sharing sharing);
 
     std::shared_ptr<detail::SharedScope> scope_;
     std::unordered_map<std::type_index, detail::Binding> own_;

@@ -1,7 +1,8 @@
 #pragma once
 // What a class sees while it is injected. An injectable class declares
 //
-//     void Inject(Injector& in) { rooms = in.Get<IRoomService>(); joined = in.Get<RoomJoinSignal>(); }
+//     void Inject(Injector& in) { rooms = in.Get<IRoomService>(); joined =
+//     in.Get<RoomJoinSignal>(); }
 //
 // and may declare `void PostConstruct()`, called once every injection is in. Dependencies are
 // resolved in the order of the Get calls, made on first use, recursively.
@@ -23,7 +24,8 @@ struct Resolution {
 
 class Injector {
 public:
-    Injector(InjectionBinder& binder, Resolution& resolution) : binder_(binder), resolution_(resolution) {}
+    Injector(InjectionBinder& binder, Resolution& resolution)
+        : binder_(binder), resolution_(resolution) {}
 
     // The instance bound to T (the context's own binding first, then the shared one); null with
     // an error log when T is bound nowhere or its making failed.
@@ -43,9 +45,13 @@ private:
 };
 
 template <typename T>
-concept HasInject = requires(T& object, Injector& in) { object.Inject(in); };
+concept HasInject = requires(T& object, Injector& in) {
+    object.Inject(in);
+};
 
 template <typename T>
-concept HasPostConstruct = requires(T& object) { object.PostConstruct(); };
+concept HasPostConstruct = requires(T& object) {
+    object.PostConstruct();
+};
 
 }  // namespace kolvar::inject

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine/base/Handle.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::inject {
 
@@ -16,8 +16,8 @@ class InstanceHandle {
 public:
     explicit InstanceHandle(std::string name) : name_(std::move(name)) {}
 
-    void Set(engine::Handle<T> instance) { handle_ = std::move(instance); }
-    void Set(T* instance) { handle_ = engine::MakeHandle(instance); }
+    void Set(base::Handle<T> instance) { handle_ = std::move(instance); }
+    void Set(T* instance) { handle_ = base::MakeHandle(instance); }
     // Clears only when the handle still names `instance`.
     void Clear(const T* instance) {
         if (instance && handle_.Raw() == instance) handle_.Reset();
@@ -25,7 +25,7 @@ public:
 
     T* Get() const { return handle_.Get(); }
     explicit operator bool() const { return handle_.Alive(); }
-    engine::Handle<T> Handle() const { return handle_; }
+    base::Handle<T> Handle() const { return handle_; }
 
     // Runs `call(instance)` when the instance is alive; a debug line otherwise.
     template <typename F>
@@ -33,13 +33,13 @@ public:
         if (T* instance = handle_.Get()) {
             std::forward<F>(call)(*instance);
         } else {
-            engine::Log::Debug(name_, " is empty; call skipped");
+            base::Log::Debug(name_, " is empty; call skipped");
         }
     }
 
 private:
     std::string name_;
-    engine::Handle<T> handle_;
+    base::Handle<T> handle_;
 };
 
 }  // namespace kolvar::inject

@@ -1,10 +1,10 @@
 #include "platform/inject/MediationBinder.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::inject {
 
-using engine::Log;
+using base::Log;
 
 namespace {
 
@@ -13,9 +13,9 @@ void Guarded(const char* what, const std::string& name, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        Log::Error(what, " of ", name, " threw: ", e.what());
+        base::Log::Error(what, " of ", name, " threw: ", e.what());
     } catch (...) {
-        Log::Error(what, " of ", name, " threw");
+        base::Log::Error(what, " of ", name, " threw");
     }
 }
 
@@ -27,13 +27,14 @@ MediationBinder::~MediationBinder() {
     // Contexts outlive their views in the client; when one goes first (tests), no view keeps a
     // pointer to a freed mediator.
     for (auto& [mediator, live] : mediators_) {
-        if (IView* view = live.view.Get(); view && view->ViewMediator() == mediator) view->SetViewMediator(nullptr);
+        if (IView* view = live.view.Get(); view && view->ViewMediator() == mediator)
+            view->SetViewMediator(nullptr);
     }
 }
 
 bool MediationBinder::Add(std::type_index viewType, detail::MakeMediatorFn make, std::string name) {
     if (bindings_.count(viewType) != 0) {
-        Log::Error("mediation binding of ", TypeName(viewType), " refused: already bound");
+        base::Log::Error("mediation binding of ", TypeName(viewType), " refused: already bound");
         return false;
     }
     bindings_.emplace(viewType, Entry{make, std::move(name)});
@@ -52,7 +53,7 @@ void MediationBinder::Register(IView& view) {
 
     auto binding = bindings_.find(view.ViewType());
     if (binding == bindings_.end()) {
-        Log::Debug("no mediator bound for ", viewName);
+        base::Log::Debug("no mediator bound for ", viewName);
         return;
     }
     std::unique_ptr<Mediator> made;
@@ -65,13 +66,14 @@ void MediationBinder::Register(IView& view) {
 
     Mediator* mediator = made.get();
     mediator->owner_ = this;
-    engine::Handle<Mediator> alive = engine::MakeHandle(mediator);
+    base::Handle<Mediator> alive = base::MakeHandle(mediator);
     const std::string& name = binding->second.name;
     view.SetViewMediator(mediator);
     mediators_.emplace(mediator, Live{std::move(made), view.ViewHandle()});
     Guarded("OnRegister", name, [&] { mediator->OnRegister(); });
     // OnRegister may have destroyed its own view.
-    if (alive && view.ViewActiveInHierarchy()) Guarded("OnEnabled", name, [&] { mediator->OnEnabled(); });
+    if (alive && view.ViewActiveInHierarchy())
+        Guarded("OnEnabled", name, [&] { mediator->OnEnabled(); });
 }
 
 void MediationBinder::Remove(IView& view, bool wasActive) {

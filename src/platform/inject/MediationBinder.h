@@ -65,7 +65,7 @@ private:
     };
     struct Live {
         std::unique_ptr<Mediator> mediator;
-        engine::Handle<IView> view;
+        base::Handle<IView> view;
     };
 
     bool Add(std::type_index viewType, detail::MakeMediatorFn make, std::string name);

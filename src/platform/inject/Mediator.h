@@ -2,12 +2,12 @@
 // Base of every mediator: one per view instance, made and owned by the mediating context, living
 // exactly as long as its view. The engine forwards the per-frame hooks while the view is active.
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/inject/ViewNode.h"
 
 namespace kolvar::inject {
 
-class Mediator : public virtual engine::Trackable {
+class Mediator : public virtual base::Trackable {
 public:
     virtual ~Mediator() = default;
 
@@ -20,13 +20,13 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
 
     // The mediated view, set before injection.
-    engine::Handle<IView> BaseView() const { return view_; }
-    void SetBaseView(engine::Handle<IView> view) { view_ = std::move(view); }
+    base::Handle<IView> BaseView() const { return view_; }
+    void SetBaseView(base::Handle<IView> view) { view_ = std::move(view); }
 
 private:
     friend class MediationBinder;
     friend struct ViewLifecycle;
-    engine::Handle<IView> view_;
+    base::Handle<IView> view_;
     MediationBinder* owner_ = nullptr;  // the binder that made it
 };
 
@@ -36,7 +36,7 @@ template <typename V>
 class MediatorOf : public Mediator {
 public:
     using ViewType = V;
-    engine::Handle<V> View;
+    base::Handle<V> View;
 };
 
 }  // namespace kolvar::inject

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/base/Handle.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Handle.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::inject {
 
@@ -48,11 +48,11 @@ public:
     PromiseToken Then(ResolveHandler handler) { return Attach(nullptr, std::move(handler), {}); }
     PromiseToken OnFail(FailHandler handler) { return Attach(nullptr, {}, std::move(handler)); }
     template <typename O>
-    PromiseToken Then(const engine::Handle<O>& owner, ResolveHandler handler) {
+    PromiseToken Then(const base::Handle<O>& owner, ResolveHandler handler) {
         return owner ? Attach(owner.Cell(), std::move(handler), {}) : 0;
     }
     template <typename O>
-    PromiseToken OnFail(const engine::Handle<O>& owner, FailHandler handler) {
+    PromiseToken OnFail(const base::Handle<O>& owner, FailHandler handler) {
         return owner ? Attach(owner.Cell(), {}, std::move(handler)) : 0;
     }
 
@@ -84,7 +84,7 @@ public:
 private:
     struct Entry {
         PromiseToken token = 0;
-        std::shared_ptr<const engine::HandleCell> owner;
+        std::shared_ptr<const base::HandleCell> owner;
         ResolveHandler onResolve;
         FailHandler onFail;
         bool done = false;
@@ -92,14 +92,15 @@ private:
 
     bool Settle(PromiseState state) {
         if (state_ != PromiseState::Pending) {
-            engine::Log::Warning("a promise settled twice; the second result is ignored");
+            base::Log::Warning("a promise settled twice; the second result is ignored");
             return false;
         }
         state_ = state;
         return true;
     }
 
-    PromiseToken Attach(std::shared_ptr<const engine::HandleCell> owner, ResolveHandler onResolve, FailHandler onFail) {
+    PromiseToken Attach(std::shared_ptr<const base::HandleCell> owner, ResolveHandler onResolve,
+                        FailHandler onFail) {
         auto entry = std::make_shared<Entry>();
         entry->token = nextToken_++;
         entry->owner = std::move(owner);
@@ -137,9 +138,9 @@ private:
                 entry.onFail(message_);
             }
         } catch (const std::exception& e) {
-            engine::Log::Error("a promise handler threw: ", e.what());
+            base::Log::Error("a promise handler threw: ", e.what());
         } catch (...) {
-            engine::Log::Error("a promise handler threw");
+            base::Log::Error("a promise handler threw");
         }
     }
 

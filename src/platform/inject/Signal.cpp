@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/CommandBinder.h"
 #include "platform/inject/TypeName.h"
 
@@ -18,9 +18,11 @@ ListenerToken SignalBase::Add(std::unique_ptr<Listener> listener, bool once) {
     return token;
 }
 
-ListenerToken SignalBase::FindMember(const engine::HandleCell* owner, const MemberKey& member, bool once) const {
+ListenerToken SignalBase::FindMember(const base::HandleCell* owner, const MemberKey& member,
+                                     bool once) const {
     for (const auto& listener : once ? once_ : listeners_) {
-        if (!listener->removed && listener->owner.get() == owner && listener->member == member) return listener->token;
+        if (!listener->removed && listener->owner.get() == owner && listener->member == member)
+            return listener->token;
     }
     return 0;
 }
@@ -43,11 +45,12 @@ bool SignalBase::RemoveListener(ListenerToken token) {
     return false;
 }
 
-bool SignalBase::RemoveMember(const engine::HandleCell* owner, const MemberKey& member) {
+bool SignalBase::RemoveMember(const base::HandleCell* owner, const MemberKey& member) {
     bool found = false;
     for (auto* list : {&listeners_, &once_}) {
         for (auto& listener : *list) {
-            if (!listener->removed && listener->owner.get() == owner && listener->member == member) {
+            if (!listener->removed && listener->owner.get() == owner &&
+                listener->member == member) {
                 listener->removed = true;
                 found = true;
             }
@@ -60,7 +63,7 @@ bool SignalBase::RemoveMember(const engine::HandleCell* owner, const MemberKey& 
     return found;
 }
 
-void SignalBase::RemoveOwned(const engine::HandleCell* owner) {
+void SignalBase::RemoveOwned(const base::HandleCell* owner) {
     if (!owner) return;
     for (auto* list : {&listeners_, &once_}) {
         for (auto& listener : *list) {
@@ -99,8 +102,9 @@ void SignalBase::EndDispatch() {
 
 void SignalBase::AttachCommands(CommandBinder& binder) {
     if (std::find(binders_.begin(), binders_.end(), &binder) != binders_.end()) return;
-    auto at = std::find_if(binders_.begin(), binders_.end(),
-                           [&](CommandBinder* other) { return other && other->Order() > binder.Order(); });
+    auto at = std::find_if(binders_.begin(), binders_.end(), [&](CommandBinder* other) {
+        return other && other->Order() > binder.Order();
+    });
     binders_.insert(at, &binder);
 }
 
@@ -125,9 +129,9 @@ void SignalBase::RunCommands(const void* values, CopyValuesFn copy) {
 
 void SignalBase::ReportThrow(const std::type_info& signal, const char* what) {
     if (what) {
-        engine::Log::Error("listener of ", TypeName(signal), " threw: ", what);
+        base::Log::Error("listener of ", TypeName(signal), " threw: ", what);
     } else {
-        engine::Log::Error("listener of ", TypeName(signal), " threw");
+        base::Log::Error("listener of ", TypeName(signal), " threw");
     }
 }
 

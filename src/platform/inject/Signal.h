@@ -20,7 +20,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 
 namespace kolvar::inject {
 
@@ -43,13 +43,13 @@ public:
     bool RemoveListener(ListenerToken token);
     // Every listener, plain or one-shot, whose owner is `owner`.
     template <typename T>
-    void RemoveAllListeners(const engine::Handle<T>& owner) {
+    void RemoveAllListeners(const base::Handle<T>& owner) {
         RemoveOwned(owner.Cell().get());
     }
     template <typename T>
-        requires std::is_base_of_v<engine::Trackable, T>
+    requires std::is_base_of_v<base::Trackable, T>
     void RemoveAllListeners(T* owner) {
-        if (owner) RemoveOwned(engine::MakeHandle(owner).Cell().get());
+        if (owner) RemoveOwned(base::MakeHandle(owner).Cell().get());
     }
 
     // Live listeners (removed ones and those of dead owners not counted).
@@ -66,7 +66,8 @@ protected:
         const std::type_info* type = nullptr;
         unsigned char bytes[2 * sizeof(void*)] = {};
         bool operator==(const MemberKey& other) const {
-            return type && other.type && *type == *other.type && std::memcmp(bytes, other.bytes, sizeof bytes) == 0;
+            return type && other.type && *type == *other.type &&
+                   std::memcmp(bytes, other.bytes, sizeof bytes) == 0;
         }
     };
     template <typename M>
@@ -81,7 +82,7 @@ protected:
     struct Listener {
         virtual ~Listener() = default;
         ListenerToken token = 0;
-        std::shared_ptr<const engine::HandleCell> owner;  // null: not owned
+        std::shared_ptr<const base::HandleCell> owner;  // null: not owned
         MemberKey member;
         bool removed = false;
     };
@@ -97,9 +98,10 @@ protected:
     }
     void MarkRemoved(Listener& listener);
     ListenerToken Add(std::unique_ptr<Listener> listener, bool once);
-    ListenerToken FindMember(const engine::HandleCell* owner, const MemberKey& member, bool once) const;
-    bool RemoveMember(const engine::HandleCell* owner, const MemberKey& member);
-    void RemoveOwned(const engine::HandleCell* owner);
+    ListenerToken FindMember(const base::HandleCell* owner, const MemberKey& member,
+                             bool once) const;
+    bool RemoveMember(const base::HandleCell* owner, const MemberKey& member);
+    void RemoveOwned(const base::HandleCell* owner);
     void BeginDispatch() { ++depth_; }
     void EndDispatch();
     void RunCommands(const void* values, CopyValuesFn copy);
@@ -127,65 +129,63 @@ public:
 
     // A callable; it differs from every other only by its token.
     template <typename F>
-        requires std::is_invocable_v<F&, const Args&...>
-    ListenerToken AddListener(F&& callback) {
+    requires std::is_invocable_v<F&, const Args&...> ListenerToken AddListener(F&& callback) {
         return AddCallable(nullptr, std::forward<F>(callback), false);
     }
     template <typename F>
-        requires std::is_invocable_v<F&, const Args&...>
-    ListenerToken AddOnce(F&& callback) {
+    requires std::is_invocable_v<F&, const Args&...> ListenerToken AddOnce(F&& callback) {
         return AddCallable(nullptr, std::forward<F>(callback), true);
     }
 
     // A member of an owner; dropped once the owner has gone. Adding a registered pair again
     // returns its token and adds nothing.
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M T::*>
-    ListenerToken AddListener(const engine::Handle<T>& owner, M T::*member) {
+    requires std::is_member_function_pointer_v<M T::*> ListenerToken
+    AddListener(const base::Handle<T>& owner, M T::*member) {
         return AddMember(owner, member, false);
     }
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M T::*>
-    ListenerToken AddOnce(const engine::Handle<T>& owner, M T::*member) {
+    requires std::is_member_function_pointer_v<M T::*> ListenerToken
+    AddOnce(const base::Handle<T>& owner, M T::*member) {
         return AddMember(owner, member, true);
     }
     // The member may be declared in a base of the owner's class.
     template <typename O, typename T, typename M>
-        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<T, O> &&
-                 std::is_base_of_v<engine::Trackable, O>)
-    ListenerToken AddListener(O* owner, M T::*member) {
-        return AddMember(engine::Handle<T>(engine::MakeHandle(owner)), member, false);
+    requires(std::is_member_function_pointer_v<M T::*>&& std::is_base_of_v<T, O>&&
+                 std::is_base_of_v<base::Trackable, O>) ListenerToken
+        AddListener(O* owner, M T::*member) {
+        return AddMember(base::Handle<T>(base::MakeHandle(owner)), member, false);
     }
     template <typename O, typename T, typename M>
-        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<T, O> &&
-                 std::is_base_of_v<engine::Trackable, O>)
-    ListenerToken AddOnce(O* owner, M T::*member) {
-        return AddMember(engine::Handle<T>(engine::MakeHandle(owner)), member, true);
+    requires(std::is_member_function_pointer_v<M T::*>&& std::is_base_of_v<T, O>&&
+                 std::is_base_of_v<base::Trackable, O>) ListenerToken
+        AddOnce(O* owner, M T::*member) {
+        return AddMember(base::Handle<T>(base::MakeHandle(owner)), member, true);
     }
 
     // A callable tied to an owner: skipped and dropped once the owner has gone.
     template <typename T, typename F>
-        requires std::is_invocable_v<F&, const Args&...>
-    ListenerToken AddListener(const engine::Handle<T>& owner, F&& callback) {
+    requires std::is_invocable_v<F&, const Args&...> ListenerToken
+    AddListener(const base::Handle<T>& owner, F&& callback) {
         return AddCallable(owner.Cell(), std::forward<F>(callback), false);
     }
     template <typename T, typename F>
-        requires std::is_invocable_v<F&, const Args&...>
-    ListenerToken AddOnce(const engine::Handle<T>& owner, F&& callback) {
+    requires std::is_invocable_v<F&, const Args&...> ListenerToken
+    AddOnce(const base::Handle<T>& owner, F&& callback) {
         return AddCallable(owner.Cell(), std::forward<F>(callback), true);
     }
 
     using SignalBase::RemoveListener;
     template <typename T, typename M>
-        requires std::is_member_function_pointer_v<M T::*>
-    bool RemoveListener(const engine::Handle<T>& owner, M T::*member) {
+    requires std::is_member_function_pointer_v<M T::*>
+    bool RemoveListener(const base::Handle<T>& owner, M T::*member) {
         return RemoveMember(owner.Cell().get(), KeyOf(member));
     }
     template <typename O, typename T, typename M>
-        requires(std::is_member_function_pointer_v<M T::*> && std::is_base_of_v<T, O> &&
-                 std::is_base_of_v<engine::Trackable, O>)
-    bool RemoveListener(O* owner, M T::*member) {
-        return owner && RemoveMember(engine::MakeHandle(owner).Cell().get(), KeyOf(member));
+    requires(std::is_member_function_pointer_v<M T::*>&& std::is_base_of_v<T, O>&&
+                 std::is_base_of_v<base::Trackable, O>) bool RemoveListener(O* owner,
+                                                                            M T::*member) {
+        return owner && RemoveMember(base::MakeHandle(owner).Cell().get(), KeyOf(member));
     }
 
     void Dispatch(const Args&... args) {
@@ -238,7 +238,8 @@ private:
     }
 
     template <typename F>
-    ListenerToken AddCallable(std::shared_ptr<const engine::HandleCell> owner, F&& callback, bool once) {
+    ListenerToken AddCallable(std::shared_ptr<const base::HandleCell> owner, F&& callback,
+                              bool once) {
         auto listener = std::make_unique<Typed>();
         listener->owner = std::move(owner);
         listener->call = std::forward<F>(callback);
@@ -246,7 +247,7 @@ private:
     }
 
     template <typename T, typename M>
-    ListenerToken AddMember(const engine::Handle<T>& owner, M T::*member, bool once) {
+    ListenerToken AddMember(const base::Handle<T>& owner, M T::*member, bool once) {
         if (!owner) return 0;
         MemberKey key = KeyOf(member);
         if (ListenerToken existing = FindMember(owner.Cell().get(), key, once)) return existing;

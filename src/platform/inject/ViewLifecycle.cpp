@@ -1,6 +1,6 @@
 // The engine's calls at the points of a view component's life that mediation follows.
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Context.h"
 #include "platform/inject/Mediator.h"
 #include "platform/inject/TypeName.h"
@@ -15,9 +15,9 @@ void Guarded(const char* what, Mediator& mediator, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
-        engine::Log::Error(what, " of ", TypeName(typeid(mediator)), " threw: ", e.what());
+        base::Log::Error(what, " of ", TypeName(typeid(mediator)), " threw: ", e.what());
     } catch (...) {
-        engine::Log::Error(what, " of ", TypeName(typeid(mediator)), " threw");
+        base::Log::Error(what, " of ", TypeName(typeid(mediator)), " threw");
     }
 }
 
@@ -27,7 +27,7 @@ void ViewLifecycle::Started(IView& view) {
     if (view.ViewRegistered()) return;
     Context* context = Context::Of(view);
     if (!context) {
-        engine::Log::Debug("view ", TypeName(view.ViewType()), " has no context above it");
+        base::Log::Debug("view ", TypeName(view.ViewType()), " has no context above it");
         return;
     }
     // A context told to start later registers the views under it in its own start.
@@ -35,11 +35,13 @@ void ViewLifecycle::Started(IView& view) {
 }
 
 void ViewLifecycle::Enabled(IView& view) {
-    if (Mediator* mediator = view.ViewMediator()) Guarded("OnEnabled", *mediator, [&] { mediator->OnEnabled(); });
+    if (Mediator* mediator = view.ViewMediator())
+        Guarded("OnEnabled", *mediator, [&] { mediator->OnEnabled(); });
 }
 
 void ViewLifecycle::Disabled(IView& view) {
-    if (Mediator* mediator = view.ViewMediator()) Guarded("OnDisabled", *mediator, [&] { mediator->OnDisabled(); });
+    if (Mediator* mediator = view.ViewMediator())
+        Guarded("OnDisabled", *mediator, [&] { mediator->OnDisabled(); });
 }
 
 void ViewLifecycle::Destroyed(IView& view, bool wasActive) {

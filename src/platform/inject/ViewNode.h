@@ -7,7 +7,7 @@
 #include <functional>
 #include <typeindex>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 
 namespace kolvar::inject {
 
@@ -35,18 +35,18 @@ private:
 };
 
 // A view component. Its exact type picks the mediator.
-class IView : public virtual engine::Trackable {
+class IView : public virtual base::Trackable {
 public:
     IView() = default;
     // A copy (a template's clone) is a new view: no mediator, not registered.
-    IView(const IView& other) : engine::Trackable(other) {}
+    IView(const IView& other) : base::Trackable(other) {}
     IView& operator=(const IView&) { return *this; }
     virtual ~IView() = default;
     virtual INode* ViewNode() const = 0;
     virtual std::type_index ViewType() const { return std::type_index(typeid(*this)); }
     virtual bool ViewActiveInHierarchy() const = 0;
 
-    engine::Handle<IView> ViewHandle() { return HandleOf<IView>(this); }
+    base::Handle<IView> ViewHandle() { return HandleOf<IView>(this); }
 
     // The mediator registered for this view, null before registration and after removal. Owned
     // by the mediating context.

@@ -7,7 +7,9 @@
 namespace kolvar::render {
 namespace {
 
-inline uint8_t Mul255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+inline uint8_t Mul255(unsigned a, unsigned b) {
+    return uint8_t((a * b + 127) / 255);
+}
 
 // Packed pixels: the four bytes R, G, B, A of a pixel as one word (byte order as in memory).
 // Two channels at a time sit in 16-bit lanes (0x00FF00FF masks), so one multiply serves both.
@@ -16,7 +18,9 @@ inline uint32_t Load(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-inline void Store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void Store(uint8_t* p, uint32_t v) {
+    std::memcpy(p, &v, 4);
+}
 constexpr uint32_t kLanes = 0x00FF00FF;
 
 // p0 + (p1 - p0) * f / 256 on every channel, f in 0..256.
@@ -48,7 +52,8 @@ inline uint32_t Premultiply(uint32_t p) {
 
 // A premultiplied pixel times a straight tint (colour, then alpha over all four channels).
 inline uint32_t TintPremultiplied(uint32_t p, Rgba8 t) {
-    const uint32_t r = Mul255(p & 0xFF, t.r), g = Mul255((p >> 8) & 0xFF, t.g), b = Mul255((p >> 16) & 0xFF, t.b);
+    const uint32_t r = Mul255(p & 0xFF, t.r), g = Mul255((p >> 8) & 0xFF, t.g),
+                   b = Mul255((p >> 16) & 0xFF, t.b);
     return ScaleLanes(r | (g << 8) | (b << 16) | (p & 0xFF000000u), t.a);
 }
 
@@ -97,11 +102,13 @@ inline void Sample(const PixelsView& s, int x0, int y0, int x1, int y1, unsigned
     const uint8_t* p10 = s.data + (size_t(y0) * s.width + x1) * 4;
     const uint8_t* p01 = s.data + (size_t(y1) * s.width + x0) * 4;
     const uint8_t* p11 = s.data + (size_t(y1) * s.width + x1) * 4;
-    const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    const unsigned w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy,
+                   w11 = fx * fy;
     const unsigned a00 = p00[3];
     if (a00 == p10[3] && a00 == p01[3] && a00 == p11[3]) {
         // One alpha under all four (inside a shape, or wholly transparent): a plain average.
-        for (int c = 0; c < 3; ++c) out[c] = (p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11 + 32768) >> 16;
+        for (int c = 0; c < 3; ++c)
+            out[c] = (p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11 + 32768) >> 16;
         out[3] = a00;
         return;
     }
@@ -142,7 +149,9 @@ RectI RectI::Intersect(const RectI& o) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-Canvas::Canvas(int width, int height) { Resize(width, height); }
+Canvas::Canvas(int width, int height) {
+    Resize(width, height);
+}
 
 void Canvas::Resize(int width, int height) {
     width_ = std::max(0, width);
@@ -166,7 +175,9 @@ void Canvas::Clear(Rgba8 c) {
     }
 }
 
-void Canvas::PushClip(RectI rect) { clip_.push_back(clip_.back().Intersect(rect)); }
+void Canvas::PushClip(RectI rect) {
+    clip_.push_back(clip_.back().Intersect(rect));
+}
 
 void Canvas::PopClip() {
     if (clip_.size() > 1) clip_.pop_back();
@@ -186,7 +197,8 @@ void Canvas::DrawImage(const PixelsView& source, SourceRect src, const Quad& q, 
     src.h = std::clamp(src.h, 0.0f, source.height - src.y);
     if (src.w <= 0 || src.h <= 0) return;
     const float eps = 1e-3f;
-    const bool axis = std::fabs(q.topRight.y - q.topLeft.y) < eps && std::fabs(q.bottomLeft.x - q.topLeft.x) < eps;
+    const bool axis = std::fabs(q.topRight.y - q.topLeft.y) < eps &&
+                      std::fabs(q.bottomLeft.x - q.topLeft.x) < eps;
     if (axis) {
         float x0 = q.topLeft.x, x1 = q.topRight.x, y0 = q.topLeft.y, y1 = q.bottomLeft.y;
         if (x1 <= x0 || y1 <= y0) {
@@ -200,8 +212,8 @@ void Canvas::DrawImage(const PixelsView& source, SourceRect src, const Quad& q, 
     }
 }
 
-void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, float y0, float x1, float y1,
-                             Rgba8 tint) {
+void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, float y0, float x1,
+                             float y1, Rgba8 tint) {
     const RectI clip = clip_.back();
     // Pixels whose centres fall inside [x0, x1) x [y0, y1).
     int px0 = std::max(clip.x, int(std::ceil(x0 - 0.5f)));
@@ -214,7 +226,8 @@ void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, floa
     const float kx = src.w / (x1 - x0), ky = src.h / (y1 - y0);
     const size_t n = size_t(px1 - px0);
     cols_.resize(n);
-    for (int i = px0; i < px1; ++i) cols_[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
+    for (int i = px0; i < px1; ++i)
+        cols_[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
 
     // Source rows resampled across the destination columns, premultiplied, two kept at a time:
     // neighbouring destination rows mostly share them, and premultiplied samples interpolate
@@ -283,12 +296,14 @@ void Canvas::DrawTransformed(const PixelsView& s, SourceRect src, const Quad& q,
             const Span row = SpanAt(src.y + v * src.h - 0.5f, firstY, lastY);
             Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
             uint8_t* dst = &pixels_[(size_t(j) * width_ + i) * 4];
-            Blend(dst, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b), Mul255(px[3], tint.a));
+            Blend(dst, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b),
+                  Mul255(px[3], tint.a));
         }
     }
 }
 
-void Canvas::DrawCoverage(const uint8_t* mask, int w, int h, int stride, int x, int y, Rgba8 colour) {
+void Canvas::DrawCoverage(const uint8_t* mask, int w, int h, int stride, int x, int y,
+                          Rgba8 colour) {
     if (!mask || colour.a == 0) return;
     const RectI area = clip_.back().Intersect({x, y, w, h});
     for (int j = area.y; j < area.y + area.h; ++j) {

@@ -21,7 +21,9 @@ struct PointF {
 // A parallelogram on the canvas: its top-left corner and the top-right and bottom-left corners.
 struct Quad {
     PointF topLeft, topRight, bottomLeft;
-    static Quad Rect(float x, float y, float w, float h) { return {{x, y}, {x + w, y}, {x, y + h}}; }
+    static Quad Rect(float x, float y, float w, float h) {
+        return {{x, y}, {x + w, y}, {x, y + h}};
+    }
 };
 
 struct RectI {
@@ -74,11 +76,12 @@ public:
     // multiplied by tint. Samples never read outside the source rectangle.
     void DrawImage(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint);
     // An 8-bit coverage mask (a text run) at an integer position, in one colour.
-    void DrawCoverage(const uint8_t* mask, int width, int height, int stride, int x, int y, Rgba8 colour);
+    void DrawCoverage(const uint8_t* mask, int width, int height, int stride, int x, int y,
+                      Rgba8 colour);
 
 private:
-    void DrawAxisAligned(const PixelsView& source, SourceRect src, float x0, float y0, float x1, float y1,
-                         Rgba8 tint);
+    void DrawAxisAligned(const PixelsView& source, SourceRect src, float x0, float y0, float x1,
+                         float y1, Rgba8 tint);
     void DrawTransformed(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint);
 
     int width_;

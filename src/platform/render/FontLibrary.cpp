@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/ResourceLocator.h"
 
 namespace kolvar::render {
@@ -16,12 +16,13 @@ constexpr size_t kMaxFontBytes = 16u * 1024 * 1024;
 }
 
 size_t FontLibrary::RunKeyHash::operator()(const RunKey& k) const {
-    return std::hash<std::string>()(k.text) ^ (size_t(k.size) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.flags) << 56);
+    return std::hash<std::string>()(k.text) ^ (size_t(k.size) * 0x9E3779B97F4A7C15ull) ^
+           (size_t(k.flags) << 56);
 }
 
 FontLibrary::FontLibrary() {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        engine::Log::Error("Fonts: cannot start the font engine: ", TTF_GetError());
+        base::Log::Error("Fonts: cannot start the font engine: ", TTF_GetError());
         return;
     }
     ttfStarted_ = true;
@@ -38,7 +39,7 @@ bool FontLibrary::Load(const engine::ResourceLocator& resources) {
     auto regular = resources.ReadBytes("Fonts/DejaVuSans", ext, kMaxFontBytes);
     auto bold = resources.ReadBytes("Fonts/DejaVuSans-Bold", ext, kMaxFontBytes);
     if (!regular || !bold) {
-        engine::Log::Error("Fonts: the project fonts are missing from the resources");
+        base::Log::Error("Fonts: the project fonts are missing from the resources");
         return false;
     }
     return LoadFaces(std::move(*regular), std::move(*bold));
@@ -74,8 +75,8 @@ TTF_Font* FontLibrary::FontFor(const engine::FontStyle& style) {
     SDL_RWops* rw = SDL_RWFromConstMem(face.data(), int(face.size()));
     TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
     if (!font) {
-        engine::Log::Error("Fonts: cannot open the ", style.bold ? "bold" : "regular", " face at ", px, " px: ",
-                           TTF_GetError());
+        base::Log::Error("Fonts: cannot open the ", style.bold ? "bold" : "regular", " face at ",
+                         px, " px: ", TTF_GetError());
         return nullptr;
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -87,7 +88,8 @@ TTF_Font* FontLibrary::FontFor(const engine::FontStyle& style) {
 engine::FontMetrics FontLibrary::Metrics(const engine::FontStyle& style) {
     TTF_Font* font = FontFor(style);
     if (!font) return engine::FixedTextMeasurer().Metrics(style);
-    return {float(TTF_FontAscent(font)), float(-TTF_FontDescent(font)), float(TTF_FontLineSkip(font))};
+    return {float(TTF_FontAscent(font)), float(-TTF_FontDescent(font)),
+            float(TTF_FontLineSkip(font))};
 }
 
 float FontLibrary::MeasureRun(std::string_view utf8, const engine::FontStyle& style) {
@@ -119,8 +121,10 @@ const RunBitmap* FontLibrary::Render(std::string_view utf8, const engine::FontSt
     run.coverage.resize(size_t(run.width) * run.height);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
-        for (int x = 0; x < argb->w; ++x) run.coverage[size_t(y) * run.width + x] = uint8_t(row[x] >> 24);
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + size_t(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            run.coverage[size_t(y) * run.width + x] = uint8_t(row[x] >> 24);
     }
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);

@@ -74,7 +74,9 @@ private:
         size_t operator()(const RunKey& k) const;
     };
     TTF_Font* FontFor(const engine::FontStyle& style);
-    static uint8_t Flags(const engine::FontStyle& style) { return uint8_t((style.bold ? 1 : 0) | (style.italic ? 2 : 0)); }
+    static uint8_t Flags(const engine::FontStyle& style) {
+        return uint8_t((style.bold ? 1 : 0) | (style.italic ? 2 : 0));
+    }
 
     bool ttfStarted_ = false;
     std::vector<uint8_t> regular_, bold_;  // stay alive while fonts made from them are open

@@ -5,13 +5,17 @@
 
 #include <cstring>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::render {
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+uint16_t Be16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
@@ -80,7 +84,9 @@ struct VectorStream {
         };
         return rw;
     }
-    static std::vector<uint8_t>& Self(SDL_RWops* ctx) { return *static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1); }
+    static std::vector<uint8_t>& Self(SDL_RWops* ctx) {
+        return *static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+    }
 };
 
 // Every chunk must lie inside the data, up to and including IEND: the PNG reader would otherwise
@@ -112,12 +118,14 @@ std::optional<ImageHeader> ImageCodec::ReadHeader(std::span<const uint8_t> b, st
         }
         return ImageHeader{ImageFormat::Png, int(w), int(h)};
     }
-    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ReadJpegHeader(b, error);
+    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return ReadJpegHeader(b, error);
     error = "not a PNG or JPEG picture";
     return std::nullopt;
 }
 
-std::shared_ptr<engine::Texture> ImageCodec::Decode(std::span<const uint8_t> bytes, std::string& error) {
+std::shared_ptr<engine::Texture> ImageCodec::Decode(std::span<const uint8_t> bytes,
+                                                    std::string& error) {
     if (bytes.size() > engine::kMaxImageBytes) {
         error = "picture larger than " + std::to_string(engine::kMaxImageBytes) + " bytes";
         return nullptr;
@@ -126,8 +134,9 @@ std::shared_ptr<engine::Texture> ImageCodec::Decode(std::span<const uint8_t> byt
     if (!header) return nullptr;
     if (header->width <= 0 || header->height <= 0 || header->width > engine::kMaxImageSide ||
         header->height > engine::kMaxImageSide) {
-        error = "picture of " + std::to_string(header->width) + "x" + std::to_string(header->height) +
-                " pixels is outside 1.." + std::to_string(engine::kMaxImageSide);
+        error = "picture of " + std::to_string(header->width) + "x" +
+                std::to_string(header->height) + " pixels is outside 1.." +
+                std::to_string(engine::kMaxImageSide);
         return nullptr;
     }
     if (header->format == ImageFormat::Jpeg && !JpegHasEnd(bytes)) {
@@ -145,7 +154,8 @@ std::shared_ptr<engine::Texture> ImageCodec::Decode(std::span<const uint8_t> byt
     }
     // The format's own reader: a typed load would still let SDL_image pick any decoder (SVG among
     // them) from the contents.
-    SDL_Surface* loaded = header->format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_Surface* loaded =
+        header->format == ImageFormat::Png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
     SDL_RWclose(rw);
     if (!loaded) {
         error = std::string("undecodable picture: ") + IMG_GetError();
@@ -165,7 +175,8 @@ std::shared_ptr<engine::Texture> ImageCodec::Decode(std::span<const uint8_t> byt
     std::vector<uint8_t> px(size_t(rgba->w) * rgba->h * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&px[size_t(y) * rgba->w * 4], static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
+        std::memcpy(&px[size_t(y) * rgba->w * 4],
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
                     size_t(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
     auto texture = std::make_shared<engine::Texture>(rgba->w, rgba->h, std::move(px));
@@ -181,10 +192,10 @@ std::vector<uint8_t> ImageCodec::EncodePng(const engine::Texture& texture) {
 std::vector<uint8_t> ImageCodec::EncodePngPixels(const uint8_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0) return {};
     // SDL only reads through the pointer; the surface is freed before we return.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height,
+                                                        32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        engine::Log::Error("PNG encoding: ", SDL_GetError());
+        base::Log::Error("PNG encoding: ", SDL_GetError());
         return {};
     }
     std::vector<uint8_t> out;
@@ -192,7 +203,7 @@ std::vector<uint8_t> ImageCodec::EncodePngPixels(const uint8_t* rgba, int width,
     const int rc = rw ? IMG_SavePNG_RW(s, rw, 1) : -1;
     SDL_FreeSurface(s);
     if (rc != 0) {
-        engine::Log::Error("PNG encoding: ", IMG_GetError());
+        base::Log::Error("PNG encoding: ", IMG_GetError());
         return {};
     }
     return out;

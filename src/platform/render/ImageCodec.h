@@ -25,9 +25,11 @@ struct ImageHeader {
 class ImageCodec final : public engine::IImageDecoder, public engine::IImageEncoder {
 public:
     // The format and size from the first bytes; none (with the reason) when unknown or malformed.
-    static std::optional<ImageHeader> ReadHeader(std::span<const uint8_t> bytes, std::string& error);
+    static std::optional<ImageHeader> ReadHeader(std::span<const uint8_t> bytes,
+                                                 std::string& error);
 
-    std::shared_ptr<engine::Texture> Decode(std::span<const uint8_t> bytes, std::string& error) override;
+    std::shared_ptr<engine::Texture> Decode(std::span<const uint8_t> bytes,
+                                            std::string& error) override;
     std::vector<uint8_t> EncodePng(const engine::Texture& texture) override;
 
     // Raw RGBA32 pixels (rows top to bottom) to PNG bytes; empty on failure.

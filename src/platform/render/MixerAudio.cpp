@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/engine/ui/ResourceNames.h"
 
@@ -26,11 +26,11 @@ int MixVolume(float v) {
 
 std::shared_ptr<MixerDevice> MixerDevice::Open(const engine::ResourceLocator& resources) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::Log::Warning("Audio: no audio device: ", SDL_GetError());
+        base::Log::Warning("Audio: no audio device: ", SDL_GetError());
         return nullptr;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::Log::Warning("Audio: cannot open the mixer: ", Mix_GetError());
+        base::Log::Warning("Audio: cannot open the mixer: ", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -56,13 +56,16 @@ Mix_Chunk* MixerDevice::Sound(const std::string& clipName) {
     if (engine::IsSafeResourceName(clipName)) {
         const std::array<std::string_view, 3> ext{".ogg", ".wav", ".mp3"};
         if (auto bytes = resources_.ReadBytes("Audio/" + clipName, ext, kMaxSoundBytes)) {
-            if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()))) chunk = Mix_LoadWAV_RW(rw, 1);
-            if (!chunk) engine::Log::Warning("Audio: cannot decode the sound of ", clipName, ": ", Mix_GetError());
+            if (SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size())))
+                chunk = Mix_LoadWAV_RW(rw, 1);
+            if (!chunk)
+                base::Log::Warning("Audio: cannot decode the sound of ", clipName, ": ",
+                                   Mix_GetError());
         }
     }
     if (!chunk) {
         missing_.insert(clipName);
-        engine::Log::Warning("Audio: no sound for the clip ", clipName);
+        base::Log::Warning("Audio: no sound for the clip ", clipName);
         return nullptr;
     }
     sounds_.emplace(clipName, chunk);
@@ -76,7 +79,8 @@ int MixerDevice::ReserveChannel() {
     return reserved_++;
 }
 
-MixerAudioSource::MixerAudioSource(std::shared_ptr<MixerDevice> device) : device_(std::move(device)) {
+MixerAudioSource::MixerAudioSource(std::shared_ptr<MixerDevice> device)
+    : device_(std::move(device)) {
     if (device_) channel_ = device_->ReserveChannel();
 }
 
@@ -109,6 +113,8 @@ void MixerAudioSource::SetVolume(float volume) {
     if (channel_ >= 0) Mix_Volume(channel_, MixVolume(volume_));
 }
 
-bool MixerAudioSource::IsPlaying() const { return channel_ >= 0 && Mix_Playing(channel_) != 0; }
+bool MixerAudioSource::IsPlaying() const {
+    return channel_ >= 0 && Mix_Playing(channel_) != 0;
+}
 
 }  // namespace kolvar::render

@@ -50,7 +50,9 @@ public:
     float Volume() const override { return volume_; }
     void SetVolume(float volume) override;
     std::shared_ptr<const engine::AudioClip> Clip() const override { return clip_; }
-    void SetClip(std::shared_ptr<const engine::AudioClip> clip) override { clip_ = std::move(clip); }
+    void SetClip(std::shared_ptr<const engine::AudioClip> clip) override {
+        clip_ = std::move(clip);
+    }
 
     // Whether the source's own channel is playing.
     bool IsPlaying() const;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/InputQueue.h"
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/engine/ui/TextLayout.h"
@@ -16,7 +16,8 @@ namespace kolvar::render {
 Renderer::Renderer(engine::Scene& scene, engine::FrameLoop& loop) : scene_(scene), loop_(loop) {}
 
 std::unique_ptr<Renderer> Renderer::Create(engine::Scene& scene, engine::FrameLoop& loop,
-                                           const engine::ResourceLocator& resources, RendererOptions options) {
+                                           const engine::ResourceLocator& resources,
+                                           RendererOptions options) {
     std::unique_ptr<Renderer> r(new Renderer(scene, loop));
     if (!r->fonts_.Load(resources)) return nullptr;
     if (!options.headless) {
@@ -39,16 +40,18 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Scene& scene, engine::FrameLo
     Renderer* self = r.get();
     if (r->window_) {
         // Ahead of the engine's own input work in the same phase.
-        r->hooks_.push_back(loop.AddHook(engine::FramePhase::Input,
-                                         [self](const engine::FrameInfo&) { self->PumpWindow(engine::InputQueue::Default()); },
-                                         -1000));
+        r->hooks_.push_back(loop.AddHook(
+            engine::FramePhase::Input,
+            [self](const engine::FrameInfo&) { self->PumpWindow(engine::InputQueue::Default()); },
+            -1000));
     }
-    r->hooks_.push_back(loop.AddHook(engine::FramePhase::EndOfFrame,
-                                     [self](const engine::FrameInfo&) {
-                                         self->DrawNow();
-                                         if (self->window_) self->window_->Present(self->canvas_);
-                                     },
-                                     engine::FrameLoop::kDrawOrder));
+    r->hooks_.push_back(loop.AddHook(
+        engine::FramePhase::EndOfFrame,
+        [self](const engine::FrameInfo&) {
+            self->DrawNow();
+            if (self->window_) self->window_->Present(self->canvas_);
+        },
+        engine::FrameLoop::kDrawOrder));
     return r;
 }
 
@@ -57,7 +60,8 @@ Renderer::~Renderer() {
     auto& layout = engine::TextLayoutEngine::Default();
     layout.SetMeasurer(nullptr);
     layout.SetGlyphResolver({});
-    if (engine::SpriteStore::Default().Decoder() == &codec_) engine::SpriteStore::Default().SetDecoder(nullptr);
+    if (engine::SpriteStore::Default().Decoder() == &codec_)
+        engine::SpriteStore::Default().SetDecoder(nullptr);
 }
 
 void Renderer::PumpWindow(engine::InputQueue& input) {
@@ -101,7 +105,7 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& path) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         if (!out) {
-            engine::Log::Error("Screenshot: cannot write ", path.string());
+            base::Log::Error("Screenshot: cannot write ", path.string());
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
             return false;
@@ -110,7 +114,7 @@ bool Renderer::SaveScreenshot(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        engine::Log::Error("Screenshot: cannot write ", path.string(), ": ", ec.message());
+        base::Log::Error("Screenshot: cannot write ", path.string(), ": ", ec.message());
         return false;
     }
     return true;
@@ -125,6 +129,8 @@ std::unique_ptr<engine::IAudioSource> Renderer::CreateAudioSource() {
     });
 }
 
-bool Renderer::QuitRequested() const { return window_ && window_->QuitRequested(); }
+bool Renderer::QuitRequested() const {
+    return window_ && window_->QuitRequested();
+}
 
 }  // namespace kolvar::render

@@ -43,7 +43,8 @@ class Renderer : public engine::IScreenCapture {
 public:
     // Null (logged) when the fonts cannot be read or, windowed, no window opens.
     static std::unique_ptr<Renderer> Create(engine::Scene& scene, engine::FrameLoop& loop,
-                                            const engine::ResourceLocator& resources, RendererOptions options = {});
+                                            const engine::ResourceLocator& resources,
+                                            RendererOptions options = {});
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -15,9 +15,13 @@
 namespace kolvar::render {
 namespace {
 
-uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t ToByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-Rgba8 ToRgba(const engine::Colour& c, float alpha) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha)}; }
+Rgba8 ToRgba(const engine::Colour& c, float alpha) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a * alpha)};
+}
 
 // Local rectangle pieces to canvas quads: local (bottom-left based, relative to the pivot) to
 // world through the object's matrix, then world y flipped to the canvas.
@@ -52,7 +56,8 @@ RectI SceneRenderer::ScreenBounds(const engine::SceneObject& object) const {
     }
     // Pixels whose centres are inside, as the draws fill them.
     const int x0 = int(std::ceil(minX - 0.5f)), x1 = int(std::ceil(maxX - 0.5f));
-    const int y0 = int(std::ceil(screenHeight_ - maxY - 0.5f)), y1 = int(std::ceil(screenHeight_ - minY - 0.5f));
+    const int y0 = int(std::ceil(screenHeight_ - maxY - 0.5f)),
+              y1 = int(std::ceil(screenHeight_ - minY - 0.5f));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -101,7 +106,8 @@ void SceneRenderer::Visit(engine::SceneObject& object, float alpha, size_t batch
         batches_.push_back({canvas->EffectiveSortingOrder(), batches_.size(), clip, {}});
         batch = batches_.size() - 1;
     }
-    if (auto* group = object.Find<engine::CanvasGroup>(); group && group->Enabled()) alpha *= group->Alpha();
+    if (auto* group = object.Find<engine::CanvasGroup>(); group && group->Enabled())
+        alpha *= group->Alpha();
     // Outside any canvas nothing is drawn; a fully transparent subtree costs nothing.
     if (batch == SIZE_MAX || alpha <= 0.0f) return;
 
@@ -154,12 +160,14 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
             for (int i = 0; i < n; ++i) {
                 const auto& p = patches[i];
                 canvas.DrawImage(view, {p.srcX, texH - (p.srcY + p.srcH), p.srcW, p.srcH},
-                                 map.QuadOf(local.x + p.dstX, local.y + p.dstY, p.dstW, p.dstH), tint);
+                                 map.QuadOf(local.x + p.dstX, local.y + p.dstY, p.dstW, p.dstH),
+                                 tint);
             }
         } else {
             const engine::PixelRect& r = sprite->Rect();
-            canvas.DrawImage(view, {float(r.x), texH - float(r.y + r.height), float(r.width), float(r.height)},
-                             map.QuadOf(local.x, local.y, local.width, local.height), tint);
+            canvas.DrawImage(
+                view, {float(r.x), texH - float(r.y + r.height), float(r.width), float(r.height)},
+                map.QuadOf(local.x, local.y, local.width, local.height), tint);
         }
         return;
     }
@@ -171,7 +179,8 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
         if (!tex)
             canvas.FillQuad(q, tint);
         else
-            canvas.DrawImage(ViewOf(*tex), {0, 0, float(tex->Width()), float(tex->Height())}, q, tint);
+            canvas.DrawImage(ViewOf(*tex), {0, 0, float(tex->Width()), float(tex->Height())}, q,
+                             tint);
         return;
     }
     if (const auto* text = dynamic_cast<const engine::Text*>(&component)) {
@@ -186,8 +195,9 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
             const RunBitmap* bitmap = fonts_->Render(run.text, style);
             if (!bitmap) continue;
             const PointF origin = map.Map(local.x + run.x, local.y + run.baseline);
-            canvas.DrawCoverage(bitmap->coverage.data(), bitmap->width, bitmap->height, bitmap->width,
-                                int(std::lround(origin.x)), int(std::lround(origin.y)) - bitmap->ascent,
+            canvas.DrawCoverage(bitmap->coverage.data(), bitmap->width, bitmap->height,
+                                bitmap->width, int(std::lround(origin.x)),
+                                int(std::lround(origin.y)) - bitmap->ascent,
                                 ToRgba(run.colour, alpha));
             ++stats_.runs;
         }
@@ -195,7 +205,9 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
             if (!g.sprite || !g.sprite->TextureRef()) continue;
             const engine::Texture& tex = *g.sprite->TextureRef();
             const engine::PixelRect& r = g.sprite->Rect();
-            canvas.DrawImage(ViewOf(tex), {float(r.x), float(tex.Height() - (r.y + r.height)), float(r.width), float(r.height)},
+            canvas.DrawImage(ViewOf(tex),
+                             {float(r.x), float(tex.Height() - (r.y + r.height)), float(r.width),
+                              float(r.height)},
                              map.QuadOf(local.x + g.x, local.y + g.y, g.width, g.height),
                              ToRgba(engine::Colour::White().WithAlpha(text->GetColour().a), alpha));
         }

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::render {
 namespace {
@@ -40,22 +40,24 @@ engine::Key MapKey(SDL_Keycode key) {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        engine::Log::Error("Window: no video: ", SDL_GetError());
+        base::Log::Error("Window: no video: ", SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
-        engine::Log::Error("Window: cannot open: ", SDL_GetError());
+        base::Log::Error("Window: cannot open: ", SDL_GetError());
         return nullptr;
     }
     // Landscape: never narrower than it is tall.
     SDL_SetWindowMinimumSize(w->window_, 480, 270);
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    w->renderer_ =
+        SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!w->renderer_) {
-        engine::Log::Error("Window: no renderer: ", SDL_GetError());
+        base::Log::Error("Window: no renderer: ", SDL_GetError());
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -99,7 +101,9 @@ void Window::HandleEvent(const SDL_Event& e, engine::InputQueue& input) {
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateSize();
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) paused_ = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) paused_ = false;
             break;
@@ -110,7 +114,9 @@ void Window::HandleEvent(const SDL_Event& e, engine::InputQueue& input) {
             paused_ = false;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                finger_ >= 0)
+                break;
             toCanvas(float(e.button.x), float(e.button.y), x, y);
             pointerDown_ = true;
             input.Push(engine::InputEvent::Down(x, y));
@@ -121,7 +127,9 @@ void Window::HandleEvent(const SDL_Event& e, engine::InputQueue& input) {
             input.Push(engine::InputEvent::Move(x, y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !pointerDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                !pointerDown_)
+                break;
             toCanvas(float(e.button.x), float(e.button.y), x, y);
             pointerDown_ = false;
             input.Push(engine::InputEvent::Up(x, y));
@@ -161,10 +169,10 @@ void Window::Present(const Canvas& canvas) {
     if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
     if (!texture_ || textureW_ != canvas.Width() || textureH_ != canvas.Height()) {
         if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, canvas.Width(),
-                                     canvas.Height());
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     canvas.Width(), canvas.Height());
         if (!texture_) {
-            engine::Log::Error("Window: cannot make the screen texture: ", SDL_GetError());
+            base::Log::Error("Window: cannot make the screen texture: ", SDL_GetError());
             return;
         }
         textureW_ = canvas.Width();

@@ -54,12 +54,12 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
-    int width_ = 0, height_ = 0;          // drawable pixels
-    int windowW_ = 0, windowH_ = 0;       // window coordinates of mouse events
+    int width_ = 0, height_ = 0;     // drawable pixels
+    int windowW_ = 0, windowH_ = 0;  // window coordinates of mouse events
     bool quit_ = false;
     bool paused_ = false;
     bool pointerDown_ = false;
-    long long finger_ = -1;               // the finger that owns the pointer, -1 for none
+    long long finger_ = -1;  // the finger that owns the pointer, -1 for none
 };
 
 }  // namespace kolvar::render

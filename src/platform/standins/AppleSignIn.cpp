@@ -1,12 +1,12 @@
 #include "platform/standins/AppleSignIn.h"
 
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/MainThread.h"
 
 namespace kolvar::standins {
 
 void AppleSignInStandIn::Deliver(const AppleSignInAnswer& answer) {
     if (!handler_) return;
-    engine::MainThread::Post([handler = handler_, answer] { handler(answer); });
+    base::MainThread::Post([handler = handler_, answer] { handler(answer); });
 }
 
 }  // namespace kolvar::standins

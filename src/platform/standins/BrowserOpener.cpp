@@ -9,13 +9,13 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 extern char** environ;
 
 namespace kolvar::standins {
 
-using engine::Log;
+using base::Log;
 
 std::string SchemeOf(std::string_view url) {
     size_t colon = url.find(':');
@@ -35,7 +35,7 @@ std::string SchemeOf(std::string_view url) {
 bool IsOpenableWebAddress(std::string_view url) {
     std::string scheme = SchemeOf(url);
     if (scheme != "http" && scheme != "https") {
-        Log::Warning("Browser opener refused: ", scheme);
+        base::Log::Warning("Browser opener refused: ", scheme);
         return false;
     }
     std::string_view rest = url.substr(scheme.size() + 1);
@@ -43,7 +43,7 @@ bool IsOpenableWebAddress(std::string_view url) {
     bool clean = std::none_of(url.begin(), url.end(),
                               [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
     if (!hasHost || !clean) {
-        Log::Warning("Browser opener refused: ", scheme, " (malformed address)");
+        base::Log::Warning("Browser opener refused: ", scheme, " (malformed address)");
         return false;
     }
     return true;
@@ -61,7 +61,7 @@ bool DesktopBrowserOpener::Open(std::string_view url) {
     int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Log::Error("Browser opener: cannot start ", program, ": ", std::strerror(rc));
+        base::Log::Error("Browser opener: cannot start ", program, ": ", std::strerror(rc));
         return false;
     }
     // Reap the child whenever it ends, so that it leaves no zombie.

@@ -1,6 +1,7 @@
 #pragma once
 // Opens web addresses in the user's browser. Only http and https are opened; anything else is
-// refused and logged ("Browser opener refused: <scheme>"), since addresses may come from the server.
+// refused and logged ("Browser opener refused: <scheme>"), since addresses may come from the
+// server.
 
 #include <string>
 #include <string_view>
@@ -24,7 +25,8 @@ bool IsOpenableWebAddress(std::string_view url);
 // argument, never through a shell. The child is reaped in the background.
 class DesktopBrowserOpener final : public IBrowserOpener {
 public:
-    explicit DesktopBrowserOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+    explicit DesktopBrowserOpener(std::string program = "xdg-open")
+        : program_(std::move(program)) {}
     bool Open(std::string_view url) override;
 
 private:

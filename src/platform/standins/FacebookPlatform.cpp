@@ -1,15 +1,15 @@
 #include "platform/standins/FacebookPlatform.h"
 
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/MainThread.h"
 
 namespace kolvar::standins {
 
-using engine::MainThread;
+using base::MainThread;
 
 void FacebookStandIn::Start(std::function<void()> done) {
     ++starts;
     if (startSucceeds) initialized_ = true;
-    if (done) MainThread::Post(std::move(done));
+    if (done) base::MainThread::Post(std::move(done));
 }
 
 void FacebookStandIn::SignIn(const std::vector<std::string>& permissions,
@@ -23,7 +23,7 @@ void FacebookStandIn::SignIn(const std::vector<std::string>& permissions,
     }
     if (next.token) token_ = next.token;
     FacebookLoginResult result{next.cancelled, next.error};
-    if (done) MainThread::Post([done = std::move(done), result] { done(result); });
+    if (done) base::MainThread::Post([done = std::move(done), result] { done(result); });
 }
 
 void FacebookStandIn::SignOut() {
@@ -40,7 +40,7 @@ void FacebookStandIn::SharePage(const std::string& url, const std::string&, cons
         result = shares.front();
         shares.pop_front();
     }
-    if (done) MainThread::Post([done = std::move(done), result] { done(result); });
+    if (done) base::MainThread::Post([done = std::move(done), result] { done(result); });
 }
 
 void FacebookStandIn::QueryFriends(const std::string& path,
@@ -51,7 +51,7 @@ void FacebookStandIn::QueryFriends(const std::string& path,
         answer = friendAnswers.front();
         friendAnswers.pop_front();
     }
-    if (done) MainThread::Post([done = std::move(done), answer] { done(answer); });
+    if (done) base::MainThread::Post([done = std::move(done), answer] { done(answer); });
 }
 
 }  // namespace kolvar::standins

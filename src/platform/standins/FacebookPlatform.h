@@ -64,9 +64,9 @@ public:
 
     // Script.
     bool startSucceeds = true;
-    std::deque<ScriptedSignIn> signIns;        // an empty queue answers with a refusal
-    std::deque<FacebookShareResult> shares;    // an empty queue answers success
-    std::deque<std::string> friendAnswers;     // an empty queue answers "{}"
+    std::deque<ScriptedSignIn> signIns;      // an empty queue answers with a refusal
+    std::deque<FacebookShareResult> shares;  // an empty queue answers success
+    std::deque<std::string> friendAnswers;   // an empty queue answers "{}"
     void SetLoggedIn(std::optional<std::string> token) { token_ = std::move(token); }
 
     // Record.

@@ -7,7 +7,8 @@ namespace kolvar::standins {
 
 float KeyboardHeightRatio(int screenHeight, int visibleFrameHeight) {
     if (screenHeight <= 0) return 0.0f;
-    float ratio = static_cast<float>(screenHeight - visibleFrameHeight) / static_cast<float>(screenHeight);
+    float ratio =
+        static_cast<float>(screenHeight - visibleFrameHeight) / static_cast<float>(screenHeight);
     return std::clamp(ratio, 0.0f, 1.0f);
 }
 

@@ -2,7 +2,9 @@
 
 namespace kolvar::standins {
 
-PushMessagingStandIn::~PushMessagingStandIn() { Join(); }
+PushMessagingStandIn::~PushMessagingStandIn() {
+    Join();
+}
 
 void PushMessagingStandIn::OnWorker(std::function<void()> work) {
     std::lock_guard lock(mutex_);

@@ -5,19 +5,19 @@
 
 #include <concepts>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/tween/TweenManager.h"
 
 namespace kolvar::tween {
 
 template <typename T>
-concept HasAlpha = std::derived_from<T, engine::Trackable> && requires(T t, float a) {
+concept HasAlpha = std::derived_from<T, base::Trackable> && requires(T t, float a) {
     { t.Alpha() } -> std::convertible_to<float>;
     t.SetAlpha(a);
 };
 
 template <typename T>
-concept HasColour = std::derived_from<T, engine::Trackable> && requires(T t) {
+concept HasColour = std::derived_from<T, base::Trackable> && requires(T t) {
     requires ColourLike<std::remove_cvref_t<decltype(t.GetColour())>>;
     t.SetColour(t.GetColour());
 };
@@ -25,7 +25,7 @@ concept HasColour = std::derived_from<T, engine::Trackable> && requires(T t) {
 // The alpha to `to` over `seconds`; claims the alpha.
 template <HasAlpha T>
 Tween Fade(TweenManager& manager, T& component, float to, double seconds) {
-    engine::Handle<T> h = engine::MakeHandle(&component);
+    base::Handle<T> h = base::MakeHandle(&component);
     return manager.To<float>(
         h, Property::Alpha, [h] { return h ? static_cast<float>(h->Alpha()) : 0.0f; },
         [h](const float& a) {
@@ -36,10 +36,10 @@ Tween Fade(TweenManager& manager, T& component, float to, double seconds) {
 
 // The whole colour, alpha included; claims colour and alpha.
 template <HasColour T>
-Tween TweenColour(TweenManager& manager, T& component, const std::remove_cvref_t<decltype(component.GetColour())>& to,
-                  double seconds) {
+Tween TweenColour(TweenManager& manager, T& component,
+                  const std::remove_cvref_t<decltype(component.GetColour())>& to, double seconds) {
     using C = std::remove_cvref_t<decltype(component.GetColour())>;
-    engine::Handle<T> h = engine::MakeHandle(&component);
+    base::Handle<T> h = base::MakeHandle(&component);
     return manager.To<C>(
         h, Property::Colour | Property::Alpha, [h] { return h ? C(h->GetColour()) : C{}; },
         [h](const C& c) {

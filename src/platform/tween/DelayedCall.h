@@ -1,7 +1,7 @@
 #pragma once
 // Handle to a delayed call. Weak: every call on an ended or freed call does nothing.
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/tween/detail/DelayCore.h"
 
 namespace kolvar::tween {
@@ -9,7 +9,7 @@ namespace kolvar::tween {
 class DelayedCall {
 public:
     DelayedCall() = default;
-    explicit DelayedCall(engine::Handle<detail::DelayCore> core) : core_(std::move(core)) {}
+    explicit DelayedCall(base::Handle<detail::DelayCore> core) : core_(std::move(core)) {}
 
     // Ends without calling.
     void Kill() {
@@ -25,7 +25,7 @@ public:
     }
 
 private:
-    engine::Handle<detail::DelayCore> core_;
+    base::Handle<detail::DelayCore> core_;
 };
 
 }  // namespace kolvar::tween

@@ -33,7 +33,8 @@ double Eval(Ease ease, double t) {
             return t == 1.0 ? 1.0 : 1.0 - std::pow(2.0, -10.0 * t);
         case Ease::InOutExpo:
             if (t == 0.0 || t == 1.0) return t;
-            return t < 0.5 ? std::pow(2.0, 20.0 * t - 10.0) / 2.0 : (2.0 - std::pow(2.0, 10.0 - 20.0 * t)) / 2.0;
+            return t < 0.5 ? std::pow(2.0, 20.0 * t - 10.0) / 2.0
+                           : (2.0 - std::pow(2.0, 10.0 - 20.0 * t)) / 2.0;
         case Ease::InBack:
             return kC3 * t * t * t - kC1 * t * t;
         case Ease::OutBack:

@@ -6,11 +6,14 @@ namespace kolvar::tween {
 
 FrameTweens::FrameTweens(engine::FrameLoop& loop, TweenManager& manager)
     : loop_(loop),
-      hook_(loop.AddHook(engine::FramePhase::Tweens,
-                         [&manager](const engine::FrameInfo& frame) { manager.UpdateMicros(frame.realDeltaMicros); })) {
+      hook_(loop.AddHook(engine::FramePhase::Tweens, [&manager](const engine::FrameInfo& frame) {
+          manager.UpdateMicros(frame.realDeltaMicros);
+      })) {
     manager.SetRandom([](float lo, float hi) { return engine::Random::Shared().Range(lo, hi); });
 }
 
-FrameTweens::~FrameTweens() { loop_.RemoveHook(hook_); }
+FrameTweens::~FrameTweens() {
+    loop_.RemoveHook(hook_);
+}
 
 }  // namespace kolvar::tween

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 
 namespace kolvar::tween {
 
@@ -14,7 +14,7 @@ public:
     Owner() = default;
 
     template <typename T>
-    Owner(const engine::Handle<T>& handle)  // NOLINT(google-explicit-constructor): handles convert
+    Owner(const base::Handle<T>& handle)  // NOLINT(google-explicit-constructor): handles convert
         : cell_(handle.Get() ? handle.Cell() : nullptr) {}
 
     // For the few timers that belong to nobody.
@@ -27,12 +27,14 @@ public:
     bool Alive() const { return process_ || (cell_ && cell_->alive); }
     bool IsProcess() const { return process_; }
     // Identity of the named target; the same for every handle to it, whatever its static type.
-    const void* Key() const { return process_ ? static_cast<const void*>(&kProcessKey) : cell_.get(); }
+    const void* Key() const {
+        return process_ ? static_cast<const void*>(&kProcessKey) : cell_.get();
+    }
     bool operator==(const Owner& other) const { return Key() == other.Key(); }
 
 private:
     static constexpr char kProcessKey = 0;
-    std::shared_ptr<const engine::HandleCell> cell_;
+    std::shared_ptr<const base::HandleCell> cell_;
     bool process_ = false;
 };
 

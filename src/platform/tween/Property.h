@@ -30,6 +30,8 @@ constexpr Property operator|(Property a, Property b) {
 constexpr Property operator&(Property a, Property b) {
     return static_cast<Property>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
-constexpr bool Overlaps(Property a, Property b) { return (a & b) != Property::None; }
+constexpr bool Overlaps(Property a, Property b) {
+    return (a & b) != Property::None;
+}
 
 }  // namespace kolvar::tween

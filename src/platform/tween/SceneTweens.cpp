@@ -2,7 +2,7 @@
 
 namespace kolvar::tween {
 
-using engine::Handle;
+using base::Handle;
 using engine::RectTransform;
 using engine::Vector2;
 using engine::Vector3;
@@ -11,8 +11,9 @@ namespace {
 
 // Accessors through the handle, so a setter never touches a freed rectangle.
 template <typename V, typename Get, typename Set>
-Tween RectTween(TweenManager& m, RectTransform& rect, Property property, V to, double seconds, Get get, Set set) {
-    Handle<RectTransform> h = rect.RectHandle();
+Tween RectTween(TweenManager& m, RectTransform& rect, Property property, V to, double seconds,
+                Get get, Set set) {
+    base::Handle<RectTransform> h = rect.RectHandle();
     return m.To<V>(
         h, property, [h, get] { return h ? get(*h) : V{}; },
         [h, set](const V& v) {
@@ -25,31 +26,36 @@ Tween RectTween(TweenManager& m, RectTransform& rect, Property property, V to, d
 
 Tween MoveAnchored(TweenManager& m, RectTransform& rect, Vector2 to, double seconds) {
     return RectTween<Vector2>(
-        m, rect, Property::AnchoredPosition, to, seconds, [](RectTransform& r) { return r.AnchoredPosition(); },
+        m, rect, Property::AnchoredPosition, to, seconds,
+        [](RectTransform& r) { return r.AnchoredPosition(); },
         [](RectTransform& r, const Vector2& v) { r.SetAnchoredPosition(v); });
 }
 
 Tween MoveAnchoredX(TweenManager& m, RectTransform& rect, float to, double seconds) {
     return RectTween<float>(
-        m, rect, Property::AnchoredX, to, seconds, [](RectTransform& r) { return r.AnchoredPosition().x; },
+        m, rect, Property::AnchoredX, to, seconds,
+        [](RectTransform& r) { return r.AnchoredPosition().x; },
         [](RectTransform& r, const float& v) { r.SetAnchoredX(v); });
 }
 
 Tween MoveAnchoredY(TweenManager& m, RectTransform& rect, float to, double seconds) {
     return RectTween<float>(
-        m, rect, Property::AnchoredY, to, seconds, [](RectTransform& r) { return r.AnchoredPosition().y; },
+        m, rect, Property::AnchoredY, to, seconds,
+        [](RectTransform& r) { return r.AnchoredPosition().y; },
         [](RectTransform& r, const float& v) { r.SetAnchoredY(v); });
 }
 
 Tween MoveLocal(TweenManager& m, RectTransform& rect, Vector3 to, double seconds) {
     return RectTween<Vector3>(
-        m, rect, Property::LocalPosition, to, seconds, [](RectTransform& r) { return r.LocalPosition(); },
+        m, rect, Property::LocalPosition, to, seconds,
+        [](RectTransform& r) { return r.LocalPosition(); },
         [](RectTransform& r, const Vector3& v) { r.SetLocalPosition(v); });
 }
 
 Tween MoveLocalX(TweenManager& m, RectTransform& rect, float to, double seconds) {
     return RectTween<float>(
-        m, rect, Property::LocalX, to, seconds, [](RectTransform& r) { return r.LocalPosition().x; },
+        m, rect, Property::LocalX, to, seconds,
+        [](RectTransform& r) { return r.LocalPosition().x; },
         [](RectTransform& r, const float& v) {
             Vector3 p = r.LocalPosition();
             p.x = v;
@@ -59,7 +65,8 @@ Tween MoveLocalX(TweenManager& m, RectTransform& rect, float to, double seconds)
 
 Tween MoveLocalY(TweenManager& m, RectTransform& rect, float to, double seconds) {
     return RectTween<float>(
-        m, rect, Property::LocalY, to, seconds, [](RectTransform& r) { return r.LocalPosition().y; },
+        m, rect, Property::LocalY, to, seconds,
+        [](RectTransform& r) { return r.LocalPosition().y; },
         [](RectTransform& r, const float& v) {
             Vector3 p = r.LocalPosition();
             p.y = v;
@@ -69,12 +76,13 @@ Tween MoveLocalY(TweenManager& m, RectTransform& rect, float to, double seconds)
 
 Tween MoveWorld(TweenManager& m, RectTransform& rect, Vector3 to, double seconds) {
     return RectTween<Vector3>(
-        m, rect, Property::LocalPosition, to, seconds, [](RectTransform& r) { return r.WorldPosition(); },
+        m, rect, Property::LocalPosition, to, seconds,
+        [](RectTransform& r) { return r.WorldPosition(); },
         [](RectTransform& r, const Vector3& v) { r.SetWorldPosition(v); });
 }
 
 Tween Rotate(TweenManager& m, RectTransform& rect, float degrees, double seconds, RotateMode mode) {
-    Handle<RectTransform> h = rect.RectHandle();
+    base::Handle<RectTransform> h = rect.RectHandle();
     return m.ToAngle(
         h, Property::Rotation, [h] { return h ? h->LocalRotation() : 0.0f; },
         [h](float v) {
@@ -84,7 +92,7 @@ Tween Rotate(TweenManager& m, RectTransform& rect, float degrees, double seconds
 }
 
 Tween RotateWorld(TweenManager& m, RectTransform& rect, float degrees, double seconds) {
-    Handle<RectTransform> h = rect.RectHandle();
+    base::Handle<RectTransform> h = rect.RectHandle();
     return m.ToAngle(
         h, Property::Rotation, [h] { return h ? h->WorldRotation() : 0.0f; },
         [h](float v) {
@@ -113,19 +121,26 @@ Tween SizeTo(TweenManager& m, RectTransform& rect, Vector2 to, double seconds) {
 Tween SizeWidthTo(TweenManager& m, RectTransform& rect, float to, double seconds) {
     return RectTween<float>(
         m, rect, Property::Size, to, seconds, [](RectTransform& r) { return r.SizeDelta().x; },
-        [](RectTransform& r, const float& v) { r.SetSizeDelta({v, r.SizeDelta().y}); });
+        [](RectTransform& r, const float& v) {
+            r.SetSizeDelta({v, r.SizeDelta().y});
+        });
 }
 
 Tween SizeHeightTo(TweenManager& m, RectTransform& rect, float to, double seconds) {
     return RectTween<float>(
         m, rect, Property::Size, to, seconds, [](RectTransform& r) { return r.SizeDelta().y; },
-        [](RectTransform& r, const float& v) { r.SetSizeDelta({r.SizeDelta().x, v}); });
+        [](RectTransform& r, const float& v) {
+            r.SetSizeDelta({r.SizeDelta().x, v});
+        });
 }
 
 Tween MinSizeTo(TweenManager& m, engine::LayoutElement& element, Vector2 to, double seconds) {
-    Handle<engine::LayoutElement> h = engine::MakeHandle(&element);
+    base::Handle<engine::LayoutElement> h = base::MakeHandle(&element);
     return m.To<Vector2>(
-        h, Property::MinSize, [h] { return h ? Vector2{h->MinWidth(), h->MinHeight()} : Vector2{}; },
+        h, Property::MinSize,
+        [h] {
+            return h ? Vector2{h->MinWidth(), h->MinHeight()} : Vector2{};
+        },
         [h](const Vector2& v) {
             if (!h) return;
             h->SetMinWidth(v.x);
@@ -134,8 +149,9 @@ Tween MinSizeTo(TweenManager& m, engine::LayoutElement& element, Vector2 to, dou
         to, seconds);
 }
 
-Tween ShakeAnchored(TweenManager& m, RectTransform& rect, Vector2 strength, const ShakeSettings& settings) {
-    Handle<RectTransform> h = rect.RectHandle();
+Tween ShakeAnchored(TweenManager& m, RectTransform& rect, Vector2 strength,
+                    const ShakeSettings& settings) {
+    base::Handle<RectTransform> h = rect.RectHandle();
     return m.Shake2D(
         h, Property::AnchoredPosition,
         [h] {
@@ -148,8 +164,9 @@ Tween ShakeAnchored(TweenManager& m, RectTransform& rect, Vector2 strength, cons
         {strength.x, strength.y}, settings);
 }
 
-Tween ShakeRotation(TweenManager& m, RectTransform& rect, Vector3 strength, const ShakeSettings& settings) {
-    Handle<RectTransform> h = rect.RectHandle();
+Tween ShakeRotation(TweenManager& m, RectTransform& rect, Vector3 strength,
+                    const ShakeSettings& settings) {
+    base::Handle<RectTransform> h = rect.RectHandle();
     return m.Shake1D(
         h, Property::Rotation, [h] { return h ? h->LocalRotation() : 0.0f; },
         [h](float v) {
@@ -162,7 +179,8 @@ int KillTweensOn(TweenManager& m, engine::SceneObject& object, bool complete) {
     int count = m.KillTweensOf(object.Rect().RectHandle(), complete);
     count += m.KillTweensOf(object.ObjectHandle(), complete);
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
-        if (engine::Component* c = object.ComponentAt(i)) count += m.KillTweensOf(c->ComponentHandle(), complete);
+        if (engine::Component* c = object.ComponentAt(i))
+            count += m.KillTweensOf(c->ComponentHandle(), complete);
     }
     return count;
 }

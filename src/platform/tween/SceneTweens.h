@@ -14,7 +14,8 @@
 namespace kolvar::tween {
 
 // Anchored position.
-Tween MoveAnchored(TweenManager& m, engine::RectTransform& rect, engine::Vector2 to, double seconds);
+Tween MoveAnchored(TweenManager& m, engine::RectTransform& rect, engine::Vector2 to,
+                   double seconds);
 Tween MoveAnchoredX(TweenManager& m, engine::RectTransform& rect, float to, double seconds);
 Tween MoveAnchoredY(TweenManager& m, engine::RectTransform& rect, float to, double seconds);
 // Local position (3-D), and one axis of it.
@@ -40,7 +41,8 @@ Tween SizeWidthTo(TweenManager& m, engine::RectTransform& rect, float to, double
 Tween SizeHeightTo(TweenManager& m, engine::RectTransform& rect, float to, double seconds);
 
 // The layout element's min width and height.
-Tween MinSizeTo(TweenManager& m, engine::LayoutElement& element, engine::Vector2 to, double seconds);
+Tween MinSizeTo(TweenManager& m, engine::LayoutElement& element, engine::Vector2 to,
+                double seconds);
 
 // Canvas-group alpha.
 inline Tween FadeGroup(TweenManager& m, engine::CanvasGroup& group, float to, double seconds) {

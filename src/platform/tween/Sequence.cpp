@@ -1,12 +1,14 @@
 #include "platform/tween/Sequence.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/detail/SequenceCore.h"
 
 namespace kolvar::tween {
 
-detail::SequenceCore* Sequence::Seq() const { return dynamic_cast<detail::SequenceCore*>(core_.Get()); }
+detail::SequenceCore* Sequence::Seq() const {
+    return dynamic_cast<detail::SequenceCore*>(core_.Get());
+}
 
 namespace {
 
@@ -15,10 +17,11 @@ void AddMember(detail::SequenceCore* seq, const Tween& tween, Add add) {
     if (!seq) return;
     auto member = seq->Manager().TakeFresh(tween.Core());
     if (!member) {
-        engine::Log::Warning("tween: only a fresh tween that has not run can join a sequence");
+        base::Log::Warning("tween: only a fresh tween that has not run can join a sequence");
         return;
     }
-    if (!add(*seq, std::move(member))) engine::Log::Warning("tween: a started sequence takes no new members");
+    if (!add(*seq, std::move(member)))
+        base::Log::Warning("tween: a started sequence takes no new members");
 }
 
 }  // namespace
@@ -35,7 +38,8 @@ Sequence& Sequence::Join(const Tween& tween) {
 
 Sequence& Sequence::Insert(double atSeconds, const Tween& tween) {
     const Micros at = ToMicros(atSeconds);
-    AddMember(Seq(), tween, [at](detail::SequenceCore& s, auto m) { return s.Insert(at, std::move(m)); });
+    AddMember(Seq(), tween,
+              [at](detail::SequenceCore& s, auto m) { return s.Insert(at, std::move(m)); });
     return *this;
 }
 

@@ -15,7 +15,7 @@ class SequenceCore;
 class Sequence : public TweenControls<Sequence> {
 public:
     Sequence() = default;
-    explicit Sequence(engine::Handle<detail::TweenCore> core) : TweenControls(std::move(core)) {}
+    explicit Sequence(base::Handle<detail::TweenCore> core) : TweenControls(std::move(core)) {}
 
     // Adding works until the sequence starts, and only with a fresh tween made by the same
     // manager that has not run yet; otherwise it is logged and ignored.

@@ -8,16 +8,20 @@ namespace kolvar::tween {
 
 int ShakeSegments(double durationSeconds, int vibrato) {
     // A hair over, so 10 × 0.3 counts as 3 whatever its binary rounding.
-    const double n = std::floor(static_cast<double>(vibrato) * std::max(0.0, durationSeconds) + 1e-9);
+    const double n =
+        std::floor(static_cast<double>(vibrato) * std::max(0.0, durationSeconds) + 1e-9);
     return static_cast<int>(std::clamp(n, 2.0, 100000.0));
 }
 
 namespace {
-float Fade(bool fadeOut, int i, int n) { return fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f; }
+float Fade(bool fadeOut, int i, int n) {
+    return fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(n) : 1.0f;
+}
 }  // namespace
 
-std::vector<std::array<float, 2>> ShakeOffsets2D(int segments, float strengthX, float strengthY, float randomness,
-                                                 bool fadeOut, const RandomRange& random) {
+std::vector<std::array<float, 2>> ShakeOffsets2D(int segments, float strengthX, float strengthY,
+                                                 float randomness, bool fadeOut,
+                                                 const RandomRange& random) {
     std::vector<std::array<float, 2>> offsets;
     const int n = std::max(2, segments);
     offsets.reserve(static_cast<size_t>(n - 1));

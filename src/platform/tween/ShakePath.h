@@ -25,8 +25,9 @@ int ShakeSegments(double durationSeconds, int vibrato);
 // Offsets of points 1..n-1. The first direction is random in [0°, 360°); each next one turns by
 // 180° ± randomness; each axis is scaled by its own strength; with fade-out, |offset i| shrinks
 // as strength × (1 − i/n).
-std::vector<std::array<float, 2>> ShakeOffsets2D(int segments, float strengthX, float strengthY, float randomness,
-                                                 bool fadeOut, const RandomRange& random);
+std::vector<std::array<float, 2>> ShakeOffsets2D(int segments, float strengthX, float strengthY,
+                                                 float randomness, bool fadeOut,
+                                                 const RandomRange& random);
 
 // One axis: the sign alternates from a random start, and the magnitude is scaled by
 // 1 − uniform[0, randomness/180].

@@ -19,7 +19,9 @@ inline constexpr Micros SpanTimes(Micros a, Micros b) {
     if (a <= 0 || b <= 0) return 0;
     return a > kMaxSpan / b ? kMaxSpan : (a * b > kMaxSpan ? kMaxSpan : a * b);
 }
-inline constexpr Micros SpanPlus(Micros a, Micros b) { return a + b > kMaxSpan ? kMaxSpan : a + b; }
+inline constexpr Micros SpanPlus(Micros a, Micros b) {
+    return a + b > kMaxSpan ? kMaxSpan : a + b;
+}
 
 // Negative and NaN durations become 0.
 inline Micros ToMicros(double seconds) {
@@ -29,6 +31,8 @@ inline Micros ToMicros(double seconds) {
     return static_cast<Micros>(std::llround(us));
 }
 
-inline constexpr double ToSeconds(Micros us) { return static_cast<double>(us) / kMicrosPerSecond; }
+inline constexpr double ToSeconds(Micros us) {
+    return static_cast<double>(us) / kMicrosPerSecond;
+}
 
 }  // namespace kolvar::tween

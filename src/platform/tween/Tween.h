@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/LoopType.h"
 #include "platform/tween/Owner.h"
@@ -20,19 +20,29 @@ template <typename Self>
 class TweenControls {
 public:
     // Before the first loop only.
-    Self& SetDelay(double seconds) { return Apply([&](detail::TweenCore& c) { c.SetDelay(ToMicros(seconds)); }); }
-    Self& SetEase(Ease ease) { return Apply([&](detail::TweenCore& c) { c.SetEase(ease); }); }
+    Self& SetDelay(double seconds) {
+        return Apply([&](detail::TweenCore& c) { c.SetDelay(ToMicros(seconds)); });
+    }
+    Self& SetEase(Ease ease) {
+        return Apply([&](detail::TweenCore& c) { c.SetEase(ease); });
+    }
     // A count, or kInfiniteLoops (-1) for forever.
     Self& SetLoops(int loops, LoopType type = LoopType::Restart) {
         return Apply([&](detail::TweenCore& c) { c.SetLoops(loops, type); });
     }
     // The object KillTweensOf and CompleteTweensOf find it by; it must stay alive too.
-    Self& SetTarget(Owner target) { return Apply([&](detail::TweenCore& c) { c.SetTarget(std::move(target)); }); }
+    Self& SetTarget(Owner target) {
+        return Apply([&](detail::TweenCore& c) { c.SetTarget(std::move(target)); });
+    }
     // Rounds applied values to whole numbers.
-    Self& SetSnapping(bool snapping) { return Apply([&](detail::TweenCore& c) { c.SetSnapping(snapping); }); }
+    Self& SetSnapping(bool snapping) {
+        return Apply([&](detail::TweenCore& c) { c.SetSnapping(snapping); });
+    }
 
     // Once, when the delay has passed and the first value is about to apply.
-    Self& OnStart(std::function<void()> f) { return Apply([&](detail::TweenCore& c) { c.onStart = std::move(f); }); }
+    Self& OnStart(std::function<void()> f) {
+        return Apply([&](detail::TweenCore& c) { c.onStart = std::move(f); });
+    }
     // After each applied value. A callback taking a float receives the tweened value (value
     // tweens) or the eased progress of the loop.
     template <typename F>
@@ -74,7 +84,7 @@ public:
 
 protected:
     TweenControls() = default;
-    explicit TweenControls(engine::Handle<detail::TweenCore> core) : core_(std::move(core)) {}
+    explicit TweenControls(base::Handle<detail::TweenCore> core) : core_(std::move(core)) {}
 
     template <typename F>
     Self& Apply(F&& f) {
@@ -82,13 +92,13 @@ protected:
         return static_cast<Self&>(*this);
     }
 
-    engine::Handle<detail::TweenCore> core_;
+    base::Handle<detail::TweenCore> core_;
 };
 
 class Tween : public TweenControls<Tween> {
 public:
     Tween() = default;
-    explicit Tween(engine::Handle<detail::TweenCore> core) : TweenControls(std::move(core)) {}
+    explicit Tween(base::Handle<detail::TweenCore> core) : TweenControls(std::move(core)) {}
     bool operator==(const Tween& other) const { return core_ == other.core_; }
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/tween/detail/DelayCore.h"
 #include "platform/tween/detail/PropertyCore.h"
 #include "platform/tween/detail/SequenceCore.h"
@@ -23,83 +23,96 @@ TweenManager::TweenManager() : generator_(0x6b6f6c76u) {
 TweenManager::~TweenManager() = default;
 
 Tween TweenManager::Adopt(std::unique_ptr<TweenCore> core) {
-    Tween handle(engine::MakeHandle(core.get()));
-    if (!core->LinksAlive()) engine::Log::Warning("tween: made for a target that is already gone");
+    Tween handle(base::MakeHandle(core.get()));
+    if (!core->LinksAlive()) base::Log::Warning("tween: made for a target that is already gone");
     newTweens_.push_back(std::move(core));
     return handle;
 }
 
 DelayedCall TweenManager::AdoptDelay(std::unique_ptr<detail::DelayCore> core) {
-    DelayedCall handle(engine::MakeHandle(core.get()));
+    DelayedCall handle(base::MakeHandle(core.get()));
     newDelays_.push_back(std::move(core));
     return handle;
 }
 
 Tween TweenManager::MakeProperty(Owner animated, Property property, double seconds, int channels,
-                                 std::function<Channels4()> getter, std::function<void(const Channels4&)> setter,
-                                 const Channels4& end, bool shortestAngle) {
-    auto core = std::make_unique<detail::PropertyCore>(*this, std::move(animated), property, ToMicros(seconds),
-                                                       channels, std::move(getter), std::move(setter), end);
+                                 std::function<Channels4()> getter,
+                                 std::function<void(const Channels4&)> setter, const Channels4& end,
+                                 bool shortestAngle) {
+    auto core = std::make_unique<detail::PropertyCore>(*this, std::move(animated), property,
+                                                       ToMicros(seconds), channels,
+                                                       std::move(getter), std::move(setter), end);
     core->SetShortestAngle(shortestAngle);
     return Adopt(std::move(core));
 }
 
 Tween TweenManager::Value(Owner target, float from, float to, double seconds) {
-    auto core = std::make_unique<detail::PropertyCore>(*this, std::move(target), Property::None, ToMicros(seconds), 1,
-                                                       nullptr, nullptr, Channels4{to, 0, 0, 0});
+    auto core = std::make_unique<detail::PropertyCore>(*this, std::move(target), Property::None,
+                                                       ToMicros(seconds), 1, nullptr, nullptr,
+                                                       Channels4{to, 0, 0, 0});
     core->SetFrom(Channels4{from, 0, 0, 0});
     return Adopt(std::move(core));
 }
 
 Tween TweenManager::ToAngle(Owner animated, Property property, std::function<float()> get,
-                            std::function<void(float)> set, float endDegrees, double seconds, RotateMode mode) {
+                            std::function<void(float)> set, float endDegrees, double seconds,
+                            RotateMode mode) {
     return MakeProperty(
-        std::move(animated), property, seconds, 1, [get = std::move(get)] { return Channels4{get(), 0, 0, 0}; },
+        std::move(animated), property, seconds, 1,
+        [get = std::move(get)] {
+            return Channels4{get(), 0, 0, 0};
+        },
         [set = std::move(set)](const Channels4& c) { set(c[0]); }, Channels4{endDegrees, 0, 0, 0},
         mode == RotateMode::Shortest);
 }
 
-Tween TweenManager::Shake2D(Owner animated, Property property, std::function<std::array<float, 2>()> get,
-                            std::function<void(const std::array<float, 2>&)> set, std::array<float, 2> strength,
-                            const ShakeSettings& settings) {
+Tween TweenManager::Shake2D(Owner animated, Property property,
+                            std::function<std::array<float, 2>()> get,
+                            std::function<void(const std::array<float, 2>&)> set,
+                            std::array<float, 2> strength, const ShakeSettings& settings) {
     auto getter = [get = std::move(get)] {
         const auto v = get();
         return Channels4{v[0], v[1], 0, 0};
     };
     auto setter = [set = std::move(set)](const Channels4& c) { set({c[0], c[1]}); };
-    return Adopt(std::make_unique<detail::ShakeCore>(*this, std::move(animated), property, 2, std::move(getter),
-                                                     std::move(setter), strength, settings));
+    return Adopt(std::make_unique<detail::ShakeCore>(*this, std::move(animated), property, 2,
+                                                     std::move(getter), std::move(setter), strength,
+                                                     settings));
 }
 
 Tween TweenManager::Shake1D(Owner animated, Property property, std::function<float()> get,
-                            std::function<void(float)> set, float strength, const ShakeSettings& settings) {
+                            std::function<void(float)> set, float strength,
+                            const ShakeSettings& settings) {
     auto getter = [get = std::move(get)] { return Channels4{get(), 0, 0, 0}; };
     auto setter = [set = std::move(set)](const Channels4& c) { set(c[0]); };
-    return Adopt(std::make_unique<detail::ShakeCore>(*this, std::move(animated), property, 1, std::move(getter),
-                                                     std::move(setter), std::array<float, 2>{strength, 0.0f},
-                                                     settings));
+    return Adopt(std::make_unique<detail::ShakeCore>(
+        *this, std::move(animated), property, 1, std::move(getter), std::move(setter),
+        std::array<float, 2>{strength, 0.0f}, settings));
 }
 
 Sequence TweenManager::MakeSequence(Owner target) {
     auto core = std::make_unique<detail::SequenceCore>(*this, std::move(target));
-    Sequence handle(engine::MakeHandle<TweenCore>(core.get()));
+    Sequence handle(base::MakeHandle<TweenCore>(core.get()));
     newTweens_.push_back(std::move(core));
     return handle;
 }
 
 DelayedCall TweenManager::Delay(Owner owner, double seconds, std::function<void()> callback) {
-    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(seconds), 1, std::move(callback),
+    return AdoptDelay(std::make_unique<detail::DelayCore>(
+        std::move(owner), ToMicros(seconds), 1, std::move(callback), now_, nextDelayOrder_++));
+}
+
+DelayedCall TweenManager::Repeat(Owner owner, double interval, int times,
+                                 std::function<void()> callback) {
+    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(interval),
+                                                          std::max(1, times), std::move(callback),
                                                           now_, nextDelayOrder_++));
 }
 
-DelayedCall TweenManager::Repeat(Owner owner, double interval, int times, std::function<void()> callback) {
-    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(interval), std::max(1, times),
-                                                          std::move(callback), now_, nextDelayOrder_++));
-}
-
-DelayedCall TweenManager::RepeatForever(Owner owner, double interval, std::function<void()> callback) {
-    return AdoptDelay(std::make_unique<detail::DelayCore>(std::move(owner), ToMicros(interval), -1, std::move(callback),
-                                                          now_, nextDelayOrder_++));
+DelayedCall TweenManager::RepeatForever(Owner owner, double interval,
+                                        std::function<void()> callback) {
+    return AdoptDelay(std::make_unique<detail::DelayCore>(
+        std::move(owner), ToMicros(interval), -1, std::move(callback), now_, nextDelayOrder_++));
 }
 
 std::unique_ptr<TweenCore> TweenManager::TakeFresh(TweenCore* core) {
@@ -121,7 +134,9 @@ void TweenManager::Claim(TweenCore& starting) {
     if (claims == Property::None || starting.Parent() || starting.Registered()) return;
     auto& list = claimants_[starting.Animated().Key()];
     for (TweenCore* other : list) {
-        if (other != &starting && other->Begun() && !other->Ended() && Overlaps(other->Claims(), claims)) other->Kill();
+        if (other != &starting && other->Begun() && !other->Ended() &&
+            Overlaps(other->Claims(), claims))
+            other->Kill();
     }
     list.push_back(&starting);
     starting.SetRegistered(true);
@@ -188,7 +203,8 @@ int TweenManager::KillDelaysOf(const Owner& owner) {
 namespace {
 
 // Heap order: the earliest due time on top, ties by the order the calls were made.
-bool LaterDelay(const std::unique_ptr<detail::DelayCore>& a, const std::unique_ptr<detail::DelayCore>& b) {
+bool LaterDelay(const std::unique_ptr<detail::DelayCore>& a,
+                const std::unique_ptr<detail::DelayCore>& b) {
     return a->Due() != b->Due() ? a->Due() > b->Due() : a->Order() > b->Order();
 }
 
@@ -196,7 +212,7 @@ bool LaterDelay(const std::unique_ptr<detail::DelayCore>& a, const std::unique_p
 
 void TweenManager::UpdateMicros(Micros realDelta) {
     if (updating_) {
-        engine::Log::Error("tween: update called from inside an update; ignored");
+        base::Log::Error("tween: update called from inside an update; ignored");
         return;
     }
     updating_ = true;
@@ -218,10 +234,10 @@ void TweenManager::UpdateMicros(Micros realDelta) {
         try {
             tweens_[i]->Advance(realDelta);
         } catch (const std::exception& e) {
-            engine::Log::Error("tween: failed while advancing: ", e.what());
+            base::Log::Error("tween: failed while advancing: ", e.what());
             tweens_[i]->Kill();
         } catch (...) {
-            engine::Log::Error("tween: failed while advancing");
+            base::Log::Error("tween: failed while advancing");
             tweens_[i]->Kill();
         }
     }
@@ -247,7 +263,9 @@ void TweenManager::Compact() {
     });
 }
 
-void TweenManager::SetRandom(RandomRange random) { random_ = std::move(random); }
+void TweenManager::SetRandom(RandomRange random) {
+    random_ = std::move(random);
+}
 
 float TweenManager::RandomValue(float lo, float hi) {
     if (random_) return random_(lo, hi);

@@ -50,24 +50,25 @@ public:
     // A property read and written through accessors; the start is read when the tween starts.
     // `animated` is the object that holds the property: replacement and lifetime go by it.
     template <Tweenable V>
-    Tween To(Owner animated, Property property, std::function<V()> get, std::function<void(const V&)> set, V end,
-             double seconds) {
+    Tween To(Owner animated, Property property, std::function<V()> get,
+             std::function<void(const V&)> set, V end, double seconds) {
         using C = ChannelsOf<V>;
         auto getter = [get = std::move(get)] { return C::Pack(get()); };
         auto setter = [set = std::move(set)](const Channels4& c) { set(C::Unpack(c, V{})); };
-        return MakeProperty(std::move(animated), property, seconds, C::kCount, std::move(getter), std::move(setter),
-                            C::Pack(end), false);
+        return MakeProperty(std::move(animated), property, seconds, C::kCount, std::move(getter),
+                            std::move(setter), C::Pack(end), false);
     }
     // An angle in degrees.
-    Tween ToAngle(Owner animated, Property property, std::function<float()> get, std::function<void(float)> set,
-                  float endDegrees, double seconds, RotateMode mode);
+    Tween ToAngle(Owner animated, Property property, std::function<float()> get,
+                  std::function<void(float)> set, float endDegrees, double seconds,
+                  RotateMode mode);
 
     // Shakes around the origin read at start, and end exactly there.
     Tween Shake2D(Owner animated, Property property, std::function<std::array<float, 2>()> get,
-                  std::function<void(const std::array<float, 2>&)> set, std::array<float, 2> strength,
-                  const ShakeSettings& settings);
-    Tween Shake1D(Owner animated, Property property, std::function<float()> get, std::function<void(float)> set,
-                  float strength, const ShakeSettings& settings);
+                  std::function<void(const std::array<float, 2>&)> set,
+                  std::array<float, 2> strength, const ShakeSettings& settings);
+    Tween Shake1D(Owner animated, Property property, std::function<float()> get,
+                  std::function<void(float)> set, float strength, const ShakeSettings& settings);
 
     // An empty sequence bound to `target`.
     Sequence MakeSequence(Owner target);
@@ -112,8 +113,9 @@ public:
 
 private:
     Tween MakeProperty(Owner animated, Property property, double seconds, int channels,
-                       std::function<Channels4()> getter, std::function<void(const Channels4&)> setter,
-                       const Channels4& end, bool shortestAngle);
+                       std::function<Channels4()> getter,
+                       std::function<void(const Channels4&)> setter, const Channels4& end,
+                       bool shortestAngle);
     Tween Adopt(std::unique_ptr<detail::TweenCore> core);
     DelayedCall AdoptDelay(std::unique_ptr<detail::DelayCore> core);
     void Compact();

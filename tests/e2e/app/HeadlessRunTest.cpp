@@ -3,13 +3,12 @@
 // screen; a second run in the same folder signs in again by itself with the stored road.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -54,7 +53,8 @@ RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds l
     const auto deadline = std::chrono::steady_clock::now() + limit;
     bool outOpen = true, errOpen = true;
     while (outOpen || errOpen) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
         if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
@@ -62,8 +62,10 @@ RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds l
         for (int i = 0; i < 2; ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
-            else (i == 0 ? outOpen : errOpen) = false;
+            if (n > 0)
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<size_t>(n));
+            else
+                (i == 0 ? outOpen : errOpen) = false;
         }
     }
     int status = 0;
@@ -83,7 +85,8 @@ RunResult RunClient(const std::vector<std::string>& args, std::chrono::seconds l
 class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kolvar-e2e-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kolvar-e2e-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dataDir = pattern;
     }
@@ -98,7 +101,9 @@ protected:
     }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t n = 0;
-        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+        for (size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + part.size()))
+            ++n;
         return n;
     }
     static std::string ReadFile(const std::filesystem::path& path) {
@@ -113,7 +118,8 @@ TEST_F(HeadlessRunTest, NewGuestReachesHomeThenSignsInAgainWithTheStoredRoad) {
     ASSERT_TRUE(first.finished) << "no exit within the limit\n" << first.out << first.err;
     EXPECT_EQ(first.exitCode, 0) << first.err;
     for (const char* line : {"view SplashView\n", "view LoginView\n", "view HomeView\n"})
-        EXPECT_NE(first.out.find(line), std::string::npos) << line << " missing from\n" << first.out;
+        EXPECT_NE(first.out.find(line), std::string::npos) << line << " missing from\n"
+                                                           << first.out;
     EXPECT_LT(first.out.find("view SplashView"), first.out.find("view LoginView"));
     EXPECT_LT(first.out.find("view LoginView"), first.out.find("view HomeView"));
     EXPECT_EQ(Count(first.err, "new guest account"), 1u) << first.err;

@@ -14,7 +14,7 @@
 #include "app/standins/StandInSignin.h"
 #include "connection/ConnectionState.h"
 #include "framework/ViewManagerService.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/HttpClient.h"
 #include "server/GameServer.h"
 #include "server/lobby/LobbyExtensions.h"
@@ -38,11 +38,14 @@ protected:
         signinHandlers = server::InstallSigninHandlers(*server);
         ClientFixture::SetUp();
         auto settings = std::make_shared<signin::SigninSettings>();
-        settings->ConfigURL = "http://127.0.0.1:" + std::to_string(server->HttpPort()) + "/config.json";
+        settings->ConfigURL =
+            "http://127.0.0.1:" + std::to_string(server->HttpPort()) + "/config.json";
         signin::SigninPlatformConfig::Settings = settings;
-        storage = std::make_shared<signin::SigninStorage>(std::make_shared<engine::PreferenceStore>(), nullptr);
+        storage = std::make_shared<signin::SigninStorage>(
+            std::make_shared<engine::PreferenceStore>(), nullptr);
         signin::SigninPlatformConfig::Storage = storage;
-        signin::SigninPlatformConfig::Http = std::make_shared<signin::HttpFetch>(std::make_shared<engine::HttpClient>());
+        signin::SigninPlatformConfig::Http =
+            std::make_shared<signin::HttpFetch>(std::make_shared<engine::HttpClient>());
     }
     void TearDown() override {
         ClientFixture::TearDown();
@@ -52,7 +55,8 @@ protected:
         server->Stop();
     }
     template <typename Condition>
-    bool PumpUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    bool PumpUntil(Condition condition,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -67,7 +71,7 @@ protected:
         return views ? views->GetOnly<T>() : nullptr;
     }
 
-    engine::LogCapture logs;
+    base::LogCapture logs;
     std::unique_ptr<server::GameServer> server;
     std::shared_ptr<server::SigninExtension> signinHandlers;
     std::shared_ptr<signin::SigninStorage> storage;

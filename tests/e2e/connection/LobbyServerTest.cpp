@@ -29,7 +29,9 @@ struct ConnectionEndToEndLobby : ServerFixture {
     void SetUp() override {
         ServerFixture::SetUp();
         Signal<SmartFoxExtensionResponseSignal>()->AddListener(
-            [this](const std::string& cmd, const SFSObjectPtr& p, const EventPtr&) { responses.emplace_back(cmd, p); });
+            [this](const std::string& cmd, const SFSObjectPtr& p, const EventPtr&) {
+                responses.emplace_back(cmd, p);
+            });
     }
     SFSObjectPtr Await(const std::string& cmd) {
         SFSObjectPtr found;
@@ -52,7 +54,10 @@ TEST_F(ConnectionEndToEndLobby, PlayNowPicksTheSalonForTheGameType) {
         std::optional<int> gameType;
         bool home;
         std::string salon;
-    } cases[] = {{5, true, "hanvesk"}, {6, true, "duello6"}, {100, true, "duello6"}, {std::nullopt, false, "seriSalon"}};
+    } cases[] = {{5, true, "hanvesk"},
+                 {6, true, "duello6"},
+                 {100, true, "duello6"},
+                 {std::nullopt, false, "seriSalon"}};
     for (const auto& c : cases) {
         if (c.gameType) {
             auto pick = gameserver::SFSObject::NewInstance();
@@ -74,7 +79,8 @@ TEST_F(ConnectionEndToEndLobby, PlayNowPicksTheSalonForTheGameType) {
 TEST_F(ConnectionEndToEndLobby, ATableCreatedThroughASalonJoinIsLeftWithItsSalon) {
     ConnectAndLogin();
     ASSERT_TRUE(PumpUntil([&] { return rooms->GetRoom("caylakvesk") != nullptr; }));
-    ASSERT_TRUE(rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "lobby") << "joined at login";
+    ASSERT_TRUE(rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "lobby")
+        << "joined at login";
     auto settings = gameserver::SFSObject::NewInstance();
     settings->PutInt("point", 500);
     settings->PutInt("type", 1);
@@ -87,14 +93,18 @@ TEST_F(ConnectionEndToEndLobby, ATableCreatedThroughASalonJoinIsLeftWithItsSalon
     auto table = rooms->CurrentGame();
     EXPECT_EQ(table->GetVariable("settings")->GetSFSObjectValue()->GetInt("point"), 500);
     EXPECT_EQ(table->GetVariable("settings")->GetSFSObjectValue()->GetBool("sa"), true);
-    EXPECT_EQ(table->GetVariable("slot1")->GetSFSObjectValue()->GetUtfString("userName"), service->Me()->Name());
+    EXPECT_EQ(table->GetVariable("slot1")->GetSFSObjectValue()->GetUtfString("userName"),
+              service->Me()->Name());
     EXPECT_EQ(ConnectionState::joinedGroup, "caylakvesk");
 
     rooms->LeaveGame();
-    // Joining the salon room left "lobby" (the join leaves the last joined room), so no room is left.
-    ASSERT_TRUE(PumpUntil([&] { return ConnectionState::joinedGroup.empty() && rooms->CurrentRoom() == nullptr; }))
-        << "the salon joined only for the table went with it; joined group '" << ConnectionState::joinedGroup
-        << "', current room " << (rooms->CurrentRoom() ? rooms->CurrentRoom()->Name() : "none") << ", table "
+    // Joining the salon room left "lobby" (the join leaves the last joined room), so no room is
+    // left.
+    ASSERT_TRUE(PumpUntil([&] {
+        return ConnectionState::joinedGroup.empty() && rooms->CurrentRoom() == nullptr;
+    })) << "the salon joined only for the table went with it; joined group '"
+        << ConnectionState::joinedGroup << "', current room "
+        << (rooms->CurrentRoom() ? rooms->CurrentRoom()->Name() : "none") << ", table "
         << (rooms->CurrentGame() ? rooms->CurrentGame()->Name() : "none");
     EXPECT_EQ(rooms->JoinAndPlayInfo(), nullptr);
 }
@@ -110,7 +120,8 @@ TEST_F(ConnectionEndToEndLobby, RefusedJoinsAndCreations) {
 
     ConnectionState::nextRoomGroup = "caylakvesk";
     RoomNavigation::Next();
-    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
     struct Case {
         int point, timer, gs;
     } refused[] = {{50, 15, 101}, {500, 7, 101}, {500, 15, 100}, {9000, 15, 101}};
@@ -142,7 +153,8 @@ TEST_F(ConnectionEndToEndLobby, NavigationFromATableInOneSalonToASeatInAnother) 
     ConnectAndLogin();
     ConnectionState::nextRoomGroup = "caylakvesk";
     RoomNavigation::Next();
-    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
     rooms->PlayNow();
     ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentGame() != nullptr; }));
     const std::string t1 = rooms->CurrentGame()->Name();
@@ -158,13 +170,18 @@ TEST_F(ConnectionEndToEndLobby, NavigationFromATableInOneSalonToASeatInAnother) 
     });
 
     std::vector<std::string> road;
-    Signal<SmartFoxUserExitRoomSignal>()->AddListener([&](const RoomPtr& room, const UserPtr& user, const EventPtr&) {
-        if (service->IsItMe(user)) road.push_back("left " + room->Name());
-    });
+    Signal<SmartFoxUserExitRoomSignal>()->AddListener(
+        [&](const RoomPtr& room, const UserPtr& user, const EventPtr&) {
+            if (service->IsItMe(user)) road.push_back("left " + room->Name());
+        });
     Signal<SmartFoxRoomGroupUnsubscribeSignal>()->AddListener(
-        [&](const std::string& group, const EventPtr&) { road.push_back("unsubscribed " + group); });
+        [&](const std::string& group, const EventPtr&) {
+            road.push_back("unsubscribed " + group);
+        });
     Signal<SmartFoxRoomGroupSubscribeSignal>()->AddListener(
-        [&](const std::string& group, const std::vector<RoomPtr>&, const EventPtr&) { road.push_back("subscribed " + group); });
+        [&](const std::string& group, const std::vector<RoomPtr>&, const EventPtr&) {
+            road.push_back("subscribed " + group);
+        });
     Signal<SmartFoxRoomJoinSignal>()->AddListener(
         [&](const RoomPtr& room, const EventPtr&) { road.push_back("joined " + room->Name()); });
 
@@ -172,9 +189,11 @@ TEST_F(ConnectionEndToEndLobby, NavigationFromATableInOneSalonToASeatInAnother) 
     ConnectionState::nextRoomName = "T7";
     ConnectionState::nextRoomSlot = 2;
     RoomNavigation::Next();
-    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentGame() && rooms->CurrentGame()->Name() == "T7"; }));
-    EXPECT_EQ(road, (std::vector<std::string>{"left " + t1, "unsubscribed caylakvesk", "left caylakvesk",
-                                              "subscribed seriSalon", "joined seriSalon", "joined T7"}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return rooms->CurrentGame() && rooms->CurrentGame()->Name() == "T7"; }));
+    EXPECT_EQ(road,
+              (std::vector<std::string>{"left " + t1, "unsubscribed caylakvesk", "left caylakvesk",
+                                        "subscribed seriSalon", "joined seriSalon", "joined T7"}));
     const auto* seat = rooms->CurrentGame()->GetVariable("slot2");
     ASSERT_NE(seat, nullptr);
     EXPECT_EQ(seat->GetSFSObjectValue()->GetUtfString("userName"), service->Me()->Name());

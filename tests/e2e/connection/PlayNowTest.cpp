@@ -40,7 +40,8 @@ struct ConnectionEndToEndPlayNow : ServerFixture {
 
 TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     ConnectAndLogin();
-    ASSERT_TRUE(PumpUntil([&] { return rooms->Rooms().size() == 2; })) << "the salon list after login";
+    ASSERT_TRUE(PumpUntil([&] { return rooms->Rooms().size() == 2; }))
+        << "the salon list after login";
     EXPECT_EQ(rooms->Rooms()[0]->Name, "caylakvesk");
 
     StandInHome home(rooms);
@@ -48,7 +49,8 @@ TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     // The lobby's play-now answer: target the salon and take a step.
     Signal<SmartFoxExtensionResponseSignal>()->AddListener(
         [](const std::string& cmd, const SFSObjectPtr& params, const EventPtr&) {
-            if (cmd != SmartFoxExtensionCommands::PlayNowRequest || !ConnectionState::homePlayNow) return;
+            if (cmd != SmartFoxExtensionCommands::PlayNowRequest || !ConnectionState::homePlayNow)
+                return;
             ConnectionState::nextRoomGroup = params->GetUtfString("rn");
             RoomNavigation::Next();
         });
@@ -60,8 +62,9 @@ TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     ConnectionState::homePlayNow = true;
     auto params = gameserver::SFSObject::NewInstance();
     params->PutBool("n", true);
-    service->Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::PlayNowRequest, params, nullptr},
-                  SmartFoxQueueType::NONE);
+    service->Send(
+        gameserver::ExtensionRequest{SmartFoxExtensionCommands::PlayNowRequest, params, nullptr},
+        SmartFoxQueueType::NONE);
 
     ASSERT_TRUE(PumpUntil([&] { return joinedTable != nullptr; }));
     EXPECT_EQ(home.playNowCalls, 1);
@@ -81,8 +84,9 @@ TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     EXPECT_EQ(joinedTable->GetVariable("rosi")->GetIntValue(), 1);
     EXPECT_EQ(joinedTable->GetVariable("GameState")->GetIntValue(),
               static_cast<int>(SmartFoxExtensionCommands::SmartFoxGameState::NotStarted));
-    ASSERT_TRUE(PumpUntil([&] { return UserHelper::RoomName(service->Me()) == joinedTable->Name(); }))
-        << "the user's table name mirrored from the server";
+    ASSERT_TRUE(PumpUntil([&] {
+        return UserHelper::RoomName(service->Me()) == joinedTable->Name();
+    })) << "the user's table name mirrored from the server";
     ConnectionState::HomeScreen.Clear(&home);
 }
 
@@ -90,13 +94,17 @@ TEST_F(ConnectionEndToEndPlayNow, LeavingTheTableSendsLeftRoomInfoAndFreesTheSea
     ConnectAndLogin();
     ConnectionState::nextRoomGroup = "caylakvesk";
     RoomNavigation::Next();  // subscribes; the salon room is joined on confirmation
-    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
     rooms->PlayNow();
     ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentGame() != nullptr; }));
     const std::string table = rooms->CurrentGame()->Name();
     rooms->LeaveGame();
-    ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentGame() == nullptr && ConnectionState::joinedGameRoom == nullptr; }));
-    EXPECT_TRUE(PumpUntil([&] { return UserHelper::RoomName(service->Me()).value_or("x").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return rooms->CurrentGame() == nullptr && ConnectionState::joinedGameRoom == nullptr;
+    }));
+    EXPECT_TRUE(
+        PumpUntil([&] { return UserHelper::RoomName(service->Me()).value_or("x").empty(); }));
 }
 
 }  // namespace

@@ -25,8 +25,10 @@ struct ConnectionEndToEndPictures : ServerFixture {
             return 0;
         });
     }
-    void MoreWiring(inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) override {
-        i.BindValue<engine::IImageDecoder>(std::make_shared<render::ImageCodec>(), inject::Sharing::Shared);
+    void MoreWiring(inject::CommandBinder& c, inject::InjectionBinder& i,
+                    inject::MediationBinder& m) override {
+        i.BindValue<engine::IImageDecoder>(std::make_shared<render::ImageCodec>(),
+                                           inject::Sharing::Shared);
         ProfilePictureConfig::Configure(c, i, m);
     }
     void TearDown() override {
@@ -35,7 +37,8 @@ struct ConnectionEndToEndPictures : ServerFixture {
     }
     // Settles the promise by pumping frames.
     bool Settle(const std::shared_ptr<TexturePromise>& promise) {
-        return PumpUntil([&] { return promise->State() != inject::PromiseState::Pending; }, std::chrono::seconds(10));
+        return PumpUntil([&] { return promise->State() != inject::PromiseState::Pending; },
+                         std::chrono::seconds(10));
     }
 };
 

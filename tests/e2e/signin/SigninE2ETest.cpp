@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/engine/services/HttpClient.h"
 #include "platform/gameserver/GameServerClient.h"
 #include "server/GameServer.h"
@@ -26,7 +26,7 @@ template <typename Condition>
 bool Until(Condition condition, std::chrono::milliseconds limit = 10s) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        engine::MainThread::Drain();
+        base::MainThread::Drain();
         if (condition()) return true;
         std::this_thread::sleep_for(2ms);
     }
@@ -43,14 +43,14 @@ protected:
         extension = server::InstallSigninHandlers(*server);
     }
     void TearDown() override {
-        engine::MainThread::Drain();
+        base::MainThread::Drain();
         server->Stop();
     }
     std::string ConfigUrl() const {
         return "http://127.0.0.1:" + std::to_string(server->HttpPort()) + "/config.json";
     }
 
-    engine::LogCapture logs;
+    base::LogCapture logs;
     std::unique_ptr<server::GameServer> server;
     std::shared_ptr<server::SigninExtension> extension;
 };
@@ -61,7 +61,7 @@ TEST_F(SigninE2ETest, ConfigurationDocumentModes) {
         bool accepted;
         bool maintenance;
     } cases[] = {
-        {"valid", true, false},       {"maintenance", true, true}, {"empty_object", false, false},
+        {"valid", true, false},       {"maintenance", true, true},  {"empty_object", false, false},
         {"html", false, false},       {"empty_body", false, false}, {"status_500", false, false},
         {"wrong_host", false, false},
     };
@@ -74,7 +74,8 @@ TEST_F(SigninE2ETest, ConfigurationDocumentModes) {
         ConfigLoaderService loader;
         loader.Use(settings, std::make_shared<HttpFetch>(http));
         auto promise = loader.Load();
-        ASSERT_TRUE(Until([&] { return promise->State() != inject::PromiseState::Pending; })) << c.mode;
+        ASSERT_TRUE(Until([&] { return promise->State() != inject::PromiseState::Pending; }))
+            << c.mode;
         EXPECT_EQ(promise->State() == inject::PromiseState::Resolved, c.accepted) << c.mode;
         if (c.accepted) {
             ASSERT_TRUE(loader.Config()) << c.mode;
@@ -92,8 +93,10 @@ struct Player {
     gameserver::GameServerClient client;
     std::vector<gameserver::Event> events;
     Player() {
-        for (const char* type : {Ev::kConnection, Ev::kLogin, Ev::kLoginError, Ev::kExtensionResponse})
-            client.AddEventListener(type, [this](const gameserver::Event& e) { events.push_back(e); });
+        for (const char* type :
+             {Ev::kConnection, Ev::kLogin, Ev::kLoginError, Ev::kExtensionResponse})
+            client.AddEventListener(type,
+                                    [this](const gameserver::Event& e) { events.push_back(e); });
     }
     const gameserver::Event* Last(const std::string& type, const std::string& cmd = {}) const {
         for (auto it = events.rbegin(); it != events.rend(); ++it)

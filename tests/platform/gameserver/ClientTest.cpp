@@ -1,13 +1,12 @@
 // The client against a loopback peer: handshake, login, model updates seen from listeners,
 // requests on the wire, lost connections and their reasons, the connect time-out.
-#include "platform/gameserver/GameServerClient.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
 #include "LoopbackPeer.h"
 #include "TestHex.h"
+#include "platform/gameserver/GameServerClient.h"
 #include "platform/gameserver/LoginHash.h"
 
 namespace kolvar::gameserver {
@@ -20,25 +19,36 @@ constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
 // Captured server packets, accepted by a reference client.
 const char* const kLoginOk =
-    "800099120003000163020000016103000100017012000600027a6e080004546573740002756e080002616c00026964040000000500027069"
-    "030001000272730300000002726c11000211000904000000010800054c6f62627908000764656661756c7401000100010003000303003211"
+    "800099120003000163020000016103000100017012000600027a6e080004546573740002756e080002616c00026964"
+    "040000000500027069"
+    "030001000272730300000002726c11000211000904000000010800054c6f62627908000764656661756c7401000100"
+    "010003000303003211"
     "000011000b0400000002080002543108000567616d657301010100010103000203000411000003000103000a";
-const char* const kLoginError = "800026120003000163020000016103000100017012000200026563030003000265701000010002616c";
+const char* const kLoginError =
+    "800026120003000163020000016103000100017012000200026563030003000265701000010002616c";
 const char* const kUserEnterRoom =
-    "80003512000300016302000001610303e800017012000200017204000000020001751100050400000009080002637903000103ffff110000";
-const char* const kUserCountChange = "80002a12000300016302000001610303e900017012000300017204000000010002756303000400027363030000";
-const char* const kUserExitRoom = "80002412000300016302000001610303ec00017012000200017204000000020001750400000009";
+    "80003512000300016302000001610303e8000170120002000172040000000200017511000504000000090800026379"
+    "03000103ffff110000";
+const char* const kUserCountChange =
+    "80002a12000300016302000001610303e900017012000300017204000000010002756303000400027363030000";
+const char* const kUserExitRoom =
+    "80002412000300016302000001610303ec00017012000200017204000000020001750400000009";
 const char* const kRoomLost = "80001c12000300016302000001610303eb0001701200010001720400000002";
 const char* const kRoomAdd =
-    "80003e120003000163020000016103000600017012000100017211000904000000030800034e657708000764656661756c74010001000100030000030006110000";
+    "80003e120003000163020000016103000600017012000100017211000904000000030800034e657708000764656661"
+    "756c74010001000100030000030006110000";
 const char* const kRoomVarsUpdate =
-    "800037120003000163020000016103000b00017012000200017204000000020002766c110001110005080003706f740202040000025801000100";
+    "800037120003000163020000016103000b00017012000200017204000000020002766c110001110005080003706f74"
+    "0202040000025801000100";
 const char* const kPublicMessage =
-    "800031120003000163020000016103000700017012000400017402000001720400000002000175040000000700016d0800026869";
+    "800031120003000163020000016103000700017012000400017402000001720400000002000175040000000700016d"
+    "0800026869";
 const char* const kExtensionResponse =
-    "80003a120003000163020100016103000d0001701200020001630800046465616c000170120001000563617264730c0003000000010000000200000003";
+    "80003a120003000163020100016103000d0001701200020001630800046465616c000170120001000563617264730c"
+    "0003000000010000000200000003";
 const char* const kKick = "80001a12000300016302000001610303ed000170120001000264720201";
-const char* const kLogoutReply = "80001f120003000163020000016103000200017012000100027a6e08000454657374";
+const char* const kLogoutReply =
+    "80001f120003000163020000016103000200017012000100027a6e08000454657374";
 
 std::vector<std::uint8_t> HandshakeReply() {
     auto p = SFSObject::NewInstance();
@@ -58,9 +68,11 @@ LoopbackPeer::Handler Server(std::function<LoopbackPeer::Packets(const Envelope&
     };
 }
 
-// Runs the main-thread side until the condition holds; bounded, so a fault fails instead of hanging.
+// Runs the main-thread side until the condition holds; bounded, so a fault fails instead of
+// hanging.
 template <typename Condition>
-bool PumpUntil(GameServerClient& client, Condition condition, std::chrono::seconds limit = std::chrono::seconds(10)) {
+bool PumpUntil(GameServerClient& client, Condition condition,
+               std::chrono::seconds limit = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         client.ProcessEvents();
@@ -73,10 +85,12 @@ bool PumpUntil(GameServerClient& client, Condition condition, std::chrono::secon
 struct Recorder {
     std::vector<Event> events;
     void Listen(GameServerClient& client, std::initializer_list<const char*> types) {
-        for (const char* type : types) client.AddEventListener(type, [this](const Event& e) { events.push_back(e); });
+        for (const char* type : types)
+            client.AddEventListener(type, [this](const Event& e) { events.push_back(e); });
     }
     size_t Count(const std::string& type) const {
-        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.Type == type; }));
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(),
+                                                 [&](const Event& e) { return e.Type == type; }));
     }
     const Event* Last(const std::string& type) const {
         for (auto it = events.rbegin(); it != events.rend(); ++it)
@@ -88,12 +102,26 @@ struct Recorder {
 class ClientFixture : public ::testing::Test {
 protected:
     void ConnectAndLogin(LoopbackPeer& peer) {
-        recorder.Listen(client, {EventType::kConnection, EventType::kConnectionLost, EventType::kLogin, EventType::kLoginError,
-                                 EventType::kLogout, EventType::kRoomJoin, EventType::kUserEnterRoom, EventType::kUserExitRoom,
-                                 EventType::kRoomAdd, EventType::kRoomRemove, EventType::kRoomVariablesUpdate,
-                                 EventType::kUserVariablesUpdate, EventType::kPublicMessage, EventType::kExtensionResponse,
-                                 EventType::kRoomGroupSubscribe, EventType::kRoomGroupUnsubscribe, EventType::kInvitation,
-                                 EventType::kPrivateMessage, EventType::kAdminMessage, EventType::kRoomJoinError});
+        recorder.Listen(client, {EventType::kConnection,
+                                 EventType::kConnectionLost,
+                                 EventType::kLogin,
+                                 EventType::kLoginError,
+                                 EventType::kLogout,
+                                 EventType::kRoomJoin,
+                                 EventType::kUserEnterRoom,
+                                 EventType::kUserExitRoom,
+                                 EventType::kRoomAdd,
+                                 EventType::kRoomRemove,
+                                 EventType::kRoomVariablesUpdate,
+                                 EventType::kUserVariablesUpdate,
+                                 EventType::kPublicMessage,
+                                 EventType::kExtensionResponse,
+                                 EventType::kRoomGroupSubscribe,
+                                 EventType::kRoomGroupUnsubscribe,
+                                 EventType::kInvitation,
+                                 EventType::kPrivateMessage,
+                                 EventType::kAdminMessage,
+                                 EventType::kRoomJoinError});
         client.Connect("127.0.0.1", peer.Port(), "Test");
         ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == 1; }));
         ASSERT_TRUE(recorder.Last(EventType::kConnection)->GetBool("success"));
@@ -110,7 +138,8 @@ TEST_F(ClientFixture, HandshakeAndLoginFillTheModelBeforeListenersRun) {
     client.SetApplicationVersion("2:7");
     bool modelReadyInListener = false;
     client.AddEventListener(EventType::kLogin, [&](const Event& e) {
-        modelReadyInListener = client.MySelf() == e.GetUser("user") && client.GetRoomByName("Lobby") != nullptr;
+        modelReadyInListener =
+            client.MySelf() == e.GetUser("user") && client.GetRoomByName("Lobby") != nullptr;
     });
     ConnectAndLogin(peer);
     EXPECT_TRUE(modelReadyInListener);
@@ -169,14 +198,25 @@ TEST_F(ClientFixture, ServerPushesUpdateTheModel) {
         if (e.action == 4) {  // join "T1": the room and its users, the joiner included
             auto p = SFSObject::NewInstance();
             auto room = SFSArray::NewInstance();
-            room->AddInt(2); room->AddUtfString("T1"); room->AddUtfString("games"); room->AddBool(true);
-            room->AddBool(false); room->AddBool(true); room->AddShort(2); room->AddShort(4);
-            room->AddSFSArray(SFSArray::NewInstance()); room->AddShort(0); room->AddShort(10);
+            room->AddInt(2);
+            room->AddUtfString("T1");
+            room->AddUtfString("games");
+            room->AddBool(true);
+            room->AddBool(false);
+            room->AddBool(true);
+            room->AddShort(2);
+            room->AddShort(4);
+            room->AddSFSArray(SFSArray::NewInstance());
+            room->AddShort(0);
+            room->AddShort(10);
             p->PutSFSArray("r", room);
             auto users = SFSArray::NewInstance();
             for (auto [id, name] : {std::pair{5, "al"}, std::pair{7, "bo"}}) {
                 auto user = SFSArray::NewInstance();
-                user->AddInt(id); user->AddUtfString(name); user->AddShort(1); user->AddShort(static_cast<std::int16_t>(id == 5 ? 1 : 2));
+                user->AddInt(id);
+                user->AddUtfString(name);
+                user->AddShort(1);
+                user->AddShort(static_cast<std::int16_t>(id == 5 ? 1 : 2));
                 user->AddSFSArray(SFSArray::NewInstance());
                 users->AddSFSArray(user);
             }
@@ -188,7 +228,8 @@ TEST_F(ClientFixture, ServerPushesUpdateTheModel) {
     ConnectAndLogin(peer);
     bool joinedInListener = false;
     client.AddEventListener(EventType::kRoomJoin, [&](const Event& e) {
-        joinedInListener = e.GetRoom("room")->IsJoined() && client.LastJoinedRoom() == e.GetRoom("room");
+        joinedInListener =
+            e.GetRoom("room")->IsJoined() && client.LastJoinedRoom() == e.GetRoom("room");
     });
     client.Send(JoinRoomRequest{"T1"});
     ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kRoomJoin) == 1; }));
@@ -199,7 +240,8 @@ TEST_F(ClientFixture, ServerPushesUpdateTheModel) {
     EXPECT_EQ(client.MySelf()->PlayerId(2), 1);
 
     // Enter (spectator cy, id 9), count change, variables, public message, exit, room lost.
-    for (const char* hex : {kUserEnterRoom, kUserCountChange, kRoomVarsUpdate, kPublicMessage, kRoomAdd})
+    for (const char* hex :
+         {kUserEnterRoom, kUserCountChange, kRoomVarsUpdate, kPublicMessage, kRoomAdd})
         peer.Send(FromHex(hex));
     ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kRoomAdd) == 1; }));
     auto cy = client.GetUserById(9);
@@ -211,7 +253,8 @@ TEST_F(ClientFixture, ServerPushesUpdateTheModel) {
     ASSERT_TRUE(table->GetVariable("pot"));
     EXPECT_EQ(table->GetVariable("pot")->GetIntValue(), 600);
     EXPECT_FALSE(table->GetVariable("pot")->IsPrivate());
-    EXPECT_EQ(recorder.Last(EventType::kRoomVariablesUpdate)->GetStrings("changedVars"), std::vector<std::string>{"pot"});
+    EXPECT_EQ(recorder.Last(EventType::kRoomVariablesUpdate)->GetStrings("changedVars"),
+              std::vector<std::string>{"pot"});
     const Event* message = recorder.Last(EventType::kPublicMessage);
     EXPECT_EQ(message->GetString("message"), "hi");
     EXPECT_EQ(message->GetUser("sender"), client.GetUserByName("bo"));
@@ -220,14 +263,16 @@ TEST_F(ClientFixture, ServerPushesUpdateTheModel) {
 
     bool goneInListener = false;
     client.AddEventListener(EventType::kUserExitRoom, [&](const Event& e) {
-        goneInListener = e.GetUser("user")->Id() == 9 && !table->GetUserById(9) && !client.GetUserById(9);
+        goneInListener =
+            e.GetUser("user")->Id() == 9 && !table->GetUserById(9) && !client.GetUserById(9);
     });
     peer.Send(FromHex(kUserExitRoom));
     peer.Send(FromHex(kRoomLost));
     ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kRoomRemove) == 1; }));
     EXPECT_TRUE(goneInListener);
     EXPECT_EQ(client.GetRoomById(2), nullptr);
-    EXPECT_EQ(client.GetUserByName("bo"), nullptr) << "users are kept only while they share a joined room";
+    EXPECT_EQ(client.GetUserByName("bo"), nullptr)
+        << "users are kept only while they share a joined room";
     EXPECT_NE(client.MySelf(), nullptr);
 }
 
@@ -240,10 +285,12 @@ TEST_F(ClientFixture, RequestsGoOutAsTheServerExpects) {
     auto params = SFSObject::NewInstance();
     params->PutInt("card", 12);
     client.Send(ExtensionRequest{"game.card", params, client.GetRoomById(1)});
-    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kExtensionResponse) == 1; }));
+    ASSERT_TRUE(
+        PumpUntil(client, [&] { return recorder.Count(EventType::kExtensionResponse) == 1; }));
     const Event* response = recorder.Last(EventType::kExtensionResponse);
     EXPECT_EQ(response->GetString("cmd"), "deal");
-    EXPECT_EQ(response->GetObject("params")->GetIntArray("cards"), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(response->GetObject("params")->GetIntArray("cards"),
+              (std::vector<std::int32_t>{1, 2, 3}));
 
     auto data = SFSObject::NewInstance();
     data->PutUtfString("color", "red");
@@ -261,7 +308,11 @@ TEST_F(ClientFixture, RequestsGoOutAsTheServerExpects) {
     ASSERT_TRUE(PumpUntil(client, [&] { return peer.Received().size() == 12; }));
     const auto received = peer.Received();
 
-    struct Expect { size_t index; std::int16_t action; std::string json; };
+    struct Expect {
+        size_t index;
+        std::int16_t action;
+        std::string json;
+    };
     const Expect expected[] = {
         {2, 13, R"({"c":"game.card","r":1,"p":{"card":12}})"},
         {3, 7, R"({"t":0,"r":1,"u":5,"m":"hello world","p":{"color":"red"}})"},
@@ -286,15 +337,15 @@ TEST_F(ClientFixture, RequestsGoOutAsTheServerExpects) {
 TEST_F(ClientFixture, RefusedLocallyWithALogLine) {
     LoopbackPeer peer(Server());
     ConnectAndLogin(peer);
-    engine::LogCapture capture;
-    client.Send(LoginRequest{"al", "secret", "", nullptr});  // already logged in
+    base::LogCapture capture;
+    client.Send(LoginRequest{"al", "secret", "", nullptr});     // already logged in
     client.Send(PublicMessageRequest{"hi", nullptr, nullptr});  // no joined room
     SFSObjectPtr huge = SFSObject::NewInstance();
     huge->PutUtfString("s", std::string(40000, 'x'));
     client.Send(ExtensionRequest{"big", huge, nullptr});  // cannot be encoded
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "already logged in"));
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "no room"));
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "request extension big failed"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "already logged in"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "no room"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "request extension big failed"));
     // Nothing of the three reached the server.
     client.Send(LogoutRequest{});
     ASSERT_TRUE(PumpUntil(client, [&] { return peer.Received().size() == 3; }));
@@ -303,9 +354,10 @@ TEST_F(ClientFixture, RefusedLocallyWithALogLine) {
 
 TEST_F(ClientFixture, DebugOutputNeverShowsLoginSecrets) {
     LoopbackPeer peer(Server());
-    engine::LogCapture capture;
+    base::LogCapture capture;
     std::vector<std::string> listened;
-    client.AddLogListener(engine::LogLevel::Debug, [&](const std::string& line) { listened.push_back(line); });
+    client.AddLogListener(base::LogLevel::Debug,
+                          [&](const std::string& line) { listened.push_back(line); });
     recorder.Listen(client, {EventType::kConnection, EventType::kLogin});
     client.Connect("127.0.0.1", peer.Port(), "Test");
     ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == 1; }));
@@ -320,8 +372,8 @@ TEST_F(ClientFixture, DebugOutputNeverShowsLoginSecrets) {
     EXPECT_TRUE(capture.Contains("sending login"));
     EXPECT_TRUE(capture.Contains("language"));
     const std::string hash = Md5Hex(std::string(kToken) + "s3cr3t-pass");
-    for (const char* secret : {"hunter2-secret", "apple-token-xyz", "someone@example.org", "Ayşe Private",
-                               "fb-access-token-abc", "s3cr3t-pass", kToken}) {
+    for (const char* secret : {"hunter2-secret", "apple-token-xyz", "someone@example.org",
+                               "Ayşe Private", "fb-access-token-abc", "s3cr3t-pass", kToken}) {
         EXPECT_FALSE(capture.Contains(secret)) << secret;
         for (const auto& line : listened) EXPECT_EQ(line.find(secret), std::string::npos) << secret;
     }
@@ -346,10 +398,16 @@ TEST_F(ClientFixture, LogoutClearsTheModel) {
 TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
     auto userArray = [](std::int32_t id, const char* name) {
         auto user = SFSArray::NewInstance();
-        user->AddInt(id); user->AddUtfString(name); user->AddShort(1); user->AddShort(0);
+        user->AddInt(id);
+        user->AddUtfString(name);
+        user->AddShort(1);
+        user->AddShort(0);
         auto vars = SFSArray::NewInstance();
         auto gender = SFSArray::NewInstance();
-        gender->AddUtfString("Gender"); gender->AddByte(4); gender->AddUtfString("f"); gender->AddBool(false);
+        gender->AddUtfString("Gender");
+        gender->AddByte(4);
+        gender->AddUtfString("f");
+        gender->AddBool(false);
         vars->AddSFSArray(gender);
         user->AddSFSArray(vars);
         return user;
@@ -358,8 +416,15 @@ TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
         if (e.action != 4) return {};
         auto p = SFSObject::NewInstance();
         auto room = SFSArray::NewInstance();
-        room->AddInt(1); room->AddUtfString("Lobby"); room->AddUtfString("default"); room->AddBool(false);
-        room->AddBool(false); room->AddBool(false); room->AddShort(2); room->AddShort(50); room->AddSFSArray(SFSArray::NewInstance());
+        room->AddInt(1);
+        room->AddUtfString("Lobby");
+        room->AddUtfString("default");
+        room->AddBool(false);
+        room->AddBool(false);
+        room->AddBool(false);
+        room->AddShort(2);
+        room->AddShort(50);
+        room->AddSFSArray(SFSArray::NewInstance());
         p->PutSFSArray("r", room);
         auto users = SFSArray::NewInstance();
         users->AddSFSArray(userArray(5, "al"));
@@ -371,7 +436,8 @@ TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
     client.Send(JoinRoomRequest{"Lobby"});
     ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kRoomJoin) == 1; }));
     ASSERT_EQ(client.GetUserById(7)->GetVariable("Gender")->GetStringValue(), "f");
-    EXPECT_EQ(client.MySelf()->GetVariable("Gender")->GetStringValue(), "f") << "own variables come with the join";
+    EXPECT_EQ(client.MySelf()->GetVariable("Gender")->GetStringValue(), "f")
+        << "own variables come with the join";
 
     auto obj = [](std::function<void(SFSObject&)> fill) {
         auto p = SFSObject::NewInstance();
@@ -381,7 +447,10 @@ TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
     auto variableList = [](const char* name, std::uint8_t type, SFSValue value) {
         auto list = SFSArray::NewInstance();
         auto v = SFSArray::NewInstance();
-        v->AddUtfString(name); v->AddByte(type); v->Add(std::move(value)); v->AddBool(false);
+        v->AddUtfString(name);
+        v->AddByte(type);
+        v->Add(std::move(value));
+        v->AddBool(false);
         list->AddSFSArray(v);
         return list;
     };
@@ -392,43 +461,63 @@ TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
         std::function<void(const Event&)> check;  // runs inside the listener
     };
     std::vector<Case> cases;
-    cases.push_back({"user variables update", LoopbackPeer::Packet(12, obj([&](SFSObject& p) {
-                         p.PutInt("u", 7);
-                         p.PutSFSArray("vl", variableList("point", 2, SFSValue::Int(20)));
-                     })), EventType::kUserVariablesUpdate, [&](const Event& e) {
-                         EXPECT_EQ(e.GetUser("user"), client.GetUserById(7));
-                         EXPECT_EQ(e.GetStrings("changedVars"), std::vector<std::string>{"point"});
-                         EXPECT_EQ(client.GetUserById(7)->GetVariable("point")->GetIntValue(), 20);
-                     }});
-    cases.push_back({"user variable deleted", LoopbackPeer::Packet(12, obj([&](SFSObject& p) {
-                         p.PutInt("u", 7);
-                         p.PutSFSArray("vl", variableList("Gender", 0, SFSValue::Null()));
-                     })), EventType::kUserVariablesUpdate, [&](const Event& e) {
-                         EXPECT_EQ(e.GetStrings("changedVars"), std::vector<std::string>{"Gender"});
-                         EXPECT_FALSE(client.GetUserById(7)->ContainsVariable("Gender"));
-                     }});
-    cases.push_back({"private message from a stranger", LoopbackPeer::Packet(7, obj([&](SFSObject& p) {
-                         p.PutByte("t", 1); p.PutInt("u", 99); p.PutUtfString("m", "psst");
-                         p.PutSFSArray("sd", userArray(99, "zed"));
-                     })), EventType::kPrivateMessage, [&](const Event& e) {
+    cases.push_back(
+        {"user variables update",
+         LoopbackPeer::Packet(12, obj([&](SFSObject& p) {
+                                  p.PutInt("u", 7);
+                                  p.PutSFSArray("vl", variableList("point", 2, SFSValue::Int(20)));
+                              })),
+         EventType::kUserVariablesUpdate, [&](const Event& e) {
+             EXPECT_EQ(e.GetUser("user"), client.GetUserById(7));
+             EXPECT_EQ(e.GetStrings("changedVars"), std::vector<std::string>{"point"});
+             EXPECT_EQ(client.GetUserById(7)->GetVariable("point")->GetIntValue(), 20);
+         }});
+    cases.push_back(
+        {"user variable deleted",
+         LoopbackPeer::Packet(12, obj([&](SFSObject& p) {
+                                  p.PutInt("u", 7);
+                                  p.PutSFSArray("vl", variableList("Gender", 0, SFSValue::Null()));
+                              })),
+         EventType::kUserVariablesUpdate, [&](const Event& e) {
+             EXPECT_EQ(e.GetStrings("changedVars"), std::vector<std::string>{"Gender"});
+             EXPECT_FALSE(client.GetUserById(7)->ContainsVariable("Gender"));
+         }});
+    cases.push_back({"private message from a stranger",
+                     LoopbackPeer::Packet(7, obj([&](SFSObject& p) {
+                                              p.PutByte("t", 1);
+                                              p.PutInt("u", 99);
+                                              p.PutUtfString("m", "psst");
+                                              p.PutSFSArray("sd", userArray(99, "zed"));
+                                          })),
+                     EventType::kPrivateMessage, [&](const Event& e) {
                          ASSERT_NE(e.GetUser("sender"), nullptr);
                          EXPECT_EQ(e.GetUser("sender")->Name(), "zed");
                          EXPECT_EQ(e.GetString("message"), "psst");
                          EXPECT_EQ(e.GetObject("data"), nullptr);
                          EXPECT_EQ(client.GetUserById(99), nullptr) << "a stranger is not kept";
                      }});
-    cases.push_back({"administrator message", LoopbackPeer::Packet(7, obj([&](SFSObject& p) {
-                         p.PutByte("t", 3); p.PutUtfString("m", "maintenance");
-                         p.PutSFSObject("p", obj([](SFSObject& d) { d.PutInt("x", 1); }));
-                         p.PutSFSArray("sd", userArray(1, "root"));
-                     })), EventType::kAdminMessage, [&](const Event& e) {
+    cases.push_back({"administrator message",
+                     LoopbackPeer::Packet(7, obj([&](SFSObject& p) {
+                                              p.PutByte("t", 3);
+                                              p.PutUtfString("m", "maintenance");
+                                              p.PutSFSObject(
+                                                  "p", obj([](SFSObject& d) { d.PutInt("x", 1); }));
+                                              p.PutSFSArray("sd", userArray(1, "root"));
+                                          })),
+                     EventType::kAdminMessage, [&](const Event& e) {
                          EXPECT_EQ(e.GetUser("sender")->Name(), "root");
                          EXPECT_EQ(e.GetObject("data")->GetInt("x"), 1);
                      }});
-    cases.push_back({"invitation", LoopbackPeer::Packet(300, obj([&](SFSObject& p) {
-                         p.PutInt("ui", 7); p.PutShort("t", 15); p.PutInt("ii", 33);
-                         p.PutSFSObject("p", obj([](SFSObject& d) { d.PutUtfString("roomName", "t1"); }));
-                     })), EventType::kInvitation, [&](const Event& e) {
+    cases.push_back({"invitation",
+                     LoopbackPeer::Packet(300, obj([&](SFSObject& p) {
+                                              p.PutInt("ui", 7);
+                                              p.PutShort("t", 15);
+                                              p.PutInt("ii", 33);
+                                              p.PutSFSObject("p", obj([](SFSObject& d) {
+                                                                 d.PutUtfString("roomName", "t1");
+                                                             }));
+                                          })),
+                     EventType::kInvitation, [&](const Event& e) {
                          auto invitation = e.GetInvitation("invitation");
                          ASSERT_NE(invitation, nullptr);
                          EXPECT_EQ(invitation->id, 33);
@@ -437,53 +526,76 @@ TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
                          EXPECT_EQ(invitation->secondsForAnswer, 15);
                          EXPECT_EQ(invitation->params->GetUtfString("roomName"), "t1");
                      }});
-    cases.push_back({"group subscribed", LoopbackPeer::Packet(15, obj([&](SFSObject& p) {
-                         p.PutUtfString("g", "salon1");
-                         auto rl = SFSArray::NewInstance();
-                         auto room = SFSArray::NewInstance();
-                         room->AddInt(20); room->AddUtfString("salon1"); room->AddUtfString("salon1"); room->AddBool(false);
-                         room->AddBool(false); room->AddBool(false); room->AddShort(0); room->AddShort(100); room->AddSFSArray(SFSArray::NewInstance());
-                         rl->AddSFSArray(room);
-                         p.PutSFSArray("rl", rl);
-                     })), EventType::kRoomGroupSubscribe, [&](const Event& e) {
+    cases.push_back({"group subscribed",
+                     LoopbackPeer::Packet(15, obj([&](SFSObject& p) {
+                                              p.PutUtfString("g", "salon1");
+                                              auto rl = SFSArray::NewInstance();
+                                              auto room = SFSArray::NewInstance();
+                                              room->AddInt(20);
+                                              room->AddUtfString("salon1");
+                                              room->AddUtfString("salon1");
+                                              room->AddBool(false);
+                                              room->AddBool(false);
+                                              room->AddBool(false);
+                                              room->AddShort(0);
+                                              room->AddShort(100);
+                                              room->AddSFSArray(SFSArray::NewInstance());
+                                              rl->AddSFSArray(room);
+                                              p.PutSFSArray("rl", rl);
+                                          })),
+                     EventType::kRoomGroupSubscribe, [&](const Event& e) {
                          EXPECT_EQ(e.GetString("groupId"), "salon1");
                          ASSERT_EQ(e.GetRooms("newRooms").size(), 1u);
                          EXPECT_EQ(client.GetRoomByName("salon1"), e.GetRooms("newRooms")[0]);
                          EXPECT_EQ(client.GetSubscribedGroups().back(), "salon1");
                      }});
-    cases.push_back({"group unsubscribed", LoopbackPeer::Packet(16, obj([](SFSObject& p) { p.PutUtfString("g", "salon1"); })),
-                     EventType::kRoomGroupUnsubscribe, [&](const Event& e) {
-                         EXPECT_EQ(e.GetString("groupId"), "salon1");
-                         EXPECT_EQ(client.GetRoomByName("salon1"), nullptr);
-                     }});
-    cases.push_back({"subscribe error", LoopbackPeer::Packet(15, obj([](SFSObject& p) {
-                         p.PutShort("ec", 24); p.PutUtfStringArray("ep", {"salon2"});
-                     })), EventType::kRoomGroupSubscribeError, [&](const Event& e) {
-                         EXPECT_EQ(e.GetShort("errorCode"), 24);
-                         EXPECT_EQ(e.GetString("errorMessage"), "Group salon2 is already subscribed");
-                     }});
+    cases.push_back(
+        {"group unsubscribed",
+         LoopbackPeer::Packet(16, obj([](SFSObject& p) { p.PutUtfString("g", "salon1"); })),
+         EventType::kRoomGroupUnsubscribe, [&](const Event& e) {
+             EXPECT_EQ(e.GetString("groupId"), "salon1");
+             EXPECT_EQ(client.GetRoomByName("salon1"), nullptr);
+         }});
+    cases.push_back(
+        {"subscribe error", LoopbackPeer::Packet(15, obj([](SFSObject& p) {
+                                                     p.PutShort("ec", 24);
+                                                     p.PutUtfStringArray("ep", {"salon2"});
+                                                 })),
+         EventType::kRoomGroupSubscribeError, [&](const Event& e) {
+             EXPECT_EQ(e.GetShort("errorCode"), 24);
+             EXPECT_EQ(e.GetString("errorMessage"), "Group salon2 is already subscribed");
+         }});
     cases.push_back({"join error", LoopbackPeer::Packet(4, obj([](SFSObject& p) {
-                         p.PutShort("ec", 20); p.PutUtfStringArray("ep", {"t9"});
-                     })), EventType::kRoomJoinError, [&](const Event& e) {
+                                                            p.PutShort("ec", 20);
+                                                            p.PutUtfStringArray("ep", {"t9"});
+                                                        })),
+                     EventType::kRoomJoinError, [&](const Event& e) {
                          EXPECT_EQ(e.GetString("errorMessage"), "Room t9 is full");
                      }});
     cases.push_back({"invitation reply", LoopbackPeer::Packet(301, obj([](SFSObject& p) {
-                         p.PutInt("ui", 7); p.PutByte("ri", 1);
-                     })), EventType::kInvitationReply, [&](const Event& e) {
+                                                                  p.PutInt("ui", 7);
+                                                                  p.PutByte("ri", 1);
+                                                              })),
+                     EventType::kInvitationReply, [&](const Event& e) {
                          EXPECT_EQ(e.GetUser("invitee"), client.GetUserById(7));
                          EXPECT_EQ(e.GetInt("reply"), 1);
                          EXPECT_EQ(e.GetObject("data"), nullptr);
                      }});
-    cases.push_back({"user lost", LoopbackPeer::Packet(1002, obj([](SFSObject& p) { p.PutInt("u", 7); })),
+    cases.push_back({"user lost",
+                     LoopbackPeer::Packet(1002, obj([](SFSObject& p) { p.PutInt("u", 7); })),
                      EventType::kUserExitRoom, [&](const Event& e) {
                          EXPECT_EQ(e.GetUser("user")->Name(), "bo");
                          EXPECT_EQ(e.GetRoom("room"), client.GetRoomByName("Lobby"));
                          EXPECT_EQ(client.GetUserById(7), nullptr);
                          EXPECT_EQ(client.GetRoomByName("Lobby")->UserList().size(), 1u);
                      }});
-    cases.push_back({"extension response with a room", LoopbackPeer::Packet(13, obj([](SFSObject& p) {
-                         p.PutUtfString("c", "$LRI"); p.PutInt("r", 1);
-                     }), 1), EventType::kExtensionResponse, [&](const Event& e) {
+    cases.push_back({"extension response with a room",
+                     LoopbackPeer::Packet(13, obj([](SFSObject& p) {
+                                              p.PutUtfString("c", "$LRI");
+                                              p.PutInt("r", 1);
+                                          }),
+                                          1),
+                     EventType::kExtensionResponse, [&](const Event& e) {
                          EXPECT_EQ(e.GetString("cmd"), "$LRI");
                          EXPECT_EQ(e.GetObject("params"), nullptr) << "missing params read as null";
                          EXPECT_EQ(e.GetRoom("room"), client.GetRoomById(1));
@@ -505,7 +617,8 @@ TEST_F(ClientFixture, PushesRaiseTheirEventsWithTheModelUpdated) {
     peer.Send(LoopbackPeer::Packet(5, SFSObject::NewInstance(), 9));
     peer.Send(FromHex(kExtensionResponse));
     const size_t before = recorder.Count(EventType::kExtensionResponse);
-    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kExtensionResponse) == before + 1; }));
+    ASSERT_TRUE(PumpUntil(
+        client, [&] { return recorder.Count(EventType::kExtensionResponse) == before + 1; }));
     EXPECT_TRUE(client.IsConnected());
 }
 
@@ -518,14 +631,14 @@ TEST_F(ClientFixture, LargeRequestsAreCompressedAndOversizedOnesRefused) {
     ASSERT_TRUE(PumpUntil(client, [&] { return peer.Received().size() == 3; }));
     EXPECT_EQ(peer.Received()[2].params->GetSFSObject("p")->GetUtfString("text").size(), 5000u);
 
-    engine::LogCapture capture;
+    base::LogCapture capture;
     auto random = SFSObject::NewInstance();
     std::vector<std::uint8_t> noise(70000);
     std::uint32_t x = 12345;
     for (auto& b : noise) b = static_cast<std::uint8_t>((x = x * 1103515245 + 12345) >> 24);
     random->PutByteArray("noise", noise);  // incompressible and above the 65536-byte limit
     client.Send(ExtensionRequest{"huge", random, nullptr});
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "Message size is too big"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "Message size is too big"));
 }
 
 TEST_F(ClientFixture, LagMonitorReportsRoundTrips) {
@@ -535,18 +648,21 @@ TEST_F(ClientFixture, LagMonitorReportsRoundTrips) {
     }));
     ConnectAndLogin(peer);
     std::vector<int> lags;
-    client.AddEventListener(EventType::kPingPong, [&](const Event& e) { lags.push_back(e.GetInt("lagValue")); });
+    client.AddEventListener(EventType::kPingPong,
+                            [&](const Event& e) { lags.push_back(e.GetInt("lagValue")); });
     client.EnableLagMonitor(true, std::chrono::milliseconds(20), 3);
     ASSERT_TRUE(PumpUntil(client, [&] { return lags.size() >= 3; }));
     client.EnableLagMonitor(false);
     for (int lag : lags) EXPECT_GE(lag, 0);
     // An unasked pong raises nothing.
     const size_t seen = lags.size();
-    PumpUntil(client, [] { return false; }, std::chrono::seconds(1));
+    PumpUntil(
+        client, [] { return false; }, std::chrono::seconds(1));
     const size_t settled = lags.size();
     peer.Send(FromHex("800014120003000163020000016103001d000170120000"));
     peer.Send(FromHex(kExtensionResponse));
-    ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kExtensionResponse) == 1; }));
+    ASSERT_TRUE(
+        PumpUntil(client, [&] { return recorder.Count(EventType::kExtensionResponse) == 1; }));
     EXPECT_EQ(lags.size(), settled);
     EXPECT_GE(settled, seen);
 }
@@ -555,14 +671,19 @@ TEST(ClientConnect, ConnectsAgainAfterADisconnect) {
     LoopbackPeer peer(Server());
     GameServerClient client;
     Recorder recorder;
-    recorder.Listen(client, {EventType::kConnection, EventType::kConnectionLost, EventType::kLogin});
+    recorder.Listen(client,
+                    {EventType::kConnection, EventType::kConnectionLost, EventType::kLogin});
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         client.Connect("127.0.0.1", peer.Port(), "Test");
-        ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == static_cast<size_t>(round); }));
+        ASSERT_TRUE(PumpUntil(client, [&] {
+            return recorder.Count(EventType::kConnection) == static_cast<size_t>(round);
+        }));
         ASSERT_TRUE(recorder.Last(EventType::kConnection)->GetBool("success"));
         client.Send(LoginRequest{"al", "", "", nullptr});
-        ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kLogin) == static_cast<size_t>(round); }));
+        ASSERT_TRUE(PumpUntil(client, [&] {
+            return recorder.Count(EventType::kLogin) == static_cast<size_t>(round);
+        }));
         client.Disconnect();
         client.ProcessEvents();
         EXPECT_EQ(client.MySelf(), nullptr);
@@ -585,9 +706,11 @@ TEST(ClientConnect, HandshakeErrorFailsTheConnection) {
     const Event* result = recorder.Last(EventType::kConnection);
     EXPECT_FALSE(result->GetBool("success"));
     EXPECT_EQ(result->GetShort("errorCode"), 0);
-    EXPECT_EQ(result->GetString("errorMessage"), "Client API version too old: 1.8.6 sent, 2.0.0 required");
+    EXPECT_EQ(result->GetString("errorMessage"),
+              "Client API version too old: 1.8.6 sent, 2.0.0 required");
     EXPECT_FALSE(client.IsConnected());
-    PumpUntil(client, [] { return false; }, std::chrono::seconds(1));
+    PumpUntil(
+        client, [] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(recorder.Count(EventType::kConnectionLost), 0u);
 }
 
@@ -600,8 +723,12 @@ TEST(ClientConnectionLoss, ReasonsFollowTheServerNotice) {
     };
     const Case cases[] = {
         {"kick notice", {FromHex(kKick)}, "kick"},
-        {"idle notice", {FromHex("80001a12000300016302000001610303ed000170120001000264720200")}, "idle"},
-        {"ban notice", {FromHex("80001a12000300016302000001610303ed000170120001000264720202")}, "ban"},
+        {"idle notice",
+         {FromHex("80001a12000300016302000001610303ed000170120001000264720200")},
+         "idle"},
+        {"ban notice",
+         {FromHex("80001a12000300016302000001610303ed000170120001000264720202")},
+         "ban"},
         {"dropped", {}, "unknown"},
         {"malformed packet", {FromHex("800005deadbeef00")}, "unknown"},
         {"oversized announced length", {FromHex("88ffffffff")}, "unknown"},
@@ -612,14 +739,16 @@ TEST(ClientConnectionLoss, ReasonsFollowTheServerNotice) {
         LoopbackPeer peer(Server());
         GameServerClient client;
         Recorder recorder;
-        recorder.Listen(client, {EventType::kConnection, EventType::kLogin, EventType::kConnectionLost});
+        recorder.Listen(client,
+                        {EventType::kConnection, EventType::kLogin, EventType::kConnectionLost});
         client.Connect("127.0.0.1", peer.Port(), "Test");
         ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == 1; }));
         client.Send(LoginRequest{"al", "", "", nullptr});
         ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kLogin) == 1; }));
         for (const auto& bytes : c.before) peer.Send(bytes);
         if (c.before.empty() || c.reason != "unknown") peer.CloseConnection();
-        ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnectionLost) == 1; }));
+        ASSERT_TRUE(
+            PumpUntil(client, [&] { return recorder.Count(EventType::kConnectionLost) == 1; }));
         EXPECT_EQ(recorder.Last(EventType::kConnectionLost)->GetString("reason"), c.reason);
         EXPECT_FALSE(client.IsConnected());
         EXPECT_EQ(client.MySelf(), nullptr);
@@ -640,23 +769,30 @@ TEST(ClientConnectionLoss, DisconnectReportsManualAtTheNextProcessEvents) {
     ASSERT_EQ(recorder.Count(EventType::kConnectionLost), 1u);
     EXPECT_EQ(recorder.Last(EventType::kConnectionLost)->GetString("reason"), "manual");
     // The socket's own end is not reported a second time.
-    PumpUntil(client, [] { return false; }, std::chrono::seconds(1));
+    PumpUntil(
+        client, [] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(recorder.Count(EventType::kConnectionLost), 1u);
 }
 
 TEST(ClientConnect, FailsAgainstAClosedPortAndTimesOutOnASilentPeer) {
-    struct Case { const char* name; bool listen; };
-    for (const Case c : {Case{"nothing listening", false}, Case{"listener that never answers", true}}) {
+    struct Case {
+        const char* name;
+        bool listen;
+    };
+    for (const Case c :
+         {Case{"nothing listening", false}, Case{"listener that never answers", true}}) {
         SCOPED_TRACE(c.name);
         std::uint16_t port;
         std::unique_ptr<LoopbackPeer> silent;
         if (c.listen) {
-            silent = std::make_unique<LoopbackPeer>([](const Envelope&) { return LoopbackPeer::Packets{}; });
+            silent = std::make_unique<LoopbackPeer>(
+                [](const Envelope&) { return LoopbackPeer::Packets{}; });
             port = silent->Port();
         } else {
             // A port that was free a moment ago.
             asio::io_context io;
-            asio::ip::tcp::acceptor probe(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+            asio::ip::tcp::acceptor probe(
+                io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
             port = probe.local_endpoint().port();
         }
         GameServerClient client;
@@ -666,7 +802,9 @@ TEST(ClientConnect, FailsAgainstAClosedPortAndTimesOutOnASilentPeer) {
         client.Connect("127.0.0.1", port, "Test");
         EXPECT_TRUE(client.IsConnecting());
         client.Connect("127.0.0.1", port, "Test");  // refused while connecting
-        ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kConnection) == 1; }, std::chrono::seconds(5)));
+        ASSERT_TRUE(PumpUntil(
+            client, [&] { return recorder.Count(EventType::kConnection) == 1; },
+            std::chrono::seconds(5)));
         EXPECT_FALSE(recorder.Last(EventType::kConnection)->GetBool("success"));
         EXPECT_FALSE(client.IsConnecting());
         EXPECT_FALSE(client.IsConnected());
@@ -726,7 +864,8 @@ TEST(ClientQueue, NothingIsDeliveredAfterRemoveAllEventListeners) {
     ASSERT_TRUE(PumpUntil(client, [&] { return recorder.Count(EventType::kLogin) == 1; }));
     client.Send(ExtensionRequest{"twice", nullptr, nullptr});
     ASSERT_TRUE(PumpUntil(client, [&] { return responses == 1; }));
-    PumpUntil(client, [] { return false; }, std::chrono::seconds(1));
+    PumpUntil(
+        client, [] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(responses, 1);
 }
 
@@ -741,7 +880,8 @@ TEST(ClientQueue, OverflowClosesTheConnectionAsUnknown) {
     }));
     GameServerClient client;
     Recorder recorder;
-    recorder.Listen(client, {EventType::kConnection, EventType::kLogin, EventType::kConnectionLost});
+    recorder.Listen(client,
+                    {EventType::kConnection, EventType::kLogin, EventType::kConnectionLost});
     size_t responses = 0;
     client.AddEventListener(EventType::kExtensionResponse, [&](const Event&) { ++responses; });
     client.Connect("127.0.0.1", peer.Port(), "Test");
@@ -751,7 +891,8 @@ TEST(ClientQueue, OverflowClosesTheConnectionAsUnknown) {
     client.Send(ExtensionRequest{"flood", nullptr, nullptr});
     // Not draining: the network thread fills the queue, then gives up on the connection.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (client.PendingEvents() <= Transport::kQueueCapacity && std::chrono::steady_clock::now() < deadline)
+    while (client.PendingEvents() <= Transport::kQueueCapacity &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     client.ProcessEvents();
     EXPECT_EQ(responses, Transport::kQueueCapacity);
@@ -761,9 +902,9 @@ TEST(ClientQueue, OverflowClosesTheConnectionAsUnknown) {
 
 TEST(ClientQueue, RequestsWhileDisconnectedAreDroppedWithAWarning) {
     GameServerClient client;
-    engine::LogCapture capture;
+    base::LogCapture capture;
     client.Send(LogoutRequest{});
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "not connected"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "not connected"));
     EXPECT_EQ(client.ProcessEvents(), 0u);
 }
 

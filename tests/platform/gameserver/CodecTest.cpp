@@ -1,13 +1,12 @@
-#include "platform/gameserver/Codec.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "TestHex.h"
+#include "platform/gameserver/Codec.h"
 
 namespace kolvar::gameserver {
 namespace {
@@ -54,8 +53,10 @@ std::vector<ObjectVector> ObjectVectors() {
         {"long 1", k(SFSValue::Long(1)), "12000100016b050000000000000001"},
         {"long -2", k(SFSValue::Long(-2)), "12000100016b05fffffffffffffffe"},
         {"long 2^53-1", k(SFSValue::Long(9007199254740991LL)), "12000100016b05001fffffffffffff"},
-        {"long -(2^53-1)", k(SFSValue::Long(-9007199254740991LL)), "12000100016b05ffe0000000000001"},
-        {"long 1234567890123", k(SFSValue::Long(1234567890123LL)), "12000100016b050000011f71fb04cb"},
+        {"long -(2^53-1)", k(SFSValue::Long(-9007199254740991LL)),
+         "12000100016b05ffe0000000000001"},
+        {"long 1234567890123", k(SFSValue::Long(1234567890123LL)),
+         "12000100016b050000011f71fb04cb"},
         {"float 1.5", k(SFSValue::Float(1.5f)), "12000100016b063fc00000"},
         {"float 0.1", k(SFSValue::Float(0.1f)), "12000100016b063dcccccd"},
         {"float -2.25", k(SFSValue::Float(-2.25f)), "12000100016b06c0100000"},
@@ -76,43 +77,60 @@ std::vector<ObjectVector> ObjectVectors() {
         {"byte[] 01 02 ff", k(SFSValue::ByteArray({1, 2, 255})), "12000100016b0a000000030102ff"},
         {"byte[] empty", k(SFSValue::ByteArray({})), "12000100016b0a00000000"},
         {"short[]", k(SFSValue::ShortArray({1, -1, 300})), "12000100016b0b00030001ffff012c"},
-        {"int[]", k(SFSValue::IntArray({1, -1, 70000})), "12000100016b0c000300000001ffffffff00011170"},
+        {"int[]", k(SFSValue::IntArray({1, -1, 70000})),
+         "12000100016b0c000300000001ffffffff00011170"},
         {"long[]", k(SFSValue::LongArray({1, -1, 1LL << 40})),
          "12000100016b0d00030000000000000001ffffffffffffffff0000010000000000"},
         {"float[]", k(SFSValue::FloatArray({1.5f, -0.5f})), "12000100016b0e00023fc00000bf000000"},
-        {"double[]", k(SFSValue::DoubleArray({1.5, -0.5})), "12000100016b0f00023ff8000000000000bfe0000000000000"},
-        {"utf[] a,bc,empty", k(SFSValue::UtfStringArray({"a", "bc", ""})), "12000100016b100003000161000262630000"},
+        {"double[]", k(SFSValue::DoubleArray({1.5, -0.5})),
+         "12000100016b0f00023ff8000000000000bfe0000000000000"},
+        {"utf[] a,bc,empty", k(SFSValue::UtfStringArray({"a", "bc", ""})),
+         "12000100016b100003000161000262630000"},
         {"utf[] e-acute", k(SFSValue::UtfStringArray({"\xc3\xa9"})), "12000100016b1000010002c3a9"},
-        {"nested object", [] {
+        {"nested object",
+         [] {
              auto inner = SFSObject::NewInstance();
              inner->PutInt("x", 5);
              return WithK(SFSValue::Object(inner));
-         }, "12000100016b1200010001780400000005"},
-        {"empty nested object", [] { return WithK(SFSValue::Object(SFSObject::NewInstance())); }, "12000100016b120000"},
-        {"array int, utf", arrayOf([](SFSArray& a) { a.AddInt(5); a.AddUtfString("a"); }),
+         },
+         "12000100016b1200010001780400000005"},
+        {"empty nested object", [] { return WithK(SFSValue::Object(SFSObject::NewInstance())); },
+         "12000100016b120000"},
+        {"array int, utf", arrayOf([](SFSArray& a) {
+             a.AddInt(5);
+             a.AddUtfString("a");
+         }),
          "12000100016b110002040000000508000161"},
-        {"a then b", [] {
+        {"a then b",
+         [] {
              auto o = SFSObject::NewInstance();
              o->PutInt("a", 1);
              o->PutBool("b", true);
              return o;
-         }, "12000200016104000000010001620101"},
-        {"b then a", [] {
+         },
+         "12000200016104000000010001620101"},
+        {"b then a",
+         [] {
              auto o = SFSObject::NewInstance();
              o->PutBool("b", true);
              o->PutInt("a", 1);
              return o;
-         }, "12000200016201010001610400000001"},
-        {"multibyte key", [] {
+         },
+         "12000200016201010001610400000001"},
+        {"multibyte key",
+         [] {
              auto o = SFSObject::NewInstance();
              o->PutInt("\xc3\xa9", 1);
              return o;
-         }, "1200010002c3a90400000001"},
-        {"empty key", [] {
+         },
+         "1200010002c3a90400000001"},
+        {"empty key",
+         [] {
              auto o = SFSObject::NewInstance();
              o->PutInt("", 1);
              return o;
-         }, "12000100000400000001"},
+         },
+         "12000100000400000001"},
     };
 }
 
@@ -124,20 +142,40 @@ struct ArrayVector {
 
 const ArrayVector kArrayVectors[] = {
     {"empty", [](SFSArray&) {}, "110000"},
-    {"null true byte", [](SFSArray& a) { a.AddNull(); a.AddBool(true); a.AddByte(3); }, "1100030001010203"},
-    {"short int long", [](SFSArray& a) { a.AddShort(3); a.AddInt(3); a.AddLong(3); },
+    {"null true byte",
+     [](SFSArray& a) {
+         a.AddNull();
+         a.AddBool(true);
+         a.AddByte(3);
+     },
+     "1100030001010203"},
+    {"short int long",
+     [](SFSArray& a) {
+         a.AddShort(3);
+         a.AddInt(3);
+         a.AddLong(3);
+     },
      "1100030300030400000003050000000000000003"},
-    {"float double utf text", [](SFSArray& a) { a.AddFloat(1); a.AddDouble(1); a.AddUtfString("a"); a.AddText("a"); },
+    {"float double utf text",
+     [](SFSArray& a) {
+         a.AddFloat(1);
+         a.AddDouble(1);
+         a.AddUtfString("a");
+         a.AddText("a");
+     },
      "110004063f800000073ff000000000000008000161140000000161"},
-    {"object and array", [](SFSArray& a) {
+    {"object and array",
+     [](SFSArray& a) {
          auto o = SFSObject::NewInstance();
          o->PutByte("z", 1);
          auto inner = SFSArray::NewInstance();
          inner->AddBool(false);
          a.AddSFSObject(o);
          a.AddSFSArray(inner);
-     }, "11000212000100017a02011100010100"},
-    {"typed arrays", [](SFSArray& a) {
+     },
+     "11000212000100017a02011100010100"},
+    {"typed arrays",
+     [](SFSArray& a) {
          a.AddIntArray({1, 2});
          a.AddUtfStringArray({"q"});
          a.AddBoolArray({true});
@@ -146,7 +184,9 @@ const ArrayVector kArrayVectors[] = {
          a.AddLongArray({3});
          a.AddFloatArray({1});
          a.AddDoubleArray({1});
-     }, "1100080c00020000000100000002100001000171090001010a00000001090b000100020d000100000000000000030e00013f8000000f00013ff0000000000000"},
+     },
+     "1100080c00020000000100000002100001000171090001010a00000001090b000100020d000100000000000000030"
+     "e00013f8000000f00013ff0000000000000"},
 };
 
 TEST(CodecVectors, ObjectsEncodeAndDecodeByteExactly) {
@@ -208,26 +248,43 @@ TEST(CodecEncodeLimits, RefusesWhatAPeerCannotRead) {
         bool ok;
     };
     const Case cases[] = {
-        {"string of 32767 bytes", [](SFSObject& o) { o.PutUtfString("s", std::string(32767, 'a')); }, true},
-        {"string of 32768 bytes", [](SFSObject& o) { o.PutUtfString("s", std::string(32768, 'a')); }, false},
-        {"string of 65536 bytes", [](SFSObject& o) { o.PutUtfString("s", std::string(65536, 'a')); }, false},
-        {"text of 70000 bytes", [](SFSObject& o) { o.PutText("s", std::string(70000, 'a')); }, true},
-        {"string array element too long", [](SFSObject& o) { o.PutUtfStringArray("s", {"a", std::string(40000, 'b')}); }, false},
-        {"int array of 32767", [](SFSObject& o) { o.PutIntArray("s", std::vector<std::int32_t>(32767)); }, true},
-        {"int array of 32768", [](SFSObject& o) { o.PutIntArray("s", std::vector<std::int32_t>(32768)); }, false},
-        {"bool array of 40000", [](SFSObject& o) { o.PutBoolArray("s", std::vector<bool>(40000)); }, false},
-        {"byte array of 70000", [](SFSObject& o) { o.PutByteArray("s", std::vector<std::uint8_t>(70000)); }, true},
-        {"array of 32768", [](SFSObject& o) {
+        {"string of 32767 bytes",
+         [](SFSObject& o) { o.PutUtfString("s", std::string(32767, 'a')); }, true},
+        {"string of 32768 bytes",
+         [](SFSObject& o) { o.PutUtfString("s", std::string(32768, 'a')); }, false},
+        {"string of 65536 bytes",
+         [](SFSObject& o) { o.PutUtfString("s", std::string(65536, 'a')); }, false},
+        {"text of 70000 bytes", [](SFSObject& o) { o.PutText("s", std::string(70000, 'a')); },
+         true},
+        {"string array element too long",
+         [](SFSObject& o) {
+             o.PutUtfStringArray("s", {"a", std::string(40000, 'b')});
+         },
+         false},
+        {"int array of 32767",
+         [](SFSObject& o) { o.PutIntArray("s", std::vector<std::int32_t>(32767)); }, true},
+        {"int array of 32768",
+         [](SFSObject& o) { o.PutIntArray("s", std::vector<std::int32_t>(32768)); }, false},
+        {"bool array of 40000", [](SFSObject& o) { o.PutBoolArray("s", std::vector<bool>(40000)); },
+         false},
+        {"byte array of 70000",
+         [](SFSObject& o) { o.PutByteArray("s", std::vector<std::uint8_t>(70000)); }, true},
+        {"array of 32768",
+         [](SFSObject& o) {
              auto a = SFSArray::NewInstance();
              for (int i = 0; i < 32768; ++i) a->AddNull();
              o.PutSFSArray("s", a);
-         }, false},
+         },
+         false},
         {"key of 255 bytes", [](SFSObject& o) { o.PutInt(std::string(255, 'k'), 1); }, true},
         {"key of 256 bytes", [](SFSObject& o) { o.PutInt(std::string(256, 'k'), 1); }, false},
-        {"object of 32768 keys", [](SFSObject& o) {
+        {"object of 32768 keys",
+         [](SFSObject& o) {
              for (int i = 0; i < 32768; ++i) o.PutNull(std::to_string(i));
-         }, false},
-        {"nesting of 32", [](SFSObject& o) {
+         },
+         false},
+        {"nesting of 32",
+         [](SFSObject& o) {
              SFSObjectPtr inner = SFSObject::NewInstance();
              for (int i = 0; i < 30; ++i) {
                  auto outer = SFSObject::NewInstance();
@@ -235,8 +292,10 @@ TEST(CodecEncodeLimits, RefusesWhatAPeerCannotRead) {
                  inner = outer;
              }
              o.PutSFSObject("n", inner);
-         }, true},
-        {"nesting of 33", [](SFSObject& o) {
+         },
+         true},
+        {"nesting of 33",
+         [](SFSObject& o) {
              SFSObjectPtr inner = SFSObject::NewInstance();
              for (int i = 0; i < 31; ++i) {
                  auto outer = SFSObject::NewInstance();
@@ -244,7 +303,8 @@ TEST(CodecEncodeLimits, RefusesWhatAPeerCannotRead) {
                  inner = outer;
              }
              o.PutSFSObject("n", inner);
-         }, false},
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +314,8 @@ TEST(CodecEncodeLimits, RefusesWhatAPeerCannotRead) {
         auto error = Codec::EncodeTo(object, out);
         EXPECT_EQ(error.empty(), c.ok) << error;
         if (!c.ok) {
-            EXPECT_EQ(out, std::vector<std::uint8_t>{0xaa}) << "a failed encode leaves the buffer as it was";
+            EXPECT_EQ(out, std::vector<std::uint8_t>{0xaa})
+                << "a failed encode leaves the buffer as it was";
         }
     }
 }
@@ -294,7 +355,9 @@ TEST(CodecDecodeErrors, MalformedInputGivesAnError) {
         {"string length negative", "12000100016b088000"},
         {"text length negative", "12000100016b1480000000"},
         {"text length beyond the data", "12000100016b147fffffff41"},
-        {"byte array length beyond the data", "12000100016b0a00100000" "00"},
+        {"byte array length beyond the data",
+         "12000100016b0a00100000"
+         "00"},
         {"byte array length negative", "12000100016b0aff000000"},
         {"bool 2", "12000100016b0102"},
         {"bool array element 2", "12000100016b0900020102"},
@@ -307,7 +370,10 @@ TEST(CodecDecodeErrors, MalformedInputGivesAnError) {
         {"array count beyond the data", "12000100016b117fff00"},
         {"int array count beyond the data", "12000100016b0c7fff00000001"},
         {"string array element cut", "12000100016b100002000161"},
-        {"key longer than 255", "120001" "0100" + std::string(512, '6') + "00"},
+        {"key longer than 255",
+         "120001"
+         "0100" +
+             std::string(512, '6') + "00"},
         {"nesting deeper than 32", deep},
         {"array nesting deeper than 32", "12000100016b" + deepArray},
     };
@@ -322,9 +388,12 @@ TEST(CodecDecodeErrors, MalformedInputGivesAnError) {
 TEST(CodecDecodeErrors, EveryTruncationOfAValidDocumentFails) {
     // The captured login request's payload: every type of container and most scalars.
     const auto full = test::FromHex(
-        "120003000163020000016103000100017012000400027a6e080004546573740002756e080005616c69636500027077"
-        "080020353231316466303763643436623535383530393665333731346636323232333800017012000700016e0400"
-        "00002a000162010100017308000368657900016f1200010001780201000269610c00030000000100000002000000"
+        "120003000163020000016103000100017012000400027a6e080004546573740002756e080005616c6963650002"
+        "7077"
+        "080020353231316466303763643436623535383530393665333731346636323232333800017012000700016e04"
+        "00"
+        "00002a000162010100017308000368657900016f1200010001780201000269610c000300000001000000020000"
+        "00"
         "0300027361100002000161000162000361727211000204000000090800017a");
     ASSERT_TRUE(Codec::DecodeObject(full).Ok());
     for (size_t n = 0; n < full.size(); ++n) {
@@ -358,24 +427,64 @@ public:
     SFSValue Value(int depth) {
         const int maxType = depth >= 4 ? 16 : 18;
         switch (Pick(0, maxType)) {
-            case 0: return SFSValue::Null();
-            case 1: return SFSValue::Bool(Pick(0, 1) == 1);
-            case 2: return SFSValue::Byte(static_cast<std::uint8_t>(Pick(0, 255)));
-            case 3: return SFSValue::Short(static_cast<std::int16_t>(Pick(-32768, 32767)));
-            case 4: return SFSValue::Int(static_cast<std::int32_t>(rng_()));
-            case 5: return SFSValue::Long(static_cast<std::int64_t>((std::uint64_t(rng_()) << 32) | rng_()));
-            case 6: return SFSValue::Float(FloatBits());
-            case 7: return SFSValue::Double(DoubleBits());
-            case 8: return SFSValue::UtfString(String());
-            case 9: return SFSValue::Text(String());
-            case 10: { std::vector<bool> v(Count()); for (size_t i = 0; i < v.size(); ++i) v[i] = Pick(0, 1); return SFSValue::BoolArray(v); }
-            case 11: { std::vector<std::uint8_t> v(Count()); for (auto& x : v) x = static_cast<std::uint8_t>(rng_()); return SFSValue::ByteArray(v); }
-            case 12: { std::vector<std::int16_t> v(Count()); for (auto& x : v) x = static_cast<std::int16_t>(rng_()); return SFSValue::ShortArray(v); }
-            case 13: { std::vector<std::int32_t> v(Count()); for (auto& x : v) x = static_cast<std::int32_t>(rng_()); return SFSValue::IntArray(v); }
-            case 14: { std::vector<std::int64_t> v(Count()); for (auto& x : v) x = static_cast<std::int64_t>(rng_()) << 20; return SFSValue::LongArray(v); }
-            case 15: { std::vector<double> v(Count()); for (auto& x : v) x = DoubleBits(); return SFSValue::DoubleArray(v); }
-            case 16: { std::vector<std::string> v(Count()); for (auto& x : v) x = String(); return SFSValue::UtfStringArray(v); }
-            case 17: return SFSValue::Object(Object(depth + 1));
+            case 0:
+                return SFSValue::Null();
+            case 1:
+                return SFSValue::Bool(Pick(0, 1) == 1);
+            case 2:
+                return SFSValue::Byte(static_cast<std::uint8_t>(Pick(0, 255)));
+            case 3:
+                return SFSValue::Short(static_cast<std::int16_t>(Pick(-32768, 32767)));
+            case 4:
+                return SFSValue::Int(static_cast<std::int32_t>(rng_()));
+            case 5:
+                return SFSValue::Long(
+                    static_cast<std::int64_t>((std::uint64_t(rng_()) << 32) | rng_()));
+            case 6:
+                return SFSValue::Float(FloatBits());
+            case 7:
+                return SFSValue::Double(DoubleBits());
+            case 8:
+                return SFSValue::UtfString(String());
+            case 9:
+                return SFSValue::Text(String());
+            case 10: {
+                std::vector<bool> v(Count());
+                for (size_t i = 0; i < v.size(); ++i) v[i] = Pick(0, 1);
+                return SFSValue::BoolArray(v);
+            }
+            case 11: {
+                std::vector<std::uint8_t> v(Count());
+                for (auto& x : v) x = static_cast<std::uint8_t>(rng_());
+                return SFSValue::ByteArray(v);
+            }
+            case 12: {
+                std::vector<std::int16_t> v(Count());
+                for (auto& x : v) x = static_cast<std::int16_t>(rng_());
+                return SFSValue::ShortArray(v);
+            }
+            case 13: {
+                std::vector<std::int32_t> v(Count());
+                for (auto& x : v) x = static_cast<std::int32_t>(rng_());
+                return SFSValue::IntArray(v);
+            }
+            case 14: {
+                std::vector<std::int64_t> v(Count());
+                for (auto& x : v) x = static_cast<std::int64_t>(rng_()) << 20;
+                return SFSValue::LongArray(v);
+            }
+            case 15: {
+                std::vector<double> v(Count());
+                for (auto& x : v) x = DoubleBits();
+                return SFSValue::DoubleArray(v);
+            }
+            case 16: {
+                std::vector<std::string> v(Count());
+                for (auto& x : v) x = String();
+                return SFSValue::UtfStringArray(v);
+            }
+            case 17:
+                return SFSValue::Object(Object(depth + 1));
             default: {
                 auto array = SFSArray::NewInstance();
                 for (size_t i = Count(); i > 0; --i) array->Add(Value(depth + 1));
@@ -394,7 +503,9 @@ private:
     int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     size_t Count() { return static_cast<size_t>(Pick(0, 6)); }
     std::string String() {
-        static const char* pieces[] = {"a", "Z", "0", " ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\"", "\\", "\n", ""};
+        static const char* pieces[] = {
+            "a",  "Z",  "0",  " ", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+            "\"", "\\", "\n", ""};
         std::string s;
         for (int i = Pick(0, 5); i > 0; --i) s += pieces[Pick(0, 10)];
         return s;
@@ -402,12 +513,18 @@ private:
     // Finite values only: NaN never compares equal, and the codec copies bits anyway.
     float FloatBits() {
         float f;
-        do { std::uint32_t bits = rng_(); std::memcpy(&f, &bits, 4); } while (!std::isfinite(f));
+        do {
+            std::uint32_t bits = rng_();
+            std::memcpy(&f, &bits, 4);
+        } while (!std::isfinite(f));
         return f;
     }
     double DoubleBits() {
         double d;
-        do { std::uint64_t bits = (std::uint64_t(rng_()) << 32) | rng_(); std::memcpy(&d, &bits, 8); } while (!std::isfinite(d));
+        do {
+            std::uint64_t bits = (std::uint64_t(rng_()) << 32) | rng_();
+            std::memcpy(&d, &bits, 8);
+        } while (!std::isfinite(d));
         return d;
     }
     std::mt19937 rng_;

@@ -1,9 +1,9 @@
-#include "platform/gameserver/EventQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+
+#include "platform/gameserver/EventQueue.h"
 
 namespace kolvar::gameserver {
 namespace {

@@ -1,8 +1,7 @@
-#include "platform/gameserver/Framing.h"
-
 #include <gtest/gtest.h>
 
 #include "TestHex.h"
+#include "platform/gameserver/Framing.h"
 
 namespace kolvar::gameserver {
 namespace {
@@ -12,18 +11,24 @@ using test::ToHex;
 
 // Packets captured from or accepted by a reference peer.
 const char* const kHandshakeReply =
-    "80003312000300016302000001610300000001701200030002746b08000661626331323300026374040000040000026d73040007a120";
+    "80003312000300016302000001610300000001701200030002746b0800066162633132330002637404000004000002"
+    "6d73040007a120";
 const char* const kLoginOk =
-    "800099120003000163020000016103000100017012000600027a6e080004546573740002756e080002616c00026964040000000500027069"
-    "030001000272730300000002726c11000211000904000000010800054c6f62627908000764656661756c7401000100010003000303003211"
+    "800099120003000163020000016103000100017012000600027a6e080004546573740002756e080002616c00026964"
+    "040000000500027069"
+    "030001000272730300000002726c11000211000904000000010800054c6f62627908000764656661756c7401000100"
+    "010003000303003211"
     "000011000b0400000002080002543108000567616d657301010100010103000203000411000003000103000a";
 const char* const kExtensionResponse =
-    "80003a120003000163020100016103000d0001701200020001630800046465616c000170120001000563617264730c0003000000010000000200000003";
+    "80003a120003000163020100016103000d0001701200020001630800046465616c000170120001000563617264730c"
+    "0003000000010000000200000003";
 const char* const kExtensionResponseZlib =
-    "a0002f789c13626066604c666264604c6466e065602c10626062604ce66060ac02731819188b39184e240e1300003c114feb";
+    "a0002f789c13626066604c666264604c6466e065602c10626062604ce66060ac02731819188b39184e240e1300003c"
+    "114feb";
 const char* const kPong = "800014120003000163020000016103001d000170120000";
 
-std::vector<SFSObjectPtr> FeedAll(FrameReader& reader, const std::vector<std::uint8_t>& bytes, size_t chunk) {
+std::vector<SFSObjectPtr> FeedAll(FrameReader& reader, const std::vector<std::uint8_t>& bytes,
+                                  size_t chunk) {
     std::vector<SFSObjectPtr> out;
     for (size_t pos = 0; pos < bytes.size(); pos += chunk) {
         const size_t n = std::min(chunk, bytes.size() - pos);
@@ -47,29 +52,54 @@ TEST(PacketEncoder, CapturedRequestsAreReproducedByteExactly) {
         };
     };
     const Case cases[] = {
-        {"handshake", system(0, [](SFSObject& p) { p.PutUtfString("api", "1.8.6"); p.PutUtfString("cl", "JavaScript"); }),
-         "80003212000300016302000001610300000001701200020003617069080005312e382e360002636c08000a4a617661536372697074"},
+        {"handshake",
+         system(0,
+                [](SFSObject& p) {
+                    p.PutUtfString("api", "1.8.6");
+                    p.PutUtfString("cl", "JavaScript");
+                }),
+         "80003212000300016302000001610300000001701200020003617069080005312e382e360002636c08000a4a6"
+         "17661536372697074"},
         {"join room by name", system(4, [](SFSObject& p) { p.PutUtfString("n", "Lobby"); }),
          "80001f120003000163020000016103000400017012000100016e0800054c6f626279"},
-        {"join room by id", system(4, [](SFSObject& p) {
-             p.PutInt("i", 2); p.PutUtfString("p", "pw"); p.PutInt("rl", 1); p.PutBool("sp", true);
-         }), "8000331200030001630200000161030004000170120004000169040000000200017008000270770002726c0400000001000273700101"},
-        {"private message", system(7, [](SFSObject& p) {
-             p.PutByte("t", 1); p.PutInt("rc", 7); p.PutUtfString("m", "psst");
-             auto data = SFSObject::NewInstance(); data->PutInt("x", 1); p.PutSFSObject("p", data);
-         }), "80003a1200030001630200000161030007000170120004000174020100027263040000000700016d080004707373740001701200010001780400000001"},
+        {"join room by id",
+         system(4,
+                [](SFSObject& p) {
+                    p.PutInt("i", 2);
+                    p.PutUtfString("p", "pw");
+                    p.PutInt("rl", 1);
+                    p.PutBool("sp", true);
+                }),
+         "8000331200030001630200000161030004000170120004000169040000000200017008000270770002726c040"
+         "0000001000273700101"},
+        {"private message",
+         system(7,
+                [](SFSObject& p) {
+                    p.PutByte("t", 1);
+                    p.PutInt("rc", 7);
+                    p.PutUtfString("m", "psst");
+                    auto data = SFSObject::NewInstance();
+                    data->PutInt("x", 1);
+                    p.PutSFSObject("p", data);
+                }),
+         "80003a1200030001630200000161030007000170120004000174020100027263040000000700016d080004707"
+         "373740001701200010001780400000001"},
         {"ping", system(29, [](SFSObject&) {}), "800014120003000163020000016103001d000170120000"},
         {"logout", system(2, [](SFSObject&) {}), "8000141200030001630200000161030002000170120000"},
         {"leave room", system(14, [](SFSObject& p) { p.PutInt("r", 1); }),
          "80001c120003000163020000016103000e0001701200010001720400000001"},
-        {"extension", [] {
+        {"extension",
+         [] {
              Envelope e{kExtensionController, 13, SFSObject::NewInstance()};
              e.params->PutUtfString("c", "game.card");
              e.params->PutInt("r", 1);
-             auto p = SFSObject::NewInstance(); p->PutInt("card", 12);
+             auto p = SFSObject::NewInstance();
+             p->PutInt("card", 12);
              e.params->PutSFSObject("p", p);
              return e;
-         }, "80003c120003000163020100016103000d00017012000300016308000967616d652e636172640001720400000001000170120001000463617264040000000c"},
+         },
+         "80003c120003000163020100016103000d00017012000300016308000967616d652e636172640001720400000"
+         "001000170120001000463617264040000000c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,9 +112,13 @@ TEST(PacketEncoder, CapturedRequestsAreReproducedByteExactly) {
 TEST(PacketEncoder, CompressesOnlyAboveTheThreshold) {
     // A compressible payload of exactly 48 bytes: compressed when the threshold is 47, plain at 48.
     SFSObject object;
-    object.PutUtfString("s", std::string(48 - 3 - 3 - 3, 'a'));  // root 3 + key 3 + type and length 3
+    object.PutUtfString("s",
+                        std::string(48 - 3 - 3 - 3, 'a'));  // root 3 + key 3 + type and length 3
     ASSERT_EQ(Codec::Encode(object).value.size(), 48u);
-    struct Case { std::optional<size_t> threshold; bool compressed; };
+    struct Case {
+        std::optional<size_t> threshold;
+        bool compressed;
+    };
     const Case cases[] = {{std::nullopt, false}, {48, false}, {47, true}, {0, true}};
     for (const auto& c : cases) {
         auto packet = PacketEncoder::Encode(object, {c.threshold, std::nullopt});
@@ -110,7 +144,10 @@ TEST(PacketEncoder, SizeLimitAppliesAfterCompression) {
 }
 
 TEST(PacketEncoder, UsesTheFourByteLengthAboveTwoBytes) {
-    struct Case { size_t payload; const char* prefix; };
+    struct Case {
+        size_t payload;
+        const char* prefix;
+    };
     const Case cases[] = {{65535, "80ffff"}, {65536, "8800010000"}, {70055, "88000111a7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.payload);
@@ -132,7 +169,8 @@ TEST(PacketEncoder, UsesTheFourByteLengthAboveTwoBytes) {
 TEST(FrameReader, DecodesCapturedServerPackets) {
     FrameReader reader;
     std::vector<SFSObjectPtr> out;
-    for (const char* hex : {kHandshakeReply, kLoginOk, kExtensionResponse, kExtensionResponseZlib, kPong})
+    for (const char* hex :
+         {kHandshakeReply, kLoginOk, kExtensionResponse, kExtensionResponseZlib, kPong})
         ASSERT_EQ(reader.Feed(FromHex(hex), out), "") << hex;
     ASSERT_EQ(out.size(), 5u);
     auto handshake = Envelope::FromObject(out[0]);
@@ -194,7 +232,10 @@ TEST(FrameReader, MalformedPacketsFailAndStayFailed) {
         packet.insert(packet.end(), zipped.value.begin(), zipped.value.end());
         bomb = ToHex(packet);
     }
-    struct Case { const char* name; std::string hex; };
+    struct Case {
+        const char* name;
+        std::string hex;
+    };
     const Case cases[] = {
         {"header without the binary bit", "00000312000 0"},
         {"encrypted", "c0000312000 0"},

@@ -3,7 +3,6 @@
 // what the client sends, and answers through a handler run on its own thread.
 
 #include <asio.hpp>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,7 +21,8 @@ public:
     using Handler = std::function<Packets(const Envelope&)>;
 
     explicit LoopbackPeer(Handler handler, bool accept = true)
-        : handler_(std::move(handler)), acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        : handler_(std::move(handler)),
+          acceptor_(io_, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
         if (accept) Accept();
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -46,7 +46,9 @@ public:
 
     // Sends bytes on the latest connection.
     void Send(std::vector<std::uint8_t> bytes) {
-        asio::post(io_, [this, bytes = std::move(bytes)]() mutable { Write(sockets_.back(), std::move(bytes)); });
+        asio::post(io_, [this, bytes = std::move(bytes)]() mutable {
+            Write(sockets_.back(), std::move(bytes));
+        });
     }
 
     // Closes the latest connection from the peer's side.
@@ -57,7 +59,8 @@ public:
         });
     }
 
-    static std::vector<std::uint8_t> Packet(std::int16_t action, SFSObjectPtr params, std::uint8_t controller = 0) {
+    static std::vector<std::uint8_t> Packet(std::int16_t action, SFSObjectPtr params,
+                                            std::uint8_t controller = 0) {
         return PacketEncoder::Encode(Envelope{controller, action, std::move(params)}).value;
     }
 
@@ -69,27 +72,31 @@ private:
             if (error) return;
             auto s = std::make_shared<asio::ip::tcp::socket>(std::move(socket));
             sockets_.push_back(s);
-            Read(s, std::make_shared<FrameReader>(), std::make_shared<std::array<std::uint8_t, 4096>>());
+            Read(s, std::make_shared<FrameReader>(),
+                 std::make_shared<std::array<std::uint8_t, 4096>>());
             Accept();
         });
     }
 
-    void Read(Socket s, std::shared_ptr<FrameReader> reader, std::shared_ptr<std::array<std::uint8_t, 4096>> buffer) {
-        s->async_read_some(asio::buffer(*buffer), [this, s, reader, buffer](const asio::error_code& error, size_t n) {
-            if (error) return;
-            std::vector<SFSObjectPtr> objects;
-            reader->Feed(std::span(buffer->data(), n), objects);
-            for (auto& object : objects) {
-                auto envelope = Envelope::FromObject(object);
-                if (!envelope) continue;
-                {
-                    std::lock_guard lock(mutex_);
-                    received_.push_back(*envelope);
-                }
-                for (auto& packet : handler_(*envelope)) Write(s, std::move(packet));
-            }
-            Read(s, reader, buffer);
-        });
+    void Read(Socket s, std::shared_ptr<FrameReader> reader,
+              std::shared_ptr<std::array<std::uint8_t, 4096>> buffer) {
+        s->async_read_some(asio::buffer(*buffer),
+                           [this, s, reader, buffer](const asio::error_code& error, size_t n) {
+                               if (error) return;
+                               std::vector<SFSObjectPtr> objects;
+                               reader->Feed(std::span(buffer->data(), n), objects);
+                               for (auto& object : objects) {
+                                   auto envelope = Envelope::FromObject(object);
+                                   if (!envelope) continue;
+                                   {
+                                       std::lock_guard lock(mutex_);
+                                       received_.push_back(*envelope);
+                                   }
+                                   for (auto& packet : handler_(*envelope))
+                                       Write(s, std::move(packet));
+                               }
+                               Read(s, reader, buffer);
+                           });
     }
 
     void Write(const Socket& s, std::vector<std::uint8_t> bytes) {
@@ -104,7 +111,8 @@ private:
 
     Handler handler_;
     asio::io_context io_;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_{io_.get_executor()};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_{
+        io_.get_executor()};
     asio::ip::tcp::acceptor acceptor_;
     std::vector<Socket> sockets_;
     std::thread thread_;

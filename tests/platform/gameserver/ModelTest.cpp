@@ -1,8 +1,7 @@
 // The client model and the pieces the application builds itself: users, rooms, variables, events.
-#include "platform/gameserver/ClientModel.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/gameserver/ClientModel.h"
 #include "platform/gameserver/ErrorMessages.h"
 #include "platform/gameserver/Event.h"
 #include "platform/gameserver/LoginHash.h"
@@ -11,11 +10,22 @@
 namespace kolvar::gameserver {
 namespace {
 
-SFSArrayPtr RoomArray(std::int32_t id, const std::string& name, const std::string& group, bool game) {
+SFSArrayPtr RoomArray(std::int32_t id, const std::string& name, const std::string& group,
+                      bool game) {
     auto a = SFSArray::NewInstance();
-    a->AddInt(id); a->AddUtfString(name); a->AddUtfString(group); a->AddBool(game); a->AddBool(false);
-    a->AddBool(false); a->AddShort(1); a->AddShort(game ? 4 : 100); a->AddSFSArray(SFSArray::NewInstance());
-    if (game) { a->AddShort(0); a->AddShort(2); }
+    a->AddInt(id);
+    a->AddUtfString(name);
+    a->AddUtfString(group);
+    a->AddBool(game);
+    a->AddBool(false);
+    a->AddBool(false);
+    a->AddShort(1);
+    a->AddShort(game ? 4 : 100);
+    a->AddSFSArray(SFSArray::NewInstance());
+    if (game) {
+        a->AddShort(0);
+        a->AddShort(2);
+    }
     return a;
 }
 
@@ -90,14 +100,63 @@ TEST(Variables, WireArraysAndTypes) {
         VariableType type;
     };
     const Case cases[] = {
-        {"int", [](SFSArray& a) { a.AddUtfString("x"); a.AddByte(2); a.AddInt(5); a.AddBool(true); }, true, VariableType::Int},
-        {"three elements", [](SFSArray& a) { a.AddUtfString("x"); a.AddByte(1); a.AddBool(true); }, true, VariableType::Bool},
-        {"object", [](SFSArray& a) { a.AddUtfString("x"); a.AddByte(5); a.AddSFSObject(SFSObject::NewInstance()); }, true, VariableType::Object},
-        {"null deletes", [](SFSArray& a) { a.AddUtfString("x"); a.AddByte(0); a.AddNull(); a.AddBool(false); }, true, VariableType::Null},
-        {"type mismatch", [](SFSArray& a) { a.AddUtfString("x"); a.AddByte(2); a.AddUtfString("5"); }, false, VariableType::Null},
-        {"unknown type", [](SFSArray& a) { a.AddUtfString("x"); a.AddByte(9); a.AddInt(1); }, false, VariableType::Null},
-        {"too short", [](SFSArray& a) { a.AddUtfString("x"); a.AddByte(2); }, false, VariableType::Null},
-        {"name not a string", [](SFSArray& a) { a.AddInt(1); a.AddByte(2); a.AddInt(1); }, false, VariableType::Null},
+        {"int",
+         [](SFSArray& a) {
+             a.AddUtfString("x");
+             a.AddByte(2);
+             a.AddInt(5);
+             a.AddBool(true);
+         },
+         true, VariableType::Int},
+        {"three elements",
+         [](SFSArray& a) {
+             a.AddUtfString("x");
+             a.AddByte(1);
+             a.AddBool(true);
+         },
+         true, VariableType::Bool},
+        {"object",
+         [](SFSArray& a) {
+             a.AddUtfString("x");
+             a.AddByte(5);
+             a.AddSFSObject(SFSObject::NewInstance());
+         },
+         true, VariableType::Object},
+        {"null deletes",
+         [](SFSArray& a) {
+             a.AddUtfString("x");
+             a.AddByte(0);
+             a.AddNull();
+             a.AddBool(false);
+         },
+         true, VariableType::Null},
+        {"type mismatch",
+         [](SFSArray& a) {
+             a.AddUtfString("x");
+             a.AddByte(2);
+             a.AddUtfString("5");
+         },
+         false, VariableType::Null},
+        {"unknown type",
+         [](SFSArray& a) {
+             a.AddUtfString("x");
+             a.AddByte(9);
+             a.AddInt(1);
+         },
+         false, VariableType::Null},
+        {"too short",
+         [](SFSArray& a) {
+             a.AddUtfString("x");
+             a.AddByte(2);
+         },
+         false, VariableType::Null},
+        {"name not a string",
+         [](SFSArray& a) {
+             a.AddInt(1);
+             a.AddByte(2);
+             a.AddInt(1);
+         },
+         false, VariableType::Null},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,14 +169,18 @@ TEST(Variables, WireArraysAndTypes) {
         }
     }
     SFSArray a;
-    a.AddUtfString("x"); a.AddByte(2); a.AddInt(5); a.AddBool(true);
+    a.AddUtfString("x");
+    a.AddByte(2);
+    a.AddInt(5);
+    a.AddBool(true);
     EXPECT_TRUE(Variable::FromArray(a)->IsPrivate());
     EXPECT_EQ(Variable::FromArray(a)->ToArray(false)->ToJson(), R"(["x",2,5,true])");
 }
 
 TEST(Variables, LocalSetsAndNullRemoves) {
-    auto user = MakeUser(0, "robot_R1", {Variable::String("Gender", "m"), Variable::String("screenName", "Ali"),
-                                         Variable::Int("point", 10)});
+    auto user = MakeUser(0, "robot_R1",
+                         {Variable::String("Gender", "m"), Variable::String("screenName", "Ali"),
+                          Variable::Int("point", 10)});
     EXPECT_EQ(user->Id(), 0);
     EXPECT_FALSE(user->IsItMe());
     EXPECT_EQ(user->GetVariable("screenName")->GetStringValue(), "Ali");
@@ -152,14 +215,16 @@ TEST(Events, ApplicationBuiltUpdateEventReadsLikeAReceivedOne) {
     EXPECT_TRUE(event.GetRooms("rooms").empty());
     EXPECT_EQ(event.GetObject("data"), nullptr);
 
-    Event numbers = MakeEvent("x", {{"errorCode", std::int64_t{4}}, {"success", true}, {"message", "m"}});
+    Event numbers =
+        MakeEvent("x", {{"errorCode", std::int64_t{4}}, {"success", true}, {"message", "m"}});
     EXPECT_EQ(numbers.GetShort("errorCode"), 4);
     EXPECT_TRUE(numbers.GetBool("success"));
     EXPECT_EQ(numbers.GetString("message"), "m");
 }
 
 TEST(LoginHash, Md5OfTokenAndPassword) {
-    EXPECT_EQ(LoginPasswordHash("0123456789abcdef0123456789abcdef", "secret"), "5211df07cd46b5585096e3714f622238");
+    EXPECT_EQ(LoginPasswordHash("0123456789abcdef0123456789abcdef", "secret"),
+              "5211df07cd46b5585096e3714f622238");
     EXPECT_EQ(LoginPasswordHash("token", ""), "");
     EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
 }
@@ -171,7 +236,8 @@ TEST(ErrorMessages, ParametersAreSubstituted) {
     EXPECT_EQ(ErrorMessage(20, {}), "Room  is full");
     EXPECT_EQ(ErrorMessage(43, {"x"}), "");
     EXPECT_EQ(ErrorMessage(-1, {}), "");
-    EXPECT_EQ(ErrorMessage(28, {"{0}{0}"}), "{0}{0}") << "substituted text is not substituted again";
+    EXPECT_EQ(ErrorMessage(28, {"{0}{0}"}), "{0}{0}")
+        << "substituted text is not substituted again";
 }
 
 }  // namespace

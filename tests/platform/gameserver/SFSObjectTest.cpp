@@ -1,11 +1,10 @@
-#include "platform/gameserver/SFSObject.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "TestHex.h"
+#include "platform/gameserver/SFSObject.h"
 
 namespace kolvar::gameserver {
 namespace {
@@ -125,7 +124,8 @@ TEST(SFSObjectText, JsonIsExactAndEscaped) {
     };
     const Case cases[] = {
         {"long beyond 2^53", SFSValue::Long(9007199254740993LL), "9007199254740993"},
-        {"long minimum", SFSValue::Long(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        {"long minimum", SFSValue::Long(std::numeric_limits<std::int64_t>::min()),
+         "-9223372036854775808"},
         {"float shortest", SFSValue::Float(0.1f), "0.1"},
         {"double shortest", SFSValue::Double(0.1), "0.1"},
         {"double large", SFSValue::Double(1e300), "1e+300"},

@@ -2,10 +2,10 @@
 // Hex helpers for byte-exact comparisons.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <ostream>
 
 #include "platform/gameserver/SFSObject.h"
 
@@ -48,6 +48,10 @@ inline std::string ToHex(const std::vector<std::uint8_t>& bytes) {
 
 namespace kolvar::gameserver {
 // Readable failure output for object comparisons.
-inline void PrintTo(const SFSObject& object, std::ostream* out) { *out << object.ToJson(); }
-inline void PrintTo(const SFSArray& array, std::ostream* out) { *out << array.ToJson(); }
+inline void PrintTo(const SFSObject& object, std::ostream* out) {
+    *out << object.ToJson();
+}
+inline void PrintTo(const SFSArray& array, std::ostream* out) {
+    *out << array.ToJson();
+}
 }  // namespace kolvar::gameserver

@@ -16,7 +16,7 @@ using testing::allocations;
 
 class ScoreSignal : public Signal<int, std::string> {};
 
-struct Owner : engine::Trackable {
+struct Owner : base::Trackable {
     void OnScore(const int& v, const std::string&) { sum += v; }
     int sum = 0;
 };

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/inject/Context.h"
 #include "platform/inject/Promise.h"
 #include "tests/platform/inject/FakeScene.h"
@@ -24,7 +24,7 @@ enum class Act { Finish, Fail, Retain, RetainAndFail, Throw, RetainThenThrow };
 // What each step does, by step number; steps left out finish.
 std::map<int, Act> script;
 // Retained steps, to release later.
-std::map<int, engine::Handle<Command>> held;
+std::map<int, base::Handle<Command>> held;
 
 class ResponseSignal : public Signal<std::string, int> {};
 
@@ -39,14 +39,25 @@ public:
         journal.push_back("step" + std::to_string(N) + " " + Command_ + std::to_string(Code));
         auto it = script.find(N);
         switch (it == script.end() ? Act::Finish : it->second) {
-            case Act::Finish: break;
-            case Act::Fail: Fail(); break;
-            case Act::Retain: Retain(); break;
-            case Act::RetainAndFail: Retain(); Fail(); break;
-            case Act::Throw: throw std::runtime_error("step failed");
-            case Act::RetainThenThrow: Retain(); throw std::runtime_error("step failed");
+            case Act::Finish:
+                break;
+            case Act::Fail:
+                Fail();
+                break;
+            case Act::Retain:
+                Retain();
+                break;
+            case Act::RetainAndFail:
+                Retain();
+                Fail();
+                break;
+            case Act::Throw:
+                throw std::runtime_error("step failed");
+            case Act::RetainThenThrow:
+                Retain();
+                throw std::runtime_error("step failed");
         }
-        if (IsRetained()) held[N] = engine::MakeHandle<Command>(this);
+        if (IsRetained()) held[N] = base::MakeHandle<Command>(this);
     }
     std::string Command_;
     int Code = 0;
@@ -64,7 +75,7 @@ protected:
         script.clear();
         held.clear();
     }
-    void TearDown() override { engine::MainThread::Drain(); }
+    void TearDown() override { base::MainThread::Drain(); }
 
     // One dispatch with values that go out of scope at once, so a waiting sequence must keep its
     // own copy.
@@ -73,7 +84,7 @@ protected:
         signal.Dispatch(command, code);
     }
 
-    engine::LogCapture log;
+    base::LogCapture log;
     FakeNode root{"root"};
 };
 
@@ -90,13 +101,14 @@ class InjectSequence : public InjectCommands, public ::testing::WithParamInterfa
 TEST_P(InjectSequence, Runs) {
     const SequenceCase& c = GetParam();
     script = c.script;
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                        commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
-                    }});
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
+        }});
     auto signal = context.Injection().Get<ResponseSignal>();
     Dispatch(*signal, 7);
     for (int step : c.releaseLater) {
-        engine::MainThread::Drain();  // a frame goes by
+        base::MainThread::Drain();  // a frame goes by
         Release(step);
     }
     EXPECT_EQ(journal, c.expected);
@@ -107,26 +119,44 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InjectSequence,
     ::testing::Values(
         SequenceCase{"all finish", {}, {}, {"step1 $PC7", "step2 $PC7", "step3 $PC7"}, 0},
-        SequenceCase{"fail at step two ends the rest", {{2, Act::Fail}}, {}, {"step1 $PC7", "step2 $PC7"}, 0},
+        SequenceCase{"fail at step two ends the rest",
+                     {{2, Act::Fail}},
+                     {},
+                     {"step1 $PC7", "step2 $PC7"},
+                     0},
         SequenceCase{"retained step waits for its release",
-                     {{2, Act::Retain}}, {}, {"step1 $PC7", "step2 $PC7"}, 1},
+                     {{2, Act::Retain}},
+                     {},
+                     {"step1 $PC7", "step2 $PC7"},
+                     1},
         SequenceCase{"released later, the rest runs with the dispatch's values",
-                     {{2, Act::Retain}}, {2}, {"step1 $PC7", "step2 $PC7", "step3 $PC7"}, 0},
+                     {{2, Act::Retain}},
+                     {2},
+                     {"step1 $PC7", "step2 $PC7", "step3 $PC7"},
+                     0},
         SequenceCase{"retain plus fail ends at once; the release resumes nothing",
-                     {{1, Act::RetainAndFail}}, {1}, {"step1 $PC7"}, 0},
+                     {{1, Act::RetainAndFail}},
+                     {1},
+                     {"step1 $PC7"},
+                     0},
         SequenceCase{"a throwing step counts as failed and is released",
-                     {{2, Act::RetainThenThrow}}, {}, {"step1 $PC7", "step2 $PC7"}, 0}),
+                     {{2, Act::RetainThenThrow}},
+                     {},
+                     {"step1 $PC7", "step2 $PC7"},
+                     0}),
     [](const auto& info) {
         std::string name = info.param.name;
-        for (char& ch : name) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
 
 TEST_F(InjectCommands, RetainedThenFailedLaterEndsTheRestAtOnceAndLivesUntilReleased) {
     script = {{2, Act::Retain}};
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                        commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
-                    }});
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
+        }});
     Dispatch(*context.Injection().Get<ResponseSignal>(), 1);
     held[2]->Fail();
     EXPECT_EQ(context.Commands().RetainedCount(), 1u);
@@ -139,17 +169,18 @@ TEST_F(InjectCommands, RetainedThenFailedLaterEndsTheRestAtOnceAndLivesUntilRele
 
 TEST_F(InjectCommands, AWaitingSequenceNeverHoldsBackALaterDispatch) {
     script = {{2, Act::Retain}};
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                        commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
-                    }});
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, Step<1>, Step<2>, Step<3>>(BindingKind::Sequence);
+        }});
     auto signal = context.Injection().Get<ResponseSignal>();
     Dispatch(*signal, 1);
     auto first = held[2];
     script.clear();
     Dispatch(*signal, 2);
     first->Release();
-    EXPECT_EQ(journal, (std::vector<std::string>{"step1 $PC1", "step2 $PC1", "step1 $PC2", "step2 $PC2",
-                                                 "step3 $PC2", "step3 $PC1"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"step1 $PC1", "step2 $PC1", "step1 $PC2",
+                                                 "step2 $PC2", "step3 $PC2", "step3 $PC1"}));
 }
 
 TEST_F(InjectCommands, PlainBindingStartsEachWhenThePreviousReturned) {
@@ -159,20 +190,22 @@ TEST_F(InjectCommands, PlainBindingStartsEachWhenThePreviousReturned) {
                         commands.Bind<ResponseSignal, Step<3>, Step<4>>();  // appended, plain
                     }});
     Dispatch(*context.Injection().Get<ResponseSignal>(), 5);
-    EXPECT_EQ(journal, (std::vector<std::string>{"step1 $PC5", "step2 $PC5", "step3 $PC5", "step4 $PC5"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"step1 $PC5", "step2 $PC5", "step3 $PC5", "step4 $PC5"}));
     EXPECT_EQ(context.Commands().RetainedCount(), 1u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "step failed"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "step failed"));
     Release(1);
     EXPECT_EQ(context.Commands().RetainedCount(), 0u);
 }
 
 TEST_F(InjectCommands, ADifferentKindOnAnExistingBindingIsRefused) {
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                        EXPECT_TRUE((commands.Bind<ResponseSignal, Step<1>>(BindingKind::Sequence)));
-                        EXPECT_FALSE((commands.Bind<ResponseSignal, Step<2>>(BindingKind::Plain)));
-                    }});
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            EXPECT_TRUE((commands.Bind<ResponseSignal, Step<1>>(BindingKind::Sequence)));
+            EXPECT_FALSE((commands.Bind<ResponseSignal, Step<2>>(BindingKind::Plain)));
+        }});
     EXPECT_EQ(context.Commands().CommandCount<ResponseSignal>(), 1u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "it is in sequence, not plain"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "it is in sequence, not plain"));
 }
 
 // A once-binding with an appended command: both run once; a dispatch nested in the first command
@@ -189,12 +222,13 @@ public:
 };
 
 TEST_F(InjectCommands, OnceBindingWithAnAppendedCommandRunsBothOnce) {
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                               commands.Bind<ResponseSignal, NestingStep>(BindingKind::Once);
-                           },
-                           [](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                               EXPECT_TRUE((commands.Bind<ResponseSignal, Step<1>>(BindingKind::Once)));
-                           }});
+    Context context(root,
+                    {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+                         commands.Bind<ResponseSignal, NestingStep>(BindingKind::Once);
+                     },
+                     [](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+                         EXPECT_TRUE((commands.Bind<ResponseSignal, Step<1>>(BindingKind::Once)));
+                     }});
     onceSignal = context.Injection().Get<ResponseSignal>();
     onceSignal->Dispatch("$A", 1);
     onceSignal->Dispatch("$A", 3);
@@ -210,9 +244,10 @@ TEST_F(InjectCommands, AFailInOneContextsSequenceLeavesTheOtherRunning) {
                      injection.BindSingleton<ResponseSignal>(Sharing::Shared);
                      commands.Bind<ResponseSignal, Step<1>, Step<3>>(BindingKind::Sequence);
                  }});
-    Context game(gameRoot, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                     commands.Bind<ResponseSignal, Step<101>, Step<2>, Step<102>>(BindingKind::Sequence);
-                 }});
+    Context game(
+        gameRoot, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, Step<101>, Step<2>, Step<102>>(BindingKind::Sequence);
+        }});
     auto signal = game.Injection().Get<ResponseSignal>();
     ASSERT_EQ(signal, main.Injection().Get<ResponseSignal>());
     Dispatch(*signal, 4);
@@ -222,9 +257,9 @@ TEST_F(InjectCommands, AFailInOneContextsSequenceLeavesTheOtherRunning) {
     script = {{1, Act::Finish}};
     Dispatch(*signal, 5);
     Release(2);
-    EXPECT_EQ(journal, (std::vector<std::string>{"step1 $PC4", "step101 $PC4", "step2 $PC4", "step1 $PC5",
-                                                 "step3 $PC5", "step101 $PC5", "step2 $PC5", "step102 $PC5",
-                                                 "step102 $PC4"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"step1 $PC4", "step101 $PC4", "step2 $PC4",
+                                                 "step1 $PC5", "step3 $PC5", "step101 $PC5",
+                                                 "step2 $PC5", "step102 $PC5", "step102 $PC4"}));
     EXPECT_EQ(main.Commands().RetainedCount() + game.Commands().RetainedCount(), 0u);
 }
 
@@ -235,19 +270,20 @@ class WaitForAnswerCommand : public Command {
 public:
     void Execute() override {
         Retain();
-        answer->Then(engine::MakeHandle<Command>(this), [this](int v) {
+        answer->Then(base::MakeHandle<Command>(this), [this](int v) {
             journal.push_back("answer " + std::to_string(v));
             Release();
         });
-        held[9] = engine::MakeHandle<Command>(this);
+        held[9] = base::MakeHandle<Command>(this);
     }
 };
 
 TEST_F(InjectCommands, AReleasedCommandsPromiseHandlersAreSkipped) {
     answer = std::make_shared<Promise<int>>();
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                        commands.Bind<ResponseSignal, WaitForAnswerCommand, Step<1>>(BindingKind::Sequence);
-                    }});
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, WaitForAnswerCommand, Step<1>>(BindingKind::Sequence);
+        }});
     Dispatch(*context.Injection().Get<ResponseSignal>(), 1);
     // The watchdog fires first.
     held[9]->Fail();
@@ -260,12 +296,14 @@ TEST_F(InjectCommands, AReleasedCommandsPromiseHandlersAreSkipped) {
 
 TEST_F(InjectCommands, AReleaseFromInsideACallbackResumesTheSequence) {
     answer = std::make_shared<Promise<int>>();
-    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-                        commands.Bind<ResponseSignal, WaitForAnswerCommand, Step<1>>(BindingKind::Sequence);
-                    }});
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, WaitForAnswerCommand, Step<1>>(BindingKind::Sequence);
+        }});
     Dispatch(*context.Injection().Get<ResponseSignal>(), 6);
     EXPECT_TRUE(journal.empty());
-    answer->Resolve(5);  // the handler releases its command and then returns through freed-later memory
+    answer->Resolve(
+        5);  // the handler releases its command and then returns through freed-later memory
     answer.reset();
     EXPECT_EQ(journal, (std::vector<std::string>{"answer 5", "step1 $PC6"}));
     EXPECT_EQ(context.Commands().RetainedCount(), 0u);
@@ -288,7 +326,8 @@ public:
 };
 
 TEST_F(InjectCommands, CommandsGetTheirBindingContextsInjectionsAndAnUnboundSignalBecomesLocal) {
-    Context context(root, {[](CommandBinder& commands, InjectionBinder& injection, MediationBinder&) {
+    Context context(root,
+                    {[](CommandBinder& commands, InjectionBinder& injection, MediationBinder&) {
                         injection.BindSingleton<IScores, Scores>();
                         EXPECT_FALSE(injection.HasBinding<ResponseSignal>());
                         commands.Bind<ResponseSignal, ScoreCommand>();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Context.h"
 #include "platform/inject/ContextStartedSignal.h"
 #include "platform/inject/ContextView.h"
@@ -50,7 +50,7 @@ public:
     void Inject(Injector& in) { views = in.Get<IViewManager>(); }
 };
 
-class CloseChatSignal : public Signal<> {};      // this context only, in each context that binds it
+class CloseChatSignal : public Signal<> {};  // this context only, in each context that binds it
 class ShowAlertSignal : public Signal<std::string> {};  // shared
 
 class CloseChatCommand : public Command {
@@ -70,13 +70,16 @@ class InjectTwoContexts : public ::testing::Test {
 protected:
     void SetUp() override {
         journal.clear();
-        main = std::make_unique<Context>(mainRoot, std::vector<ConfigureFn>{
-            ConfigureShared, [](CommandBinder& commands, InjectionBinder& injection, MediationBinder&) {
-                injection.BindSingleton<IViewManager, MainViewManager>();
-                commands.Bind<CloseChatSignal, CloseChatCommand>();
-            }});
-        game = std::make_unique<Context>(gameRoot, std::vector<ConfigureFn>{
-            [](CommandBinder& commands, InjectionBinder& injection, MediationBinder&) {
+        main = std::make_unique<Context>(
+            mainRoot, std::vector<ConfigureFn>{
+                          ConfigureShared, [](CommandBinder& commands, InjectionBinder& injection,
+                                              MediationBinder&) {
+                              injection.BindSingleton<IViewManager, MainViewManager>();
+                              commands.Bind<CloseChatSignal, CloseChatCommand>();
+                          }});
+        game = std::make_unique<Context>(
+            gameRoot, std::vector<ConfigureFn>{[](CommandBinder& commands,
+                                                  InjectionBinder& injection, MediationBinder&) {
                 injection.BindSingleton<IViewManager, GameViewManager>();
                 commands.Bind<CloseChatSignal, CloseChatCommand>();
             }});
@@ -86,7 +89,7 @@ protected:
         main.reset();
     }
 
-    engine::LogCapture log;
+    base::LogCapture log;
     FakeNode mainRoot{"Bootstrap"}, gameRoot{"KolvarBootstrap"};
     std::unique_ptr<Context> main, game;
 };
@@ -107,7 +110,9 @@ TEST_F(InjectTwoContexts, LocalBindingShadowsInItsOwnContextOnly) {
     EXPECT_EQ(game->Injection().Get<IViewManager>()->Owner(), "game");
     EXPECT_NE(main->Injection().Get<ContextView>(), game->Injection().Get<ContextView>());
     EXPECT_EQ(&game->Injection().Get<ContextView>()->Node(), &gameRoot);
-    EXPECT_EQ(game->Injection().Get<ContextStartedSignal>() == main->Injection().Get<ContextStartedSignal>(), false);
+    EXPECT_EQ(game->Injection().Get<ContextStartedSignal>() ==
+                  main->Injection().Get<ContextStartedSignal>(),
+              false);
 }
 
 TEST_F(InjectTwoContexts, PerContextSignalReachesNothingInTheOther) {
@@ -125,17 +130,20 @@ TEST_F(InjectTwoContexts, PerContextSignalReachesNothingInTheOther) {
 
 TEST_F(InjectTwoContexts, BindingsAreRefusedTwiceAndQueriedByKey) {
     EXPECT_FALSE((game->Injection().BindSingleton<IConfigService, ConfigService>(Sharing::Shared)));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "IConfigService (shared) refused"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "IConfigService (shared) refused"));
     EXPECT_TRUE(game->Injection().HasBinding<IConfigService>());  // shared
     EXPECT_TRUE(game->Injection().HasBinding<IViewManager>());    // own
     EXPECT_FALSE(game->Injection().HasBinding<IScoreService*>());
     EXPECT_EQ(game->Injection().Get<IScoreService*>(), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no injection binding for"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "no injection binding for"));
 }
 
 TEST(InjectContext, RootIsRenewedOnceEveryContextHasGone) {
     FakeNode a("a"), b("b");
-    { Context first(a, {}); EXPECT_TRUE(first.IsRoot()); }
+    {
+        Context first(a, {});
+        EXPECT_TRUE(first.IsRoot());
+    }
     Context second(b, {});
     EXPECT_TRUE(second.IsRoot());
 }
@@ -168,19 +176,21 @@ TEST(InjectContext, BuildsInStepsAndRunsTheStartedBindingOnce) {
     FakeNode root("Bootstrap");
     StartView& rootView = root.AddView<StartView>();
     root.AddChild("already there").AddView<StartView>();
-    Context context(root, {
-        [](CommandBinder& commands, InjectionBinder& injection, MediationBinder& mediation) {
-            journal.push_back("configure 1");
-            EXPECT_TRUE(injection.HasBinding<ContextStartedSignal>());
-            EXPECT_EQ(commands.CommandCount<ContextStartedSignal>(), 1u);
-            mediation.Bind<StartView, StartViewMediator>();
-        },
-        [](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
-            journal.push_back("configure 2");
-            EXPECT_TRUE((commands.Bind<ContextStartedSignal, InitCommand>(BindingKind::Once)));
-        }});
-    EXPECT_EQ(journal, (std::vector<std::string>{"configure 1", "configure 2", "view injected", "mediator registered",
-                                                 "view injected", "mediator registered", "init on Bootstrap"}));
+    Context context(
+        root,
+        {[](CommandBinder& commands, InjectionBinder& injection, MediationBinder& mediation) {
+             journal.push_back("configure 1");
+             EXPECT_TRUE(injection.HasBinding<ContextStartedSignal>());
+             EXPECT_EQ(commands.CommandCount<ContextStartedSignal>(), 1u);
+             mediation.Bind<StartView, StartViewMediator>();
+         },
+         [](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+             journal.push_back("configure 2");
+             EXPECT_TRUE((commands.Bind<ContextStartedSignal, InitCommand>(BindingKind::Once)));
+         }});
+    EXPECT_EQ(journal, (std::vector<std::string>{"configure 1", "configure 2", "view injected",
+                                                 "mediator registered", "view injected",
+                                                 "mediator registered", "init on Bootstrap"}));
     EXPECT_EQ(context.Mediation().MediatorCount(), 2u);
     // The engine's later start of those views registers nothing twice.
     root.StartPass();
@@ -206,7 +216,8 @@ TEST(InjectContext, WaitsWhenToldAndMediatesOnlyItsOwnViews) {
     EXPECT_EQ(nested.Mediation().MediatorCount(), 1u);
     outer.Start();
     EXPECT_TRUE(outer.Started());
-    EXPECT_EQ(outer.Mediation().MediatorCount(), 0u);  // the inner view belongs to the nearer context
+    EXPECT_EQ(outer.Mediation().MediatorCount(),
+              0u);  // the inner view belongs to the nearer context
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ public:
 
 class FakeNode : public INode {
 public:
-    explicit FakeNode(std::string nodeName = "node", FakeNode* parentNode = nullptr) : name(std::move(nodeName)), parent(parentNode) {}
+    explicit FakeNode(std::string nodeName = "node", FakeNode* parentNode = nullptr)
+        : name(std::move(nodeName)), parent(parentNode) {}
 
     INode* ParentNode() const override { return parent; }
     void VisitViews(const std::function<void(IView&)>& visit) override {
@@ -50,7 +51,7 @@ public:
     // The engine's start pass: every view not started yet, parents first. Views are collected
     // first, since a start may destroy or create objects.
     void StartPass() {
-        std::vector<engine::Handle<IView>> pending;
+        std::vector<base::Handle<IView>> pending;
         VisitViews([&](IView& view) { pending.push_back(view.ViewHandle()); });
         for (const auto& handle : pending) {
             auto* view = static_cast<FakeView*>(handle.Get());
@@ -99,7 +100,11 @@ private:
     }
 };
 
-inline INode* FakeView::ViewNode() const { return node; }
-inline bool FakeView::ViewActiveInHierarchy() const { return node && node->ActiveInHierarchy(); }
+inline INode* FakeView::ViewNode() const {
+    return node;
+}
+inline bool FakeView::ViewActiveInHierarchy() const {
+    return node && node->ActiveInHierarchy();
+}
 
 }  // namespace kolvar::inject::testing

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Context.h"
 #include "tests/platform/inject/FakeScene.h"
 
@@ -35,27 +35,32 @@ public:
     void PostConstruct() { journal.push_back("gamma post"); }
     std::shared_ptr<Alpha> alpha;
 };
-void Alpha::Inject(Injector& in) { beta = in.Get<Beta>(); }
-void Beta::Inject(Injector& in) { gamma = in.Get<Gamma>(); }
+void Alpha::Inject(Injector& in) {
+    beta = in.Get<Beta>();
+}
+void Beta::Inject(Injector& in) {
+    gamma = in.Get<Gamma>();
+}
 
 class InjectInjection : public ::testing::Test {
 protected:
     void SetUp() override { journal.clear(); }
-    engine::LogCapture log;
+    base::LogCapture log;
     FakeNode root{"root"};
 };
 
 TEST_F(InjectInjection, CycleIsReportedWithItsChainAndKeepsNoPartialObject) {
     Context context(root, {[](CommandBinder&, InjectionBinder& injection, MediationBinder&) {
-        injection.BindSingleton<Alpha>();
-        injection.BindSingleton<Beta>();
-        injection.BindSingleton<Gamma>();
-    }});
+                        injection.BindSingleton<Alpha>();
+                        injection.BindSingleton<Beta>();
+                        injection.BindSingleton<Gamma>();
+                    }});
     Alpha::made = 0;
     EXPECT_EQ(context.Injection().Get<Alpha>(), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "injection cycle: (anonymous namespace)::Alpha -> "
-                                                      "(anonymous namespace)::Beta -> (anonymous namespace)::Gamma -> "
-                                                      "(anonymous namespace)::Alpha"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error,
+                             "injection cycle: (anonymous namespace)::Alpha -> "
+                             "(anonymous namespace)::Beta -> (anonymous namespace)::Gamma -> "
+                             "(anonymous namespace)::Alpha"));
     EXPECT_TRUE(journal.empty()) << "no post-construction hook of a broken object";
     // Nothing was kept: asking for a member of the cycle tries again and fails again.
     EXPECT_EQ(context.Injection().Get<Gamma>(), nullptr);
@@ -110,24 +115,25 @@ public:
 
 TEST_F(InjectInjection, ConstructorFirstThenInjectionsInOrderThenTheHook) {
     Context context(root, {[](CommandBinder&, InjectionBinder& injection, MediationBinder&) {
-        injection.BindSingleton<IService, Service>();
-        injection.BindSingleton<Registry>(Sharing::Shared);
-        injection.BindSingleton<IModel, Model>();
-        injection.BindSingleton<ReadySignal>();
-    }});
+                        injection.BindSingleton<IService, Service>();
+                        injection.BindSingleton<Registry>(Sharing::Shared);
+                        injection.BindSingleton<IModel, Model>();
+                        injection.BindSingleton<ReadySignal>();
+                    }});
     EXPECT_TRUE(journal.empty()) << "singletons are made on first use";
     auto ready = context.Injection().Get<ReadySignal>();
     int seen = 0;
     ready->AddListener([&](int v) { seen = v; });
     auto service = std::static_pointer_cast<Service>(context.Injection().Get<IService>());
     ASSERT_NE(service, nullptr);
-    EXPECT_EQ(journal, (std::vector<std::string>{"service made", "service injected", "model made", "registry made",
-                                                 "registry injected", "service post, model in"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"service made", "service injected", "model made",
+                                                 "registry made", "registry injected",
+                                                 "service post, model in"}));
     EXPECT_FALSE(service->sawModelInConstructor);
     EXPECT_EQ(seen, -1);
     // An unbound key is an error with null injected; the object is still made.
     EXPECT_EQ(service->missing, nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no injection binding for std::"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "no injection binding for std::"));
     // Singletons: the same instance every time.
     EXPECT_EQ(context.Injection().Get<IService>(), service);
     EXPECT_EQ(context.Injection().Get<Registry>(), service->registry);
@@ -138,12 +144,12 @@ TEST_F(InjectInjection, ValuesAndThrowingConstructors) {
         Broken() { throw std::runtime_error("no disk"); }
     };
     Context context(root, {[](CommandBinder&, InjectionBinder& injection, MediationBinder&) {
-        injection.BindValue(std::make_shared<int>(42));
-        injection.BindSingleton<Broken>();
-    }});
+                        injection.BindValue(std::make_shared<int>(42));
+                        injection.BindSingleton<Broken>();
+                    }});
     EXPECT_EQ(*context.Injection().Get<int>(), 42);
     EXPECT_EQ(context.Injection().Get<Broken>(), nullptr);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no disk"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "no disk"));
 }
 
 }  // namespace

@@ -2,18 +2,18 @@
 
 #include <memory>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/InstanceHandle.h"
 
 namespace kolvar::inject {
 namespace {
 
-struct Home : engine::Trackable {
+struct Home : base::Trackable {
     int calls = 0;
 };
 
 TEST(InjectInstanceHandle, LastSetterWinsAndOnlyTheNamedInstanceClears) {
-    engine::LogCapture log;
+    base::LogCapture log;
     InstanceHandle<Home> instance("HomeViewMediator.Instance");
     auto first = std::make_unique<Home>();
     auto second = std::make_unique<Home>();
@@ -28,7 +28,7 @@ TEST(InjectInstanceHandle, LastSetterWinsAndOnlyTheNamedInstanceClears) {
     second.reset();
     EXPECT_FALSE(instance);
     instance.Call([](Home& h) { ++h.calls; });
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "HomeViewMediator.Instance is empty"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Debug, "HomeViewMediator.Instance is empty"));
     EXPECT_EQ(first->calls, 0);
     instance.Set(first.get());
     instance.Clear(first.get());

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Context.h"
 #include "platform/inject/Mediator.h"
 #include "tests/platform/inject/FakeScene.h"
@@ -38,14 +38,15 @@ class InjectMediation : public ::testing::Test {
 protected:
     void SetUp() override {
         journal.clear();
-        context = std::make_unique<Context>(root, std::vector<ConfigureFn>{
-            [](CommandBinder&, InjectionBinder&, MediationBinder& mediation) {
-                mediation.Bind<ProfileView, ProfileViewMediator>();
-            }});
+        context = std::make_unique<Context>(
+            root, std::vector<ConfigureFn>{
+                      [](CommandBinder&, InjectionBinder&, MediationBinder& mediation) {
+                          mediation.Bind<ProfileView, ProfileViewMediator>();
+                      }});
     }
     void TearDown() override { context.reset(); }
 
-    engine::LogCapture log;
+    base::LogCapture log;
     FakeNode root{"root"};
     std::unique_ptr<Context> context;
 };
@@ -117,7 +118,7 @@ TEST_F(InjectMediation, UnboundViewTypeRegistersNothing) {
     root.StartPass();
     EXPECT_EQ(view.ViewMediator(), nullptr);
     EXPECT_TRUE(view.ViewRegistered());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "no mediator bound for"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Debug, "no mediator bound for"));
 }
 
 // The mediator's services are those of the context nearest to its view.

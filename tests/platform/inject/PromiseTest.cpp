@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Promise.h"
 
 namespace kolvar::inject {
@@ -13,7 +13,7 @@ namespace {
 
 using Picture = Promise<int, std::string>;
 
-struct Owner : engine::Trackable {};
+struct Owner : base::Trackable {};
 
 struct PromiseCase {
     const char* name;
@@ -25,7 +25,9 @@ struct PromiseCase {
 
 PromiseToken Record(Picture& p, std::vector<std::string>& out, const std::string& tag) {
     p.OnFail([&out, tag](const std::string& m) { out.push_back(tag + " failed " + m); });
-    return p.Then([&out, tag](int n, const std::string& s) { out.push_back(tag + " " + std::to_string(n) + s); });
+    return p.Then([&out, tag](int n, const std::string& s) {
+        out.push_back(tag + " " + std::to_string(n) + s);
+    });
 }
 
 const std::vector<PromiseCase>& Cases() {
@@ -36,21 +38,27 @@ const std::vector<PromiseCase>& Cases() {
              Record(p, out, "late");
              out.push_back("after attach");
          },
-         {"late 1a", "after attach"}, PromiseState::Resolved, false},
+         {"late 1a", "after attach"},
+         PromiseState::Resolved,
+         false},
         {"attach, then resolve: handlers in attach order, once",
          [](Picture& p, auto& out, auto&) {
              Record(p, out, "first");
              Record(p, out, "second");
              p.Resolve(2, "b");
          },
-         {"first 2b", "second 2b"}, PromiseState::Resolved, false},
+         {"first 2b", "second 2b"},
+         PromiseState::Resolved,
+         false},
         {"fail runs the fail handlers only, also those attached later",
          [](Picture& p, auto& out, auto&) {
              Record(p, out, "early");
              p.Fail("404");
              Record(p, out, "late");
          },
-         {"early failed 404", "late failed 404"}, PromiseState::Failed, false},
+         {"early failed 404", "late failed 404"},
+         PromiseState::Failed,
+         false},
         {"a detached handler never runs",
          [](Picture& p, auto& out, auto&) {
              PromiseToken token = Record(p, out, "gone");
@@ -59,7 +67,9 @@ const std::vector<PromiseCase>& Cases() {
              EXPECT_FALSE(p.Remove(token));
              p.Resolve(3, "c");
          },
-         {"kept 3c"}, PromiseState::Resolved, false},
+         {"kept 3c"},
+         PromiseState::Resolved,
+         false},
         {"a handler detaching a later one during the settle",
          [](Picture& p, auto& out, auto&) {
              static PromiseToken later = 0;
@@ -67,14 +77,18 @@ const std::vector<PromiseCase>& Cases() {
              later = Record(p, out, "later");
              p.Resolve(4, "d");
          },
-         {}, PromiseState::Resolved, false},
+         {},
+         PromiseState::Resolved,
+         false},
         {"RemoveAllListeners drops every waiting handler",
          [](Picture& p, auto& out, auto&) {
              Record(p, out, "a");
              p.RemoveAllListeners();
              p.Fail("x");
          },
-         {}, PromiseState::Failed, false},
+         {},
+         PromiseState::Failed,
+         false},
         {"a second settle is ignored with a warning",
          [](Picture& p, auto& out, auto&) {
              Record(p, out, "h");
@@ -83,28 +97,37 @@ const std::vector<PromiseCase>& Cases() {
              p.Resolve(6, "f");
              Record(p, out, "after");
          },
-         {"h 5e", "after 5e"}, PromiseState::Resolved, true},
+         {"h 5e", "after 5e"},
+         PromiseState::Resolved,
+         true},
         {"never settled: nothing runs, it stays pending",
          [](Picture& p, auto& out, auto&) {
              Record(p, out, "waiting");
              EXPECT_EQ(p.HandlerCount(), 2u);  // its resolve and fail handlers
          },
-         {}, PromiseState::Pending, false},
+         {},
+         PromiseState::Pending,
+         false},
         {"a handler whose owner has gone is skipped",
          [](Picture& p, auto& out, auto& owner) {
-             p.Then(engine::MakeHandle(owner.get()), [&out](int, const std::string&) { out.push_back("owned"); });
+             p.Then(base::MakeHandle(owner.get()),
+                    [&out](int, const std::string&) { out.push_back("owned"); });
              Record(p, out, "free");
              owner.reset();
              p.Resolve(7, "g");
          },
-         {"free 7g"}, PromiseState::Resolved, false},
+         {"free 7g"},
+         PromiseState::Resolved,
+         false},
         {"a throwing handler does not stop the next",
          [](Picture& p, auto& out, auto&) {
              p.Then([](int, const std::string&) { throw std::runtime_error("bad handler"); });
              Record(p, out, "next");
              p.Resolve(8, "h");
          },
-         {"next 8h"}, PromiseState::Resolved, false},
+         {"next 8h"},
+         PromiseState::Resolved,
+         false},
     };
     return cases;
 }
@@ -114,14 +137,14 @@ class InjectPromise : public ::testing::TestWithParam<size_t> {};
 TEST_P(InjectPromise, Settles) {
     const PromiseCase& c = Cases()[GetParam()];
     SCOPED_TRACE(c.name);
-    engine::LogCapture log;
+    base::LogCapture log;
     Picture promise;
     std::vector<std::string> out;
     auto owner = std::make_unique<Owner>();
     c.act(promise, out, owner);
     EXPECT_EQ(out, c.expected);
     EXPECT_EQ(promise.State(), c.state);
-    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "settled twice"), c.warned);
+    EXPECT_EQ(log.Contains(base::LogLevel::Warning, "settled twice"), c.warned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InjectPromise, ::testing::Range<size_t>(0, Cases().size()));
@@ -129,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, InjectPromise, ::testing::Range<size_t>(0, Cases
 TEST(InjectPromiseLife, AHandlerMayDropTheLastReferenceToItsPromise) {
     auto promise = std::make_shared<Promise<>>();
     int ran = 0;
-    promise->Then([&] { promise.reset(); ++ran; });
+    promise->Then([&] {
+        promise.reset();
+        ++ran;
+    });
     promise->Then([&] { ++ran; });
     promise->Resolve();
     EXPECT_EQ(ran, 1);  // the promise went away with its remaining handlers

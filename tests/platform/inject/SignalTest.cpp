@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/inject/Context.h"
 #include "tests/platform/inject/FakeScene.h"
 
@@ -17,7 +17,9 @@ using testing::FakeNode;
 
 std::vector<std::string> journal;
 
-void Note(const std::string& who, int value) { journal.push_back(who + std::to_string(value)); }
+void Note(const std::string& who, int value) {
+    journal.push_back(who + std::to_string(value));
+}
 
 class PingSignal : public Signal<int> {};
 
@@ -42,7 +44,7 @@ public:
     int value = 0;
 };
 
-class Owner : public engine::Trackable {
+class Owner : public base::Trackable {
 public:
     void OnPing(const int& v) { Note("owner", v); }
 };
@@ -160,7 +162,7 @@ const std::vector<OrderCase>& OrderCases() {
                  w.signal.RemoveAllListeners(w.owner.get());
              });
              w.signal.AddListener(w.owner.get(), &Owner::OnPing);
-             w.signal.AddOnce(engine::MakeHandle(w.owner.get()), [](int v) { Note("ownedonce", v); });
+             w.signal.AddOnce(base::MakeHandle(w.owner.get()), [](int v) { Note("ownedonce", v); });
          },
          Twice,
          {"a1", "main1", "game1", "a2", "main2", "game2"}},
@@ -180,12 +182,13 @@ class InjectDispatchOrder : public ::testing::TestWithParam<size_t> {};
 TEST_P(InjectDispatchOrder, Runs) {
     const OrderCase& c = OrderCases()[GetParam()];
     SCOPED_TRACE(c.name);
-    engine::LogCapture log;
+    base::LogCapture log;
     journal.clear();
     onMainCommand = nullptr;
     FakeNode mainRoot("main"), gameRoot("game");
     {
-        Context main(mainRoot, {[](CommandBinder& commands, InjectionBinder& injection, MediationBinder&) {
+        Context main(mainRoot,
+                     {[](CommandBinder& commands, InjectionBinder& injection, MediationBinder&) {
                          injection.BindSingleton<PingSignal>(Sharing::Shared);
                          commands.Bind<PingSignal, MainPingCommand>();
                      }});
@@ -204,7 +207,8 @@ TEST_P(InjectDispatchOrder, Runs) {
     ping = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InjectDispatchOrder, ::testing::Range<size_t>(0, OrderCases().size()));
+INSTANTIATE_TEST_SUITE_P(Cases, InjectDispatchOrder,
+                         ::testing::Range<size_t>(0, OrderCases().size()));
 
 TEST(InjectSignal, CountsLiveListenersOnly) {
     PingSignal signal;
@@ -224,14 +228,14 @@ TEST(InjectSignal, CountsLiveListenersOnly) {
 }
 
 TEST(InjectSignal, ThrowingListenerIsLoggedAsError) {
-    engine::LogCapture log;
+    base::LogCapture log;
     PingSignal signal;
     signal.AddListener([](int) { throw std::runtime_error("listener broke"); });
     signal.Dispatch(1);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "listener broke"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "listener broke"));
 }
 
-class BaseOwner : public engine::Trackable {
+class BaseOwner : public base::Trackable {
 public:
     void OnPing(const int& v) { Note("base", v); }
 };

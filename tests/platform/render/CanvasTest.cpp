@@ -1,14 +1,13 @@
-#include "platform/render/Canvas.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/engine/ui/Sprite.h"
+#include "platform/render/Canvas.h"
 
 namespace kolvar::render {
 namespace {
 
-constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
-    kBlack{0, 0, 0, 255}, kGrey{128, 128, 128, 255};
+constexpr Rgba8 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kGrey{128, 128, 128, 255};
 
 std::vector<uint8_t> Solid(int w, int h, Rgba8 c) {
     std::vector<uint8_t> px(size_t(w) * h * 4);
@@ -59,11 +58,12 @@ TEST(Canvas, TintAndAlphaBlendOverTheBackground) {
         Rgba8 source, tint, background, expected;
     };
     const Case cases[] = {
-        {kWhite, kRed, kBlack, kRed},                                  // tint multiplies
-        {kWhite, Rgba8{0, 0, 0, 128}, kWhite, Rgba8{127, 127, 127, 255}},  // half black over white
+        {kWhite, kRed, kBlack, kRed},                                       // tint multiplies
+        {kWhite, Rgba8{0, 0, 0, 128}, kWhite, Rgba8{127, 127, 127, 255}},   // half black over white
         {Rgba8{255, 255, 255, 128}, kBlue, kRed, Rgba8{127, 0, 128, 255}},  // source alpha too
-        {Rgba8{255, 255, 255, 128}, Rgba8{255, 255, 255, 128}, kBlack, Rgba8{64, 64, 64, 255}},  // alphas multiply
-        {kWhite, Rgba8{255, 255, 255, 0}, kGreen, kGreen},             // invisible
+        {Rgba8{255, 255, 255, 128}, Rgba8{255, 255, 255, 128}, kBlack,
+         Rgba8{64, 64, 64, 255}},                           // alphas multiply
+        {kWhite, Rgba8{255, 255, 255, 0}, kGreen, kGreen},  // invisible
     };
     for (const auto& c : cases) {
         auto px = Solid(2, 2, c.source);
@@ -143,22 +143,24 @@ TEST(Canvas, NineSliceKeepsCornersAndStretchesTheRest) {
         const auto& p = patches[i];
         // Patches are bottom-left based; the canvas is top-left based.
         SourceRect src{p.srcX, 30 - (p.srcY + p.srcH), p.srcW, p.srcH};
-        canvas.DrawImage({texture->Pixels().data(), 30, 30}, src,
-                         Quad::Rect(float(ox) + p.dstX, float(oy) + (H - (p.dstY + p.dstH)), p.dstW, p.dstH), kWhite);
+        canvas.DrawImage(
+            {texture->Pixels().data(), 30, 30}, src,
+            Quad::Rect(float(ox) + p.dstX, float(oy) + (H - (p.dstY + p.dstH)), p.dstW, p.dstH),
+            kWhite);
     }
     struct Probe {
         int x, y;
         Rgba8 colour;
     };
     const Probe probes[] = {
-        {ox + 0, oy + 0, kRed},   {ox + 9, oy + 9, kRed},         // top-left corner, unscaled
-        {ox + 2, oy + 3, kBlack},                                  // its dot, where it was
-        {ox + 119, oy + 49, kRed}, {ox + 110, oy + 40, kRed},     // bottom-right corner
-        {ox + 119, oy + 0, kRed}, {ox + 0, oy + 49, kRed},
-        {ox + 10, oy + 2, kGreen}, {ox + 109, oy + 7, kGreen},    // top edge stretched to 100 px
-        {ox + 3, oy + 10, kGreen}, {ox + 3, oy + 39, kGreen},     // left edge stretched to 30 px
-        {ox + 10, oy + 10, kBlue}, {ox + 60, oy + 25, kBlue}, {ox + 109, oy + 39, kBlue},
-        {ox - 1, oy + 20, kWhite}, {ox + 120, oy + 20, kWhite}, {ox + 20, oy + 50, kWhite},
+        {ox + 0, oy + 0, kRed},     {ox + 9, oy + 9, kRed},     // top-left corner, unscaled
+        {ox + 2, oy + 3, kBlack},                               // its dot, where it was
+        {ox + 119, oy + 49, kRed},  {ox + 110, oy + 40, kRed},  // bottom-right corner
+        {ox + 119, oy + 0, kRed},   {ox + 0, oy + 49, kRed},     {ox + 10, oy + 2, kGreen},
+        {ox + 109, oy + 7, kGreen},                             // top edge stretched to 100 px
+        {ox + 3, oy + 10, kGreen},  {ox + 3, oy + 39, kGreen},  // left edge stretched to 30 px
+        {ox + 10, oy + 10, kBlue},  {ox + 60, oy + 25, kBlue},   {ox + 109, oy + 39, kBlue},
+        {ox - 1, oy + 20, kWhite},  {ox + 120, oy + 20, kWhite}, {ox + 20, oy + 50, kWhite},
     };
     for (const auto& pr : probes)
         EXPECT_EQ(canvas.At(pr.x, pr.y), pr.colour) << pr.x << "," << pr.y;

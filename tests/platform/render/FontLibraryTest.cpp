@@ -1,10 +1,9 @@
-#include "platform/render/FontLibrary.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/engine/ui/ResourceLocator.h"
+#include "platform/render/FontLibrary.h"
 
 namespace kolvar::render {
 namespace {
@@ -13,7 +12,9 @@ using engine::FontStyle;
 
 class FontLibraryTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(fonts.Load(engine::ResourceLocator(KOLVAR_TEST_RESOURCES))); }
+    void SetUp() override {
+        ASSERT_TRUE(fonts.Load(engine::ResourceLocator(KOLVAR_TEST_RESOURCES)));
+    }
     FontLibrary fonts;
 };
 

@@ -53,8 +53,8 @@ protected:
         EXPECT_TRUE(o) << path;
         if (!o) return {0, 0, 0, 0};
         const auto b = o->Rect().WorldBounds();
-        return {int(std::lround(b.x)), int(std::lround(kH - (b.y + b.height))), int(std::lround(b.x + b.width)),
-                int(std::lround(kH - b.y))};
+        return {int(std::lround(b.x)), int(std::lround(kH - (b.y + b.height))),
+                int(std::lround(b.x + b.width)), int(std::lround(kH - b.y))};
     }
 
     engine::Scene scene;
@@ -65,7 +65,8 @@ protected:
 };
 
 bool Near(Rgba8 c, int r, int g, int b, int tolerance) {
-    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance &&
+           std::abs(c.b - b) <= tolerance;
 }
 
 TEST_F(GalleryScreenshotTest, GalleryScreenshotShowsButtonsAndTexts) {
@@ -94,11 +95,15 @@ TEST_F(GalleryScreenshotTest, GalleryScreenshotShowsButtonsAndTexts) {
     ASSERT_GT(green.x1 - green.x0, 100);
     EXPECT_LT(green.x1, red.x0);  // side by side, green first
     // A little above the middle: on the face, clear of the label's letters.
-    auto face = [](const ScreenRect& r) { return std::pair{r.x0 + 70, r.y0 + (r.y1 - r.y0) / 2 + 4}; };
+    auto face = [](const ScreenRect& r) {
+        return std::pair{r.x0 + 70, r.y0 + (r.y1 - r.y0) / 2 + 4};
+    };
     auto [gx, gy] = face(green);
     auto [rx, ry] = face(red);
-    EXPECT_TRUE(Near(at(gx, gy), 0x2E, 0xAD, 0x5B, 12)) << int(at(gx, gy).r) << "," << int(at(gx, gy).g) << "," << int(at(gx, gy).b);
-    EXPECT_TRUE(Near(at(rx, ry), 0xD9, 0x44, 0x3A, 12)) << int(at(rx, ry).r) << "," << int(at(rx, ry).g) << "," << int(at(rx, ry).b);
+    EXPECT_TRUE(Near(at(gx, gy), 0x2E, 0xAD, 0x5B, 12))
+        << int(at(gx, gy).r) << "," << int(at(gx, gy).g) << "," << int(at(gx, gy).b);
+    EXPECT_TRUE(Near(at(rx, ry), 0xD9, 0x44, 0x3A, 12))
+        << int(at(rx, ry).r) << "," << int(at(rx, ry).g) << "," << int(at(rx, ry).b);
 
     // The labels put white letters on the buttons.
     auto count = [&](const ScreenRect& r, auto&& pred) {

@@ -1,13 +1,12 @@
-#include "platform/render/ImageCodec.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/render/ImageCodec.h"
 
 namespace kolvar::render {
 namespace {
@@ -27,8 +26,8 @@ std::shared_ptr<Texture> Noise(int w, int h) {
 
 std::vector<uint8_t> Jpeg(int w, int h) {
     auto t = Noise(w, h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t->Pixels().data()), w, h, 32, w * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(t->Pixels().data()), w,
+                                                        h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     std::vector<uint8_t> buf(1 << 20);
     SDL_RWops* rw = SDL_RWFromMem(buf.data(), int(buf.size()));
     EXPECT_EQ(IMG_SaveJPG_RW(s, rw, 0, 90), 0) << IMG_GetError();
@@ -38,7 +37,9 @@ std::vector<uint8_t> Jpeg(int w, int h) {
     return buf;
 }
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 void PutBe32(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
@@ -49,8 +50,8 @@ void PutBe32(uint8_t* p, uint32_t v) {
 TEST(ImageCodec, PngRoundTripKeepsEveryPixelAndWritesAValidHeader) {
     ImageCodec codec;
     // Includes fully transparent and half transparent pixels: RGBA must survive as it is.
-    std::vector<uint8_t> px = {255, 0, 0, 255,  0, 255, 0, 128,  0, 0, 255, 0,
-                               10, 20, 30, 40,  255, 255, 255, 255,  0, 0, 0, 255};
+    std::vector<uint8_t> px = {255, 0,  0,  255, 0,   255, 0,   128, 0, 0, 255, 0,
+                               10,  20, 30, 40,  255, 255, 255, 255, 0, 0, 0,   255};
     Texture t(3, 2, px);
     auto png = codec.EncodePng(t);
     ASSERT_GT(png.size(), 33u);
@@ -80,7 +81,8 @@ TEST(ImageCodec, PalettedAndGreyPngsDecodeToRgba) {
     const SDL_Color colours[3] = {{255, 0, 0, 255}, {0, 128, 255, 255}, {0, 0, 0, 0}};
     SDL_SetPaletteColors(s->format->palette, colours, 0, 3);
     const uint8_t index[8] = {0, 1, 2, 0, 1, 1, 0, 2};
-    for (int y = 0; y < 2; ++y) std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, index + y * 4, 4);
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, index + y * 4, 4);
     std::vector<uint8_t> buf(1 << 16);
     SDL_RWops* rw = SDL_RWFromMem(buf.data(), int(buf.size()));
     ASSERT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
@@ -123,11 +125,14 @@ TEST(ImageCodec, TruncatedOrCorruptDataFailsCleanly) {
         const char* name;
         std::vector<uint8_t> bytes;
     };
-    auto cut = [](const std::vector<uint8_t>& v, size_t n) { return std::vector<uint8_t>(v.begin(), v.begin() + n); };
+    auto cut = [](const std::vector<uint8_t>& v, size_t n) {
+        return std::vector<uint8_t>(v.begin(), v.begin() + n);
+    };
     std::vector<uint8_t> flipped = png;
     flipped[png.size() / 2] ^= 0xFF;  // inside the compressed data: the chunk CRC no longer matches
     // A JPEG start and frame header whose body is an SVG document: only the JPEG reader may see it.
-    std::vector<uint8_t> svgInJpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x01, 0x01, 0x08, 0x00, 0x04, 0x00, 0x04};
+    std::vector<uint8_t> svgInJpeg = {0xFF, 0xD8, 0xFF, 0xC0, 0x01, 0x01,
+                                      0x08, 0x00, 0x04, 0x00, 0x04};
     const std::string svg = "<svg width=\"4\" height=\"4\"></svg>" + std::string(200, ' ');
     svgInJpeg.insert(svgInJpeg.end(), svg.begin(), svg.end());
     svgInJpeg.push_back(0xFF);
@@ -161,7 +166,8 @@ TEST(ImageCodec, DamagedPicturesNeverBreakTheDecoder) {
     // Deterministic damage to real pictures: flipped bytes, cuts and splices. Each either decodes
     // to a texture matching its header or fails with a reason; the sanitizers watch the rest.
     ImageCodec codec;
-    const std::vector<std::vector<uint8_t>> originals = {codec.EncodePng(*Noise(37, 23)), Jpeg(37, 23)};
+    const std::vector<std::vector<uint8_t>> originals = {codec.EncodePng(*Noise(37, 23)),
+                                                         Jpeg(37, 23)};
     uint32_t seed = 99;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -175,9 +181,15 @@ TEST(ImageCodec, DamagedPicturesNeverBreakTheDecoder) {
             for (int e = 0; e < edits && !bytes.empty(); ++e) {
                 const size_t at = next() % bytes.size();
                 switch (next() % 3) {
-                    case 0: bytes[at] ^= uint8_t(1 + next() % 255); break;
-                    case 1: bytes.resize(std::max<size_t>(at, 1)); break;
-                    case 2: bytes.insert(bytes.begin() + long(at), uint8_t(next())); break;
+                    case 0:
+                        bytes[at] ^= uint8_t(1 + next() % 255);
+                        break;
+                    case 1:
+                        bytes.resize(std::max<size_t>(at, 1));
+                        break;
+                    case 2:
+                        bytes.insert(bytes.begin() + long(at), uint8_t(next()));
+                        break;
                 }
             }
             std::string error;
@@ -207,8 +219,8 @@ TEST(ImageCodec, SizeLimitsAreCheckedFromTheHeader) {
         uint32_t w, h;
         bool refused;
     };
-    const Case cases[] = {{4097, 8, true}, {8, 4097, true}, {100000, 100000, true}, {0, 8, true},
-                          {0x80000000u, 8, true}, {8, 8, false}};
+    const Case cases[] = {{4097, 8, true}, {8, 4097, true},        {100000, 100000, true},
+                          {0, 8, true},    {0x80000000u, 8, true}, {8, 8, false}};
     for (const auto& c : cases) {
         auto bytes = png;
         PutBe32(&bytes[16], c.w);
@@ -251,7 +263,7 @@ TEST(ImageCodec, SpriteRectsMustLieInsideTheDecodedTexture) {
     std::string error;
     std::shared_ptr<const Texture> t = codec.Decode(codec.EncodePng(*Noise(64, 32)), error);
     ASSERT_TRUE(t) << error;
-    engine::LogCapture logs;
+    base::LogCapture logs;
     struct Case {
         engine::PixelRect rect;
         engine::SpriteBorder border;
@@ -270,7 +282,8 @@ TEST(ImageCodec, SpriteRectsMustLieInsideTheDecodedTexture) {
     };
     for (const auto& c : cases) {
         auto s = engine::Sprite::Create("S", t, c.rect, 0.5f, 0.5f, c.border);
-        EXPECT_EQ(s != nullptr, c.made) << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height;
+        EXPECT_EQ(s != nullptr, c.made)
+            << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height;
     }
     EXPECT_GE(logs.Lines().size(), 1u);
 }

@@ -1,5 +1,3 @@
-#include "platform/render/MixerAudio.h"
-
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -8,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/ResourceLocator.h"
+#include "platform/render/MixerAudio.h"
 
 namespace kolvar::render {
 namespace {
@@ -80,7 +79,8 @@ TEST_F(MixerAudioTest, VolumeIsClampedAndReachesTheChannel) {
     for (const auto& c : cases) {
         source.SetVolume(c.set);
         EXPECT_FLOAT_EQ(source.Volume(), c.expected) << c.set;
-        EXPECT_EQ(Mix_Volume(source.Channel(), -1), int(c.expected * MIX_MAX_VOLUME + 0.5f)) << c.set;
+        EXPECT_EQ(Mix_Volume(source.Channel(), -1), int(c.expected * MIX_MAX_VOLUME + 0.5f))
+            << c.set;
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(MixerAudioTest, OneShotsLayerOnOtherChannelsAndLeaveTheClip) {
 }
 
 TEST_F(MixerAudioTest, ClipsWithoutASoundPlayNothingAndWarnOnce) {
-    engine::LogCapture logs;
+    base::LogCapture logs;
     MixerAudioSource source(device);
     for (const char* name : {"Win", "Win", "../Audio/Click", ""}) {
         source.SetClip(ClipNamed(name));

@@ -1,5 +1,3 @@
-#include "platform/render/SceneRenderer.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,13 +9,14 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputQueue.h"
+#include "platform/engine/ui/InputState.h"
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/engine/ui/SpriteStore.h"
-#include "platform/engine/ui/InputQueue.h"
-#include "platform/engine/ui/InputState.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
 
 namespace kolvar::render {
 namespace {
@@ -42,7 +41,8 @@ protected:
         return o;
     }
     // A rectangle in canvas pixels, origin at the bottom-left.
-    static engine::SceneObject* Element(engine::SceneObject* parent, float x, float y, float w, float h) {
+    static engine::SceneObject* Element(engine::SceneObject* parent, float x, float y, float w,
+                                        float h) {
         engine::SceneObject* o = parent->GetScene().CreateObject("E", parent);
         auto& r = o->Rect();
         r.SetAnchors({0, 0}, {0, 0});
@@ -51,7 +51,8 @@ protected:
         r.SetSizeDelta({w, h});
         return o;
     }
-    static engine::Image* Fill(engine::SceneObject* parent, float x, float y, float w, float h, Colour c) {
+    static engine::Image* Fill(engine::SceneObject* parent, float x, float y, float w, float h,
+                               Colour c) {
         auto* image = Element(parent, x, y, w, h)->Add<engine::Image>();
         image->SetColour(c);
         return image;
@@ -66,9 +67,10 @@ protected:
     engine::SceneObject* root = nullptr;
 };
 
-const Colour kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kYellow{1, 1, 0, 1}, kWhite{1, 1, 1, 1};
-constexpr Rgba8 R8{255, 0, 0, 255}, G8{0, 255, 0, 255}, B8{0, 0, 255, 255}, Y8{255, 255, 0, 255}, W8{255, 255, 255, 255},
-    K8{0, 0, 0, 255};
+const Colour kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kYellow{1, 1, 0, 1},
+    kWhite{1, 1, 1, 1};
+constexpr Rgba8 R8{255, 0, 0, 255}, G8{0, 255, 0, 255}, B8{0, 0, 255, 255}, Y8{255, 255, 0, 255},
+    W8{255, 255, 255, 255}, K8{0, 0, 0, 255};
 
 TEST_F(SceneDrawTest, CanvasesDrawBySortingOrderAndSiblingsLaterOnTop) {
     // Created first but sorted above the other root canvas.
@@ -91,13 +93,13 @@ TEST_F(SceneDrawTest, CanvasesDrawBySortingOrderAndSiblingsLaterOnTop) {
     Fill(inlineCanvas, 0, 0, 30, 30, kGreen);
     Fill(root, 70, 50, 30, 30, kBlue);
     Draw();
-    EXPECT_EQ(Pixel(180, 20), R8);   // the low canvas is under the high one everywhere
-    EXPECT_EQ(Pixel(10, 80), Y8);    // the override canvas is above both
+    EXPECT_EQ(Pixel(180, 20), R8);  // the low canvas is under the high one everywhere
+    EXPECT_EQ(Pixel(10, 80), Y8);   // the override canvas is above both
     EXPECT_EQ(Pixel(60, 20), B8);
-    EXPECT_EQ(Pixel(90, 20), W8);    // later sibling on top
+    EXPECT_EQ(Pixel(90, 20), W8);  // later sibling on top
     EXPECT_EQ(Pixel(120, 20), W8);
     EXPECT_EQ(Pixel(55, 60), G8);
-    EXPECT_EQ(Pixel(75, 60), B8);    // a later sibling covers the inline canvas
+    EXPECT_EQ(Pixel(75, 60), B8);  // a later sibling covers the inline canvas
     EXPECT_EQ(renderer->Painter().LastStats().batches, 3u);
 
     // Changing the orders at run time swaps them.
@@ -112,16 +114,16 @@ TEST_F(SceneDrawTest, CanvasGroupAlphaMultipliesDownTheTree) {
     outer->Add<engine::CanvasGroup>()->SetAlpha(0.5f);
     engine::SceneObject* inner = Element(outer, 0, 0, kW, kH);
     inner->Add<engine::CanvasGroup>()->SetAlpha(0.5f);
-    Fill(outer, 0, 0, 40, 40, kWhite);                  // 0.5
-    Fill(inner, 50, 0, 40, 40, kWhite);                 // 0.25
+    Fill(outer, 0, 0, 40, 40, kWhite);                    // 0.5
+    Fill(inner, 50, 0, 40, 40, kWhite);                   // 0.25
     Fill(inner, 100, 0, 40, 40, kWhite.WithAlpha(0.5f));  // 0.125
     engine::SceneObject* off = Element(outer, 0, 50, kW, 50);
     off->Add<engine::CanvasGroup>()->SetAlpha(0.0f);
-    Fill(off, 0, 0, kW, 50, kWhite);                    // invisible
+    Fill(off, 0, 0, kW, 50, kWhite);  // invisible
     engine::SceneObject* disabled = Element(root, 150, 0, 50, 40);
     auto* ignored = disabled->Add<engine::CanvasGroup>();
     ignored->SetAlpha(0.0f);
-    ignored->SetEnabled(false);                          // counts for nothing
+    ignored->SetEnabled(false);  // counts for nothing
     Fill(disabled, 0, 0, 50, 40, kWhite);
     Draw();
     const struct {
@@ -159,7 +161,8 @@ TEST_F(SceneDrawTest, MaskClipsItsDescendantsToItsRectangle) {
     auto* mask = viewport->Add<engine::Mask>();
     auto* maskImage = viewport->Add<engine::Image>();
     maskImage->SetColour(kBlue);
-    engine::SceneObject* content = Element(viewport, -40, -10, 180, 200);  // larger than the viewport
+    engine::SceneObject* content =
+        Element(viewport, -40, -10, 180, 200);  // larger than the viewport
     content->Add<engine::Image>()->SetColour(kRed);
     Fill(content, 0, 0, 60, 30, kGreen);  // partly outside, bottom-left
     Fill(root, 0, 0, 10, 10, kYellow);    // after the mask: not clipped
@@ -195,15 +198,16 @@ TEST_F(SceneDrawTest, SlicedImagesKeepTheirCornersTheRightWayUp) {
             uint8_t* p = &px[(size_t(y) * 30 + x) * 4];
             p[1] = p[2] = 0;
         }
-    auto sprite = engine::Sprite::Whole("Corner", std::make_shared<engine::Texture>(30, 30, px), {10, 10, 10, 10});
+    auto sprite = engine::Sprite::Whole("Corner", std::make_shared<engine::Texture>(30, 30, px),
+                                        {10, 10, 10, 10});
     auto* image = Fill(root, 20, 10, 160, 80, kWhite);
     image->SetSprite(sprite);
     image->SetType(engine::Image::Type::Sliced);
     Draw();
-    EXPECT_EQ(Pixel(20, 89), R8);   // top-left of the element
+    EXPECT_EQ(Pixel(20, 89), R8);  // top-left of the element
     EXPECT_EQ(Pixel(29, 80), R8);
-    EXPECT_EQ(Pixel(30, 80), W8);   // the corner stays 10 px wide
-    EXPECT_EQ(Pixel(20, 10), W8);   // bottom-left is white
+    EXPECT_EQ(Pixel(30, 80), W8);  // the corner stays 10 px wide
+    EXPECT_EQ(Pixel(20, 10), W8);  // bottom-left is white
     EXPECT_EQ(Pixel(179, 89), W8);
     // Simple: the red quarter stretches with the picture.
     image->SetType(engine::Image::Type::Simple);
@@ -269,7 +273,8 @@ TEST_F(SceneDrawTest, HeadlessFramesDrawAndSaveScreenshots) {
     Fill(root, 100, 0, 100, kH, kBlue);
     loop.Advance(1.0 / 60);
     EXPECT_EQ(renderer->Screen().At(10, 10), R8);  // the frame's drawing step ran
-    const auto path = std::filesystem::temp_directory_path() / ("kolvar-shot-" + std::to_string(::getpid()) + ".png");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kolvar-shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(renderer->SaveScreenshot(path));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -294,7 +299,8 @@ TEST(WindowedRenderer, OpensTheDefaultLandscapeWindowAndFeedsTheFrame) {
     engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
     engine::Scene scene;
     engine::FrameLoop loop{scene};
-    auto renderer = Renderer::Create(scene, loop, engine::ResourceLocator::Default(), {.audio = false});
+    auto renderer =
+        Renderer::Create(scene, loop, engine::ResourceLocator::Default(), {.audio = false});
     ASSERT_TRUE(renderer);
     EXPECT_FALSE(renderer->Headless());
     EXPECT_EQ(scene.ScreenWidth(), 1280);
@@ -317,7 +323,8 @@ TEST(WindowedRenderer, OpensTheDefaultLandscapeWindowAndFeedsTheFrame) {
     bool seen = engine::InputState::Current().PointerHeld() &&
                 engine::InputState::Current().PointerPosition().y == 20.0f;
     for (const auto& event : engine::InputQueue::Default().Drain())
-        if (event.type == engine::InputEvent::Type::PointerDown && event.x == 10 && event.y == 20) seen = true;
+        if (event.type == engine::InputEvent::Type::PointerDown && event.x == 10 && event.y == 20)
+            seen = true;
     EXPECT_TRUE(seen);
     // Headless-only sizing is refused for a window.
     renderer->SetScreenSize(100, 100);

@@ -1,7 +1,7 @@
-#include "platform/render/Window.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "platform/render/Window.h"
 
 namespace kolvar::render {
 namespace {
@@ -18,7 +18,8 @@ protected:
         ASSERT_EQ(window->Width(), 1280);
         ASSERT_EQ(window->Height(), 720);
     }
-    static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+    static SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT,
+                           Uint32 which = 0) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
@@ -55,7 +56,8 @@ protected:
 TEST_F(WindowTest, MouseMapsToOnePointerWithTheOriginAtTheBottomLeft) {
     window->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 100, 20), input);
     window->HandleEvent(Mouse(SDL_MOUSEMOTION, 110, 700), input);
-    window->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT), input);  // not the pointer
+    window->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT),
+                        input);  // not the pointer
     window->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_RIGHT), input);
     window->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 120, 719), input);
     window->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 120, 719), input);  // a second release is dropped
@@ -73,7 +75,8 @@ TEST_F(WindowTest, MouseMapsToOnePointerWithTheOriginAtTheBottomLeft) {
 
 TEST_F(WindowTest, FirstFingerIsThePointerAndTouchSynthesisedMouseIsIgnored) {
     window->HandleEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), input);
-    window->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 640, 180, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID), input);
+    window->HandleEvent(Mouse(SDL_MOUSEBUTTONDOWN, 640, 180, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
+                        input);
     window->HandleEvent(Finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), input);  // a second finger
     window->HandleEvent(Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f), input);
     window->HandleEvent(Finger(SDL_FINGERMOTION, 7, 0.75f, 0.5f), input);
@@ -96,13 +99,17 @@ TEST_F(WindowTest, KeysAndTypedText) {
         SDL_Keycode sdl;
         engine::Key key;
     };
-    const Case cases[] = {{SDLK_ESCAPE, engine::Key::Escape},     {SDLK_AC_BACK, engine::Key::Escape},
-                          {SDLK_RETURN, engine::Key::Return},     {SDLK_KP_ENTER, engine::Key::KeypadEnter},
-                          {SDLK_BACKSPACE, engine::Key::Backspace}, {SDLK_LEFT, engine::Key::Left},
+    const Case cases[] = {{SDLK_ESCAPE, engine::Key::Escape},
+                          {SDLK_AC_BACK, engine::Key::Escape},
+                          {SDLK_RETURN, engine::Key::Return},
+                          {SDLK_KP_ENTER, engine::Key::KeypadEnter},
+                          {SDLK_BACKSPACE, engine::Key::Backspace},
+                          {SDLK_LEFT, engine::Key::Left},
                           {SDLK_a, engine::Key::Other}};
     for (const auto& c : cases) {
         window->HandleEvent(KeyEvent(SDL_KEYDOWN, c.sdl), input);
-        window->HandleEvent(KeyEvent(SDL_KEYDOWN, c.sdl, true), input);  // auto-repeat is not a new press
+        window->HandleEvent(KeyEvent(SDL_KEYDOWN, c.sdl, true),
+                            input);  // auto-repeat is not a new press
         window->HandleEvent(KeyEvent(SDL_KEYUP, c.sdl), input);
         auto events = input.Drain();
         ASSERT_EQ(events.size(), 2u);

@@ -1,5 +1,3 @@
-#include "platform/standins/BrowserOpener.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,13 +8,14 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
+#include "platform/standins/BrowserOpener.h"
 
 namespace kolvar::standins {
 namespace {
 
-using engine::LogCapture;
-using engine::LogLevel;
+using base::LogCapture;
+using base::LogLevel;
 
 TEST(BrowserOpener, OpensOnlyWebAddressesAndLogsTheRefusedScheme) {
     struct Case {
@@ -39,23 +38,24 @@ TEST(BrowserOpener, OpensOnlyWebAddressesAndLogsTheRefusedScheme) {
         {"https://kolvar.example/\n--new-window", false, "Browser opener refused: https"},
     };
     for (const auto& c : cases) {
-        LogCapture capture;
+        base::LogCapture capture;
         RecordingBrowserOpener opener;
         EXPECT_EQ(opener.Open(c.url), c.opened) << c.url;
         if (c.opened) {
             ASSERT_EQ(opener.opened.size(), 1u) << c.url;
             EXPECT_EQ(opener.opened[0], c.url);  // the whole address, unchanged
-            EXPECT_EQ(capture.Count(LogLevel::Warning), 0u) << c.url;
+            EXPECT_EQ(capture.Count(base::LogLevel::Warning), 0u) << c.url;
         } else {
             EXPECT_TRUE(opener.opened.empty()) << c.url;
             EXPECT_EQ(opener.refused, std::vector<std::string>{c.url});
-            EXPECT_TRUE(capture.Contains(LogLevel::Warning, c.logged)) << c.url;
+            EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, c.logged)) << c.url;
         }
     }
 }
 
 TEST(BrowserOpener, TheDesktopOpenerPassesTheAddressAsOneArgumentWithoutAShell) {
-    std::string folderPattern = (std::filesystem::temp_directory_path() / "kolvar-opener-XXXXXX").string();
+    std::string folderPattern =
+        (std::filesystem::temp_directory_path() / "kolvar-opener-XXXXXX").string();
     ASSERT_TRUE(::mkdtemp(folderPattern.data()));
     std::filesystem::path folder = folderPattern;
     std::filesystem::path out = folder / "args";
@@ -64,11 +64,12 @@ TEST(BrowserOpener, TheDesktopOpenerPassesTheAddressAsOneArgumentWithoutAShell) 
     {
         // Writes its argument count and arguments, one per line.
         std::ofstream script(program);
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out.string() << ".tmp'\nmv '" << out.string()
-               << ".tmp' '" << out.string() << "'\n";
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out.string() << ".tmp'\nmv '"
+               << out.string() << ".tmp' '" << out.string() << "'\n";
     }
     ::chmod(program.c_str(), 0700);
-    const std::string url = "https://kolvar.example/?a=1&b=$(touch${IFS}" + marker.string() + ");c=`id`|x";
+    const std::string url =
+        "https://kolvar.example/?a=1&b=$(touch${IFS}" + marker.string() + ");c=`id`|x";
 
     DesktopBrowserOpener opener(program.string());
     ASSERT_TRUE(opener.Open(url));
@@ -80,9 +81,10 @@ TEST(BrowserOpener, TheDesktopOpenerPassesTheAddressAsOneArgumentWithoutAShell) 
     EXPECT_EQ(text, "1\n" + url + "\n");
     EXPECT_FALSE(std::filesystem::exists(marker));
 
-    LogCapture capture;
-    EXPECT_FALSE(DesktopBrowserOpener((folder / "missing").string()).Open("https://kolvar.example/"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot start"));
+    base::LogCapture capture;
+    EXPECT_FALSE(
+        DesktopBrowserOpener((folder / "missing").string()).Open("https://kolvar.example/"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "cannot start"));
     std::filesystem::remove_all(folder);
 }
 

@@ -1,8 +1,8 @@
-#include "platform/standins/KeyboardHeight.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "platform/standins/KeyboardHeight.h"
 
 namespace kolvar::standins {
 namespace {
@@ -15,7 +15,8 @@ TEST(KeyboardHeight, RatioOfTheCoveredScreenIsClampedAndZeroWithoutAScreen) {
     };
     const Case cases[] = {{1000, 600, 0.4f}, {1000, 1000, 0.0f}, {1000, 1200, 0.0f},
                           {1000, -50, 1.0f}, {0, 100, 0.0f},     {-5, 100, 0.0f}};
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(KeyboardHeightRatio(c.screen, c.visible), c.ratio) << c.screen;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(KeyboardHeightRatio(c.screen, c.visible), c.ratio) << c.screen;
     EXPECT_EQ(DesktopKeyboardHeightSource().GetKeyboardHeightRatio(), 0.0f);
 
     TestKeyboardHeightSource source;

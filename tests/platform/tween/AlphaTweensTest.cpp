@@ -1,8 +1,7 @@
-#include "platform/tween/AlphaTweens.h"
-
 #include <gtest/gtest.h>
 
 #include "TweenTestSupport.h"
+#include "platform/tween/AlphaTweens.h"
 
 namespace kolvar::tween::testing {
 namespace {
@@ -12,7 +11,7 @@ struct Rgba {
 };
 
 // Shaped like the scene's graphics: a colour with its alpha.
-struct Graphic : engine::Trackable {
+struct Graphic : base::Trackable {
     Rgba colour;
     float Alpha() const { return colour.a; }
     void SetAlpha(float a) { colour.a = a; }
@@ -34,7 +33,7 @@ TEST(AlphaTweens, FadeAndColourDriveTheComponentAndReplaceEachOther) {
     EXPECT_EQ(g.colour.r, 0);
     EXPECT_EQ(g.colour.g, 0.5f);
     EXPECT_EQ(g.colour.a, 1);
-    EXPECT_EQ(m.KillTweensOf(engine::MakeHandle(&g)), 0);
+    EXPECT_EQ(m.KillTweensOf(base::MakeHandle(&g)), 0);
 }
 
 TEST(AlphaTweens, DieWithTheirComponent) {

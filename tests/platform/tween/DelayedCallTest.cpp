@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "TweenTestSupport.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::tween::testing {
 namespace {
@@ -36,7 +36,8 @@ TEST(DelayedCall, MadeInsideAnUpdateFirstAdvancesAtTheNextOne) {
     Frames frames(m);
     Box owner;
     int firedOn = -1;
-    m.Delay(owner.Handle(), 0.05, [&] { m.Delay(owner.Handle(), 0.05, [&] { firedOn = frames.Frame(); }); });
+    m.Delay(owner.Handle(), 0.05,
+            [&] { m.Delay(owner.Handle(), 0.05, [&] { firedOn = frames.Frame(); }); });
     frames.Run(20);
     EXPECT_EQ(firedOn, 6);
 }
@@ -159,7 +160,7 @@ TEST(DelayedCall, AnEmptyOwnerNeverRunsAndTheProcessLifetimeAlwaysDoes) {
     TweenManager m;
     int nobody = 0;
     int process = 0;
-    m.Delay(engine::Handle<Box>(), 0.1, [&] { ++nobody; });
+    m.Delay(base::Handle<Box>(), 0.1, [&] { ++nobody; });
     m.Delay(Owner::Process(), 0.1, [&] { ++process; });
     m.Update(0.2);
     EXPECT_EQ(nobody, 0);
@@ -179,7 +180,7 @@ TEST(DelayedCall, KillDelaysOfEndsOnlyThatOwnersCalls) {
 }
 
 TEST(DelayedCall, AThrowingCallIsLoggedAndEndsOnlyItself) {
-    engine::LogCapture log;
+    base::LogCapture log;
     TweenManager m;
     Box owner;
     int others = 0;
@@ -188,7 +189,7 @@ TEST(DelayedCall, AThrowingCallIsLoggedAndEndsOnlyItself) {
     m.Update(0.1);
     m.Update(0.1);
     EXPECT_EQ(others, 2);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "boom"));
     EXPECT_EQ(m.DelayCount(), 1u);
 }
 

@@ -1,5 +1,3 @@
-#include "platform/tween/SceneTweens.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/tween/FrameTweens.h"
+#include "platform/tween/SceneTweens.h"
 
 namespace kolvar::tween {
 namespace {
@@ -50,37 +49,75 @@ struct ShortcutCase {
 TEST_F(SceneFixture, EachShortcutDrivesItsPropertyToItsEnd) {
     auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
     const ShortcutCase cases[] = {
-        {"anchored", [](TweenManager& m, SceneObject& o) { return MoveAnchored(m, o.Rect(), {10, -20}, 0.3); },
-         [](SceneObject& o) { return o.Rect().AnchoredPosition() == Vector2{10, -20}; }},
-        {"anchored y", [](TweenManager& m, SceneObject& o) { return MoveAnchoredY(m, o.Rect(), 7, 0.3); },
-         [](SceneObject& o) { return o.Rect().AnchoredPosition() == Vector2{0, 7}; }},
-        {"local", [](TweenManager& m, SceneObject& o) { return MoveLocal(m, o.Rect(), {1, 2, 0}, 0.3); },
-         [&](SceneObject& o) { return near(o.Rect().LocalPosition().x, 1) && near(o.Rect().LocalPosition().y, 2); }},
+        {"anchored",
+         [](TweenManager& m, SceneObject& o) {
+             return MoveAnchored(m, o.Rect(), {10, -20}, 0.3);
+         },
+         [](SceneObject& o) {
+             return o.Rect().AnchoredPosition() == Vector2{10, -20};
+         }},
+        {"anchored y",
+         [](TweenManager& m, SceneObject& o) { return MoveAnchoredY(m, o.Rect(), 7, 0.3); },
+         [](SceneObject& o) {
+             return o.Rect().AnchoredPosition() == Vector2{0, 7};
+         }},
+        {"local",
+         [](TweenManager& m, SceneObject& o) {
+             return MoveLocal(m, o.Rect(), {1, 2, 0}, 0.3);
+         },
+         [&](SceneObject& o) {
+             return near(o.Rect().LocalPosition().x, 1) && near(o.Rect().LocalPosition().y, 2);
+         }},
         {"local x", [](TweenManager& m, SceneObject& o) { return MoveLocalX(m, o.Rect(), 4, 0.3); },
          [&](SceneObject& o) { return near(o.Rect().LocalPosition().x, 4); }},
         {"local y", [](TweenManager& m, SceneObject& o) { return MoveLocalY(m, o.Rect(), 5, 0.3); },
          [&](SceneObject& o) { return near(o.Rect().LocalPosition().y, 5); }},
-        {"world", [](TweenManager& m, SceneObject& o) { return MoveWorld(m, o.Rect(), {30, 40, 0}, 0.3); },
-         [&](SceneObject& o) { return near(o.Rect().WorldPosition().x, 30) && near(o.Rect().WorldPosition().y, 40); }},
+        {"world",
+         [](TweenManager& m, SceneObject& o) {
+             return MoveWorld(m, o.Rect(), {30, 40, 0}, 0.3);
+         },
+         [&](SceneObject& o) {
+             return near(o.Rect().WorldPosition().x, 30) && near(o.Rect().WorldPosition().y, 40);
+         }},
         {"rotate", [](TweenManager& m, SceneObject& o) { return Rotate(m, o.Rect(), 370, 0.3); },
          [](SceneObject& o) { return o.Rect().LocalRotation() == 10; }},
-        {"spin", [](TweenManager& m, SceneObject& o) {
+        {"spin",
+         [](TweenManager& m, SceneObject& o) {
              return Rotate(m, o.Rect(), 45 - 1800, 6.0, RotateMode::WholeDistance);
          },
          [](SceneObject& o) { return o.Rect().LocalRotation() == -1755; }},
-        {"world rotation", [](TweenManager& m, SceneObject& o) { return RotateWorld(m, o.Rect(), 90, 0.3); },
+        {"world rotation",
+         [](TweenManager& m, SceneObject& o) { return RotateWorld(m, o.Rect(), 90, 0.3); },
          [&](SceneObject& o) { return near(o.Rect().WorldRotation(), 90); }},
         {"scale", [](TweenManager& m, SceneObject& o) { return ScaleTo(m, o.Rect(), 0.8f, 0.3); },
-         [](SceneObject& o) { return o.Rect().LocalScale() == Vector3{0.8f, 0.8f, 1}; }},
-        {"scale vector", [](TweenManager& m, SceneObject& o) { return ScaleTo(m, o.Rect(), {1.2f, 1.2f, 1}, 0.2); },
-         [](SceneObject& o) { return o.Rect().LocalScale() == Vector3{1.2f, 1.2f, 1}; }},
-        {"size", [](TweenManager& m, SceneObject& o) { return SizeTo(m, o.Rect(), {30, 60}, 0.3); },
-         [](SceneObject& o) { return o.Rect().SizeDelta() == Vector2{30, 60}; }},
+         [](SceneObject& o) {
+             return o.Rect().LocalScale() == Vector3{0.8f, 0.8f, 1};
+         }},
+        {"scale vector",
+         [](TweenManager& m, SceneObject& o) {
+             return ScaleTo(m, o.Rect(), {1.2f, 1.2f, 1}, 0.2);
+         },
+         [](SceneObject& o) {
+             return o.Rect().LocalScale() == Vector3{1.2f, 1.2f, 1};
+         }},
+        {"size",
+         [](TweenManager& m, SceneObject& o) {
+             return SizeTo(m, o.Rect(), {30, 60}, 0.3);
+         },
+         [](SceneObject& o) {
+             return o.Rect().SizeDelta() == Vector2{30, 60};
+         }},
         {"width", [](TweenManager& m, SceneObject& o) { return SizeWidthTo(m, o.Rect(), 30, 0.3); },
-         [](SceneObject& o) { return o.Rect().SizeDelta() == Vector2{30, 100}; }},
-        {"height", [](TweenManager& m, SceneObject& o) { return SizeHeightTo(m, o.Rect(), 60, 0.3); },
-         [](SceneObject& o) { return o.Rect().SizeDelta() == Vector2{100, 60}; }},
-        {"min size", [](TweenManager& m, SceneObject& o) {
+         [](SceneObject& o) {
+             return o.Rect().SizeDelta() == Vector2{30, 100};
+         }},
+        {"height",
+         [](TweenManager& m, SceneObject& o) { return SizeHeightTo(m, o.Rect(), 60, 0.3); },
+         [](SceneObject& o) {
+             return o.Rect().SizeDelta() == Vector2{100, 60};
+         }},
+        {"min size",
+         [](TweenManager& m, SceneObject& o) {
              auto* e = o.Add<engine::LayoutElement>();
              e->SetMinWidth(40);
              e->SetMinHeight(20);
@@ -90,7 +127,10 @@ TEST_F(SceneFixture, EachShortcutDrivesItsPropertyToItsEnd) {
              auto* e = o.Find<engine::LayoutElement>();
              return e->MinWidth() == 0 && e->MinHeight() == 0;
          }},
-        {"fade", [](TweenManager& m, SceneObject& o) { return FadeGroup(m, *o.Add<engine::CanvasGroup>(), 0.25f, 0.3); },
+        {"fade",
+         [](TweenManager& m, SceneObject& o) {
+             return FadeGroup(m, *o.Add<engine::CanvasGroup>(), 0.25f, 0.3);
+         },
          [](SceneObject& o) { return o.Find<engine::CanvasGroup>()->Alpha() == 0.25f; }},
     };
     for (const auto& c : cases) {
@@ -118,7 +158,9 @@ TEST_F(SceneFixture, DestroyingAViewDuringItsAnimationsAndTimersRunsNoCallback) 
         EXPECT_FALSE(child->IsDestroying());
     });
     FadeGroup(tweens, *group, 0, 1).OnComplete(count);
-    ShakeRotation(tweens, view->Rect(), {0, 0, 30}, {.duration = 1, .vibrato = 1}).SetLoops(-1).OnComplete(count);
+    ShakeRotation(tweens, view->Rect(), {0, 0, 30}, {.duration = 1, .vibrato = 1})
+        .SetLoops(-1)
+        .OnComplete(count);
     tweens.Value(view->ObjectHandle(), 0, 1, 1).OnComplete(count);
     tweens.Delay(group->ComponentHandle(), 0.5, count);
     tweens.RepeatForever(view->ObjectHandle(), 0.1, count);
@@ -135,12 +177,14 @@ TEST_F(SceneFixture, DestroyingAViewDuringItsAnimationsAndTimersRunsNoCallback) 
 
 TEST_F(SceneFixture, ATweenCallbackMayDestroyItsOwnObject) {
     int completed = 0;
-    MoveAnchoredX(tweens, card->Rect(), 10, 0.2).OnUpdate([&] {
-        if (card && card->Rect().AnchoredPosition().x > 5) {
-            scene.Destroy(card);
-            card = nullptr;
-        }
-    }).OnComplete([&] { ++completed; });
+    MoveAnchoredX(tweens, card->Rect(), 10, 0.2)
+        .OnUpdate([&] {
+            if (card && card->Rect().AnchoredPosition().x > 5) {
+                scene.Destroy(card);
+                card = nullptr;
+            }
+        })
+        .OnComplete([&] { ++completed; });
     loop.Advance(1);
     EXPECT_EQ(card, nullptr);
     EXPECT_EQ(completed, 0);
@@ -169,7 +213,8 @@ TEST_F(SceneFixture, AnchoredShakeUsesTheSharedRandomAndEndsAtItsOrigin) {
     auto run = [&] {
         seeded.Seed(99);
         std::vector<Vector2> path;
-        ShakeAnchored(tweens, card->Rect(), {100, 100}, {.duration = 0.5, .vibrato = 10, .randomness = 90});
+        ShakeAnchored(tweens, card->Rect(), {100, 100},
+                      {.duration = 0.5, .vibrato = 10, .randomness = 90});
         for (int i = 0; i < 30; ++i) {
             loop.AdvanceFrames(1);
             path.push_back(card->Rect().AnchoredPosition());

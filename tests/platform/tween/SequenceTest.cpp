@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TweenTestSupport.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::tween::testing {
 namespace {
@@ -35,7 +35,8 @@ TEST_F(SequenceFixture, AppendRunsOneAfterAnotherWithEachOwnDelayFirst) {
     EXPECT_NEAR(b.pos.x, 5, 1e-3);
     frames.RunSeconds(0.25);
     EXPECT_EQ(b.pos.x, 10);
-    EXPECT_EQ(j.events, (std::vector<std::string>{"a starts", "a done", "b starts", "callback", "done"}));
+    EXPECT_EQ(j.events,
+              (std::vector<std::string>{"a starts", "a done", "b starts", "callback", "done"}));
     EXPECT_FALSE(s.IsActive());
 }
 
@@ -78,12 +79,15 @@ TEST_F(SequenceFixture, RestartLoopsRewindMembersAndRunTheirCallbacksEachLoop) {
     EXPECT_NEAR(a.pos.x, 5, 1e-3);
     frames.RunSeconds(1);
     EXPECT_EQ(a.pos.x, 10);
-    EXPECT_EQ(j.events, (std::vector<std::string>{"x", "cb", "loop", "x", "cb", "loop", "x", "cb", "loop", "done"}));
+    EXPECT_EQ(j.events, (std::vector<std::string>{"x", "cb", "loop", "x", "cb", "loop", "x", "cb",
+                                                  "loop", "done"}));
 }
 
 TEST_F(SequenceFixture, YoyoPlaysTheWholeTimelineBackwards) {
     auto s = m.MakeSequence(owner.Handle());
-    s.Append(Linear(MoveX(m, a, 10, 0.5))).Append(Linear(MoveY(m, a, 10, 0.5))).SetLoops(2, LoopType::Yoyo);
+    s.Append(Linear(MoveX(m, a, 10, 0.5)))
+        .Append(Linear(MoveY(m, a, 10, 0.5)))
+        .SetLoops(2, LoopType::Yoyo);
     frames.RunSeconds(1.25);  // backwards, halfway through y
     EXPECT_EQ(a.pos.x, 10);
     EXPECT_NEAR(a.pos.y, 5, 1e-3);
@@ -133,7 +137,8 @@ TEST_F(SequenceFixture, AStandAloneTweenReplacesAStartedMemberOnly) {
 
 TEST_F(SequenceFixture, MembersDoNotReplaceEachOther) {
     auto s = m.MakeSequence(owner.Handle());
-    s.Append(Linear(MoveX(m, a, 10, 1))).Insert(0.25, Linear(MoveX(m, a, 20, 0.25)).OnComplete(j.Note("inner")));
+    s.Append(Linear(MoveX(m, a, 10, 1)))
+        .Insert(0.25, Linear(MoveX(m, a, 20, 0.25)).OnComplete(j.Note("inner")));
     frames.RunSeconds(0.75);
     EXPECT_EQ(j.Count("inner"), 1);
     frames.RunSeconds(1);
@@ -141,12 +146,12 @@ TEST_F(SequenceFixture, MembersDoNotReplaceEachOther) {
 }
 
 TEST_F(SequenceFixture, OnlyAFreshTweenJoinsAndItNoLongerRunsOnItsOwn) {
-    engine::LogCapture log;
+    base::LogCapture log;
     auto running = MoveX(m, a, 10, 1);
     frames.Step();
     auto s = m.MakeSequence(owner.Handle());
     s.Append(running).AppendInterval(1);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "fresh"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Warning, "fresh"));
     EXPECT_TRUE(running.IsActive());
 
     auto member = Linear(MoveY(m, b, 10, 1));
@@ -166,7 +171,8 @@ TEST_F(SequenceFixture, DiesSilentlyWithItsTargetOrAMembersTarget) {
     s.Append(MoveX(m, a, 10, 1).OnComplete(j.Note("member"))).OnComplete(j.Note("sequence"));
     auto card = std::make_unique<Box>();
     auto t = m.MakeSequence(owner.Handle());
-    t.Append(MoveX(m, *card, 10, 0.5).OnComplete(j.Note("card"))).AppendCallback(j.Note("after card"));
+    t.Append(MoveX(m, *card, 10, 0.5).OnComplete(j.Note("card")))
+        .AppendCallback(j.Note("after card"));
     frames.RunSeconds(0.25);
     view.reset();
     card.reset();
@@ -183,7 +189,10 @@ namespace {
 
 TEST_F(SequenceFixture, AMemberCallbackMayCompleteOrKillItsOwnSequence) {
     Sequence completed = m.MakeSequence(owner.Handle());
-    completed.Append(MoveX(m, a, 10, 0.5).OnStart([&] { completed.Complete(); }).OnComplete(j.Note("member")))
+    completed
+        .Append(MoveX(m, a, 10, 0.5)
+                    .OnStart([&] { completed.Complete(); })
+                    .OnComplete(j.Note("member")))
         .Append(MoveY(m, a, 10, 0.5).OnComplete(j.Note("second")))
         .OnComplete(j.Note("sequence"));
     Sequence killed = m.MakeSequence(owner.Handle());

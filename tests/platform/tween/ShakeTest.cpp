@@ -11,20 +11,28 @@ namespace {
 
 RandomRange Seeded(unsigned seed) {
     auto gen = std::make_shared<std::mt19937>(seed);
-    return [gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(*gen); };
+    return
+        [gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(*gen); };
 }
 
 Tween ShakePosition(TweenManager& m, Box& box, float strength, const ShakeSettings& s) {
     auto h = box.Handle();
     return m.Shake2D(
-        h, Property::AnchoredPosition, [h] { return std::array<float, 2>{h->pos.x, h->pos.y}; },
-        [h](const std::array<float, 2>& v) { h->pos = {v[0], v[1]}; }, {strength, strength}, s);
+        h, Property::AnchoredPosition,
+        [h] {
+            return std::array<float, 2>{h->pos.x, h->pos.y};
+        },
+        [h](const std::array<float, 2>& v) {
+            h->pos = {v[0], v[1]};
+        },
+        {strength, strength}, s);
 }
 
 Tween ShakeRotation(TweenManager& m, Box& box, float strength, const ShakeSettings& s) {
     auto h = box.Handle();
     return m.Shake1D(
-        h, Property::Rotation, [h] { return h->angle; }, [h](float v) { h->angle = v; }, strength, s);
+        h, Property::Rotation, [h] { return h->angle; }, [h](float v) { h->angle = v; }, strength,
+        s);
 }
 
 TEST(Shake, SegmentCountFollowsVibratoAndDuration) {
@@ -33,8 +41,10 @@ TEST(Shake, SegmentCountFollowsVibratoAndDuration) {
         int vibrato;
         int segments;
     };
-    const Case cases[] = {{0.5, 10, 5}, {1.0, 10, 10}, {0.3, 10, 3}, {0.1, 10, 2}, {1.0, 1, 2}, {3.0, 1, 3}};
-    for (const auto& c : cases) EXPECT_EQ(ShakeSegments(c.duration, c.vibrato), c.segments) << c.duration;
+    const Case cases[] = {{0.5, 10, 5}, {1.0, 10, 10}, {0.3, 10, 3},
+                          {0.1, 10, 2}, {1.0, 1, 2},   {3.0, 1, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ShakeSegments(c.duration, c.vibrato), c.segments) << c.duration;
 }
 
 TEST(Shake, TwoAxisOffsetsTurnByHalfACircleWithinTheRandomnessAndFade) {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "TweenTestSupport.h"
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::tween::testing {
 namespace {
@@ -32,7 +32,9 @@ TEST(Tween, ReadsItsStartWhenItsDelayEndsNotWhenMade) {
     Frames frames(m);
     Box box;
     float seenAtStart = -1;
-    MoveX(m, box, 100, 0.5).SetDelay(0.5).SetEase(Ease::Linear).OnStart([&] { seenAtStart = box.pos.x; });
+    MoveX(m, box, 100, 0.5).SetDelay(0.5).SetEase(Ease::Linear).OnStart([&] {
+        seenAtStart = box.pos.x;
+    });
     frames.RunSeconds(0.25);
     box.pos.x = 50;  // moved by someone else during the delay
     frames.Run(14);
@@ -65,7 +67,9 @@ TEST(Tween, ValueTweenReportsEachValueAndItsEnd) {
     Frames frames(m);
     Box owner;
     std::vector<float> values;
-    m.Value(owner.Handle(), 10, 20, 0.1).SetEase(Ease::Linear).OnUpdate([&](float v) { values.push_back(v); });
+    m.Value(owner.Handle(), 10, 20, 0.1).SetEase(Ease::Linear).OnUpdate([&](float v) {
+        values.push_back(v);
+    });
     frames.RunSeconds(1);
     ASSERT_EQ(values.size(), 6u);
     EXPECT_NEAR(values[0], 10 + 10 * (16667 / 100000.0f), 1e-3);
@@ -111,7 +115,9 @@ TEST(Tween, EndlessYoyoKeepsLoopingUntilCompletedAtTheEndOfItsLoop) {
     Frames frames(m);
     Box box;
     Journal j;
-    auto t = MoveX(m, box, 10, 0.5).SetLoops(kInfiniteLoops, LoopType::Yoyo).OnLoopComplete(j.Note("loop"))
+    auto t = MoveX(m, box, 10, 0.5)
+                 .SetLoops(kInfiniteLoops, LoopType::Yoyo)
+                 .OnLoopComplete(j.Note("loop"))
                  .OnComplete(j.Note("complete"));
     frames.RunSeconds(10.75);  // in the 22nd loop, a backward one
     EXPECT_EQ(j.Count("loop"), 21);
@@ -145,7 +151,8 @@ TEST(Tween, RotatesTheShortestWayOrTheWholeDistance) {
         box.angle = c.from;
         auto h = box.Handle();
         m.ToAngle(
-             h, Property::Rotation, [h] { return h->angle; }, [h](float v) { h->angle = v; }, c.to, 1.0, c.mode)
+             h, Property::Rotation, [h] { return h->angle; }, [h](float v) { h->angle = v; }, c.to,
+             1.0, c.mode)
             .SetEase(Ease::Linear);
         m.Update(0.5);
         EXPECT_NEAR(box.angle, c.middle, 1e-3) << c.from << " -> " << c.to;
@@ -194,7 +201,10 @@ TEST(Tween, CompleteJumpsToTheEndAndRunsStartAndCompletionOnce) {
         TweenManager m;
         Box box;
         Journal j;
-        auto t = MoveX(m, box, 100, 1).SetDelay(c.delay).SetLoops(c.loops, c.type).OnStart(j.Note("start"))
+        auto t = MoveX(m, box, 100, 1)
+                     .SetDelay(c.delay)
+                     .SetLoops(c.loops, c.type)
+                     .OnStart(j.Note("start"))
                      .OnComplete(j.Note("complete"));
         m.Update(0.2);
         t.Complete();
@@ -414,7 +424,8 @@ TEST(Tween, ZeroDurationTakesEffectAtTheNextTickWithEachCallbackOnce) {
         bool value;
         int loops;
     };
-    const Case cases[] = {{"move", false, 1}, {"value", true, 1}, {"looping move", false, 3}, {"endless", false, -1}};
+    const Case cases[] = {
+        {"move", false, 1}, {"value", true, 1}, {"looping move", false, 3}, {"endless", false, -1}};
     for (const auto& c : cases) {
         TweenManager m;
         Box box;
@@ -438,16 +449,18 @@ TEST(Tween, ZeroDurationTakesEffectAtTheNextTickWithEachCallbackOnce) {
 }
 
 TEST(Tween, AThrowingCallbackIsLoggedAndEndsOnlyThatTween) {
-    engine::LogCapture log;
+    base::LogCapture log;
     TweenManager m;
     Box a, b;
     Journal j;
-    MoveX(m, a, 10, 1).OnUpdate([] { throw std::runtime_error("bad update"); }).OnComplete(j.Note("a"));
+    MoveX(m, a, 10, 1)
+        .OnUpdate([] { throw std::runtime_error("bad update"); })
+        .OnComplete(j.Note("a"));
     MoveX(m, b, 10, 1).OnComplete(j.Note("b"));
     m.Update(0.5);
     m.Update(1);
     EXPECT_EQ(j.events, (std::vector<std::string>{"b"}));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "bad update"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "bad update"));
 }
 
 }  // namespace
@@ -478,11 +491,20 @@ TEST(Tween, ChurnOnFewTargetsKeepsOneRunningTweenPerProperty) {
         }
         handles.push_back(t);
         switch (random() % 8) {
-            case 0: handles[random() % handles.size()].Kill(); break;
-            case 1: handles[random() % handles.size()].Complete(); break;
-            case 2: m.KillTweensOf(box.Handle(), random() % 2 == 0); break;
-            case 3: boxes[random() % 4].reset(); break;
-            default: break;
+            case 0:
+                handles[random() % handles.size()].Kill();
+                break;
+            case 1:
+                handles[random() % handles.size()].Complete();
+                break;
+            case 2:
+                m.KillTweensOf(box.Handle(), random() % 2 == 0);
+                break;
+            case 3:
+                boxes[random() % 4].reset();
+                break;
+            default:
+                break;
         }
         const size_t before = m.TweenCount();
         m.Update(0.016);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/tween/TweenManager.h"
 
 namespace kolvar::tween::testing {
@@ -16,11 +16,11 @@ struct Vec2 {
     float y = 0;
 };
 
-struct Box : engine::Trackable {
+struct Box : base::Trackable {
     Vec2 pos;
     float angle = 0;
     float alpha = 1;
-    engine::Handle<Box> Handle() { return engine::MakeHandle(this); }
+    base::Handle<Box> Handle() { return base::MakeHandle(this); }
 };
 
 // Frame k ends at round(k / 60 s) in microseconds, so 60 frames are exactly one second.
@@ -49,17 +49,20 @@ private:
 inline Tween MoveX(TweenManager& m, Box& box, float to, double seconds) {
     auto h = box.Handle();
     return m.To<float>(
-        h, Property::AnchoredX, [h] { return h->pos.x; }, [h](const float& v) { h->pos.x = v; }, to, seconds);
+        h, Property::AnchoredX, [h] { return h->pos.x; }, [h](const float& v) { h->pos.x = v; }, to,
+        seconds);
 }
 inline Tween MoveY(TweenManager& m, Box& box, float to, double seconds) {
     auto h = box.Handle();
     return m.To<float>(
-        h, Property::AnchoredY, [h] { return h->pos.y; }, [h](const float& v) { h->pos.y = v; }, to, seconds);
+        h, Property::AnchoredY, [h] { return h->pos.y; }, [h](const float& v) { h->pos.y = v; }, to,
+        seconds);
 }
 inline Tween Move(TweenManager& m, Box& box, Vec2 to, double seconds) {
     auto h = box.Handle();
     return m.To<Vec2>(
-        h, Property::AnchoredPosition, [h] { return h->pos; }, [h](const Vec2& v) { h->pos = v; }, to, seconds);
+        h, Property::AnchoredPosition, [h] { return h->pos; }, [h](const Vec2& v) { h->pos = v; },
+        to, seconds);
 }
 
 // Records callbacks in order.

@@ -1,9 +1,8 @@
-#include "server/signin/SigninExtension.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include "server/signin/CaptchaImage.h"
+#include "server/signin/SigninExtension.h"
 #include "tests/server/ZoneFixture.h"
 
 namespace kolvar::server::testing {
@@ -61,16 +60,81 @@ TEST_F(SigninServerTest, SignupOutcomes) {
         Json params;  // "c" is replaced by the right captcha when it is "RIGHT"/"right"
         int ecode;
     } cases[] = {
-        {"accepted", {{"u", "yeni_uye"}, {"e", "a@b.org"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", "RIGHT"}}, 2},
-        {"captcha in lower case", {{"u", "yeni_uye"}, {"e", "c@b.org"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", "right"}}, 2},
-        {"wrong captcha", {{"u", "yeni_uye"}, {"e", "a@b.org"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", "QQQQQ"}}, 3},
-        {"short login", {{"u", "ab"}, {"e", "a@b.org"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", "RIGHT"}}, 3},
-        {"digits only", {{"u", "12345"}, {"e", "a@b.org"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", "RIGHT"}}, 3},
-        {"bad characters", {{"u", "uye adi"}, {"e", "a@b.org"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", "RIGHT"}}, 3},
-        {"bad e-mail", {{"u", "yeni_uye"}, {"e", "a@b"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", "RIGHT"}}, 3},
-        {"passwords differ", {{"u", "yeni_uye"}, {"e", "a@b.org"}, {"p", "secret1"}, {"r", "secret2"}, {"g", ""}, {"c", "RIGHT"}}, 3},
-        {"short password", {{"u", "yeni_uye"}, {"e", "a@b.org"}, {"p", "abc"}, {"r", "abc"}, {"g", ""}, {"c", "RIGHT"}}, 3},
-        {"empty everything", {{"u", ""}, {"e", ""}, {"p", ""}, {"r", ""}, {"g", ""}, {"c", "RIGHT"}}, 3},
+        {"accepted",
+         {{"u", "yeni_uye"},
+          {"e", "a@b.org"},
+          {"p", "secret1"},
+          {"r", "secret1"},
+          {"g", ""},
+          {"c", "RIGHT"}},
+         2},
+        {"captcha in lower case",
+         {{"u", "yeni_uye"},
+          {"e", "c@b.org"},
+          {"p", "secret1"},
+          {"r", "secret1"},
+          {"g", ""},
+          {"c", "right"}},
+         2},
+        {"wrong captcha",
+         {{"u", "yeni_uye"},
+          {"e", "a@b.org"},
+          {"p", "secret1"},
+          {"r", "secret1"},
+          {"g", ""},
+          {"c", "QQQQQ"}},
+         3},
+        {"short login",
+         {{"u", "ab"},
+          {"e", "a@b.org"},
+          {"p", "secret1"},
+          {"r", "secret1"},
+          {"g", ""},
+          {"c", "RIGHT"}},
+         3},
+        {"digits only",
+         {{"u", "12345"},
+          {"e", "a@b.org"},
+          {"p", "secret1"},
+          {"r", "secret1"},
+          {"g", ""},
+          {"c", "RIGHT"}},
+         3},
+        {"bad characters",
+         {{"u", "uye adi"},
+          {"e", "a@b.org"},
+          {"p", "secret1"},
+          {"r", "secret1"},
+          {"g", ""},
+          {"c", "RIGHT"}},
+         3},
+        {"bad e-mail",
+         {{"u", "yeni_uye"},
+          {"e", "a@b"},
+          {"p", "secret1"},
+          {"r", "secret1"},
+          {"g", ""},
+          {"c", "RIGHT"}},
+         3},
+        {"passwords differ",
+         {{"u", "yeni_uye"},
+          {"e", "a@b.org"},
+          {"p", "secret1"},
+          {"r", "secret2"},
+          {"g", ""},
+          {"c", "RIGHT"}},
+         3},
+        {"short password",
+         {{"u", "yeni_uye"},
+          {"e", "a@b.org"},
+          {"p", "abc"},
+          {"r", "abc"},
+          {"g", ""},
+          {"c", "RIGHT"}},
+         3},
+        {"empty everything",
+         {{"u", ""}, {"e", ""}, {"p", ""}, {"r", ""}, {"g", ""}, {"c", "RIGHT"}},
+         3},
     };
     for (auto& c : cases) {
         auto s = NewGuest();
@@ -79,7 +143,8 @@ TEST_F(SigninServerTest, SignupOutcomes) {
         if (params["c"] == "RIGHT") params["c"] = text;
         if (params["c"] == "right") {
             std::string lower = text;
-            for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (auto& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             params["c"] = lower;
         }
         auto sm = Ask(s, "$G2U", params);
@@ -101,7 +166,8 @@ TEST_F(SigninServerTest, SignupOutcomes) {
 TEST_F(SigninServerTest, SignupNeedsAGuestAndAnUnusedName) {
     auto first = NewGuest();
     auto text = Captcha(first);
-    Json params = {{"u", "tekrar"}, {"e", "x@y.org"}, {"p", "secret1"}, {"r", "secret1"}, {"g", ""}, {"c", text}};
+    Json params = {{"u", "tekrar"},  {"e", "x@y.org"}, {"p", "secret1"},
+                   {"r", "secret1"}, {"g", ""},        {"c", text}};
     ASSERT_EQ(Ask(first, "$G2U", params)->GetInt("ecode"), 2);
     auto second = NewGuest();
     params["c"] = Captcha(second);
@@ -143,7 +209,8 @@ TEST_F(SigninServerTest, ForgottenPasswordIsLimitedPerHour) {
     member.email = "u@e.org";
     zone.AddAccount(member);
     auto s = NewGuest();
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Ask(s, "$FP", Json{{"u", "uye2"}, {"e", "u@e.org"}})->GetInt("ecode"), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Ask(s, "$FP", Json{{"u", "uye2"}, {"e", "u@e.org"}})->GetInt("ecode"), 4);
     EXPECT_EQ(Ask(s, "$FP", Json{{"u", "uye2"}, {"e", "u@e.org"}})->GetInt("ecode"), 3);
     clock.Advance(3600 * 1000);
     EXPECT_EQ(Ask(s, "$FP", Json{{"u", "uye2"}, {"e", "u@e.org"}})->GetInt("ecode"), 4);

@@ -32,8 +32,9 @@ bool TestPeer::ReadSome(std::chrono::steady_clock::time_point deadline) {
     });
     io_.restart();
     const auto now = std::chrono::steady_clock::now();
-    io_.run_for(deadline > now ? std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
-                               : std::chrono::milliseconds(0));
+    io_.run_for(deadline > now
+                    ? std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+                    : std::chrono::milliseconds(0));
     if (!done) {
         asio::error_code ignored;
         socket_.cancel(ignored);
@@ -84,14 +85,16 @@ gameserver::SFSObjectPtr TestPeer::NextSystem(std::int16_t action, std::chrono::
     }
 }
 
-gameserver::SFSObjectPtr TestPeer::NextExtension(const std::string& cmd, std::chrono::milliseconds wait) {
+gameserver::SFSObjectPtr TestPeer::NextExtension(const std::string& cmd,
+                                                 std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (true) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return nullptr;
         auto e = Next(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
         if (!e) return nullptr;
-        if (e->controller == 1 && e->params->GetUtfString("c") == cmd) return e->params->GetSFSObject("p");
+        if (e->controller == 1 && e->params->GetUtfString("c") == cmd)
+            return e->params->GetSFSObject("p");
     }
 }
 

@@ -26,9 +26,11 @@ public:
     // The next packet, or nothing when the wait ends or the socket closes.
     std::optional<Envelope> Next(std::chrono::milliseconds wait = kWait);
     // The next system message with this action (others are skipped).
-    gameserver::SFSObjectPtr NextSystem(std::int16_t action, std::chrono::milliseconds wait = kWait);
+    gameserver::SFSObjectPtr NextSystem(std::int16_t action,
+                                        std::chrono::milliseconds wait = kWait);
     // The next extension message with this command: its "p".
-    gameserver::SFSObjectPtr NextExtension(const std::string& cmd, std::chrono::milliseconds wait = kWait);
+    gameserver::SFSObjectPtr NextExtension(const std::string& cmd,
+                                           std::chrono::milliseconds wait = kWait);
     // True once the server closed the socket (packets before it are kept).
     bool WaitClosed(std::chrono::milliseconds wait = kWait);
     bool Closed() const { return closed_; }

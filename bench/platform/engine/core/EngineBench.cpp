@@ -49,7 +49,9 @@ struct PlainNode {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // Time of n rounds of the reference work, measured in the same run for the ratio counters.
 double ReferenceCalls(int64_t rounds) {

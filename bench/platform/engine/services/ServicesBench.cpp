@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/PreferenceStore.h"
 #include "platform/engine/services/TurkishCulture.h"
 
@@ -16,7 +16,8 @@ namespace kolvar::engine {
 namespace {
 
 std::vector<std::string> Names(size_t count) {
-    const char* syllables[] = {"ay", "şe", "gül", "ır", "İz", "ça", "ğı", "ök", "Us", "ün", "ka", "Ir", "le", "mı"};
+    const char* syllables[] = {"ay", "şe", "gül", "ır", "İz", "ça", "ğı",
+                               "ök", "Us", "ün",  "ka", "Ir", "le", "mı"};
     std::mt19937 random(42);
     std::vector<std::string> names;
     for (size_t i = 0; i < count; ++i) {
@@ -60,12 +61,14 @@ BENCHMARK(CopyLine);
 
 void RedactLine(benchmark::State& state) {
     // A few registered secrets, as after a sign-in.
-    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) Log::AddSecretValue("registered-secret-" + std::to_string(i));
+    for (int i = 0; i < static_cast<int>(state.range(0)); ++i)
+        base::Log::AddSecretValue("registered-secret-" + std::to_string(i));
     for (auto _ : state) {
-        std::string out = Log::Redact(kLine);
+        std::string out = base::Log::Redact(kLine);
         benchmark::DoNotOptimize(out.data());
     }
-    for (int i = 0; i < static_cast<int>(state.range(0)); ++i) Log::ForgetSecretValue("registered-secret-" + std::to_string(i));
+    for (int i = 0; i < static_cast<int>(state.range(0)); ++i)
+        base::Log::ForgetSecretValue("registered-secret-" + std::to_string(i));
 }
 BENCHMARK(RedactLine)->Arg(0)->Arg(4);
 

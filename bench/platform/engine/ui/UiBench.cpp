@@ -63,7 +63,8 @@ BENCHMARK(BM_LayoutPass2000Elements)->Unit(benchmark::kMicrosecond);
 void BM_LayoutArithmeticReference(benchmark::State& state) {
     std::vector<AxisItem> column(kRows, AxisItem{0, 40, 0, 40});
     std::vector<AxisItem> row;
-    for (int c = 0; c < kColumns; ++c) row.push_back({0, float(10 + c % 7), c % 3 == 0 ? 1.0f : 0.0f, 10});
+    for (int c = 0; c < kColumns; ++c)
+        row.push_back({0, float(10 + c % 7), c % 3 == 0 ? 1.0f : 0.0f, 10});
     AxisParams main{1920, 0, 0, 2, 0, true, false, true};
     AxisParams across{1080, 0, 0, 1, 0, true, false, true};
     for (auto _ : state) {
@@ -91,8 +92,9 @@ BENCHMARK(BM_RaycastOver2000Elements)->Unit(benchmark::kMicrosecond);
 
 TextSettings ChatLine() {
     TextSettings s;
-    s.text = "<b>oyuncu42</b>: <color=#C0392B>merhaba</color> herkese, masaya gelen var mı? "
-             "<sprite=\"EmojiTarvelin\" name=\"tq\"> bu el benim";
+    s.text =
+        "<b>oyuncu42</b>: <color=#C0392B>merhaba</color> herkese, masaya gelen var mı? "
+        "<sprite=\"EmojiTarvelin\" name=\"tq\"> bu el benim";
     s.style.size = 28;
     s.width = 600;
     s.height = 200;

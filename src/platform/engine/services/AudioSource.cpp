@@ -13,17 +13,23 @@ float ClampVolume(float volume) {
 
 }  // namespace
 
-void RecordingAudioSource::Record(Kind kind, const std::shared_ptr<const AudioClip>& clip, float volume) {
-    calls_.push_back({kind, clip ? clip->name : std::string(), volume, stamp_ ? stamp_() : AudioStamp{}});
+void RecordingAudioSource::Record(Kind kind, const std::shared_ptr<const AudioClip>& clip,
+                                  float volume) {
+    calls_.push_back(
+        {kind, clip ? clip->name : std::string(), volume, stamp_ ? stamp_() : AudioStamp{}});
 }
 
 void RecordingAudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume) {
     Record(Kind::PlayOneShot, clip, ClampVolume(volume));
 }
 
-void RecordingAudioSource::Play() { Record(Kind::Play, clip_, volume_); }
+void RecordingAudioSource::Play() {
+    Record(Kind::Play, clip_, volume_);
+}
 
-void RecordingAudioSource::Stop() { Record(Kind::Stop, clip_, volume_); }
+void RecordingAudioSource::Stop() {
+    Record(Kind::Stop, clip_, volume_);
+}
 
 void RecordingAudioSource::SetVolume(float volume) {
     volume_ = ClampVolume(volume);
@@ -37,11 +43,16 @@ void RecordingAudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
 
 const char* AudioCallName(RecordingAudioSource::Kind kind) {
     switch (kind) {
-        case RecordingAudioSource::Kind::PlayOneShot: return "PlayOneShot";
-        case RecordingAudioSource::Kind::Play: return "Play";
-        case RecordingAudioSource::Kind::Stop: return "Stop";
-        case RecordingAudioSource::Kind::SetVolume: return "SetVolume";
-        case RecordingAudioSource::Kind::SetClip: return "SetClip";
+        case RecordingAudioSource::Kind::PlayOneShot:
+            return "PlayOneShot";
+        case RecordingAudioSource::Kind::Play:
+            return "Play";
+        case RecordingAudioSource::Kind::Stop:
+            return "Stop";
+        case RecordingAudioSource::Kind::SetVolume:
+            return "SetVolume";
+        case RecordingAudioSource::Kind::SetClip:
+            return "SetClip";
     }
     return "?";
 }

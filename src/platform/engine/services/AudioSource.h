@@ -47,7 +47,8 @@ public:
     };
 
     // stamp, when given, tells the frame and time of each call (the frame loop's counters).
-    explicit RecordingAudioSource(std::function<AudioStamp()> stamp = {}) : stamp_(std::move(stamp)) {}
+    explicit RecordingAudioSource(std::function<AudioStamp()> stamp = {})
+        : stamp_(std::move(stamp)) {}
 
     void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume) override;
     void Play() override;

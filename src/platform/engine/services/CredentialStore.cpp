@@ -10,7 +10,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 namespace {
@@ -30,7 +30,8 @@ std::vector<unsigned char> Plaintext(std::string_view key, std::string_view valu
 
 std::string ToBase64(const std::vector<unsigned char>& bytes) {
     std::string out(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(out.data(), out.size(), bytes.data(), bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+    sodium_bin2base64(out.data(), out.size(), bytes.data(), bytes.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
     out.resize(std::strlen(out.c_str()));
     return out;
 }
@@ -38,8 +39,8 @@ std::string ToBase64(const std::vector<unsigned char>& bytes) {
 std::optional<std::vector<unsigned char>> FromBase64(const std::string& text) {
     std::vector<unsigned char> out(text.size());
     size_t length = 0;
-    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL) != 0)
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length,
+                          nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
         return std::nullopt;
     out.resize(length);
     return out;
@@ -58,7 +59,8 @@ bool WriteFully(int fd, const void* data, size_t size) {
 }
 
 // Reads a whole regular file of at most maxBytes without following a link.
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, size_t maxBytes, int& error) {
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, size_t maxBytes,
+                                         int& error) {
     error = 0;
     int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -67,7 +69,8 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, size
     }
     struct stat info {};
     std::string out;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<size_t>(info.st_size) > maxBytes) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<size_t>(info.st_size) > maxBytes) {
         error = EINVAL;
         ::close(fd);
         return std::nullopt;
@@ -108,16 +111,19 @@ bool ReplaceFile(const std::filesystem::path& file, const void* data, size_t siz
 
 }  // namespace
 
-CredentialStore::CredentialStore(std::filesystem::path dataFolder) : folder_(std::move(dataFolder)) {
+CredentialStore::CredentialStore(std::filesystem::path dataFolder)
+    : folder_(std::move(dataFolder)) {
     if (sodium_init() < 0) {
-        Log::Error("Credential store: the crypto library failed to start");
+        base::Log::Error("Credential store: the crypto library failed to start");
         return;
     }
     available_ = LoadKey();
     if (available_) LoadSealed();
 }
 
-CredentialStore::~CredentialStore() { sodium_memzero(key_.data(), key_.size()); }
+CredentialStore::~CredentialStore() {
+    sodium_memzero(key_.data(), key_.size());
+}
 
 void CredentialStore::MoveAside(const std::filesystem::path& file, const char* why) const {
     std::error_code ec;
@@ -131,10 +137,11 @@ void CredentialStore::MoveAside(const std::filesystem::path& file, const char* w
         target = base + "-" + std::to_string(n);
     std::filesystem::rename(file, target, ec);
     if (ec)
-        Log::Error("Credential store: cannot move ", file.filename().string(), " aside: ", ec.message());
+        base::Log::Error("Credential store: cannot move ", file.filename().string(),
+                         " aside: ", ec.message());
     else
-        Log::Error("Credential store: ", file.filename().string(), " ", why, "; moved aside as ",
-                   std::filesystem::path(target).filename().string());
+        base::Log::Error("Credential store: ", file.filename().string(), " ", why,
+                         "; moved aside as ", std::filesystem::path(target).filename().string());
 }
 
 bool CredentialStore::LoadKey() {
@@ -145,12 +152,14 @@ bool CredentialStore::LoadKey() {
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
             ::close(fd);
-            Log::Error("Credential store: ", keyFile.string(), " is not a key file of this user; refused");
+            base::Log::Error("Credential store: ", keyFile.string(),
+                             " is not a key file of this user; refused");
             return false;
         }
         if ((info.st_mode & 077) != 0) {
             // Others may have read it already; at least stop that now.
-            Log::Warning("Credential store: ", keyFile.filename().string(), " was open to others; made private");
+            base::Log::Warning("Credential store: ", keyFile.filename().string(),
+                               " was open to others; made private");
             ::fchmod(fd, 0600);
         }
         ssize_t n = -1;
@@ -168,7 +177,8 @@ bool CredentialStore::LoadKey() {
         // Values sealed under a lost key can never open; keep them aside and start afresh.
         MoveAside(sealedFile, "has no key");
     } else {
-        Log::Error("Credential store: cannot read ", keyFile.string(), ": ", std::strerror(errno));
+        base::Log::Error("Credential store: cannot read ", keyFile.string(), ": ",
+                         std::strerror(errno));
         return false;
     }
     crypto_secretbox_keygen(key_.data());
@@ -176,7 +186,8 @@ bool CredentialStore::LoadKey() {
     bool ok = fd >= 0 && WriteFully(fd, key_.data(), key_.size()) && ::fsync(fd) == 0;
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
     if (!ok) {
-        Log::Error("Credential store: cannot create ", keyFile.string(), ": ", std::strerror(errno));
+        base::Log::Error("Credential store: cannot create ", keyFile.string(), ": ",
+                         std::strerror(errno));
         sodium_memzero(key_.data(), key_.size());
         ::unlink(keyFile.c_str());
         return false;
@@ -207,7 +218,7 @@ void CredentialStore::LoadSealed() {
         }
         sealed_.emplace(key, std::move(*bytes));
     }
-    if (dropped) Log::Error("Credential store: dropped ", dropped, " malformed entries");
+    if (dropped) base::Log::Error("Credential store: dropped ", dropped, " malformed entries");
 }
 
 std::optional<std::string> CredentialStore::Read(std::string_view key) const {
@@ -225,26 +236,30 @@ std::optional<std::string> CredentialStore::Read(std::string_view key) const {
             for (int i = 0; i < 4; ++i) n |= static_cast<uint32_t>(plain[i]) << (8 * i);
         if (plain.size() >= 4 && n == key.size() && plain.size() >= 4 + n &&
             std::memcmp(plain.data() + 4, key.data(), n) == 0) {
-            value.emplace(reinterpret_cast<const char*>(plain.data()) + 4 + n, plain.size() - 4 - n);
+            value.emplace(reinterpret_cast<const char*>(plain.data()) + 4 + n,
+                          plain.size() - 4 - n);
         }
     }
     if (!plain.empty()) sodium_memzero(plain.data(), plain.size());
     // Whatever passes through here stays out of every log line, whoever logs it.
-    if (value) Log::AddSecretValue(*value);
-    if (!value) Log::Error("Credential store: the value of \"", key, "\" does not open");
+    if (value) base::Log::AddSecretValue(*value);
+    if (!value) base::Log::Error("Credential store: the value of \"", key, "\" does not open");
     return value;
 }
 
-bool CredentialStore::Contains(std::string_view key) const { return sealed_.find(key) != sealed_.end(); }
+bool CredentialStore::Contains(std::string_view key) const {
+    return sealed_.find(key) != sealed_.end();
+}
 
 bool CredentialStore::Write(std::string_view key, std::string_view value) {
-    Log::AddSecretValue(value);
+    base::Log::AddSecretValue(value);
     if (!available_) return false;
     std::vector<unsigned char> plain = Plaintext(key, value);
-    std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
+    std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES +
+                                   plain.size());
     randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(), box.data(),
-                          key_.data());
+    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(),
+                          box.data(), key_.data());
     sodium_memzero(plain.data(), plain.size());
     auto previous = sealed_.find(key);
     std::optional<std::vector<unsigned char>> old;
@@ -276,8 +291,8 @@ bool CredentialStore::Persist() const {
     nlohmann::json doc = {{"version", 1}, {"entries", std::move(entries)}};
     std::string text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (ReplaceFile(folder_ / kSealedFileName, text.data(), text.size())) return true;
-    Log::Error("Credential store: cannot write ", (folder_ / kSealedFileName).string(), ": ",
-               std::strerror(errno));
+    base::Log::Error("Credential store: cannot write ", (folder_ / kSealedFileName).string(), ": ",
+                     std::strerror(errno));
     return false;
 }
 

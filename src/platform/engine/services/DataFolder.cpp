@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 
@@ -25,7 +25,8 @@ std::optional<std::filesystem::path> DataFolderPath(const std::optional<std::str
     // The XDG rules ignore relative values.
     if (auto xdg = env("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
         return std::filesystem::path(*xdg) / "kolvar";
-    if (auto home = env("HOME")) return std::filesystem::path(*home) / ".local" / "share" / "kolvar";
+    if (auto home = env("HOME"))
+        return std::filesystem::path(*home) / ".local" / "share" / "kolvar";
     return std::nullopt;
 }
 
@@ -37,22 +38,24 @@ bool MakePrivateFolder(const std::filesystem::path& folder) {
         if (!MakePrivateFolder(parent)) return false;
     }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        Log::Error("Data folder: cannot create ", folder.string(), ": ", std::strerror(errno));
+        base::Log::Error("Data folder: cannot create ", folder.string(), ": ",
+                         std::strerror(errno));
         return false;
     }
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        Log::Error("Data folder: ", folder.string(), " is not a folder");
+        base::Log::Error("Data folder: ", folder.string(), " is not a folder");
         return false;
     }
     if (info.st_uid != ::geteuid()) {
         // Someone else's folder may be read by its owner; keep no secrets there.
-        Log::Error("Data folder: ", folder.string(), " belongs to another user");
+        base::Log::Error("Data folder: ", folder.string(), " belongs to another user");
         return false;
     }
     if ((info.st_mode & 0777) != 0700) {
         if (::chmod(folder.c_str(), 0700) != 0) {
-            Log::Error("Data folder: cannot make ", folder.string(), " private: ", std::strerror(errno));
+            base::Log::Error("Data folder: cannot make ", folder.string(),
+                             " private: ", std::strerror(errno));
             return false;
         }
     }
@@ -63,7 +66,7 @@ std::optional<std::filesystem::path> ResolveDataFolder(const std::optional<std::
                                                        const EnvironmentLookup& env) {
     auto folder = DataFolderPath(cli, env);
     if (!folder) {
-        Log::Error("Data folder: none given and HOME is not set");
+        base::Log::Error("Data folder: none given and HOME is not set");
         return std::nullopt;
     }
     std::error_code ec;

@@ -16,13 +16,13 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 
 // --data-dir when given, else $KOLVAR_DATA_DIR, else $XDG_DATA_HOME/kolvar, else
 // $HOME/.local/share/kolvar. None when nothing names a folder. Does not touch the disk.
-std::optional<std::filesystem::path> DataFolderPath(const std::optional<std::string>& cli,
-                                                    const EnvironmentLookup& env = ProcessEnvironment);
+std::optional<std::filesystem::path> DataFolderPath(
+    const std::optional<std::string>& cli, const EnvironmentLookup& env = ProcessEnvironment);
 
 // The folder above, created (with missing parents) with mode 0700; an existing folder that
 // others can reach is narrowed to 0700. None, with an error logged, on failure.
-std::optional<std::filesystem::path> ResolveDataFolder(const std::optional<std::string>& cli,
-                                                       const EnvironmentLookup& env = ProcessEnvironment);
+std::optional<std::filesystem::path> ResolveDataFolder(
+    const std::optional<std::string>& cli, const EnvironmentLookup& env = ProcessEnvironment);
 
 // Creates a folder (and missing parents) private to the user; true when it exists afterwards as
 // a folder with mode 0700.

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 namespace {
@@ -42,8 +42,9 @@ constexpr std::array<LanguageEntry, 16> kLanguages = {{
 }};
 
 bool IsDeviceId(const std::string& text) {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f'); });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string NewDeviceId() {
@@ -89,19 +90,22 @@ std::string LoadOrCreateDeviceIdentifier(const std::filesystem::path& dataFolder
             text.assign(std::istreambuf_iterator<char>(in), {});
             while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
             if (IsDeviceId(text)) return text;
-            Log::Warning("Device identifier: ", file.string(), " holds no identifier; making a new one");
+            base::Log::Warning("Device identifier: ", file.string(),
+                               " holds no identifier; making a new one");
         }
     }
     std::string id = NewDeviceId();
     std::filesystem::path temp = file.string() + ".new";
     ::unlink(temp.c_str());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool ok = fd >= 0 && ::write(fd, id.data(), id.size()) == static_cast<ssize_t>(id.size()) && ::fsync(fd) == 0;
+    bool ok = fd >= 0 && ::write(fd, id.data(), id.size()) == static_cast<ssize_t>(id.size()) &&
+              ::fsync(fd) == 0;
     if (fd >= 0) ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
-        Log::Error("Device identifier: cannot store it in ", dataFolder.string(), "; it holds for this run only");
+        base::Log::Error("Device identifier: cannot store it in ", dataFolder.string(),
+                         "; it holds for this run only");
     }
     return id;
 }

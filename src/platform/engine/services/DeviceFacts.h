@@ -64,7 +64,8 @@ public:
 
     // Reads (or makes once) the device identifier kept in the data folder, and the language from
     // the environment.
-    explicit DeviceFacts(std::filesystem::path dataFolder, const EnvironmentLookup& env = ProcessEnvironment);
+    explicit DeviceFacts(std::filesystem::path dataFolder,
+                         const EnvironmentLookup& env = ProcessEnvironment);
 
     std::string ApplicationIdentifier() const override { return kApplicationIdentifier; }
     std::string DeviceIdentifier() const override { return deviceId_; }
@@ -79,7 +80,9 @@ public:
     bool NoAdPlatformAvailable() const override { return true; }
 
     // The renderer applies full-screen changes to the window.
-    void OnFullScreenChanged(std::function<void(bool)> apply) { applyFullScreen_ = std::move(apply); }
+    void OnFullScreenChanged(std::function<void(bool)> apply) {
+        applyFullScreen_ = std::move(apply);
+    }
 
 private:
     std::filesystem::path dataFolder_;

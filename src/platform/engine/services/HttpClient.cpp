@@ -12,8 +12,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 
 namespace kolvar::engine {
 
@@ -54,8 +54,8 @@ std::optional<UrlParts> ParseUrl(const std::string& url) {
         if (scheme) {
             parts = UrlParts{};
             parts->scheme = Lower(scheme);
-            parts->printable = parts->scheme + "://" + (host ? host : "") + (port ? std::string(":") + port : "") +
-                               (path ? path : "");
+            parts->printable = parts->scheme + "://" + (host ? host : "") +
+                               (port ? std::string(":") + port : "") + (path ? path : "");
         }
         curl_free(scheme);
         curl_free(host);
@@ -74,7 +74,8 @@ bool IsHeaderToken(std::string_view name) {
 }
 
 bool IsHeaderValue(std::string_view value) {
-    return std::none_of(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+    return std::none_of(value.begin(), value.end(),
+                        [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 }  // namespace
@@ -208,7 +209,8 @@ private:
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(limits.maxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpWorker::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpWorker::OnHeader);
@@ -221,7 +223,8 @@ private:
             // No "Expect: 100-continue" round trip before the body.
             list = curl_slist_append(list, "Expect:");
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.requestBody_.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.requestBody_.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.requestBody_.data());
         }
         if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
@@ -256,7 +259,8 @@ private:
         request.error_ = error;
         if (!error.empty() && error != "aborted") {
             auto parts = ParseUrl(request.url_);
-            Log::Warning("HTTP ", request.post_ ? "POST " : "GET ", parts ? parts->printable : "?", " failed: ", error);
+            base::Log::Warning("HTTP ", request.post_ ? "POST " : "GET ",
+                               parts ? parts->printable : "?", " failed: ", error);
         }
         request.done_.store(true, std::memory_order_release);
         if (notify && request.hasCompletion_) NotifyLater(request);
@@ -276,16 +280,22 @@ private:
 
 HttpRequest::~HttpRequest() = default;
 
-const std::string& HttpRequest::Error() const { return IsDone() ? error_ : kEmpty; }
-long HttpRequest::Status() const { return IsDone() ? status_ : 0; }
-const std::string& HttpRequest::Text() const { return IsDone() ? body_ : kEmpty; }
+const std::string& HttpRequest::Error() const {
+    return IsDone() ? error_ : kEmpty;
+}
+long HttpRequest::Status() const {
+    return IsDone() ? status_ : 0;
+}
+const std::string& HttpRequest::Text() const {
+    return IsDone() ? body_ : kEmpty;
+}
 std::span<const uint8_t> HttpRequest::Bytes() const {
     const std::string& body = Text();
     return {reinterpret_cast<const uint8_t*>(body.data()), body.size()};
 }
 
 void HttpRequest::Abort() {
-    assert(MainThread::IsMainThread());
+    assert(base::MainThread::IsMainThread());
     completion_ = nullptr;
     if (IsDone() || abortRequested_.exchange(true, std::memory_order_acq_rel)) return;
     if (auto worker = worker_.lock()) worker->Wake();
@@ -304,14 +314,16 @@ std::shared_ptr<HttpRequest> HttpClient::Get(std::string url, HttpRequestOptions
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(std::string url, std::vector<uint8_t> body,
-                                              HttpRequestOptions options, HttpCompletion completion) {
+                                              HttpRequestOptions options,
+                                              HttpCompletion completion) {
     return Start(std::move(url), true, std::string(body.begin(), body.end()), std::move(options),
                  std::move(completion));
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Start(std::string url, bool post, std::string body,
-                                               HttpRequestOptions options, HttpCompletion completion) {
-    assert(MainThread::IsMainThread());
+                                               HttpRequestOptions options,
+                                               HttpCompletion completion) {
+    assert(base::MainThread::IsMainThread());
     std::shared_ptr<HttpRequest> request(new HttpRequest());
     request->url_ = std::move(url);
     request->post_ = post;
@@ -336,7 +348,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string url, bool post, std::
     if (!refusal.empty()) {
         // Fails at once, but still reports through the main-thread queue like any other end.
         request->error_ = refusal;
-        Log::Warning("HTTP request refused: ", refusal);
+        base::Log::Warning("HTTP request refused: ", refusal);
         request->done_.store(true, std::memory_order_release);
         if (request->hasCompletion_) HttpWorker::NotifyLater(*request);
         return request;
@@ -347,7 +359,7 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string url, bool post, std::
 
 void HttpWorker::NotifyLater(HttpRequest& request) {
     // The request stays alive until the main thread has run its callback.
-    MainThread::Post([self = request.shared_from_this()] {
+    base::MainThread::Post([self = request.shared_from_this()] {
         HttpCompletion completion = std::move(self->completion_);
         self->completion_ = nullptr;
         if (completion && !self->IsAborted()) completion(*self);

@@ -21,9 +21,9 @@
 namespace kolvar::engine {
 
 struct HttpLimits {
-    double timeoutSeconds = 20.0;             // the whole transfer, connect included
-    size_t maxBodyBytes = 8 * 1024 * 1024;    // of the response body
-    size_t maxHeaderBytes = 32 * 1024;        // of all response headers
+    double timeoutSeconds = 20.0;           // the whole transfer, connect included
+    size_t maxBodyBytes = 8 * 1024 * 1024;  // of the response body
+    size_t maxHeaderBytes = 32 * 1024;      // of all response headers
 };
 
 // A hint only: transfers are not reordered today.
@@ -111,7 +111,8 @@ public:
     std::shared_ptr<HttpRequest> Get(std::string url, HttpRequestOptions options = {},
                                      HttpCompletion completion = {});
     std::shared_ptr<HttpRequest> Post(std::string url, std::vector<uint8_t> body,
-                                      HttpRequestOptions options = {}, HttpCompletion completion = {});
+                                      HttpRequestOptions options = {},
+                                      HttpCompletion completion = {});
 
 private:
     std::shared_ptr<HttpRequest> Start(std::string url, bool post, std::string body,

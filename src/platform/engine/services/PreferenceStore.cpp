@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 namespace {
@@ -59,7 +59,7 @@ void MoveAside(const std::filesystem::path& file, const std::string& stamp, cons
     if (!std::filesystem::exists(from, ec)) return;
     std::filesystem::path to = file.string() + ".unreadable-" + stamp + suffix;
     std::filesystem::rename(from, to, ec);
-    if (ec) Log::Error("Preferences: cannot move ", from.string(), " aside: ", ec.message());
+    if (ec) base::Log::Error("Preferences: cannot move ", from.string(), " aside: ", ec.message());
 }
 
 std::string UniqueStamp(const std::filesystem::path& file) {
@@ -99,13 +99,14 @@ void PreferenceStore::Open(const std::filesystem::path& file) {
     values_.clear();
     if (!corrupt) {
         // Locked, unreachable or read-only: never throw away a store that may be fine.
-        Log::Error("Preferences: cannot open ", file.string(), " (", error,
-                   "); changes are kept in memory for this run only");
+        base::Log::Error("Preferences: cannot open ", file.string(), " (", error,
+                         "); changes are kept in memory for this run only");
         return;
     }
     std::string stamp = UniqueStamp(file);
-    Log::Error("Preferences: ", file.string(), " is unreadable (", error, "); moved aside as ",
-               file.filename().string(), ".unreadable-", stamp, ", starting empty");
+    base::Log::Error("Preferences: ", file.string(), " is unreadable (", error,
+                     "); moved aside as ", file.filename().string(), ".unreadable-", stamp,
+                     ", starting empty");
     MoveAside(file, stamp, "");
     MoveAside(file, stamp, "-wal");
     MoveAside(file, stamp, "-shm");
@@ -114,8 +115,8 @@ void PreferenceStore::Open(const std::filesystem::path& file) {
     if (!TryLoad(error, corrupt)) {
         Close();
         values_.clear();
-        Log::Error("Preferences: cannot start a new store at ", file.string(), " (", error,
-                   "); changes are kept in memory for this run only");
+        base::Log::Error("Preferences: cannot start a new store at ", file.string(), " (", error,
+                         "); changes are kept in memory for this run only");
     }
 }
 
@@ -178,7 +179,7 @@ bool PreferenceStore::TryLoad(std::string& error, bool& corrupt) {
         }
     }
     if (step != SQLITE_DONE) return fail("read");
-    if (skipped) Log::Warning("Preferences: ignored ", skipped, " malformed entries");
+    if (skipped) base::Log::Warning("Preferences: ignored ", skipped, " malformed entries");
     return true;
 }
 
@@ -211,8 +212,12 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }
-void PreferenceStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
-void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 
 void PreferenceStore::Set(std::string_view key, Value value) {
     auto it = values_.find(key);
@@ -222,7 +227,9 @@ void PreferenceStore::Set(std::string_view key, Value value) {
     dirty_ = true;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -258,9 +265,10 @@ bool PreferenceStore::Write() {
     bool ok = Exec(db_, "BEGIN IMMEDIATE");
     if (ok && clearPending_) ok = Exec(db_, "DELETE FROM preferences");
     if (ok) {
-        Statement upsert(db_,
-                         "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
-                         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        Statement upsert(
+            db_,
+            "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
         Statement remove(db_, "DELETE FROM preferences WHERE key = ?1");
         ok = upsert && remove;
         for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
@@ -273,7 +281,8 @@ bool PreferenceStore::Write() {
                 const Value& v = *it->second;
                 if (auto* text = std::get_if<std::string>(&v)) {
                     sqlite3_bind_int(s, 2, kString);
-                    sqlite3_bind_text(s, 3, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+                    sqlite3_bind_text(s, 3, text->data(), static_cast<int>(text->size()),
+                                      SQLITE_STATIC);
                 } else if (auto* number = std::get_if<int32_t>(&v)) {
                     sqlite3_bind_int(s, 2, kInt);
                     sqlite3_bind_int(s, 3, *number);
@@ -287,7 +296,7 @@ bool PreferenceStore::Write() {
     }
     if (ok) ok = Exec(db_, "COMMIT");
     if (!ok) {
-        Log::Error("Preferences: cannot write ", file_.string(), ": ", sqlite3_errmsg(db_));
+        base::Log::Error("Preferences: cannot write ", file_.string(), ": ", sqlite3_errmsg(db_));
         Exec(db_, "ROLLBACK");
         // The changes stay pending for the next Save or change; no retry every frame.
         return false;

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 namespace {
@@ -24,7 +24,7 @@ icu::Collator* TurkishCollator() {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(Turkish(), status));
         if (U_FAILURE(status) || !made) {
-            Log::Error("Turkish collation is unavailable: ", u_errorName(status));
+            base::Log::Error("Turkish collation is unavailable: ", u_errorName(status));
             return std::unique_ptr<icu::Collator>();
         }
         // Secondary strength: letters and accents count, case does not.
@@ -40,7 +40,8 @@ int Ordinal(std::string_view a, std::string_view b) {
 }
 
 icu::UnicodeString FromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 std::string ToUtf8(const icu::UnicodeString& text) {
@@ -76,9 +77,13 @@ int TurkishCompare(std::string_view a, std::string_view b) {
     return Ordinal(a, b);
 }
 
-std::string TurkishUpper(std::string_view text) { return ToUtf8(FromUtf8(text).toUpper(Turkish())); }
+std::string TurkishUpper(std::string_view text) {
+    return ToUtf8(FromUtf8(text).toUpper(Turkish()));
+}
 
-std::string TurkishLower(std::string_view text) { return ToUtf8(FromUtf8(text).toLower(Turkish())); }
+std::string TurkishLower(std::string_view text) {
+    return ToUtf8(FromUtf8(text).toLower(Turkish()));
+}
 
 std::string AsciiLower(std::string_view text) {
     std::string out(text);

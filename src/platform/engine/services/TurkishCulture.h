@@ -15,7 +15,9 @@ namespace kolvar::engine {
 int TurkishCompare(std::string_view a, std::string_view b);
 // For std::sort and ordered containers.
 struct TurkishLess {
-    bool operator()(std::string_view a, std::string_view b) const { return TurkishCompare(a, b) < 0; }
+    bool operator()(std::string_view a, std::string_view b) const {
+        return TurkishCompare(a, b) < 0;
+    }
 };
 
 // i→İ, ı→I, ç ğ ö ş ü → Ç Ğ Ö Ş Ü (and every other letter by Unicode's rules).

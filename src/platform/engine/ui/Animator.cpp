@@ -1,13 +1,13 @@
 #include "platform/engine/ui/Animator.h"
 
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::engine {
 
 bool Animator::Play(const std::string& name) {
     if (StateLength(name) < 0) {
-        Log::Warning("Animator: no state \"", name, "\"");
+        base::Log::Warning("Animator: no state \"", name, "\"");
         return false;
     }
     current_ = name;
@@ -28,11 +28,15 @@ float Animator::NormalizedTime() const {
 
 void Animator::Awake() {
     if (current_.empty()) {
-        if (!default_.empty()) Play(default_);
-        else if (!states_.empty()) Play(states_.front().name);
+        if (!default_.empty())
+            Play(default_);
+        else if (!states_.empty())
+            Play(states_.front().name);
     }
 }
 
-void Animator::Update() { time_ += float(GetScene().GetTime().GameDelta()) * speed_; }
+void Animator::Update() {
+    time_ += float(GetScene().GetTime().GameDelta()) * speed_;
+}
 
 }  // namespace kolvar::engine

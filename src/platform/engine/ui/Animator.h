@@ -31,7 +31,9 @@ public:
     // Seconds since the current state began, and as a share of its length.
     float StateTime() const { return time_; }
     float NormalizedTime() const;
-    bool CurrentStateFinished() const { return CurrentStateLength() >= 0 && time_ >= CurrentStateLength(); }
+    bool CurrentStateFinished() const {
+        return CurrentStateLength() >= 0 && time_ >= CurrentStateLength();
+    }
 
     float Speed() const { return speed_; }
     void SetSpeed(float s) { speed_ = s; }

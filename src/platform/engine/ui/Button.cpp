@@ -6,10 +6,13 @@
 namespace kolvar::engine {
 
 bool Selectable::IsInteractable() const {
-    return interactable_ && IsActiveAndEnabled() && Object() && CanvasGroup::EffectiveInteractable(*Object());
+    return interactable_ && IsActiveAndEnabled() && Object() &&
+           CanvasGroup::EffectiveInteractable(*Object());
 }
 
-void Button::OnPointerClick(const PointerEventData&) { Press(); }
+void Button::OnPointerClick(const PointerEventData&) {
+    Press();
+}
 
 void Button::Press() {
     if (!IsInteractable()) return;

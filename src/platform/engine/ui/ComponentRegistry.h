@@ -11,18 +11,17 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/base/Handle.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Handle.h"
 #include "platform/engine/ui/LayoutFields.h"
 
 namespace kolvar::engine {
@@ -40,7 +39,7 @@ struct HandleTarget {
     using type = void;
 };
 template <typename T>
-struct HandleTarget<Handle<T>> {
+struct HandleTarget<base::Handle<T>> {
     using type = T;
 };
 
@@ -62,7 +61,8 @@ U* ResolveAs(SceneObject* o) {
 class ComponentRegistry {
 public:
     using Factory = std::function<Component*(SceneObject&)>;
-    using Setter = std::function<bool(Component&, const nlohmann::json&, const LayoutReferences&, std::string&)>;
+    using Setter = std::function<bool(Component&, const nlohmann::json&, const LayoutReferences&,
+                                      std::string&)>;
 
     struct Type {
         std::string name;
@@ -82,8 +82,8 @@ public:
         // A value read with the layout field rules and handed to a setter.
         template <typename V, typename F>
         Builder& Field(const std::string& name, F setter) {
-            type_.fields[name] = [setter](Component& c, const nlohmann::json& v, const LayoutReferences&,
-                                          std::string& error) {
+            type_.fields[name] = [setter](Component& c, const nlohmann::json& v,
+                                          const LayoutReferences&, std::string& error) {
                 V value{};
                 if (!fields::Read(v, value, error)) return false;
                 setter(static_cast<T&>(c), value);
@@ -93,10 +93,11 @@ public:
         }
         // An enumeration by name.
         template <typename E, typename F>
-        Builder& Enum(const std::string& name, std::initializer_list<std::pair<const char*, E>> names, F setter) {
+        Builder& Enum(const std::string& name,
+                      std::initializer_list<std::pair<const char*, E>> names, F setter) {
             std::vector<std::pair<const char*, E>> table(names);
-            type_.fields[name] = [setter, table](Component& c, const nlohmann::json& v, const LayoutReferences&,
-                                                 std::string& error) {
+            type_.fields[name] = [setter, table](Component& c, const nlohmann::json& v,
+                                                 const LayoutReferences&, std::string& error) {
                 if (v.is_string())
                     for (const auto& [n, e] : table)
                         if (v.get_ref<const std::string&>() == n) {
@@ -112,8 +113,10 @@ public:
         // A value read by the type itself.
         template <typename F>
         Builder& Raw(const std::string& name, F reader) {
-            type_.fields[name] = [reader](Component& c, const nlohmann::json& v, const LayoutReferences&,
-                                          std::string& error) { return reader(static_cast<T&>(c), v, error); };
+            type_.fields[name] = [reader](Component& c, const nlohmann::json& v,
+                                          const LayoutReferences&, std::string& error) {
+                return reader(static_cast<T&>(c), v, error);
+            };
             return *this;
         }
         // A public data member of a plain value type.
@@ -124,8 +127,8 @@ public:
         // A reference to an object, its rectangle or one of its components.
         template <typename U, typename F>
         Builder& RefTo(const std::string& name, F setter) {
-            type_.fields[name] = [setter](Component& c, const nlohmann::json& v, const LayoutReferences& refs,
-                                          std::string& error) {
+            type_.fields[name] = [setter](Component& c, const nlohmann::json& v,
+                                          const LayoutReferences& refs, std::string& error) {
                 if (v.is_null()) {
                     setter(static_cast<T&>(c), static_cast<U*>(nullptr));
                     return true;
@@ -145,15 +148,15 @@ public:
                 return RefTo<U>(name, [member](T& t, U* u) { t.*member = u; });
             } else {
                 using U = typename detail::HandleTarget<M>::type;
-                static_assert(!std::is_void_v<U>, "Ref needs a Handle<U> or U* member");
+                static_assert(!std::is_void_v<U>, "Ref needs a base::Handle<U> or U* member");
                 return RefTo<U>(name, [member](T& t, U* u) { t.*member = MakeHandleOf(u); });
             }
         }
         // A list of references.
         template <typename U, typename F>
         Builder& RefList(const std::string& name, F setter) {
-            type_.fields[name] = [setter](Component& c, const nlohmann::json& v, const LayoutReferences& refs,
-                                          std::string& error) {
+            type_.fields[name] = [setter](Component& c, const nlohmann::json& v,
+                                          const LayoutReferences& refs, std::string& error) {
                 if (!v.is_array()) return error = "expects a list of references", false;
                 std::vector<U*> out;
                 for (const auto& item : v) {
@@ -169,19 +172,23 @@ public:
 
     private:
         template <typename U>
-        static Handle<U> MakeHandleOf(U* u) {
+        static base::Handle<U> MakeHandleOf(U* u) {
             if (!u) return {};
             return u->template HandleOf<U>(u);
         }
         template <typename U>
-        static bool Resolve(const nlohmann::json& v, const LayoutReferences& refs, U*& out, std::string& error) {
+        static bool Resolve(const nlohmann::json& v, const LayoutReferences& refs, U*& out,
+                            std::string& error) {
             if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string() || v.size() != 1)
                 return error = "expects a reference {\"ref\": \"path\"}", false;
             const std::string& path = v["ref"].get_ref<const std::string&>();
             SceneObject* o = refs.ObjectAt(path);
-            if (!o) return error = "reference \"" + path + "\" names no element of the layout", false;
+            if (!o)
+                return error = "reference \"" + path + "\" names no element of the layout", false;
             out = detail::ResolveAs<U>(o);
-            if (!out) return error = "reference \"" + path + "\" has no component of the needed type", false;
+            if (!out)
+                return error = "reference \"" + path + "\" has no component of the needed type",
+                       false;
             return true;
         }
         Type& type_;

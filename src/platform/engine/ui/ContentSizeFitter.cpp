@@ -30,7 +30,8 @@ void ContentSizeFitter::FitNow() {
 void ContentSizeFitter::RebuildLayout() {
     if (!IsActiveAndEnabled()) return;
     FitNow();
-    if (auto* g = Object()->Find<HorizontalLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
+    if (auto* g = Object()->Find<HorizontalLayoutGroup>(); g && g->IsActiveAndEnabled())
+        g->Arrange();
     if (auto* g = Object()->Find<VerticalLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
     if (auto* g = Object()->Find<GridLayoutGroup>(); g && g->IsActiveAndEnabled()) g->Arrange();
 }

@@ -15,8 +15,14 @@ public:
 
     Fit HorizontalFit() const { return fit_[0]; }
     Fit VerticalFit() const { return fit_[1]; }
-    void SetHorizontalFit(Fit f) { fit_[0] = f; Dirty(); }
-    void SetVerticalFit(Fit f) { fit_[1] = f; Dirty(); }
+    void SetHorizontalFit(Fit f) {
+        fit_[0] = f;
+        Dirty();
+    }
+    void SetVerticalFit(Fit f) {
+        fit_[1] = f;
+        Dirty();
+    }
 
     void RebuildLayout() override;
     // Sets the object's size on the fitted axes.

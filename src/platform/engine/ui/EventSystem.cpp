@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/base/Log.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/InputState.h"
 #include "platform/engine/ui/Mask.h"
@@ -32,7 +32,8 @@ SceneObject* FindDragHandler(SceneObject* o) {
         for (size_t i = 0; i < o->ComponentCount(); ++i) {
             Component* c = o->ComponentAt(i);
             if (!c || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
-            if (dynamic_cast<IBeginDragHandler*>(c) || dynamic_cast<IDragHandler*>(c) || dynamic_cast<IEndDragHandler*>(c))
+            if (dynamic_cast<IBeginDragHandler*>(c) || dynamic_cast<IDragHandler*>(c) ||
+                dynamic_cast<IEndDragHandler*>(c))
                 return o;
         }
     }
@@ -43,7 +44,7 @@ SceneObject* FindDragHandler(SceneObject* o) {
 template <typename H, typename F>
 void Send(SceneObject* o, F&& f) {
     if (!o || o->IsDestroying()) return;
-    Handle<SceneObject> alive = o->ObjectHandle();
+    base::Handle<SceneObject> alive = o->ObjectHandle();
     for (size_t i = 0; alive && i < o->ComponentCount(); ++i) {
         Component* c = o->ComponentAt(i);
         if (!c || c->IsDestroying() || !c->IsActiveAndEnabled()) continue;
@@ -51,9 +52,9 @@ void Send(SceneObject* o, F&& f) {
             try {
                 f(*h);
             } catch (const std::exception& e) {
-                Log::Error("Pointer handler failed: ", e.what());
+                base::Log::Error("Pointer handler failed: ", e.what());
             } catch (...) {
-                Log::Error("Pointer handler failed");
+                base::Log::Error("Pointer handler failed");
             }
         }
     }
@@ -67,17 +68,21 @@ struct Candidate {
 
 // Walks the scene in hierarchy order, carrying the nearest canvas's order and whether a canvas
 // group above lets rays through, and keeps the graphics that contain the point.
-void Collect(SceneObject& o, Vector2 screen, int order, bool haveCanvas, std::vector<Candidate>& out, size_t& index) {
+void Collect(SceneObject& o, Vector2 screen, int order, bool haveCanvas,
+             std::vector<Candidate>& out, size_t& index) {
     if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
     if (Canvas* c = o.CanvasHere(); c && c->IsActiveAndEnabled()) {
         order = c->EffectiveSortingOrder();
         haveCanvas = true;
     }
-    if (CanvasGroup* g = o.Find<CanvasGroup>(); g && g->IsActiveAndEnabled() && !g->BlocksRaycasts()) return;
+    if (CanvasGroup* g = o.Find<CanvasGroup>();
+        g && g->IsActiveAndEnabled() && !g->BlocksRaycasts())
+        return;
     if (haveCanvas) {
         for (size_t i = 0; i < o.ComponentCount(); ++i) {
             auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i));
-            if (!g || g->IsDestroying() || !g->IsActiveAndEnabled() || !g->RaycastTarget()) continue;
+            if (!g || g->IsDestroying() || !g->IsActiveAndEnabled() || !g->RaycastTarget())
+                continue;
             if (g->HitTest(screen)) out.push_back({g, order, index});
         }
     }
@@ -90,7 +95,9 @@ void Collect(SceneObject& o, Vector2 screen, int order, bool haveCanvas, std::ve
 
 EventSystem::EventSystem(Scene& scene) : scene_(scene) {}
 
-EventSystem::~EventSystem() { Detach(); }
+EventSystem::~EventSystem() {
+    Detach();
+}
 
 void EventSystem::Attach(FrameLoop& loop, InputQueue& queue) {
     Detach();
@@ -147,8 +154,10 @@ void EventSystem::ProcessFrame(const std::vector<InputEvent>& events) {
                 Down(p);
                 break;
             case InputEvent::Type::PointerMove:
-                if (held_) Move(p);
-                else lastPosition_ = p;
+                if (held_)
+                    Move(p);
+                else
+                    lastPosition_ = p;
                 break;
             case InputEvent::Type::PointerUp:
                 if (held_) Up(p);
@@ -165,15 +174,19 @@ void EventSystem::Down(Vector2 p) {
     pressPosition_ = lastPosition_ = p;
     Graphic* hit = Raycast(p);
     SceneObject* hitObject = hit ? hit->Object() : nullptr;
-    pressHit_ = hitObject ? hitObject->ObjectHandle() : Handle<SceneObject>();
-    auto handleOf = [](SceneObject* o) { return o ? o->ObjectHandle() : Handle<SceneObject>(); };
+    pressHit_ = hitObject ? hitObject->ObjectHandle() : base::Handle<SceneObject>();
+    auto handleOf = [](SceneObject* o) {
+        return o ? o->ObjectHandle() : base::Handle<SceneObject>();
+    };
     clickTarget_ = handleOf(FindHandler<IPointerClickHandler>(hitObject));
     downTarget_ = handleOf(FindHandler<IPointerDownHandler>(hitObject));
     dragTarget_ = handleOf(FindDragHandler(hitObject));
     entered_ = handleOf(FindHandler<IPointerEnterHandler>(hitObject));
     PointerEventData d = Data(p);
-    Send<IPointerEnterHandler>(entered_.Get(), [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
-    Send<IPointerDownHandler>(downTarget_.Get(), [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    Send<IPointerEnterHandler>(entered_.Get(),
+                               [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
+    Send<IPointerDownHandler>(downTarget_.Get(),
+                              [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
 }
 
 void EventSystem::Move(Vector2 p) {
@@ -195,11 +208,14 @@ void EventSystem::Up(Vector2 p) {
     Send<IPointerUpHandler>(downTarget_.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
     if (!dragging_ && clickTarget_) {
         Graphic* hit = Raycast(p);
-        SceneObject* releaseTarget = FindHandler<IPointerClickHandler>(hit ? hit->Object() : nullptr);
+        SceneObject* releaseTarget =
+            FindHandler<IPointerClickHandler>(hit ? hit->Object() : nullptr);
         if (releaseTarget && releaseTarget == clickTarget_.Get())
-            Send<IPointerClickHandler>(clickTarget_.Get(), [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
+            Send<IPointerClickHandler>(clickTarget_.Get(),
+                                       [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     }
-    if (dragging_) Send<IEndDragHandler>(dragTarget_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+    if (dragging_)
+        Send<IEndDragHandler>(dragTarget_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(d); });
     Send<IPointerExitHandler>(FindHandler<IPointerExitHandler>(pressHit_.Get()),
                               [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
     held_ = false;

@@ -8,9 +8,9 @@
 
 #include <vector>
 
+#include "platform/base/Handle.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Vector.h"
-#include "platform/engine/base/Handle.h"
 #include "platform/engine/ui/InputQueue.h"
 #include "platform/engine/ui/PointerEvents.h"
 
@@ -58,7 +58,7 @@ private:
     bool held_ = false;
     bool dragging_ = false;
     Vector2 pressPosition_{}, lastPosition_{};
-    Handle<SceneObject> pressHit_, downTarget_, clickTarget_, dragTarget_, entered_;
+    base::Handle<SceneObject> pressHit_, downTarget_, clickTarget_, dragTarget_, entered_;
 };
 
 }  // namespace kolvar::engine

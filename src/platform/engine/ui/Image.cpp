@@ -16,7 +16,9 @@ void Image::SetSprite(std::shared_ptr<const Sprite> sprite) {
     if (Object()) Object()->Rect().MarkLayoutDirty();
 }
 
-void Image::SetSpriteByName(std::string_view name) { SetSprite(SpriteStore::Default().Get(name)); }
+void Image::SetSpriteByName(std::string_view name) {
+    SetSprite(SpriteStore::Default().Get(name));
+}
 
 void Image::SetNativeSize() {
     if (!sprite_ || !Object()) return;

@@ -35,8 +35,12 @@ public:
 
     float PreferredWidth() const override { return sprite_ ? float(sprite_->Rect().width) : -1; }
     float PreferredHeight() const override { return sprite_ ? float(sprite_->Rect().height) : -1; }
-    float MinWidth() const override { return DrawsSliced() ? sprite_->Border().left + sprite_->Border().right : -1; }
-    float MinHeight() const override { return DrawsSliced() ? sprite_->Border().bottom + sprite_->Border().top : -1; }
+    float MinWidth() const override {
+        return DrawsSliced() ? sprite_->Border().left + sprite_->Border().right : -1;
+    }
+    float MinHeight() const override {
+        return DrawsSliced() ? sprite_->Border().bottom + sprite_->Border().top : -1;
+    }
 
 protected:
     void Awake() override {

@@ -8,16 +8,19 @@
 
 namespace kolvar::engine {
 namespace {
-Handle<InputField>& FocusHandle() {
-    static Handle<InputField> focused;
+base::Handle<InputField>& FocusHandle() {
+    static base::Handle<InputField> focused;
     return focused;
 }
 }  // namespace
 
-InputField* InputField::FocusedField() { return FocusHandle().Get(); }
+InputField* InputField::FocusedField() {
+    return FocusHandle().Get();
+}
 
 std::string InputField::Limited(std::string text) const {
-    if (limit_ > 0 && CodePointCount(text) > size_t(limit_)) return std::string(CutToCodePoints(text, size_t(limit_)));
+    if (limit_ > 0 && CodePointCount(text) > size_t(limit_))
+        return std::string(CutToCodePoints(text, size_t(limit_)));
     return text;
 }
 
@@ -40,16 +43,18 @@ void InputField::SetCharacterLimit(int limit) {
 }
 
 void InputField::SetTextComponent(Text* text) {
-    textComponent_ = MakeHandle(text);
+    textComponent_ = base::MakeHandle(text);
     Refresh();
 }
 
 void InputField::SetPlaceholder(Text* text) {
-    placeholder_ = MakeHandle(text);
+    placeholder_ = base::MakeHandle(text);
     Refresh();
 }
 
-engine::Rect InputField::ScreenRect() const { return Object() ? Object()->Rect().WorldBounds() : engine::Rect{}; }
+engine::Rect InputField::ScreenRect() const {
+    return Object() ? Object()->Rect().WorldBounds() : engine::Rect{};
+}
 
 std::string InputField::DisplayText() const {
     if (contentType_ == ContentType::Password) return std::string(CodePointCount(text_), '*');
@@ -86,7 +91,9 @@ void InputField::Submit() {
     Unfocus();
 }
 
-void InputField::OnPointerClick(const PointerEventData&) { Focus(); }
+void InputField::OnPointerClick(const PointerEventData&) {
+    Focus();
+}
 
 void InputField::Update() {
     if (!focused_ || nativeInput_) return;

@@ -31,10 +31,16 @@ public:
     int CharacterLimit() const { return limit_; }
     void SetCharacterLimit(int limit);
     ContentType GetContentType() const { return contentType_; }
-    void SetContentType(ContentType t) { contentType_ = t; Refresh(); }
+    void SetContentType(ContentType t) {
+        contentType_ = t;
+        Refresh();
+    }
     // Whether the text element shows the text (a native box over the field shows it instead).
     bool ShowText() const { return showText_; }
-    void SetShowText(bool show) { showText_ = show; Refresh(); }
+    void SetShowText(bool show) {
+        showText_ = show;
+        Refresh();
+    }
 
     Text* TextComponent() const { return textComponent_.Get(); }
     void SetTextComponent(Text* text);
@@ -80,7 +86,7 @@ private:
     bool showText_ = true;
     bool focused_ = false;
     bool nativeInput_ = false;
-    Handle<Text> textComponent_, placeholder_;
+    base::Handle<Text> textComponent_, placeholder_;
 };
 
 }  // namespace kolvar::engine

@@ -1,6 +1,6 @@
 #include "platform/engine/ui/InputQueue.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 
@@ -12,7 +12,7 @@ InputQueue& InputQueue::Default() {
 bool InputQueue::Push(InputEvent event) {
     std::lock_guard lock(mutex_);
     if (events_.size() >= kMaxQueuedInput) {
-        if (!warned_) Log::Warning("Input: queue full, events dropped");
+        if (!warned_) base::Log::Warning("Input: queue full, events dropped");
         warned_ = true;
         return false;
     }

@@ -10,7 +10,20 @@
 
 namespace kolvar::engine {
 
-enum class Key { Escape, Return, KeypadEnter, Submit, Backspace, Delete, Left, Right, Home, End, Tab, Other };
+enum class Key {
+    Escape,
+    Return,
+    KeypadEnter,
+    Submit,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End,
+    Tab,
+    Other
+};
 
 struct InputEvent {
     enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text };
@@ -25,7 +38,9 @@ struct InputEvent {
     static InputEvent Up(float x, float y) { return {Type::PointerUp, x, y, Key::Other, {}}; }
     static InputEvent KeyPress(Key k) { return {Type::KeyDown, 0, 0, k, {}}; }
     static InputEvent KeyRelease(Key k) { return {Type::KeyUp, 0, 0, k, {}}; }
-    static InputEvent Typed(std::string utf8) { return {Type::Text, 0, 0, Key::Other, std::move(utf8)}; }
+    static InputEvent Typed(std::string utf8) {
+        return {Type::Text, 0, 0, Key::Other, std::move(utf8)};
+    }
 };
 
 inline constexpr size_t kMaxQueuedInput = 10000;

@@ -9,7 +9,9 @@ InputState& InputState::Current() {
     return state;
 }
 
-void InputState::Reset() { *this = InputState(); }
+void InputState::Reset() {
+    *this = InputState();
+}
 
 bool InputState::KeyPressedThisFrame(Key key) const {
     return std::find(pressed_.begin(), pressed_.end(), key) != pressed_.end();
@@ -39,7 +41,8 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
                 pressed_.push_back(e.key);
                 keyEvents_.push_back(e);
                 if (e.key == Key::Escape) backHeld_ = true;
-                if (e.key == Key::Return || e.key == Key::KeypadEnter || e.key == Key::Submit) submitThisFrame_ = true;
+                if (e.key == Key::Return || e.key == Key::KeypadEnter || e.key == Key::Submit)
+                    submitThisFrame_ = true;
                 break;
             case InputEvent::Type::KeyUp:
                 if (e.key == Key::Escape) backHeld_ = false;

@@ -12,12 +12,16 @@ int JsonNestingDepth(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') deepest = std::max(deepest, ++depth);
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            deepest = std::max(deepest, ++depth);
         else if (c == '}' || c == ']') {
             if (--depth < 0) return -1;
         }
@@ -51,21 +55,23 @@ public:
 
     bool Element(const json& j, LayoutNode& out, const std::string& path, int depth) {
         out.path = path;
-        if (depth > kMaxLayoutDepth) return Fail(path, "elements nested deeper than " + std::to_string(kMaxLayoutDepth));
+        if (depth > kMaxLayoutDepth)
+            return Fail(path, "elements nested deeper than " + std::to_string(kMaxLayoutDepth));
         if (++count_ > kMaxLayoutElements)
             return Fail(path, "more than " + std::to_string(kMaxLayoutElements) + " elements");
         if (!j.is_object()) return Fail(path, "an element must be an object");
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            if (key != "name" && key != "active" && key != "tag" && key != "rect" && key != "components" &&
-                key != "children")
+            if (key != "name" && key != "active" && key != "tag" && key != "rect" &&
+                key != "components" && key != "children")
                 return Fail(path, "unknown element member \"" + key + "\"");
         }
         auto name = j.find("name");
         if (name == j.end() || !name->is_string() || name->get_ref<const std::string&>().empty())
             return Fail(path, "an element needs a non-empty \"name\"");
         out.name = name->get<std::string>();
-        if (out.name.find('/') != std::string::npos) return Fail(path, "a name must not contain \"/\"");
+        if (out.name.find('/') != std::string::npos)
+            return Fail(path, "a name must not contain \"/\"");
         if (auto a = j.find("active"); a != j.end()) {
             if (!a->is_boolean()) return Fail(path, "\"active\" must be true or false");
             out.active = a->get<bool>();
@@ -95,9 +101,10 @@ public:
             out.children.reserve(ch->size());
             for (const json& cj : *ch) {
                 LayoutNode child;
-                std::string childName = cj.is_object() && cj.contains("name") && cj["name"].is_string()
-                                            ? cj["name"].get<std::string>()
-                                            : "?";
+                std::string childName =
+                    cj.is_object() && cj.contains("name") && cj["name"].is_string()
+                        ? cj["name"].get<std::string>()
+                        : "?";
                 std::string childPath = path.empty() ? childName : path + "/" + childName;
                 if (!Element(cj, child, childPath, depth + 1)) return false;
                 out.children.push_back(std::move(child));
@@ -115,13 +122,15 @@ public:
     }
 
 private:
-    bool Pair(const json& j, std::optional<std::array<float, 2>>& out, const char* key, const std::string& path) {
+    bool Pair(const json& j, std::optional<std::array<float, 2>>& out, const char* key,
+              const std::string& path) {
         auto it = j.find(key);
         if (it == j.end()) return true;
         if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
             return Fail(path, std::string("rect \"") + key + "\" must be [x, y]");
         float x = (*it)[0].get<float>(), y = (*it)[1].get<float>();
-        if (!std::isfinite(x) || !std::isfinite(y)) return Fail(path, std::string("rect \"") + key + "\" not finite");
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return Fail(path, std::string("rect \"") + key + "\" not finite");
         out = std::array<float, 2>{x, y};
         return true;
     }
@@ -135,7 +144,8 @@ private:
                 return Fail(path, "unknown rect member \"" + k + "\"");
         }
         if (!Pair(j, r.anchorMin, "anchorMin", path) || !Pair(j, r.anchorMax, "anchorMax", path) ||
-            !Pair(j, r.pivot, "pivot", path) || !Pair(j, r.anchoredPosition, "anchoredPosition", path) ||
+            !Pair(j, r.pivot, "pivot", path) ||
+            !Pair(j, r.anchoredPosition, "anchoredPosition", path) ||
             !Pair(j, r.sizeDelta, "sizeDelta", path) || !Pair(j, r.scale, "scale", path))
             return false;
         if (auto it = j.find("rotation"); it != j.end()) {

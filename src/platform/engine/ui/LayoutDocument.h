@@ -5,12 +5,11 @@
 
 #include <array>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace kolvar::engine {
 
@@ -58,6 +57,7 @@ int JsonNestingDepth(std::string_view text);
 LayoutReadResult ReadLayout(std::string_view text, std::string_view resource);
 
 // Reads a JSON text with the common bounds (size, depth 64); none on any fault, with the reason.
-std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, size_t maxBytes, std::string& error);
+std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, size_t maxBytes,
+                                               std::string& error);
 
 }  // namespace kolvar::engine

@@ -5,10 +5,9 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/Vector.h"
 #include "platform/engine/ui/Alignment.h"
@@ -54,7 +53,8 @@ inline bool Read(const nlohmann::json& v, Vector2& out, std::string& error) {
 }
 template <size_t N>
 inline bool Read(const nlohmann::json& v, std::array<float, N>& out, std::string& error) {
-    if (!v.is_array() || v.size() != N) return error = "expects " + std::to_string(N) + " numbers", false;
+    if (!v.is_array() || v.size() != N)
+        return error = "expects " + std::to_string(N) + " numbers", false;
     for (size_t i = 0; i < N; ++i) {
         if (!v[i].is_number()) return error = "expects " + std::to_string(N) + " numbers", false;
         out[i] = v[i].get<float>();
@@ -64,8 +64,8 @@ inline bool Read(const nlohmann::json& v, std::array<float, N>& out, std::string
 
 // An enumeration by one of its names.
 template <typename E>
-bool ReadEnum(const nlohmann::json& v, E& out, std::initializer_list<std::pair<const char*, E>> names,
-              std::string& error) {
+bool ReadEnum(const nlohmann::json& v, E& out,
+              std::initializer_list<std::pair<const char*, E>> names, std::string& error) {
     if (v.is_string())
         for (const auto& [name, value] : names)
             if (v.get_ref<const std::string&>() == name) {
@@ -79,10 +79,14 @@ bool ReadEnum(const nlohmann::json& v, E& out, std::initializer_list<std::pair<c
 
 inline bool Read(const nlohmann::json& v, Alignment& out, std::string& error) {
     return ReadEnum(v, out,
-                    {{"UpperLeft", Alignment::UpperLeft}, {"UpperCenter", Alignment::UpperCenter},
-                     {"UpperRight", Alignment::UpperRight}, {"MiddleLeft", Alignment::MiddleLeft},
-                     {"MiddleCenter", Alignment::MiddleCenter}, {"MiddleRight", Alignment::MiddleRight},
-                     {"LowerLeft", Alignment::LowerLeft}, {"LowerCenter", Alignment::LowerCenter},
+                    {{"UpperLeft", Alignment::UpperLeft},
+                     {"UpperCenter", Alignment::UpperCenter},
+                     {"UpperRight", Alignment::UpperRight},
+                     {"MiddleLeft", Alignment::MiddleLeft},
+                     {"MiddleCenter", Alignment::MiddleCenter},
+                     {"MiddleRight", Alignment::MiddleRight},
+                     {"LowerLeft", Alignment::LowerLeft},
+                     {"LowerCenter", Alignment::LowerCenter},
                      {"LowerRight", Alignment::LowerRight}},
                     error);
 }

@@ -68,7 +68,8 @@ void LayoutGroupBase::Dirty() {
 
 void LayoutGroupBase::RebuildLayout() {
     if (!IsActiveAndEnabled()) return;
-    if (auto* fitter = Object()->Find<ContentSizeFitter>(); fitter && fitter->IsActiveAndEnabled()) fitter->FitNow();
+    if (auto* fitter = Object()->Find<ContentSizeFitter>(); fitter && fitter->IsActiveAndEnabled())
+        fitter->FitNow();
     Arrange();
 }
 
@@ -121,7 +122,8 @@ AxisParams HorizontalOrVerticalLayoutGroup::Params(int axis, float available) co
     return p;
 }
 
-std::vector<AxisItem> HorizontalOrVerticalLayoutGroup::Items(const std::vector<Child>& children, int axis) {
+std::vector<AxisItem> HorizontalOrVerticalLayoutGroup::Items(const std::vector<Child>& children,
+                                                             int axis) {
     std::vector<AxisItem> items;
     items.reserve(children.size());
     for (const Child& c : children) items.push_back(axis == 0 ? c.width : c.height);
@@ -145,7 +147,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
     Vector2 size = Object()->Rect().Size();
     for (int axis = 0; axis < 2; ++axis) {
         auto slots = ComputeAxis(Items(children, axis), Params(axis, axis == 0 ? size.x : size.y));
-        for (size_t i = 0; i < children.size(); ++i) Place(*children[i].rect, axis, slots[i].position, slots[i].size);
+        for (size_t i = 0; i < children.size(); ++i)
+            Place(*children[i].rect, axis, slots[i].position, slots[i].size);
     }
 }
 

@@ -24,14 +24,21 @@ struct Padding {
 
 // Min, preferred and flexible sizes of an object from its layout elements (the highest priority
 // with an opinion wins per value); none when it ignores layout.
-bool LayoutSizes(const SceneObject& object, AxisItem& width, AxisItem& height, bool honourIgnore = true);
+bool LayoutSizes(const SceneObject& object, AxisItem& width, AxisItem& height,
+                 bool honourIgnore = true);
 
 class LayoutGroupBase : public Component, public ILayoutController, public ILayoutElement {
 public:
     const Padding& GetPadding() const { return padding_; }
-    void SetPadding(Padding p) { padding_ = p; Dirty(); }
+    void SetPadding(Padding p) {
+        padding_ = p;
+        Dirty();
+    }
     Alignment ChildAlignment() const { return alignment_; }
-    void SetChildAlignment(Alignment a) { alignment_ = a; Dirty(); }
+    void SetChildAlignment(Alignment a) {
+        alignment_ = a;
+        Dirty();
+    }
 
     void RebuildLayout() override;
     // Places the children in the current rectangle.
@@ -59,15 +66,30 @@ protected:
 class HorizontalOrVerticalLayoutGroup : public LayoutGroupBase {
 public:
     float Spacing() const { return spacing_; }
-    void SetSpacing(float s) { spacing_ = s; Dirty(); }
+    void SetSpacing(float s) {
+        spacing_ = s;
+        Dirty();
+    }
     bool ChildControlWidth() const { return control_[0]; }
     bool ChildControlHeight() const { return control_[1]; }
-    void SetChildControlWidth(bool v) { control_[0] = v; Dirty(); }
-    void SetChildControlHeight(bool v) { control_[1] = v; Dirty(); }
+    void SetChildControlWidth(bool v) {
+        control_[0] = v;
+        Dirty();
+    }
+    void SetChildControlHeight(bool v) {
+        control_[1] = v;
+        Dirty();
+    }
     bool ChildForceExpandWidth() const { return expand_[0]; }
     bool ChildForceExpandHeight() const { return expand_[1]; }
-    void SetChildForceExpandWidth(bool v) { expand_[0] = v; Dirty(); }
-    void SetChildForceExpandHeight(bool v) { expand_[1] = v; Dirty(); }
+    void SetChildForceExpandWidth(bool v) {
+        expand_[0] = v;
+        Dirty();
+    }
+    void SetChildForceExpandHeight(bool v) {
+        expand_[1] = v;
+        Dirty();
+    }
 
     void Arrange() override;
     void ContentSizes(AxisItem& width, AxisItem& height) const override;
@@ -90,7 +112,8 @@ protected:
     std::array<bool, 2> expand_{false, false};
 };
 
-class HorizontalLayoutGroup : public Cloneable<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup> {
+class HorizontalLayoutGroup
+    : public Cloneable<HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup> {
 public:
     HorizontalLayoutGroup() : Cloneable(0) {}
     HorizontalLayoutGroup(const HorizontalLayoutGroup&) = default;
@@ -107,13 +130,25 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     Vector2 CellSize() const { return cell_; }
-    void SetCellSize(Vector2 s) { cell_ = s; Dirty(); }
+    void SetCellSize(Vector2 s) {
+        cell_ = s;
+        Dirty();
+    }
     Vector2 Spacing() const { return spacing_; }
-    void SetSpacing(Vector2 s) { spacing_ = s; Dirty(); }
+    void SetSpacing(Vector2 s) {
+        spacing_ = s;
+        Dirty();
+    }
     Constraint GetConstraint() const { return constraint_; }
-    void SetConstraint(Constraint c) { constraint_ = c; Dirty(); }
+    void SetConstraint(Constraint c) {
+        constraint_ = c;
+        Dirty();
+    }
     int ConstraintCount() const { return count_; }
-    void SetConstraintCount(int n) { count_ = n < 1 ? 1 : n; Dirty(); }
+    void SetConstraintCount(int n) {
+        count_ = n < 1 ? 1 : n;
+        Dirty();
+    }
 
     void Arrange() override;
     void ContentSizes(AxisItem& width, AxisItem& height) const override;

@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 #include "platform/engine/ui/ResourceNames.h"
 
 namespace kolvar::engine {
@@ -33,19 +33,24 @@ void ApplyRect(const LayoutRectSpec& r, RectTransform& t) {
     }
     if (r.pivot) t.SetPivot({(*r.pivot)[0], (*r.pivot)[1]});
     if (r.sizeDelta) t.SetSizeDelta({(*r.sizeDelta)[0], (*r.sizeDelta)[1]});
-    if (r.anchoredPosition) t.SetAnchoredPosition({(*r.anchoredPosition)[0], (*r.anchoredPosition)[1]});
+    if (r.anchoredPosition)
+        t.SetAnchoredPosition({(*r.anchoredPosition)[0], (*r.anchoredPosition)[1]});
     if (r.scale) t.SetLocalScale(Vector3{(*r.scale)[0], (*r.scale)[1], 1});
     if (r.rotation) t.SetLocalRotation(*r.rotation);
 }
 
 }  // namespace
 
-LayoutLoader::LayoutLoader(Scene& scene, const ResourceLocator* locator, ComponentRegistry* registry)
+LayoutLoader::LayoutLoader(Scene& scene, const ResourceLocator* locator,
+                           ComponentRegistry* registry)
     : scene_(scene), locator_(locator), registry_(registry) {}
 
-void LayoutLoader::DestroyObject(SceneObject* o) { scene_.Destroy(o); }
+void LayoutLoader::DestroyObject(SceneObject* o) {
+    scene_.Destroy(o);
+}
 
-SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* parent, std::string* errorOut) {
+SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* parent,
+                                       std::string* errorOut) {
     std::string error;
     SceneObject* root = nullptr;
     {
@@ -60,7 +65,7 @@ SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* p
         };
         // Objects and components first, so references may point anywhere in the tree.
         std::function<bool(const LayoutNode&, SceneObject*)> build = [&](const LayoutNode& e,
-                                                                            SceneObject* under) {
+                                                                         SceneObject* under) {
             SceneObject* o = scene_.CreateObject(e.name, under, e.active);
             if (!o) return fail(e, "cannot create the object");
             if (!root) root = o;
@@ -105,29 +110,30 @@ SceneObject* LayoutLoader::Instantiate(const LayoutDocument& doc, SceneObject* p
         }
     }
     if (!root) {
-        Log::Error("Layouts: ", error);
+        base::Log::Error("Layouts: ", error);
         if (errorOut) *errorOut = error;
     }
     return root;
 }
 
-SceneObject* LayoutLoader::FromText(std::string_view text, std::string_view resource, SceneObject* parent,
-                                    std::string* errorOut) {
+SceneObject* LayoutLoader::FromText(std::string_view text, std::string_view resource,
+                                    SceneObject* parent, std::string* errorOut) {
     LayoutReadResult read = ReadLayout(text, resource);
     if (!read.document) {
-        Log::Error("Layouts: ", read.error);
+        base::Log::Error("Layouts: ", read.error);
         if (errorOut) *errorOut = read.error;
         return nullptr;
     }
     return Instantiate(*read.document, parent, errorOut);
 }
 
-SceneObject* LayoutLoader::Load(std::string_view resourceName, SceneObject* parent, std::string* errorOut) {
+SceneObject* LayoutLoader::Load(std::string_view resourceName, SceneObject* parent,
+                                std::string* errorOut) {
     static constexpr std::string_view kJson[] = {".json"};
     auto bytes = Locator().ReadBytes(resourceName, kJson, kMaxLayoutBytes);
     if (!bytes) {
         std::string e = std::string(resourceName) + ": layout not found";
-        Log::Error("Layouts: ", e);
+        base::Log::Error("Layouts: ", e);
         if (errorOut) *errorOut = e;
         return nullptr;
     }
@@ -135,8 +141,9 @@ SceneObject* LayoutLoader::Load(std::string_view resourceName, SceneObject* pare
     return FromText(text, resourceName, parent, errorOut);
 }
 
-SceneObject* LayoutLoader::LoadView(std::string_view type, std::string_view folder, std::string_view basePath,
-                                    SceneObject* parent, std::string* errorOut) {
+SceneObject* LayoutLoader::LoadView(std::string_view type, std::string_view folder,
+                                    std::string_view basePath, SceneObject* parent,
+                                    std::string* errorOut) {
     auto name = ViewResourceName(folder, basePath, type);
     if (!name) {
         if (errorOut) *errorOut = "refused view name";

@@ -23,29 +23,36 @@ public:
                           ComponentRegistry* registry = nullptr);
 
     // From a parsed document; null on a fault (error filled, and logged).
-    SceneObject* Instantiate(const LayoutDocument& doc, SceneObject* parent, std::string* error = nullptr);
+    SceneObject* Instantiate(const LayoutDocument& doc, SceneObject* parent,
+                             std::string* error = nullptr);
     // From layout text.
     SceneObject* FromText(std::string_view text, std::string_view resource, SceneObject* parent,
                           std::string* error = nullptr);
     // From the resource "<name>.json" ("Views/AlertView").
-    SceneObject* Load(std::string_view resourceName, SceneObject* parent, std::string* error = nullptr);
+    SceneObject* Load(std::string_view resourceName, SceneObject* parent,
+                      std::string* error = nullptr);
     // The view layout "Views/" + (folder | basePath | "") + type, named as the type; null when the
     // layout is missing or refused.
-    SceneObject* LoadView(std::string_view type, std::string_view folder = {}, std::string_view basePath = {},
-                          SceneObject* parent = nullptr, std::string* error = nullptr);
+    SceneObject* LoadView(std::string_view type, std::string_view folder = {},
+                          std::string_view basePath = {}, SceneObject* parent = nullptr,
+                          std::string* error = nullptr);
 
     // Loads a view and takes its component of type T; when the layout has none, the new object
     // is destroyed at once and the result is null.
     template <typename T>
-    T* LoadViewComponent(std::string_view type, std::string_view folder = {}, std::string_view basePath = {},
-                         SceneObject* parent = nullptr);
+    T* LoadViewComponent(std::string_view type, std::string_view folder = {},
+                         std::string_view basePath = {}, SceneObject* parent = nullptr);
 
     // Reads and checks a whole layout resource without keeping anything (tests of every layout).
     bool Check(std::string_view resourceName, std::string* error);
 
 private:
-    const ResourceLocator& Locator() const { return locator_ ? *locator_ : ResourceLocator::Default(); }
-    ComponentRegistry& Registry() const { return registry_ ? *registry_ : ComponentRegistry::Global(); }
+    const ResourceLocator& Locator() const {
+        return locator_ ? *locator_ : ResourceLocator::Default();
+    }
+    ComponentRegistry& Registry() const {
+        return registry_ ? *registry_ : ComponentRegistry::Global();
+    }
     void DestroyObject(SceneObject* o);
 
     Scene& scene_;
@@ -54,8 +61,8 @@ private:
 };
 
 template <typename T>
-T* LayoutLoader::LoadViewComponent(std::string_view type, std::string_view folder, std::string_view basePath,
-                                   SceneObject* parent) {
+T* LayoutLoader::LoadViewComponent(std::string_view type, std::string_view folder,
+                                   std::string_view basePath, SceneObject* parent) {
     SceneObject* o = LoadView(type, folder, basePath, parent);
     if (!o) return nullptr;
     T* t = o->Find<T>();

@@ -11,7 +11,9 @@ float Flex(const AxisItem& it, const AxisParams& p) {
     if (!p.controlSize) return p.forceExpand ? 1.0f : 0.0f;
     return p.forceExpand ? std::max(it.flexible, 1.0f) : it.flexible;
 }
-float Min(const AxisItem& it, const AxisParams& p) { return p.controlSize ? it.min : it.current; }
+float Min(const AxisItem& it, const AxisParams& p) {
+    return p.controlSize ? it.min : it.current;
+}
 float Pref(const AxisItem& it, const AxisParams& p) {
     return p.controlSize ? std::max(it.min, it.preferred) : it.current;
 }
@@ -51,7 +53,8 @@ std::vector<AxisSlot> ComputeAxis(const std::vector<AxisItem>& items, const Axis
             const AxisItem& it = items[i];
             float size;
             if (p.controlSize) {
-                float upper = Flex(it, p) > 0 ? std::max(inner, it.min) : std::max(it.min, it.preferred);
+                float upper =
+                    Flex(it, p) > 0 ? std::max(inner, it.min) : std::max(it.min, it.preferred);
                 size = std::clamp(inner, it.min, upper);
             } else {
                 size = it.current;
@@ -66,13 +69,17 @@ std::vector<AxisSlot> ComputeAxis(const std::vector<AxisItem>& items, const Axis
     // Below the preferred total, sizes move from min to preferred; above it, the flexible
     // children share the rest.
     float t = 1;
-    if (inner < prefTotal) t = prefTotal > minTotal ? std::clamp((inner - minTotal) / (prefTotal - minTotal), 0.0f, 1.0f) : 0.0f;
+    if (inner < prefTotal)
+        t = prefTotal > minTotal
+                ? std::clamp((inner - minTotal) / (prefTotal - minTotal), 0.0f, 1.0f)
+                : 0.0f;
     float extra = std::max(0.0f, inner - prefTotal);
     float start = p.paddingStart;
     if (g.flexible <= 0) start += extra * p.alignment;
     float spacingExtra = 0;
     // Without size control, force-expand spreads the free space between the children instead.
-    if (!p.controlSize && g.flexible > 0 && !items.empty()) spacingExtra = extra / float(items.size());
+    if (!p.controlSize && g.flexible > 0 && !items.empty())
+        spacingExtra = extra / float(items.size());
     float pos = start;
     for (size_t i = 0; i < items.size(); ++i) {
         const AxisItem& it = items[i];

@@ -18,10 +18,10 @@ struct AxisParams {
     float paddingStart = 0;  // left, or top
     float paddingEnd = 0;
     float spacing = 0;
-    float alignment = 0;     // 0 start, 0.5 centre, 1 end (of the free space)
+    float alignment = 0;  // 0 start, 0.5 centre, 1 end (of the free space)
     bool controlSize = false;
     bool forceExpand = false;
-    bool stacked = true;     // true along the group's direction, false across it
+    bool stacked = true;  // true along the group's direction, false across it
 };
 
 struct AxisSlot {

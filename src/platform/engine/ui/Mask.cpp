@@ -1,8 +1,8 @@
 #include "platform/engine/ui/Mask.h"
 
+#include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Log.h"
 
 namespace kolvar::engine {
 

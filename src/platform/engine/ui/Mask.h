@@ -14,7 +14,8 @@ public:
     bool ShowMaskGraphic() const { return showGraphic_; }
     void SetShowMaskGraphic(bool show) { showGraphic_ = show; }
 
-    // False when an enabled mask above the object (the object itself excluded) leaves the point out.
+    // False when an enabled mask above the object (the object itself excluded) leaves the point
+    // out.
     static bool PassesMasks(const SceneObject& object, Vector2 screen);
 
 private:

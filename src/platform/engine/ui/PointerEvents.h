@@ -3,19 +3,19 @@
 // handler interface; the event system gives each event to the nearest object, from the hit
 // upwards, that has an enabled handler of that kind.
 
+#include "platform/base/Handle.h"
 #include "platform/engine/Vector.h"
-#include "platform/engine/base/Handle.h"
 
 namespace kolvar::engine {
 
 class SceneObject;
 
 struct PointerEventData {
-    Vector2 position;       // screen pixels, origin bottom-left
-    Vector2 pressPosition;  // where the pointer went down
-    Vector2 delta;          // movement since the previous frame
-    Handle<SceneObject> pressed;     // the object that took the down
-    Handle<SceneObject> hit;         // the raycast hit now (may be empty)
+    Vector2 position;                   // screen pixels, origin bottom-left
+    Vector2 pressPosition;              // where the pointer went down
+    Vector2 delta;                      // movement since the previous frame
+    base::Handle<SceneObject> pressed;  // the object that took the down
+    base::Handle<SceneObject> hit;      // the raycast hit now (may be empty)
     bool dragging = false;
 };
 

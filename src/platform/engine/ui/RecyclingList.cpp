@@ -10,7 +10,9 @@
 
 namespace kolvar::engine {
 
-ScrollRect* RecyclingList::Scroll() const { return Object() ? Object()->Find<ScrollRect>() : nullptr; }
+ScrollRect* RecyclingList::Scroll() const {
+    return Object() ? Object()->Find<ScrollRect>() : nullptr;
+}
 
 SceneObject* RecyclingList::ContentObject() const {
     ScrollRect* s = Scroll();
@@ -35,7 +37,7 @@ void RecyclingList::SetOffset(float offset) {
 }
 
 void RecyclingList::SetTemplate(SceneObject* row) {
-    template_ = row ? row->ObjectHandle() : Handle<SceneObject>();
+    template_ = row ? row->ObjectHandle() : base::Handle<SceneObject>();
     if (row) {
         row->SetActive(false);
         if (!heightSet_) defaultHeight_ = row->Rect().Height();
@@ -100,7 +102,7 @@ void RecyclingList::RemoveAt(int index, int n) {
     n = std::min(n, Count() - index);
     float old = ContentHeight();
     heights_.erase(heights_.begin() + index, heights_.begin() + index + n);
-    std::vector<Handle<RecyclingRow>> keep;
+    std::vector<base::Handle<RecyclingRow>> keep;
     for (auto& h : shown_) {
         if (!h) continue;
         if (h->index_ >= index && h->index_ < index + n) {
@@ -168,7 +170,8 @@ std::vector<RecyclingRow*> RecyclingList::ShownRows() const {
     std::vector<RecyclingRow*> out;
     for (const auto& h : shown_)
         if (h) out.push_back(h.Get());
-    std::sort(out.begin(), out.end(), [](RecyclingRow* a, RecyclingRow* b) { return a->index_ < b->index_; });
+    std::sort(out.begin(), out.end(),
+              [](RecyclingRow* a, RecyclingRow* b) { return a->index_ < b->index_; });
     return out;
 }
 
@@ -189,7 +192,7 @@ void RecyclingList::Place(RecyclingRow& row) {
 void RecyclingList::Release(RecyclingRow& row) {
     row.Object()->SetActive(false);
     row.index_ = -1;
-    pool_.push_back(MakeHandle(&row));
+    pool_.push_back(base::MakeHandle(&row));
 }
 
 RecyclingRow* RecyclingList::Acquire(int index) {
@@ -210,7 +213,7 @@ RecyclingRow* RecyclingList::Acquire(int index) {
     row->index_ = index;
     Place(*row);
     row->Object()->SetActive(true);
-    shown_.push_back(MakeHandle(row));
+    shown_.push_back(base::MakeHandle(row));
     if (owner_) owner_->OnBindRow(*row, index);
     return row;
 }
@@ -256,13 +259,15 @@ void RecyclingList::UpdateRows() {
     for (int i = 0; i < Count(); ++i) {
         float h = heights_[size_t(i)];
         if (first < 0 && top + h > offset) first = i;
-        if (top < bottom) last = i;
-        else break;
+        if (top < bottom)
+            last = i;
+        else
+            break;
         top += h;
     }
     if (first >= 0) last = std::min(Count() - 1, last + 1);
     // In place, so that an idle frame allocates nothing.
-    std::erase_if(shown_, [&](Handle<RecyclingRow>& h) {
+    std::erase_if(shown_, [&](base::Handle<RecyclingRow>& h) {
         if (!h) return true;
         if (first >= 0 && h->index_ >= first && h->index_ <= last) return false;
         Release(*h);

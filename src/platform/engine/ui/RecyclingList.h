@@ -23,7 +23,9 @@ class IRecyclingListOwner {
 public:
     virtual ~IRecyclingListOwner() = default;
     virtual void OnBindRow(RecyclingRow& row, int index) = 0;
-    virtual void OnRowIndexShifted(RecyclingRow& row, int /*oldIndex*/, int newIndex) { OnBindRow(row, newIndex); }
+    virtual void OnRowIndexShifted(RecyclingRow& row, int /*oldIndex*/, int newIndex) {
+        OnBindRow(row, newIndex);
+    }
     virtual void OnBeforeRowHeightApplied(RecyclingRow& /*row*/, int /*index*/, float /*height*/) {}
     virtual void OnViewportSizeChanged(Vector2 /*size*/) {}
     virtual void OnPullReleased(int /*sign*/) {}
@@ -52,7 +54,9 @@ public:
         defaultHeight_ = h;
         heightSet_ = true;
     }
-    void SetPullIndicator(SceneObject* indicator) { indicator_ = indicator ? indicator->ObjectHandle() : Handle<SceneObject>(); }
+    void SetPullIndicator(SceneObject* indicator) {
+        indicator_ = indicator ? indicator->ObjectHandle() : base::Handle<SceneObject>();
+    }
     void SetPullThreshold(float px) { pullThreshold_ = px; }
 
     // The record list.
@@ -73,7 +77,9 @@ public:
     void HidePullIndicator();
 
     float RowTop(int index) const;
-    float RowHeight(int index) const { return index >= 0 && index < Count() ? heights_[size_t(index)] : 0; }
+    float RowHeight(int index) const {
+        return index >= 0 && index < Count() ? heights_[size_t(index)] : 0;
+    }
     float ContentHeight() const;
     // Rows that exist now, in index order.
     std::vector<RecyclingRow*> ShownRows() const;
@@ -98,12 +104,12 @@ private:
     void Measure(RecyclingRow& row);
 
     IRecyclingListOwner* owner_ = nullptr;
-    Handle<SceneObject> template_, indicator_;
+    base::Handle<SceneObject> template_, indicator_;
     float defaultHeight_ = 100;
     bool heightSet_ = false;
     float pullThreshold_ = 80;
     std::vector<float> heights_;
-    std::vector<Handle<RecyclingRow>> shown_, pool_;
+    std::vector<base::Handle<RecyclingRow>> shown_, pool_;
     bool measureRequested_ = false;
     bool measureKeepEnd_ = false;
     Vector2 lastViewport_{-1, -1};

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 
 bool IsValidTypeName(std::string_view name) {
     return !name.empty() && name.size() <= 128 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
     });
 }
 
@@ -25,7 +26,7 @@ bool IsSafeResourceName(std::string_view name) {
 
 namespace {
 std::optional<std::string> Refused(std::string_view what, std::string_view name) {
-    Log::Error("Resources: refused ", what, " name \"", name, "\"");
+    base::Log::Error("Resources: refused ", what, " name \"", name, "\"");
     return std::nullopt;
 }
 }  // namespace

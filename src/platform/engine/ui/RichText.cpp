@@ -13,7 +13,9 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // A tag value: bare, or in double quotes.
 std::optional<std::string_view> Unquote(std::string_view v) {
@@ -27,8 +29,10 @@ std::optional<float> ParseSize(std::string_view v) {
     if (v.empty()) return std::nullopt;
     size_t dots = 0;
     for (char c : v) {
-        if (c == '.') ++dots;
-        else if (c < '0' || c > '9') return std::nullopt;
+        if (c == '.')
+            ++dots;
+        else if (c < '0' || c > '9')
+            return std::nullopt;
     }
     if (dots > 1 || v.front() == '.' || v.back() == '.') return std::nullopt;
     float f = 0;
@@ -40,7 +44,8 @@ std::optional<float> ParseSize(std::string_view v) {
 bool IsGlyphWord(std::string_view s) {
     if (s.empty()) return false;
     return std::all_of(s.begin(), s.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-';
     });
 }
 
@@ -147,8 +152,8 @@ private:
         RichSpan s = Styled();
         if (!out_.empty()) {
             RichSpan& last = out_.back();
-            if (last.kind == RichSpan::Kind::Text && last.colour == s.colour && last.size == s.size &&
-                last.bold == s.bold && last.italic == s.italic) {
+            if (last.kind == RichSpan::Kind::Text && last.colour == s.colour &&
+                last.size == s.size && last.bold == s.bold && last.italic == s.italic) {
                 last.text.push_back(c);
                 return;
             }
@@ -164,7 +169,9 @@ private:
 
 }  // namespace
 
-std::vector<RichSpan> ParseRichText(std::string_view markup) { return Parser(markup).Run(); }
+std::vector<RichSpan> ParseRichText(std::string_view markup) {
+    return Parser(markup).Run();
+}
 
 std::string RichTextVisible(std::string_view markup) {
     std::string out;
@@ -183,7 +190,9 @@ std::string EscapeRichText(std::string_view text) {
     return out;
 }
 
-bool IsValidColour(std::string_view text) { return ParseColour(text).has_value(); }
+bool IsValidColour(std::string_view text) {
+    return ParseColour(text).has_value();
+}
 
 std::optional<Colour> ParseColour(std::string_view text) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;

@@ -20,11 +20,11 @@ inline constexpr float kMaxRichSize = 200.0f;
 struct RichSpan {
     enum class Kind { Text, Sprite };
     Kind kind = Kind::Text;
-    std::string text;               // Text: the characters; Sprite: empty
-    std::string spriteAsset;        // Sprite: the sprite set
-    std::string spriteName;         // Sprite: the glyph in the set
-    std::optional<Colour> colour;   // none: the element's colour
-    std::optional<float> size;      // none: the element's font size
+    std::string text;              // Text: the characters; Sprite: empty
+    std::string spriteAsset;       // Sprite: the sprite set
+    std::string spriteName;        // Sprite: the glyph in the set
+    std::optional<Colour> colour;  // none: the element's colour
+    std::optional<float> size;     // none: the element's font size
     bool bold = false;
     bool italic = false;
     bool operator==(const RichSpan&) const = default;

@@ -12,8 +12,12 @@
 namespace kolvar::engine {
 namespace {
 
-float Get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void Put(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+float Get(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+void Put(Vector2& v, int axis, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+}
 
 float RubberDelta(float overStretch, float viewSize) {
     if (viewSize <= 0) return 0;
@@ -46,18 +50,18 @@ RectTransform* ScrollRect::Viewport() const {
 }
 
 void ScrollRect::SetHorizontalScrollbar(Scrollbar* s) {
-    hBar_ = MakeHandle(s);
+    hBar_ = base::MakeHandle(s);
     if (IsAwake()) HookBar(s, 0);
 }
 
 void ScrollRect::SetVerticalScrollbar(Scrollbar* s) {
-    vBar_ = MakeHandle(s);
+    vBar_ = base::MakeHandle(s);
     if (IsAwake()) HookBar(s, 1);
 }
 
 void ScrollRect::HookBar(Scrollbar* bar, int axis) {
     if (!bar) return;
-    Handle<ScrollRect> self = HandleOf<ScrollRect>(this);
+    base::Handle<ScrollRect> self = HandleOf<ScrollRect>(this);
     bar->onValueChanged.AddListener([self, axis](float v) {
         if (auto* r = self.Get()) r->SetAxis(axis, v);
     });
@@ -105,8 +109,10 @@ Vector2 ScrollRect::OffsetFor(Vector2 delta) const {
             mn -= extra * Get(pivot, axis);
             mx += extra * (1 - Get(pivot, axis));
         }
-        if (mn > Get(view.min, axis)) Put(offset, axis, Get(view.min, axis) - mn);
-        else if (mx < Get(view.max, axis)) Put(offset, axis, Get(view.max, axis) - mx);
+        if (mn > Get(view.min, axis))
+            Put(offset, axis, Get(view.min, axis) - mn);
+        else if (mx < Get(view.max, axis))
+            Put(offset, axis, Get(view.max, axis) - mx);
     }
     return offset;
 }
@@ -145,7 +151,9 @@ float ScrollRect::VerticalContentOffset() const {
     return ContentBounds().max.y - ViewBounds().max.y;
 }
 
-float ScrollRect::ContentHeight() const { return content_ ? content_->Height() : 0.0f; }
+float ScrollRect::ContentHeight() const {
+    return content_ ? content_->Height() : 0.0f;
+}
 
 void ScrollRect::SetContentHeight(float height) {
     if (auto* c = content_.Get()) c->SetHeight(height < 0 ? 0 : height);
@@ -216,9 +224,13 @@ void ScrollRect::OnDrag(const PointerEventData& d) {
     SetContentPosition(position);
 }
 
-void ScrollRect::OnEndDrag(const PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(const PointerEventData&) {
+    dragging_ = false;
+}
 
-void ScrollRect::LateUpdate() { Step(float(GetScene().GetTime().RealDelta())); }
+void ScrollRect::LateUpdate() {
+    Step(float(GetScene().GetTime().RealDelta()));
+}
 
 void ScrollRect::Step(float dt) {
     RectTransform* c = content_.Get();

@@ -3,27 +3,33 @@
 // clamped edges, all stepped by the frame's real delta so that runs under the manual clock are
 // exact. Normalized position (0, 0) shows the bottom-left of the content, (1, 1) its top-right.
 
+#include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/ui/PointerEvents.h"
 #include "platform/engine/ui/UiEvent.h"
-
-#include "platform/engine/Component.h"
 
 namespace kolvar::engine {
 
 class Scrollbar;
 
-class ScrollRect : public Cloneable<ScrollRect>, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class ScrollRect : public Cloneable<ScrollRect>,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
 public:
     enum class Movement { Unrestricted, Elastic, Clamped };
 
     UiEvent<Vector2> onValueChanged;
 
     RectTransform* Content() const { return content_.Get(); }
-    void SetContent(RectTransform* r) { content_ = r ? r->RectHandle() : Handle<RectTransform>(); }
+    void SetContent(RectTransform* r) {
+        content_ = r ? r->RectHandle() : base::Handle<RectTransform>();
+    }
     // The viewport; its own rectangle when none is set.
     RectTransform* Viewport() const;
-    void SetViewport(RectTransform* r) { viewport_ = r ? r->RectHandle() : Handle<RectTransform>(); }
+    void SetViewport(RectTransform* r) {
+        viewport_ = r ? r->RectHandle() : base::Handle<RectTransform>();
+    }
     bool Horizontal() const { return horizontal_; }
     void SetHorizontal(bool h) { horizontal_ = h; }
     bool Vertical() const { return vertical_; }
@@ -83,8 +89,8 @@ private:
     void SyncScrollbars();
     void HookBar(Scrollbar* bar, int axis);
 
-    Handle<RectTransform> content_, viewport_;
-    Handle<Scrollbar> hBar_, vBar_;
+    base::Handle<RectTransform> content_, viewport_;
+    base::Handle<Scrollbar> hBar_, vBar_;
     bool horizontal_ = true, vertical_ = true;
     Movement movement_ = Movement::Elastic;
     float elasticity_ = 0.1f;

@@ -35,14 +35,19 @@ void Scrollbar::UpdateVisuals() {
         h->SetAnchors({0, start}, {1, start + size_});
 }
 
-void Scrollbar::OnPointerDown(const PointerEventData&) { dragStartValue_ = value_; }
+void Scrollbar::OnPointerDown(const PointerEventData&) {
+    dragStartValue_ = value_;
+}
 
-void Scrollbar::OnBeginDrag(const PointerEventData&) { dragStartValue_ = value_; }
+void Scrollbar::OnBeginDrag(const PointerEventData&) {
+    dragStartValue_ = value_;
+}
 
 void Scrollbar::OnDrag(const PointerEventData& d) {
     if (!IsInteractable()) return;
     RectTransform* areaRect = &Object()->Rect();
-    if (auto* h = handle_.Get(); h && h->Object().Parent()) areaRect = &h->Object().Parent()->Rect();
+    if (auto* h = handle_.Get(); h && h->Object().Parent())
+        areaRect = &h->Object().Parent()->Rect();
     RectTransform& area = *areaRect;
     Vector2 size = area.Size();
     float travel = Axis(size) * (1 - size_) * Axis(area.LossyScale().XY());
@@ -51,6 +56,8 @@ void Scrollbar::OnDrag(const PointerEventData& d) {
     SetValue(dragStartValue_ + moved / travel);
 }
 
-void Scrollbar::RemapReferences(const CopyMap& map) { map.RemapInPlace(handle_); }
+void Scrollbar::RemapReferences(const CopyMap& map) {
+    map.RemapInPlace(handle_);
+}
 
 }  // namespace kolvar::engine

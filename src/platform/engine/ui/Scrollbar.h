@@ -10,7 +10,9 @@
 
 namespace kolvar::engine {
 
-class Scrollbar : public Cloneable<Scrollbar, Selectable>, public IBeginDragHandler, public IDragHandler,
+class Scrollbar : public Cloneable<Scrollbar, Selectable>,
+                  public IBeginDragHandler,
+                  public IDragHandler,
                   public IPointerDownHandler {
 public:
     UiEvent<float> onValueChanged;
@@ -21,10 +23,19 @@ public:
     float Size() const { return size_; }
     void SetSize(float s);
     int NumberOfSteps() const { return steps_; }
-    void SetNumberOfSteps(int n) { steps_ = n < 0 ? 0 : n; Set(value_, false); }
+    void SetNumberOfSteps(int n) {
+        steps_ = n < 0 ? 0 : n;
+        Set(value_, false);
+    }
     SliderDirection Direction() const { return direction_; }
-    void SetDirection(SliderDirection d) { direction_ = d; UpdateVisuals(); }
-    void SetHandleRect(RectTransform* r) { handle_ = r ? r->RectHandle() : Handle<RectTransform>(); UpdateVisuals(); }
+    void SetDirection(SliderDirection d) {
+        direction_ = d;
+        UpdateVisuals();
+    }
+    void SetHandleRect(RectTransform* r) {
+        handle_ = r ? r->RectHandle() : base::Handle<RectTransform>();
+        UpdateVisuals();
+    }
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnBeginDrag(const PointerEventData& data) override;
@@ -42,7 +53,7 @@ private:
     float value_ = 0, size_ = 0.2f;
     int steps_ = 0;
     SliderDirection direction_ = SliderDirection::LeftToRight;
-    Handle<RectTransform> handle_;
+    base::Handle<RectTransform> handle_;
     float dragStartValue_ = 0;
 };
 

@@ -8,9 +8,13 @@
 
 namespace kolvar::engine {
 
-float Slider::NormalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::NormalizedValue() const {
+    return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
-void Slider::SetNormalizedValue(float t) { SetValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(min_ + (max_ - min_) * std::clamp(t, 0.0f, 1.0f));
+}
 
 void Slider::Set(float v, bool notify) {
     float lo = std::min(min_, max_), hi = std::max(min_, max_);
@@ -46,14 +50,21 @@ void Slider::FromPointer(Vector2 screen) {
     auto local = area->ScreenToLocalPoint(screen);
     if (!local) return;
     engine::Rect r = area->LocalRect();
-    float t = direction_ == SliderDirection::LeftToRight ? (r.width > 0 ? (local->x - r.x) / r.width : 0)
-                                                          : (r.height > 0 ? (local->y - r.y) / r.height : 0);
+    float t = direction_ == SliderDirection::LeftToRight
+                  ? (r.width > 0 ? (local->x - r.x) / r.width : 0)
+                  : (r.height > 0 ? (local->y - r.y) / r.height : 0);
     SetNormalizedValue(t);
 }
 
-void Slider::OnPointerDown(const PointerEventData& d) { FromPointer(d.position); }
-void Slider::OnBeginDrag(const PointerEventData& d) { FromPointer(d.position); }
-void Slider::OnDrag(const PointerEventData& d) { FromPointer(d.position); }
+void Slider::OnPointerDown(const PointerEventData& d) {
+    FromPointer(d.position);
+}
+void Slider::OnBeginDrag(const PointerEventData& d) {
+    FromPointer(d.position);
+}
+void Slider::OnDrag(const PointerEventData& d) {
+    FromPointer(d.position);
+}
 
 void Slider::RemapReferences(const CopyMap& map) {
     map.RemapInPlace(fill_);

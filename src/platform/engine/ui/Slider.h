@@ -12,17 +12,28 @@ namespace kolvar::engine {
 
 enum class SliderDirection { LeftToRight, BottomToTop };
 
-class Slider : public Cloneable<Slider, Selectable>, public IPointerDownHandler, public IDragHandler,
+class Slider : public Cloneable<Slider, Selectable>,
+               public IPointerDownHandler,
+               public IDragHandler,
                public IBeginDragHandler {
 public:
     UiEvent<float> onValueChanged;
 
     float MinValue() const { return min_; }
     float MaxValue() const { return max_; }
-    void SetMinValue(float v) { min_ = v; SetValue(value_); }
-    void SetMaxValue(float v) { max_ = v; SetValue(value_); }
+    void SetMinValue(float v) {
+        min_ = v;
+        SetValue(value_);
+    }
+    void SetMaxValue(float v) {
+        max_ = v;
+        SetValue(value_);
+    }
     bool WholeNumbers() const { return whole_; }
-    void SetWholeNumbers(bool w) { whole_ = w; SetValue(value_); }
+    void SetWholeNumbers(bool w) {
+        whole_ = w;
+        SetValue(value_);
+    }
     float Value() const { return value_; }
     void SetValue(float v) { Set(v, true); }
     void SetValueSilently(float v) { Set(v, false); }
@@ -30,9 +41,18 @@ public:
     void SetNormalizedValue(float t);
 
     SliderDirection Direction() const { return direction_; }
-    void SetDirection(SliderDirection d) { direction_ = d; UpdateVisuals(); }
-    void SetFillRect(RectTransform* r) { fill_ = r ? r->RectHandle() : Handle<RectTransform>(); UpdateVisuals(); }
-    void SetHandleRect(RectTransform* r) { handle_ = r ? r->RectHandle() : Handle<RectTransform>(); UpdateVisuals(); }
+    void SetDirection(SliderDirection d) {
+        direction_ = d;
+        UpdateVisuals();
+    }
+    void SetFillRect(RectTransform* r) {
+        fill_ = r ? r->RectHandle() : base::Handle<RectTransform>();
+        UpdateVisuals();
+    }
+    void SetHandleRect(RectTransform* r) {
+        handle_ = r ? r->RectHandle() : base::Handle<RectTransform>();
+        UpdateVisuals();
+    }
 
     void OnPointerDown(const PointerEventData& data) override;
     void OnBeginDrag(const PointerEventData& data) override;
@@ -50,7 +70,7 @@ private:
     float min_ = 0, max_ = 1, value_ = 0;
     bool whole_ = false;
     SliderDirection direction_ = SliderDirection::LeftToRight;
-    Handle<RectTransform> fill_, handle_;
+    base::Handle<RectTransform> fill_, handle_;
 };
 
 }  // namespace kolvar::engine

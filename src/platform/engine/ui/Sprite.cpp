@@ -2,25 +2,27 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 
-std::shared_ptr<const Sprite> Sprite::Create(std::string name, std::shared_ptr<const Texture> texture,
-                                             PixelRect rect, float pivotX, float pivotY, SpriteBorder border) {
+std::shared_ptr<const Sprite> Sprite::Create(std::string name,
+                                             std::shared_ptr<const Texture> texture, PixelRect rect,
+                                             float pivotX, float pivotY, SpriteBorder border) {
     if (!texture) {
-        Log::Error("Sprite ", name, ": no texture");
+        base::Log::Error("Sprite ", name, ": no texture");
         return nullptr;
     }
     if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 ||
         rect.x > texture->Width() - rect.width || rect.y > texture->Height() - rect.height) {
-        Log::Error("Sprite ", name, ": rect ", rect.x, ",", rect.y, " ", rect.width, "x", rect.height,
-                   " outside the texture ", texture->Width(), "x", texture->Height());
+        base::Log::Error("Sprite ", name, ": rect ", rect.x, ",", rect.y, " ", rect.width, "x",
+                         rect.height, " outside the texture ", texture->Width(), "x",
+                         texture->Height());
         return nullptr;
     }
     if (border.left < 0 || border.right < 0 || border.top < 0 || border.bottom < 0 ||
         border.left + border.right > rect.width || border.bottom + border.top > rect.height) {
-        Log::Error("Sprite ", name, ": border larger than its rect");
+        base::Log::Error("Sprite ", name, ": border larger than its rect");
         return nullptr;
     }
     auto s = std::shared_ptr<Sprite>(new Sprite());
@@ -33,7 +35,8 @@ std::shared_ptr<const Sprite> Sprite::Create(std::string name, std::shared_ptr<c
     return s;
 }
 
-std::shared_ptr<const Sprite> Sprite::Whole(std::string name, std::shared_ptr<const Texture> texture,
+std::shared_ptr<const Sprite> Sprite::Whole(std::string name,
+                                            std::shared_ptr<const Texture> texture,
                                             SpriteBorder border) {
     if (!texture) return Create(std::move(name), nullptr, {});
     PixelRect r{0, 0, texture->Width(), texture->Height()};

@@ -32,11 +32,13 @@ inline constexpr float kPixelsPerUnit = 100.0f;
 class Sprite {
 public:
     // Null, with a log line, when the rect leaves the texture or the border does not fit in it.
-    static std::shared_ptr<const Sprite> Create(std::string name, std::shared_ptr<const Texture> texture,
-                                                PixelRect rect, float pivotX = 0.5f, float pivotY = 0.5f,
-                                                SpriteBorder border = {});
+    static std::shared_ptr<const Sprite> Create(std::string name,
+                                                std::shared_ptr<const Texture> texture,
+                                                PixelRect rect, float pivotX = 0.5f,
+                                                float pivotY = 0.5f, SpriteBorder border = {});
     // The whole texture, pivot at the centre.
-    static std::shared_ptr<const Sprite> Whole(std::string name, std::shared_ptr<const Texture> texture,
+    static std::shared_ptr<const Sprite> Whole(std::string name,
+                                               std::shared_ptr<const Texture> texture,
                                                SpriteBorder border = {});
 
     const std::string& Name() const { return name_; }

@@ -1,6 +1,6 @@
 #include "platform/engine/ui/SpriteStore.h"
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/ResourceNames.h"
 
 namespace kolvar::engine {
@@ -10,22 +10,29 @@ SpriteStore& SpriteStore::Default() {
     return store;
 }
 
-void SpriteStore::SetBorder(std::string_view name, SpriteBorder border) { borders_[std::string(name)] = border; }
+void SpriteStore::SetBorder(std::string_view name, SpriteBorder border) {
+    borders_[std::string(name)] = border;
+}
 
 SpriteBorder SpriteStore::BorderOf(std::string_view name) const {
     auto it = borders_.find(name);
     return it == borders_.end() ? SpriteBorder{} : it->second;
 }
 
-bool SpriteStore::IsCached(std::string_view name) const { return sprites_.find(name) != sprites_.end(); }
+bool SpriteStore::IsCached(std::string_view name) const {
+    return sprites_.find(name) != sprites_.end();
+}
 
 void SpriteStore::Put(std::string name, std::shared_ptr<const Sprite> sprite) {
     sprites_[std::move(name)] = std::move(sprite);
 }
 
-void SpriteStore::Clear() { sprites_.clear(); }
+void SpriteStore::Clear() {
+    sprites_.clear();
+}
 
-std::shared_ptr<Texture> SpriteStore::DecodeTexture(std::span<const uint8_t> bytes, std::string& error) const {
+std::shared_ptr<Texture> SpriteStore::DecodeTexture(std::span<const uint8_t> bytes,
+                                                    std::string& error) const {
     if (!decoder_) {
         error = "no image decoder";
         return nullptr;
@@ -53,7 +60,7 @@ std::shared_ptr<const Sprite> SpriteStore::Get(std::string_view name) {
     std::string error;
     auto tex = DecodeTexture(*bytes, error);
     if (!tex) {
-        Log::Error("Sprites: cannot decode \"", name, "\": ", error);
+        base::Log::Error("Sprites: cannot decode \"", name, "\": ", error);
         return nullptr;
     }
     auto sprite = Sprite::Whole(std::string(name), std::move(tex), BorderOf(name));

@@ -41,10 +41,13 @@ public:
     void Clear();
 
     // Decodes bytes into a texture, checking the size limit first.
-    std::shared_ptr<Texture> DecodeTexture(std::span<const uint8_t> bytes, std::string& error) const;
+    std::shared_ptr<Texture> DecodeTexture(std::span<const uint8_t> bytes,
+                                           std::string& error) const;
 
 private:
-    const ResourceLocator& Locator() const { return locator_ ? *locator_ : ResourceLocator::Default(); }
+    const ResourceLocator& Locator() const {
+        return locator_ ? *locator_ : ResourceLocator::Default();
+    }
 
     const ResourceLocator* locator_ = nullptr;
     IImageDecoder* decoder_ = nullptr;

@@ -28,14 +28,20 @@ TextSettings Text::Current() const {
     return s;
 }
 
-const TextLayoutResult& Text::Layout() const { return TextLayoutEngine::Default().Layout(Current()); }
+const TextLayoutResult& Text::Layout() const {
+    return TextLayoutEngine::Default().Layout(Current());
+}
 
 std::string Text::VisibleText() const {
     std::string v = settings_.richText ? RichTextVisible(settings_.text) : settings_.text;
     return settings_.upperCase ? TurkishUpper(v) : v;
 }
 
-float Text::PreferredWidth() const { return TextLayoutEngine::Default().PreferredWidth(Current()); }
-float Text::PreferredHeight() const { return TextLayoutEngine::Default().PreferredHeight(Current()); }
+float Text::PreferredWidth() const {
+    return TextLayoutEngine::Default().PreferredWidth(Current());
+}
+float Text::PreferredHeight() const {
+    return TextLayoutEngine::Default().PreferredHeight(Current());
+}
 
 }  // namespace kolvar::engine

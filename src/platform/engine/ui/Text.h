@@ -18,21 +18,37 @@ public:
     const std::string& GetText() const { return settings_.text; }
     void SetText(std::string text);
     bool RichText() const { return settings_.richText; }
-    void SetRichText(bool rich) { Change([&] { settings_.richText = rich; }); }
+    void SetRichText(bool rich) {
+        Change([&] { settings_.richText = rich; });
+    }
     float FontSize() const { return settings_.style.size; }
-    void SetFontSize(float size) { Change([&] { settings_.style.size = size > 0 ? size : 1; }); }
+    void SetFontSize(float size) {
+        Change([&] { settings_.style.size = size > 0 ? size : 1; });
+    }
     bool Bold() const { return settings_.style.bold; }
-    void SetBold(bool b) { Change([&] { settings_.style.bold = b; }); }
+    void SetBold(bool b) {
+        Change([&] { settings_.style.bold = b; });
+    }
     bool Italic() const { return settings_.style.italic; }
-    void SetItalic(bool i) { Change([&] { settings_.style.italic = i; }); }
+    void SetItalic(bool i) {
+        Change([&] { settings_.style.italic = i; });
+    }
     Alignment GetAlignment() const { return settings_.alignment; }
-    void SetAlignment(Alignment a) { Change([&] { settings_.alignment = a; }); }
+    void SetAlignment(Alignment a) {
+        Change([&] { settings_.alignment = a; });
+    }
     HorizontalOverflow GetHorizontalOverflow() const { return settings_.horizontal; }
-    void SetHorizontalOverflow(HorizontalOverflow o) { Change([&] { settings_.horizontal = o; }); }
+    void SetHorizontalOverflow(HorizontalOverflow o) {
+        Change([&] { settings_.horizontal = o; });
+    }
     VerticalOverflow GetVerticalOverflow() const { return settings_.vertical; }
-    void SetVerticalOverflow(VerticalOverflow o) { Change([&] { settings_.vertical = o; }); }
+    void SetVerticalOverflow(VerticalOverflow o) {
+        Change([&] { settings_.vertical = o; });
+    }
     bool UpperCase() const { return settings_.upperCase; }
-    void SetUpperCase(bool u) { Change([&] { settings_.upperCase = u; }); }
+    void SetUpperCase(bool u) {
+        Change([&] { settings_.upperCase = u; });
+    }
 
     // The text as laid out in the current rectangle (cached while nothing changes).
     const TextLayoutResult& Layout() const;

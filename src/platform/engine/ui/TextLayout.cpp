@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/engine/base/Log.h"
-#include "platform/engine/ui/RichText.h"
+#include "platform/base/Log.h"
 #include "platform/engine/services/TurkishCulture.h"
+#include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/SpriteStore.h"
 
 namespace kolvar::engine {
@@ -22,13 +22,15 @@ struct Piece {
 
 struct Line {
     std::vector<Piece> pieces;
-    float width = 0;       // without trailing spaces
+    float width = 0;  // without trailing spaces
     float ascent = 0;
     float descent = 0;
     float height = 0;
 };
 
-void HashMix(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+void HashMix(size_t& h, size_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ size_t TextLayoutEngine::KeyHash::operator()(const Key& k) const {
     const TextSettings& s = k.s;
     size_t h = std::hash<std::string>()(s.text);
     HashMix(h, std::hash<float>()(s.style.size));
-    HashMix(h, (s.style.bold ? 1 : 0) | (s.style.italic ? 2 : 0) | (s.richText ? 4 : 0) | (s.upperCase ? 8 : 0));
+    HashMix(h, (s.style.bold ? 1 : 0) | (s.style.italic ? 2 : 0) | (s.richText ? 4 : 0) |
+                   (s.upperCase ? 8 : 0));
     HashMix(h, static_cast<size_t>(s.alignment) * 4 + static_cast<size_t>(s.horizontal) * 2 +
                    static_cast<size_t>(s.vertical));
     HashMix(h, std::hash<float>()(s.width));
@@ -57,7 +60,9 @@ void TextLayoutEngine::SetMeasurer(ITextMeasurer* measurer) {
     Clear();
 }
 
-ITextMeasurer& TextLayoutEngine::Measurer() { return measurer_ ? *measurer_ : fallback_; }
+ITextMeasurer& TextLayoutEngine::Measurer() {
+    return measurer_ ? *measurer_ : fallback_;
+}
 
 void TextLayoutEngine::Clear() {
     lru_.clear();
@@ -137,7 +142,8 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
             if (!sprite) {
                 static std::set<std::string> logged;
                 std::string id = span.spriteAsset + "-" + span.spriteName;
-                if (logged.insert(id).second) Log::Warning("Text: unknown sprite glyph \"", id, "\"");
+                if (logged.insert(id).second)
+                    base::Log::Warning("Text: unknown sprite glyph \"", id, "\"");
                 continue;
             }
             Piece p;
@@ -167,7 +173,8 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
                 i = j;
             } else {
                 size_t j = i;
-                while (j < t.size() && t[j] != '\n' && t[j] != ' ' && t[j] != '\t' && t[j] != '\r') ++j;
+                while (j < t.size() && t[j] != '\n' && t[j] != ' ' && t[j] != '\t' && t[j] != '\r')
+                    ++j;
                 p.text = t.substr(i, j - i);
                 i = j;
             }
@@ -181,7 +188,8 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
     std::vector<Line> lines(1);
     float x = 0;
     auto close = [&](Line& line) {
-        while (!line.pieces.empty() && line.pieces.back().kind == Piece::Kind::Space) line.pieces.pop_back();
+        while (!line.pieces.empty() && line.pieces.back().kind == Piece::Kind::Space)
+            line.pieces.pop_back();
         line.width = 0;
         for (const Piece& p : line.pieces) line.width += p.width;
     };
@@ -201,14 +209,16 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
         bool hasContent = std::any_of(line->pieces.begin(), line->pieces.end(),
                                       [](const Piece& q) { return q.kind != Piece::Kind::Space; });
         if (p.kind == Piece::Kind::Space && !hasContent && lines.size() > 1 && wrap) continue;
-        if (wrap && p.kind != Piece::Kind::Space && hasContent && x + p.width > settings.width + 0.01f) {
+        if (wrap && p.kind != Piece::Kind::Space && hasContent &&
+            x + p.width > settings.width + 0.01f) {
             close(*line);
             lines.emplace_back();
             line = &lines.back();
             x = 0;
         }
         FontMetrics fm = m.Metrics(p.style);
-        line->ascent = std::max(line->ascent, p.kind == Piece::Kind::Glyph ? p.style.size : fm.ascent);
+        line->ascent =
+            std::max(line->ascent, p.kind == Piece::Kind::Glyph ? p.style.size : fm.ascent);
         line->descent = std::max(line->descent, fm.descent);
         line->height = std::max(line->height, fm.lineHeight);
         x += p.width;
@@ -252,8 +262,10 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
         float px = lx;
         for (const Piece& p : l.pieces) {
             if (p.kind == Piece::Kind::Glyph) {
-                out.sprites.push_back({p.sprite, px, baseline - m.Metrics(p.style).descent * 0.5f, p.width, p.style.size});
-            } else if (!out.runs.empty() && out.runs.back().style == p.style && out.runs.back().tagColour == p.colour &&
+                out.sprites.push_back({p.sprite, px, baseline - m.Metrics(p.style).descent * 0.5f,
+                                       p.width, p.style.size});
+            } else if (!out.runs.empty() && out.runs.back().style == p.style &&
+                       out.runs.back().tagColour == p.colour &&
                        out.runs.back().baseline == baseline &&
                        std::abs(out.runs.back().x + out.runs.back().width - px) < 0.001f) {
                 out.runs.back().text += p.text;

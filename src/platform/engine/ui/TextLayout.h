@@ -26,12 +26,12 @@ struct TextSettings {
     std::string text;
     bool richText = true;
     bool upperCase = false;  // Turkish capitals, tags untouched
-    FontStyle style;  // the element's font size, bold and italic
+    FontStyle style;         // the element's font size, bold and italic
     Colour colour = Colour::Black();
     Alignment alignment = Alignment::UpperLeft;
     HorizontalOverflow horizontal = HorizontalOverflow::Wrap;
     VerticalOverflow vertical = VerticalOverflow::Truncate;
-    float width = 0;   // the rectangle
+    float width = 0;  // the rectangle
     float height = 0;
     bool operator==(const TextSettings&) const = default;
 };
@@ -39,7 +39,7 @@ struct TextSettings {
 struct TextRun {
     std::string text;
     FontStyle style;
-    Colour colour;                  // final: the tag's colour (alpha times the element's), else the element's
+    Colour colour;  // final: the tag's colour (alpha times the element's), else the element's
     std::optional<Colour> tagColour;
     float x = 0;
     float baseline = 0;
@@ -60,7 +60,8 @@ struct TextLayoutResult {
     Colour resolvedFor;       // the element colour the run colours were worked out for
 };
 
-using GlyphResolver = std::function<std::shared_ptr<const Sprite>(std::string_view set, std::string_view glyph)>;
+using GlyphResolver =
+    std::function<std::shared_ptr<const Sprite>(std::string_view set, std::string_view glyph)>;
 
 // Lays texts out and keeps the last results, keyed by their settings but the colour, so an
 // unchanged text costs a lookup per frame and a colour change (a fade) only recolours the runs.

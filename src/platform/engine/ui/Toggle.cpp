@@ -21,7 +21,7 @@ std::vector<int> HierarchyKey(const SceneObject* o) {
 void Toggle::SetGroup(ToggleGroup* group) {
     if (group_.Get() == group) return;
     if (auto* old = group_.Get()) old->Unregister(*this);
-    group_ = MakeHandle(group);
+    group_ = base::MakeHandle(group);
     if (group) {
         group->Register(*this);
         if (isOn_) group->NotifyOn(*this, true);
@@ -29,7 +29,7 @@ void Toggle::SetGroup(ToggleGroup* group) {
 }
 
 void Toggle::SetGraphic(SceneObject* graphic) {
-    graphic_ = graphic ? graphic->ObjectHandle() : Handle<SceneObject>();
+    graphic_ = graphic ? graphic->ObjectHandle() : base::Handle<SceneObject>();
     ShowGraphic();
 }
 
@@ -77,18 +77,20 @@ void Toggle::OnPointerClick(const PointerEventData&) {
 void ToggleGroup::Register(Toggle& toggle) {
     for (const auto& h : toggles_)
         if (h.Get() == &toggle) return;
-    toggles_.push_back(MakeHandle(&toggle));
+    toggles_.push_back(base::MakeHandle(&toggle));
 }
 
 void ToggleGroup::Unregister(Toggle& toggle) {
-    std::erase_if(toggles_, [&](const Handle<Toggle>& h) { return !h || h.Get() == &toggle; });
+    std::erase_if(toggles_,
+                  [&](const base::Handle<Toggle>& h) { return !h || h.Get() == &toggle; });
 }
 
 std::vector<Toggle*> ToggleGroup::Toggles() const {
-    std::erase_if(toggles_, [](const Handle<Toggle>& h) { return !h || h->IsDestroying(); });
+    std::erase_if(toggles_, [](const base::Handle<Toggle>& h) { return !h || h->IsDestroying(); });
     std::vector<std::pair<std::vector<int>, Toggle*>> keyed;
     for (const auto& h : toggles_) keyed.emplace_back(HierarchyKey(h->Object()), h.Get());
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Toggle*> out;
     for (auto& [k, t] : keyed) out.push_back(t);
     return out;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/base/Handle.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/base/Handle.h"
 #include "platform/engine/ui/PointerEvents.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiEvent.h"
@@ -41,8 +41,8 @@ private:
     void ShowGraphic();
 
     bool isOn_ = false;
-    Handle<ToggleGroup> group_;
-    Handle<SceneObject> graphic_;
+    base::Handle<ToggleGroup> group_;
+    base::Handle<SceneObject> graphic_;
 };
 
 class ToggleGroup : public Cloneable<ToggleGroup> {
@@ -63,11 +63,12 @@ public:
     void NotifyOn(Toggle& toggle, bool notify);
 
     ToggleGroup() = default;
-    ToggleGroup(const ToggleGroup& other) : Trackable(other), Cloneable(other), allowSwitchOff_(other.allowSwitchOff_) {}
+    ToggleGroup(const ToggleGroup& other)
+        : base::Trackable(other), Cloneable(other), allowSwitchOff_(other.allowSwitchOff_) {}
 
 private:
     bool allowSwitchOff_ = false;
-    mutable std::vector<Handle<Toggle>> toggles_;
+    mutable std::vector<base::Handle<Toggle>> toggles_;
 };
 
 }  // namespace kolvar::engine

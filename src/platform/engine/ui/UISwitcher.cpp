@@ -14,13 +14,15 @@ std::function<std::shared_ptr<const Sprite>(const std::string&)>& UISwitcher::Sp
     return source;
 }
 
-void UISwitcher::RemapReferences(const CopyMap& map) { map.RemapInPlace(Indicator); }
+void UISwitcher::RemapReferences(const CopyMap& map) {
+    map.RemapInPlace(Indicator);
+}
 
 void UISwitcher::Start() {
     Button* button = Object()->Find<Button>();
     if (!button) button = Object()->Add<Button>();
     if (button) {
-        Handle<UISwitcher> self = HandleOf<UISwitcher>(this);
+        base::Handle<UISwitcher> self = HandleOf<UISwitcher>(this);
         button->onClick.AddListener([self] {
             if (auto* s = self.Get()) s->OnButtonClicked();
         });
@@ -34,7 +36,8 @@ void UISwitcher::UpdateGraphics() {
     const float x = Checked ? 1.0f : 0.0f;
     indicator->SetAnchors({x, 0.5f}, {x, 0.5f});
     indicator->SetPivot({x, 0.5f});
-    if (Image* image = Object()->Find<Image>()) image->SetSprite(SpriteSource()(Checked ? SpriteOn : SpriteOff));
+    if (Image* image = Object()->Find<Image>())
+        image->SetSprite(SpriteSource()(Checked ? SpriteOn : SpriteOff));
 }
 
 void UISwitcher::OnButtonClicked() {

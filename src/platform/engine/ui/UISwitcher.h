@@ -10,10 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/ui/Sprite.h"
-
-#include "platform/engine/Component.h"
 
 namespace kolvar::engine {
 
@@ -21,7 +20,7 @@ class UISwitcher : public Cloneable<UISwitcher> {
 public:
     bool Interactable = true;
     bool Checked = true;
-    Handle<RectTransform> Indicator;
+    base::Handle<RectTransform> Indicator;
     std::string SpriteOn;
     std::string SpriteOff;
     std::function<void()> OnClicked = [] {};
@@ -36,8 +35,13 @@ public:
     UISwitcher() = default;
     // Callbacks belong to the screen that set them; a copy starts with none.
     UISwitcher(const UISwitcher& o)
-        : Trackable(o), Cloneable(o), Interactable(o.Interactable), Checked(o.Checked), Indicator(o.Indicator),
-          SpriteOn(o.SpriteOn), SpriteOff(o.SpriteOff) {}
+        : base::Trackable(o),
+          Cloneable(o),
+          Interactable(o.Interactable),
+          Checked(o.Checked),
+          Indicator(o.Indicator),
+          SpriteOn(o.SpriteOn),
+          SpriteOff(o.SpriteOff) {}
     void RemapReferences(const CopyMap& map) override;
 
 protected:

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::engine {
 
@@ -22,7 +22,10 @@ public:
     UiEvent() = default;
     // Listeners belong to whoever added them: a copied component starts with none.
     UiEvent(const UiEvent&) {}
-    UiEvent& operator=(const UiEvent&) { listeners_.clear(); return *this; }
+    UiEvent& operator=(const UiEvent&) {
+        listeners_.clear();
+        return *this;
+    }
 
     Id AddListener(Listener listener) {
         listeners_.push_back({next_, std::move(listener)});
@@ -40,9 +43,9 @@ public:
             try {
                 fn(args...);
             } catch (const std::exception& e) {
-                Log::Error("UI listener failed: ", e.what());
+                base::Log::Error("UI listener failed: ", e.what());
             } catch (...) {
-                Log::Error("UI listener failed");
+                base::Log::Error("UI listener failed");
             }
         }
     }

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/Text.h"
 
 namespace kolvar::engine {
@@ -99,7 +99,7 @@ bool UiTestDriver::SaveScreenshot(const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     if (!out) {
-        Log::Error("Screenshot: cannot write ", file.string());
+        base::Log::Error("Screenshot: cannot write ", file.string());
         return false;
     }
     return true;

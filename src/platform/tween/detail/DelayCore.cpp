@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::tween::detail {
 
-DelayCore::DelayCore(Owner owner, Micros interval, int times, std::function<void()> callback, Micros now,
-                     std::uint64_t order)
-    : owner_(std::move(owner)), interval_(std::clamp<Micros>(interval, 0, kMaxMicros)),
-      times_(times < 0 ? -1 : std::max(1, times)), callback_(std::move(callback)), due_(now + interval_),
+DelayCore::DelayCore(Owner owner, Micros interval, int times, std::function<void()> callback,
+                     Micros now, std::uint64_t order)
+    : owner_(std::move(owner)),
+      interval_(std::clamp<Micros>(interval, 0, kMaxMicros)),
+      times_(times < 0 ? -1 : std::max(1, times)),
+      callback_(std::move(callback)),
+      due_(now + interval_),
       order_(order) {}
 
 void DelayCore::Run() {
@@ -19,10 +22,10 @@ void DelayCore::Run() {
     try {
         callback_();
     } catch (const std::exception& e) {
-        engine::Log::Error("delayed call threw: ", e.what());
+        base::Log::Error("delayed call threw: ", e.what());
         ended_ = true;
     } catch (...) {
-        engine::Log::Error("delayed call threw");
+        base::Log::Error("delayed call threw");
         ended_ = true;
     }
     running_ = false;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/tween/Owner.h"
 #include "platform/tween/Time.h"
 
 namespace kolvar::tween::detail {
 
-class DelayCore : public engine::Trackable {
+class DelayCore : public base::Trackable {
 public:
     // times: 1 or more, or -1 for forever. `now` is the manager's time when it is made.
     DelayCore(Owner owner, Micros interval, int times, std::function<void()> callback, Micros now,

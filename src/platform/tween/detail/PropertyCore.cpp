@@ -4,10 +4,13 @@
 
 namespace kolvar::tween::detail {
 
-PropertyCore::PropertyCore(TweenManager& manager, Owner animated, Property claims, Micros duration, int channels,
-                           Getter getter, Setter setter, const Channels4& end)
-    : TweenCore(manager, std::move(animated), claims, duration), channels_(channels), getter_(std::move(getter)),
-      setter_(std::move(setter)), to_(end) {}
+PropertyCore::PropertyCore(TweenManager& manager, Owner animated, Property claims, Micros duration,
+                           int channels, Getter getter, Setter setter, const Channels4& end)
+    : TweenCore(manager, std::move(animated), claims, duration),
+      channels_(channels),
+      getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      to_(end) {}
 
 void PropertyCore::SetFrom(const Channels4& from) {
     if (Begun()) return;

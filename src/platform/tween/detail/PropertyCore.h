@@ -14,8 +14,8 @@ public:
     using Getter = std::function<Channels4()>;
     using Setter = std::function<void(const Channels4&)>;
 
-    PropertyCore(TweenManager& manager, Owner animated, Property claims, Micros duration, int channels,
-                 Getter getter, Setter setter, const Channels4& end);
+    PropertyCore(TweenManager& manager, Owner animated, Property claims, Micros duration,
+                 int channels, Getter getter, Setter setter, const Channels4& end);
 
     // A fixed start instead of reading the target when the tween starts.
     void SetFrom(const Channels4& from);

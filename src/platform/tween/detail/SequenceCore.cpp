@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 namespace kolvar::tween::detail {
 
@@ -46,9 +46,13 @@ bool SequenceCore::Append(std::unique_ptr<TweenCore> member) {
     return true;
 }
 
-bool SequenceCore::Join(std::unique_ptr<TweenCore> member) { return Place(lastStart_, std::move(member)); }
+bool SequenceCore::Join(std::unique_ptr<TweenCore> member) {
+    return Place(lastStart_, std::move(member));
+}
 
-bool SequenceCore::Insert(Micros at, std::unique_ptr<TweenCore> member) { return Place(at, std::move(member)); }
+bool SequenceCore::Insert(Micros at, std::unique_ptr<TweenCore> member) {
+    return Place(at, std::move(member));
+}
 
 bool SequenceCore::AppendInterval(Micros interval) {
     if (!Open()) return false;

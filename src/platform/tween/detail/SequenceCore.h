@@ -35,9 +35,9 @@ private:
     void Grow(Micros end);
 
     std::vector<std::unique_ptr<TweenCore>> members_;
-    Micros end_ = 0;          // where Append puts the next member
-    Micros lastStart_ = 0;    // where Join puts the next member
-    Micros pass_ = 0;         // the loop being played
+    Micros end_ = 0;        // where Append puts the next member
+    Micros lastStart_ = 0;  // where Join puts the next member
+    Micros pass_ = 0;       // the loop being played
 };
 
 }  // namespace kolvar::tween::detail

@@ -7,10 +7,15 @@
 
 namespace kolvar::tween::detail {
 
-ShakeCore::ShakeCore(TweenManager& manager, Owner animated, Property claims, int channels, Getter getter, Setter setter,
-                     std::array<float, 2> strength, const ShakeSettings& settings)
-    : TweenCore(manager, std::move(animated), claims, ToMicros(settings.duration)), channels_(channels),
-      getter_(std::move(getter)), setter_(std::move(setter)), strength_(strength), settings_(settings),
+ShakeCore::ShakeCore(TweenManager& manager, Owner animated, Property claims, int channels,
+                     Getter getter, Setter setter, std::array<float, 2> strength,
+                     const ShakeSettings& settings)
+    : TweenCore(manager, std::move(animated), claims, ToMicros(settings.duration)),
+      channels_(channels),
+      getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      strength_(strength),
+      settings_(settings),
       segments_(ShakeSegments(settings.duration, settings.vibrato)) {
     SetSnapping(settings.snapping);
     // Time runs evenly through the segments; the path itself is the shake's shape.
@@ -22,10 +27,12 @@ void ShakeCore::Begin() {
     const RandomRange random = [this](float lo, float hi) { return manager_.RandomValue(lo, hi); };
     offsets_.clear();
     if (channels_ == 1) {
-        for (float v : ShakeOffsets1D(segments_, strength_[0], settings_.randomness, settings_.fadeOut, random))
+        for (float v : ShakeOffsets1D(segments_, strength_[0], settings_.randomness,
+                                      settings_.fadeOut, random))
             offsets_.push_back({v, 0.0f});
     } else {
-        offsets_ = ShakeOffsets2D(segments_, strength_[0], strength_[1], settings_.randomness, settings_.fadeOut, random);
+        offsets_ = ShakeOffsets2D(segments_, strength_[0], strength_[1], settings_.randomness,
+                                  settings_.fadeOut, random);
     }
 }
 

@@ -17,8 +17,8 @@ public:
     using Setter = std::function<void(const Channels4&)>;
 
     // channels 2: strength per axis; channels 1: strength[0] on the one axis.
-    ShakeCore(TweenManager& manager, Owner animated, Property claims, int channels, Getter getter, Setter setter,
-              std::array<float, 2> strength, const ShakeSettings& settings);
+    ShakeCore(TweenManager& manager, Owner animated, Property claims, int channels, Getter getter,
+              Setter setter, std::array<float, 2> strength, const ShakeSettings& settings);
 
 protected:
     void Begin() override;

@@ -3,30 +3,35 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/detail/SequenceCore.h"
 
 namespace kolvar::tween::detail {
 
 TweenCore::TweenCore(TweenManager& manager, Owner animated, Property claims, Micros duration)
-    : manager_(manager), animated_(animated), target_(std::move(animated)), claims_(claims),
+    : manager_(manager),
+      animated_(animated),
+      target_(std::move(animated)),
+      claims_(claims),
       duration_(std::max<Micros>(0, duration)) {}
 
 void TweenCore::SetDelay(Micros delay) {
     if (parent_) {
         // Its place in the sequence was fixed when it was added.
-        engine::Log::Warning("tween: the delay of a sequence member is set before it is added");
+        base::Log::Warning("tween: the delay of a sequence member is set before it is added");
         return;
     }
     if (!begun_ && !Ended()) delay_ = std::clamp<Micros>(delay, 0, kMaxMicros);
 }
 
-void TweenCore::SetEase(Ease ease) { ease_ = ease; }
+void TweenCore::SetEase(Ease ease) {
+    ease_ = ease;
+}
 
 void TweenCore::SetLoops(int loops, LoopType type) {
     if (parent_) {
-        engine::Log::Warning("tween: the loops of a sequence member are set before it is added");
+        base::Log::Warning("tween: the loops of a sequence member are set before it is added");
         return;
     }
     if (begun_ || Ended()) return;
@@ -43,13 +48,16 @@ void TweenCore::AdoptInto(SequenceCore* parent, Micros offset) {
     offset_ = offset;
     // A member's loops must end for the sequence to go on.
     if (loops_ < 0) {
-        engine::Log::Warning("tween: an endlessly looping tween in a sequence runs its loop once");
+        base::Log::Warning("tween: an endlessly looping tween in a sequence runs its loop once");
         loops_ = 1;
     }
 }
 
 float TweenCore::Progress(Micros loop, Micros local) const {
-    const float p = duration_ > 0 ? static_cast<float>(static_cast<double>(local) / static_cast<double>(duration_)) : 1.0f;
+    const float p =
+        duration_ > 0
+            ? static_cast<float>(static_cast<double>(local) / static_cast<double>(duration_))
+            : 1.0f;
     return Forward(loop) ? p : 1.0f - p;
 }
 
@@ -63,10 +71,10 @@ bool TweenCore::Call(const std::function<void()>& callback) {
         try {
             callback();
         } catch (const std::exception& e) {
-            engine::Log::Error("tween: a callback threw: ", e.what());
+            base::Log::Error("tween: a callback threw: ", e.what());
             KillSilently();
         } catch (...) {
-            engine::Log::Error("tween: a callback threw");
+            base::Log::Error("tween: a callback threw");
             KillSilently();
         }
     }
@@ -151,9 +159,9 @@ void TweenCore::Finish(Micros lastLoop, bool loopEnded) {
         try {
             onComplete();
         } catch (const std::exception& e) {
-            engine::Log::Error("tween: a completion threw: ", e.what());
+            base::Log::Error("tween: a completion threw: ", e.what());
         } catch (...) {
-            engine::Log::Error("tween: a completion threw");
+            base::Log::Error("tween: a completion threw");
         }
     }
 }
@@ -163,9 +171,9 @@ bool TweenCore::Complete() {
     try {
         return CompleteNow();
     } catch (const std::exception& e) {
-        engine::Log::Error("tween: failed while completing: ", e.what());
+        base::Log::Error("tween: failed while completing: ", e.what());
     } catch (...) {
-        engine::Log::Error("tween: failed while completing");
+        base::Log::Error("tween: failed while completing");
     }
     KillSilently();
     return true;
@@ -192,7 +200,9 @@ bool TweenCore::Kill() {
 
 // ---- member of a sequence ----
 
-Micros TweenCore::Extent() const { return SpanPlus(delay_, SpanTimes(duration_, std::max(1, loops_))); }
+Micros TweenCore::Extent() const {
+    return SpanPlus(delay_, SpanTimes(duration_, std::max(1, loops_)));
+}
 
 void TweenCore::ResetPass() {
     passStarted_ = false;

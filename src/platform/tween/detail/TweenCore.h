@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/engine/base/Handle.h"
+#include "platform/base/Handle.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/LoopType.h"
 #include "platform/tween/Owner.h"
@@ -23,7 +23,7 @@ class SequenceCore;
 
 enum class TweenState : std::uint8_t { Waiting, Running, Completed, Killed };
 
-class TweenCore : public engine::Trackable {
+class TweenCore : public base::Trackable {
 public:
     TweenCore(TweenManager& manager, Owner animated, Property claims, Micros duration);
     ~TweenCore() override = default;
@@ -96,7 +96,9 @@ protected:
     bool Forward(Micros loop) const { return loopType_ == LoopType::Restart || loop % 2 == 0; }
     // Linear progress through the loop, direction applied (1 at a forward loop's end).
     float Progress(Micros loop, Micros local) const;
-    float EasedProgress(Micros loop, Micros local) { return lastProgress_ = EaseValue(ease_, Progress(loop, local)); }
+    float EasedProgress(Micros loop, Micros local) {
+        return lastProgress_ = EaseValue(ease_, Progress(loop, local));
+    }
     bool Snapping() const { return snapping_; }
     // A sequence grows while members are added.
     void SetDuration(Micros duration) { duration_ = duration > 0 ? duration : 0; }

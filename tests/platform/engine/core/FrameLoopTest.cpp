@@ -3,13 +3,13 @@
 
 #include <set>
 
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/ManualClock.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
 #include "tests/platform/engine/core/Trace.h"
 
 namespace kolvar::engine {
@@ -31,15 +31,18 @@ TEST(FrameLoop, PhasesRunInTheirFixedOrder) {
     std::vector<std::string> log;
     Scene scene;
     FrameLoop loop(scene);
-    auto mark = [&](std::string what) { return [&log, what](const FrameInfo&) { log.push_back(what); }; };
+    auto mark = [&](std::string what) {
+        return [&log, what](const FrameInfo&) { log.push_back(what); };
+    };
     // Registered out of order on purpose.
     loop.AddHook(FramePhase::EndOfFrame, mark("9 flush"), FrameLoop::kFlushOrder);
     loop.AddHook(FramePhase::Tweens, mark("7 tweens"));
     loop.AddHook(FramePhase::EndOfFrame, mark("9 draw"), FrameLoop::kDrawOrder);
     loop.AddHook(FramePhase::Input, mark("3 input"));
     loop.AddHook(FramePhase::Clocks, [&](const FrameInfo& f) {
-        log.push_back("1 clocks frame " + std::to_string(f.frame) + " real " + std::to_string(f.realDeltaMicros) +
-                      " game " + std::to_string(f.gameDeltaMicros));
+        log.push_back("1 clocks frame " + std::to_string(f.frame) + " real " +
+                      std::to_string(f.realDeltaMicros) + " game " +
+                      std::to_string(f.gameDeltaMicros));
     });
     loop.AddHook(FramePhase::Update, mark("5 before update"), -1);
     loop.AddHook(FramePhase::Update, mark("5 after update"), 1);
@@ -52,11 +55,12 @@ TEST(FrameLoop, PhasesRunInTheirFixedOrder) {
         co_await EndOfFrame{};
         log.push_back("9 end of frame");
     }));
-    MainThread::Post([&] { log.push_back("2 main thread"); });
+    base::MainThread::Post([&] { log.push_back("2 main thread"); });
     loop.Tick(0.02);
-    EXPECT_THAT(log, ElementsAre("1 clocks frame 1 real 20000 game 10000", "2 main thread", "3 input", "4 start",
-                                 "5 before update", "5 update", "5 after update", "6 routine", "7 tweens",
-                                 "8 late update", "9 draw", "9 end of frame", "9 flush"));
+    EXPECT_THAT(log,
+                ElementsAre("1 clocks frame 1 real 20000 game 10000", "2 main thread", "3 input",
+                            "4 start", "5 before update", "5 update", "5 after update", "6 routine",
+                            "7 tweens", "8 late update", "9 draw", "9 end of frame", "9 flush"));
 }
 
 TEST(FrameLoop, HooksAddedOrRemovedDuringAFrame) {
@@ -82,12 +86,13 @@ TEST(FrameLoop, AThrowingHookIsLoggedAndTheFrameGoesOn) {
     Scene scene;
     FrameLoop loop(scene);
     int after = 0;
-    loop.AddHook(FramePhase::Tweens, [](const FrameInfo&) { throw std::runtime_error("tween broke"); });
+    loop.AddHook(FramePhase::Tweens,
+                 [](const FrameInfo&) { throw std::runtime_error("tween broke"); });
     loop.AddHook(FramePhase::Tweens, [&](const FrameInfo&) { ++after; });
-    LogCapture capture;
+    base::LogCapture capture;
     loop.Tick(1.0 / 60);
     EXPECT_EQ(after, 1);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "tween broke"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "tween broke"));
 }
 
 TEST(FrameLoop, AdvanceRunsSixtyHertzFramesWithoutDrift) {
@@ -117,8 +122,10 @@ TEST(FrameLoop, TimeScaleChangesGameTimeOnly) {
         double seconds;
         int64_t gameAfter;
         int64_t realAfter;
-    } steps[] = {{1.0, 1.0, 1'000'000, 1'000'000}, {0.5, 1.0, 1'500'000, 2'000'000},
-                 {0.0, 2.0, 1'500'000, 4'000'000}, {2.0, 0.5, 2'500'000, 4'500'000}};
+    } steps[] = {{1.0, 1.0, 1'000'000, 1'000'000},
+                 {0.5, 1.0, 1'500'000, 2'000'000},
+                 {0.0, 2.0, 1'500'000, 4'000'000},
+                 {2.0, 0.5, 2'500'000, 4'500'000}};
     for (const auto& s : steps) {
         t.SetTimeScale(s.scale);
         loop.Advance(s.seconds);

@@ -76,7 +76,8 @@ TEST(Hierarchy, FindByNameAndPath) {
     SceneObject* shell = scene.CreateObject("Shell");
     SceneObject* nested = scene.CreateObject("Bootstrap", shell);
     SceneObject* later = scene.CreateObject("Bootstrap");
-    EXPECT_EQ(scene.FindByName("Bootstrap"), nested) << "the first active one, pre-order over the roots";
+    EXPECT_EQ(scene.FindByName("Bootstrap"), nested)
+        << "the first active one, pre-order over the roots";
     nested->SetActive(false);
     EXPECT_EQ(scene.FindByName("Bootstrap"), later);
     (void)first;
@@ -86,8 +87,9 @@ TEST(Hierarchy, FindByNameAndPath) {
     struct Case {
         const char* path;
         SceneObject* expected;
-    } cases[] = {{"TitlePanel/MessageText", text}, {"TitlePanel", title}, {"TitlePanel/Missing", nullptr},
-                 {"MessageText", nullptr}, {"", nullptr}, {"TitlePanel//MessageText", text}};
+    } cases[] = {
+        {"TitlePanel/MessageText", text}, {"TitlePanel", title}, {"TitlePanel/Missing", nullptr},
+        {"MessageText", nullptr},         {"", nullptr},         {"TitlePanel//MessageText", text}};
     for (const auto& c : cases) EXPECT_EQ(shell->FindChild(c.path), c.expected) << c.path;
     EXPECT_EQ(scene.FindByPath("Shell/TitlePanel/MessageText"), text);
     EXPECT_EQ(scene.FindByPath("Nowhere/TitlePanel"), nullptr);
@@ -109,7 +111,8 @@ TEST(Hierarchy, SiblingOrder) {
         int who;
         int index;  // -1: MoveToFirst, -2: MoveToLast
         const char* after;
-    } steps[] = {{3, 0, "dabc"}, {3, 99, "abcd"}, {0, 2, "bcad"}, {2, -1, "cbad"}, {0, -2, "cbda"}, {1, -5, "bcda"}};
+    } steps[] = {{3, 0, "dabc"},  {3, 99, "abcd"}, {0, 2, "bcad"},
+                 {2, -1, "cbad"}, {0, -2, "cbda"}, {1, -5, "bcda"}};
     for (const auto& s : steps) {
         if (s.index == -1) {
             kids[s.who]->MoveToFirst();
@@ -154,7 +157,8 @@ TEST(Hierarchy, VisitViewsWalksInactiveObjectsInPreOrder) {
     y->Add<BView>();
     root->Add<AView>();
     std::vector<std::string> seen;
-    root->VisitViews([&](inject::IView& v) { seen.push_back(v.ViewType() == typeid(AView) ? "A" : "B"); });
+    root->VisitViews(
+        [&](inject::IView& v) { seen.push_back(v.ViewType() == typeid(AView) ? "A" : "B"); });
     EXPECT_THAT(seen, ElementsAre("A", "A", "B"));
     EXPECT_EQ(y->ParentNode(), root);
 }

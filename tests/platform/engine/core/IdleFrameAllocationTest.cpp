@@ -26,11 +26,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace kolvar::engine {
 namespace {
@@ -71,7 +81,8 @@ TEST(IdleFrame, AllocatesNothing) {
     host->StartRoutine(MakeRoutine([&]() -> Routine { co_await WaitSeconds(1000); }));
     double tweened = 0;
     loop.AddHook(FramePhase::Tweens, [&](const FrameInfo& f) { tweened += f.realDelta; });
-    loop.AddHook(FramePhase::EndOfFrame, [&](const FrameInfo&) { tweened *= 1.0; }, FrameLoop::kDrawOrder);
+    loop.AddHook(
+        FramePhase::EndOfFrame, [&](const FrameInfo&) { tweened *= 1.0; }, FrameLoop::kDrawOrder);
     loop.AdvanceFrames(3);  // starts, first layout pass, caches
 
     long before = allocations.load();

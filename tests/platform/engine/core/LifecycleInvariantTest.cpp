@@ -19,7 +19,8 @@ class Checked : public Cloneable<Checked> {
 public:
     Checked() = default;
     // A copy is a new component: its own counts start at zero.
-    Checked(const Checked& other) : Trackable(), Cloneable<Checked>(other), world(other.world) {}
+    Checked(const Checked& other)
+        : base::Trackable(), Cloneable<Checked>(other), world(other.world) {}
 
     World* world = nullptr;
     int enables = 0, disables = 0, starts = 0, updates = 0, destroys = 0, awakes = 0;
@@ -76,8 +77,8 @@ struct World {
     Scene scene;
     FrameLoop loop{scene};
     std::mt19937 rng;
-    std::vector<Handle<SceneObject>> objects;
-    std::vector<Handle<Checked>> components;
+    std::vector<base::Handle<SceneObject>> objects;
+    std::vector<base::Handle<Checked>> components;
     int operations = 0;
     int failures = 0;
     std::string firstFailure;
@@ -102,7 +103,7 @@ struct World {
         auto* c = o->Add<Checked>();
         if (c) {
             c->world = this;
-            components.push_back(MakeHandle(c));
+            components.push_back(base::MakeHandle(c));
         }
         return c;
     }
@@ -134,7 +135,7 @@ struct World {
                         objects.push_back(copy->ObjectHandle());
                         std::vector<Checked*> found;
                         copy->FindAllInChildren(found, true);
-                        for (Checked* c : found) components.push_back(MakeHandle(c));
+                        for (Checked* c : found) components.push_back(base::MakeHandle(c));
                     }
                 }
                 break;
@@ -176,11 +177,15 @@ struct World {
             SceneObject* o = c->Object();
             bool shouldLive = c->Enabled() && o->ActiveInHierarchy();
             if (c->failed) Report(c->why);
-            if (o->ActiveInHierarchy() && !c->IsAwake()) Report("an active object's component never woke");
-            if (c->IsActiveAndEnabled() != shouldLive) Report("live state differs from enabled and active");
-            if (c->IsActiveAndEnabled() && c->enables != c->disables + 1) Report("enable count out of step");
+            if (o->ActiveInHierarchy() && !c->IsAwake())
+                Report("an active object's component never woke");
+            if (c->IsActiveAndEnabled() != shouldLive)
+                Report("live state differs from enabled and active");
+            if (c->IsActiveAndEnabled() && c->enables != c->disables + 1)
+                Report("enable count out of step");
             bool parentActive = !o->Parent() || o->Parent()->ActiveInHierarchy();
-            if (o->ActiveInHierarchy() != (o->ActiveSelf() && parentActive)) Report("active-in-hierarchy is stale");
+            if (o->ActiveInHierarchy() != (o->ActiveSelf() && parentActive))
+                Report("active-in-hierarchy is stale");
         }
     }
     void Report(const std::string& what) {
@@ -206,7 +211,9 @@ TEST_P(LifecycleInvariants, HoldUnderRandomOperationsFromEveryHook) {
     EXPECT_GT(world.operations, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LifecycleInvariants, ::testing::Values(1u, 2u, 3u, 4u, 5u, 17u, 99u, 2024u, 31337u, 424242u, 7777777u, 123456789u));
+INSTANTIATE_TEST_SUITE_P(Seeds, LifecycleInvariants,
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 17u, 99u, 2024u, 31337u, 424242u,
+                                           7777777u, 123456789u));
 
 }  // namespace
 }  // namespace kolvar::engine

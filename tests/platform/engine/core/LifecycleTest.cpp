@@ -1,19 +1,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
 #include "tests/platform/engine/core/Trace.h"
 
 namespace kolvar::engine {
 namespace {
 
-using testing::Traced;
-using testing::TraceLog;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using testing::Traced;
+using testing::TraceLog;
 
 struct Fixture : ::testing::Test {
     TraceLog log;  // first: the scene's teardown still runs hooks that write here
@@ -35,7 +35,8 @@ using Lifecycle = Fixture;
 
 TEST_F(Lifecycle, OrderFromCreationToDestruction) {
     Traced* a = Make("A");
-    EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable")) << "wake runs inside the creating call";
+    EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable"))
+        << "wake runs inside the creating call";
     loop.Tick(1.0 / 60);
     EXPECT_THAT(Take(), ElementsAre("A.Start", "A.Update", "A.LateUpdate"));
     loop.Tick(1.0 / 60);
@@ -82,9 +83,13 @@ TEST_F(Lifecycle, ObjectsMadeInEveryPhaseStartAtTheRightFrame) {
     auto spawn = [&](const std::string& label) {
         SceneObject* o = scene.CreateObject(label);
         Traced* t = o->Add<Traced>(&log, label);
-        t->onStart = [&, label](Traced&) { starts.emplace_back(label, scene.GetTime().FrameCount()); };
+        t->onStart = [&, label](Traced&) {
+            starts.emplace_back(label, scene.GetTime().FrameCount());
+        };
         t->onUpdate = [&, label](Traced& self) {
-            if (self.updates == 1) log.push_back(label + ".first update at " + std::to_string(scene.GetTime().FrameCount()));
+            if (self.updates == 1)
+                log.push_back(label + ".first update at " +
+                              std::to_string(scene.GetTime().FrameCount()));
         };
     };
     Traced* maker = Make("maker");
@@ -95,7 +100,7 @@ TEST_F(Lifecycle, ObjectsMadeInEveryPhaseStartAtTheRightFrame) {
     maker->onLateUpdate = [&](Traced& self) {
         if (self.updates == 1) spawn("fromLateUpdate");
     };
-    MainThread::Post([&] { spawn("fromQueue"); });
+    base::MainThread::Post([&] { spawn("fromQueue"); });
     bool inputDone = false, tweenDone = false, endDone = false;
     loop.AddHook(FramePhase::Input, [&](const FrameInfo&) {
         if (!inputDone) spawn("fromInput");
@@ -105,16 +110,19 @@ TEST_F(Lifecycle, ObjectsMadeInEveryPhaseStartAtTheRightFrame) {
         if (!tweenDone) spawn("fromTweens");
         tweenDone = true;
     });
-    loop.AddHook(FramePhase::EndOfFrame, [&](const FrameInfo&) {
-        if (!endDone) spawn("fromEndOfFrame");
-        endDone = true;
-    }, FrameLoop::kDrawOrder);
+    loop.AddHook(
+        FramePhase::EndOfFrame,
+        [&](const FrameInfo&) {
+            if (!endDone) spawn("fromEndOfFrame");
+            endDone = true;
+        },
+        FrameLoop::kDrawOrder);
     loop.Tick(1.0 / 60);
     loop.Tick(1.0 / 60);
     loop.Tick(1.0 / 60);
     std::vector<std::pair<std::string, int64_t>> expected = {
-        {"fromQueue", 1},  {"fromInput", 1},      {"fromStart", 1},
-        {"fromUpdate", 2},  {"fromTweens", 2}, {"fromLateUpdate", 2}, {"fromEndOfFrame", 2},
+        {"fromQueue", 1},  {"fromInput", 1},      {"fromStart", 1},      {"fromUpdate", 2},
+        {"fromTweens", 2}, {"fromLateUpdate", 2}, {"fromEndOfFrame", 2},
     };
     EXPECT_THAT(starts, ElementsAreArray(expected));
 }
@@ -126,8 +134,9 @@ TEST_F(Lifecycle, ComponentMadeDuringTheStartPassStartsAfterItsMakerReturns) {
         log.push_back("A.Start returns");
     };
     loop.Tick(1.0 / 60);
-    EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable", "A.Start", "B.Awake", "B.OnEnable", "A.Start returns",
-                                    "B.Start", "A.Update", "B.Update", "A.LateUpdate", "B.LateUpdate"));
+    EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable", "A.Start", "B.Awake", "B.OnEnable",
+                                    "A.Start returns", "B.Start", "A.Update", "B.Update",
+                                    "A.LateUpdate", "B.LateUpdate"));
 }
 
 TEST_F(Lifecycle, UpdatesRunInHierarchyPreOrderWithRootsInCreationOrder) {
@@ -140,9 +149,10 @@ TEST_F(Lifecycle, UpdatesRunInHierarchyPreOrderWithRootsInCreationOrder) {
     loop.Tick(1.0 / 60);
     Take();
     loop.Tick(1.0 / 60);
-    EXPECT_THAT(Take(), ElementsAre("R1.Update", "R1a.Update", "R1a1.Update", "R1b.Update", "R2.Update",
-                                    "R2a.Update", "R1.LateUpdate", "R1a.LateUpdate", "R1a1.LateUpdate",
-                                    "R1b.LateUpdate", "R2.LateUpdate", "R2a.LateUpdate"));
+    EXPECT_THAT(Take(),
+                ElementsAre("R1.Update", "R1a.Update", "R1a1.Update", "R1b.Update", "R2.Update",
+                            "R2a.Update", "R1.LateUpdate", "R1a.LateUpdate", "R1a1.LateUpdate",
+                            "R1b.LateUpdate", "R2.LateUpdate", "R2a.LateUpdate"));
     r1->Object()->FindChild("R1b")->MoveToFirst();
     loop.Tick(1.0 / 60);
     TraceLog t = Take();
@@ -155,8 +165,8 @@ TEST_F(Lifecycle, DestroyRunsDisableHooksThenDestroyHooksInPreOrder) {
     Traced* c1 = Make("C1", p->Object());
     Make("C1x", c1->Object());
     Traced* c2 = Make("C2", p->Object());
-    c2->Object()->SetActive(false);                                       // woken, then inactive
-    Traced* sleeper = Make("Never", p->Object(), false);                  // never woken
+    c2->Object()->SetActive(false);                       // woken, then inactive
+    Traced* sleeper = Make("Never", p->Object(), false);  // never woken
     Traced* off = Make("Off", p->Object());
     off->SetEnabled(false);
     (void)sleeper;
@@ -168,8 +178,9 @@ TEST_F(Lifecycle, DestroyRunsDisableHooksThenDestroyHooksInPreOrder) {
     p->onDisable = [&](Traced&) { countsDuringHooks = root->ChildCount(); };
     size_t before = scene.ObjectCount();
     scene.Destroy(p->Object());
-    EXPECT_THAT(Take(), ElementsAre("P.OnDisable", "C1.OnDisable", "C1x.OnDisable", "P.OnDestroy", "C1.OnDestroy",
-                                    "C1x.OnDestroy", "C2.OnDestroy", "Off.OnDestroy"));
+    EXPECT_THAT(Take(),
+                ElementsAre("P.OnDisable", "C1.OnDisable", "C1x.OnDisable", "P.OnDestroy",
+                            "C1.OnDestroy", "C1x.OnDestroy", "C2.OnDestroy", "Off.OnDestroy"));
     EXPECT_EQ(countsDuringHooks, 0u) << "the object has left its parent before the hooks";
     EXPECT_EQ(root->ChildCount(), 0u);
     EXPECT_EQ(scene.ObjectCount(), before - 6);
@@ -178,8 +189,8 @@ TEST_F(Lifecycle, DestroyRunsDisableHooksThenDestroyHooksInPreOrder) {
 TEST_F(Lifecycle, OperationsOnADyingObjectAreIgnoredAndHandlesDieAfterwards) {
     Traced* p = Make("P");
     Traced* c = Make("C", p->Object());
-    Handle<SceneObject> handle = p->Object()->ObjectHandle();
-    Handle<Component> component = c->ComponentHandle();
+    base::Handle<SceneObject> handle = p->Object()->ObjectHandle();
+    base::Handle<Component> component = c->ComponentHandle();
     SceneObject* other = scene.CreateObject("Other");
     bool handleAliveInHook = false;
     p->onDestroy = [&](Traced& self) {
@@ -213,22 +224,23 @@ TEST_F(Lifecycle, DestroyDuringIterationIsSafe) {
     loop.Tick(1.0 / 60);
     Take();
     t[1]->onUpdate = [&](Traced& self) {
-        scene.Destroy(t[0]->Object());       // already updated this frame
-        scene.Destroy(t[3]->Object());       // not yet updated: must not be
-        scene.Destroy(self.Object());        // itself, mid-hook
-        self.Object();                       // still readable until the pass ends
+        scene.Destroy(t[0]->Object());  // already updated this frame
+        scene.Destroy(t[3]->Object());  // not yet updated: must not be
+        scene.Destroy(self.Object());   // itself, mid-hook
+        self.Object();                  // still readable until the pass ends
     };
-    Handle<SceneObject> t5 = t[5]->Object()->ObjectHandle();
+    base::Handle<SceneObject> t5 = t[5]->Object()->ObjectHandle();
     t[4]->onLateUpdate = [&](Traced&) {
         scene.Destroy(t5.Get());
         scene.Destroy(scene.FindByName("T2"));
     };
     loop.Tick(1.0 / 60);
-    EXPECT_THAT(Take(), ElementsAre("T0.Update", "T1.Update", "T0.OnDisable", "T0.OnDestroy", "T3.OnDisable",
-                                    "T3child.OnDisable", "T3.OnDestroy", "T3child.OnDestroy", "T1.OnDisable",
-                                    "T1.OnDestroy", "T2.Update", "T4.Update", "T5.Update", "T2.LateUpdate",
-                                    "T4.LateUpdate", "T5.OnDisable", "T5.OnDestroy", "T2.OnDisable",
-                                    "T2.OnDestroy"));
+    EXPECT_THAT(Take(),
+                ElementsAre("T0.Update", "T1.Update", "T0.OnDisable", "T0.OnDestroy",
+                            "T3.OnDisable", "T3child.OnDisable", "T3.OnDestroy",
+                            "T3child.OnDestroy", "T1.OnDisable", "T1.OnDestroy", "T2.Update",
+                            "T4.Update", "T5.Update", "T2.LateUpdate", "T4.LateUpdate",
+                            "T5.OnDisable", "T5.OnDestroy", "T2.OnDisable", "T2.OnDestroy"));
     EXPECT_EQ(scene.RootCount(), 1u);
     loop.Tick(1.0 / 60);
     EXPECT_THAT(Take(), ElementsAre("T4.Update", "T4.LateUpdate"));
@@ -279,10 +291,10 @@ TEST_F(Lifecycle, AThrowingHookIsLoggedAndTheFrameGoesOn) {
     Traced* a = Make("A");
     Make("B");
     a->onUpdate = [](Traced&) { throw std::runtime_error("boom"); };
-    LogCapture capture;
+    base::LogCapture capture;
     loop.Tick(1.0 / 60);
     loop.Tick(1.0 / 60);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "boom"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "boom"));
     EXPECT_EQ(scene.FindByName("B")->Find<Traced>()->updates, 2);
 }
 
@@ -293,7 +305,8 @@ TEST_F(Lifecycle, PauseReachesActiveComponentsAndQuitRunsOnce) {
     scene.SetPaused(false);
     scene.Quit();
     scene.Quit();
-    EXPECT_THAT(Take(), ElementsAre("A.Awake", "A.OnEnable", "A.Pause(true)", "A.Pause(false)", "A.Quit"));
+    EXPECT_THAT(Take(),
+                ElementsAre("A.Awake", "A.OnEnable", "A.Pause(true)", "A.Pause(false)", "A.Quit"));
     EXPECT_TRUE(scene.HasQuit());
     scene.SetBackKeyHeld(true);
     EXPECT_TRUE(scene.BackKeyHeld());
@@ -302,8 +315,8 @@ TEST_F(Lifecycle, PauseReachesActiveComponentsAndQuitRunsOnce) {
 // A copy holds references to its own parts, wakes as a whole, and keeps the template's state.
 class Linker : public Cloneable<Linker> {
 public:
-    Handle<Traced> inside;        // a component in the same subtree
-    Handle<SceneObject> outside;  // an object outside it
+    base::Handle<Traced> inside;        // a component in the same subtree
+    base::Handle<SceneObject> outside;  // an object outside it
     SceneObject* insideObject = nullptr;
     bool sawChildAtWake = false;
 
@@ -314,7 +327,9 @@ public:
     }
 
 protected:
-    void Awake() override { sawChildAtWake = inside && inside->Object()->IsDescendantOf(*Object()); }
+    void Awake() override {
+        sawChildAtWake = inside && inside->Object()->IsDescendantOf(*Object());
+    }
 };
 
 class NotCopyable : public Component {};
@@ -330,7 +345,7 @@ TEST_F(Lifecycle, CopyOfATemplateRemapsReferencesAndWakesAfterTheWholeTreeExists
     SceneObject* hidden = scene.CreateObject("Hidden", tmpl, false);
     Traced* labelTrace = label->Add<Traced>(&log, "Label");
     Linker* linker = tmpl->Add<Linker>();
-    linker->inside = MakeHandle(labelTrace);
+    linker->inside = base::MakeHandle(labelTrace);
     linker->outside = outside->ObjectHandle();
     linker->insideObject = hidden;
     tmpl->Add<NotCopyable>();
@@ -339,11 +354,11 @@ TEST_F(Lifecycle, CopyOfATemplateRemapsReferencesAndWakesAfterTheWholeTreeExists
     tmpl->SetActive(true);
     tmpl->SetActive(false);
     Take();
-    LogCapture capture;
+    base::LogCapture capture;
     SceneObject* copy = scene.Copy(*tmpl, parent);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(Take().empty()) << "a copy of an inactive template stays asleep";
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "cannot be copied"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "cannot be copied"));
     EXPECT_EQ(copy->Name(), "Row");
     EXPECT_EQ(copy->Tag(), "KolvarContainer");
     EXPECT_FALSE(copy->ActiveSelf());

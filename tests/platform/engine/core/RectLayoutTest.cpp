@@ -78,25 +78,113 @@ TEST_P(WorldCorners, MatchTheLayoutFormulas) {
     EXPECT_NEAR(corners[2].x - corners[0].x, width * scale, 1e-3) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AnchorsAndPivots, WorldCorners,
-    ::testing::Values(
-        CornerCase{"centred", kPhone, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, 440, 910, 640, 1010},
-        CornerCase{"stretched over the screen", kPhone, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, 0, 0, 1080, 1920},
-        CornerCase{"stretched with margins", kPhone, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, 20, 20, 1060, 1900},
-        CornerCase{"flush right", kPhone, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {300, 100}, 780, 910, 1080, 1010},
-        CornerCase{"bottom-right anchor, left pivot", kPhone, {1, 0}, {1, 0}, {0, 0}, {-100, 10}, {100, 100}, 980, 10, 1080, 110},
-        CornerCase{"top-left with offset", kPhone, {0, 1}, {0, 1}, {0, 1}, {20, -30}, {100, 50}, 20, 1840, 120, 1890},
-        CornerCase{"canvas scaled twice", kDouble, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {200, 100}, 900, 1820, 1300, 2020},
-        CornerCase{"odd screen, right column", kOdd, {1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {137.3f, 0}, NAN, 0, 1170, 2532},
-        CornerCase{"odd screen, just past the right edge", kOdd, {1, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {80, 0}, 1170, 0, NAN, 2532}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(AnchorsAndPivots, WorldCorners,
+                         ::testing::Values(CornerCase{"centred",
+                                                      kPhone,
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {200, 100},
+                                                      440,
+                                                      910,
+                                                      640,
+                                                      1010},
+                                           CornerCase{"stretched over the screen",
+                                                      kPhone,
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      0,
+                                                      0,
+                                                      1080,
+                                                      1920},
+                                           CornerCase{"stretched with margins",
+                                                      kPhone,
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {-40, -40},
+                                                      20,
+                                                      20,
+                                                      1060,
+                                                      1900},
+                                           CornerCase{"flush right",
+                                                      kPhone,
+                                                      {1, 0.5f},
+                                                      {1, 0.5f},
+                                                      {1, 0.5f},
+                                                      {0, 0},
+                                                      {300, 100},
+                                                      780,
+                                                      910,
+                                                      1080,
+                                                      1010},
+                                           CornerCase{"bottom-right anchor, left pivot",
+                                                      kPhone,
+                                                      {1, 0},
+                                                      {1, 0},
+                                                      {0, 0},
+                                                      {-100, 10},
+                                                      {100, 100},
+                                                      980,
+                                                      10,
+                                                      1080,
+                                                      110},
+                                           CornerCase{"top-left with offset",
+                                                      kPhone,
+                                                      {0, 1},
+                                                      {0, 1},
+                                                      {0, 1},
+                                                      {20, -30},
+                                                      {100, 50},
+                                                      20,
+                                                      1840,
+                                                      120,
+                                                      1890},
+                                           CornerCase{"canvas scaled twice",
+                                                      kDouble,
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {10, 0},
+                                                      {200, 100},
+                                                      900,
+                                                      1820,
+                                                      1300,
+                                                      2020},
+                                           CornerCase{"odd screen, right column",
+                                                      kOdd,
+                                                      {1, 0},
+                                                      {1, 1},
+                                                      {1, 0.5f},
+                                                      {0, 0},
+                                                      {137.3f, 0},
+                                                      NAN,
+                                                      0,
+                                                      1170,
+                                                      2532},
+                                           CornerCase{"odd screen, just past the right edge",
+                                                      kOdd,
+                                                      {1, 0},
+                                                      {1, 1},
+                                                      {0, 0.5f},
+                                                      {0, 0},
+                                                      {80, 0},
+                                                      1170,
+                                                      0,
+                                                      NAN,
+                                                      2532}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return n;
+                         });
 
 // The last case has no fixed right edge: check it apart, its left edge is the point.
 TEST(WorldCorners, ElementJustOffTheRightEdgeStartsExactlyAtTheScreenWidth) {
@@ -116,8 +204,9 @@ TEST(CanvasScalerFormula, ScaleWithScreenSize) {
     struct Case {
         float w, h, rx, ry, m;
     } cases[] = {
-        {1080, 1920, 1080, 1920, 0.5f}, {2160, 1920, 1080, 1920, 0}, {2160, 1920, 1080, 1920, 1},
-        {2160, 1920, 1080, 1920, 0.5f}, {750, 1334, 1080, 1920, 0.5f}, {1000, 1000, 800, 600, 0.25f},
+        {1080, 1920, 1080, 1920, 0.5f}, {2160, 1920, 1080, 1920, 0},
+        {2160, 1920, 1080, 1920, 1},    {2160, 1920, 1080, 1920, 0.5f},
+        {750, 1334, 1080, 1920, 0.5f},  {1000, 1000, 800, 600, 0.25f},
         {600, 2400, 1080, 1920, 0.8f},
     };
     for (const auto& c : cases) {
@@ -128,7 +217,8 @@ TEST(CanvasScalerFormula, ScaleWithScreenSize) {
     Scene scene;
     SceneObject* canvas = MakeCanvas(scene, {2160, 1920, {1080, 1920}, 0});
     EXPECT_FLOAT_EQ(canvas->Find<Canvas>()->ScaleFactor(), 2.0f);
-    EXPECT_EQ(canvas->Rect().Size(), Vector2(1080, 960)) << "the root canvas is the screen over the scale";
+    EXPECT_EQ(canvas->Rect().Size(), Vector2(1080, 960))
+        << "the root canvas is the screen over the scale";
     scene.SetScreenSize(1080, 1920);
     EXPECT_FLOAT_EQ(canvas->Find<Canvas>()->ScaleFactor(), 1.0f) << "follows the screen";
     canvas->Find<CanvasScaler>()->SetScaleMode(CanvasScaler::Mode::ConstantPixelSize);
@@ -193,7 +283,8 @@ TEST(RectConversions, ScreenToLocalAndBackThroughRotationAndScale) {
     EXPECT_FALSE(inner->Rect().ContainsScreenPoint({1101, 2020}));
     EXPECT_FALSE(inner->Rect().ContainsScreenPoint({1080, 2101}));
     inner->Rect().SetLocalScale(Vector3{0, 1, 1});
-    EXPECT_FALSE(inner->Rect().ScreenToLocalPoint({0, 0}).has_value()) << "a flattened rect has no inverse";
+    EXPECT_FALSE(inner->Rect().ScreenToLocalPoint({0, 0}).has_value())
+        << "a flattened rect has no inverse";
 }
 
 TEST(RectConversions, ReparentingKeepsWorldOrLocalLayout) {
@@ -231,7 +322,7 @@ TEST(RectConversions, CameraScreenToWorldIsOrthographicSizeFiveCentred) {
     struct Case {
         Vector2 screen, world;
     } cases[] = {
-        {{540, 960}, {0, 0}}, {{540, 1920}, {0, 5}}, {{540, 0}, {0, -5}},
+        {{540, 960}, {0, 0}},        {{540, 1920}, {0, 5}},    {{540, 0}, {0, -5}},
         {{1080, 960}, {2.8125f, 0}}, {{0, 0}, {-2.8125f, -5}}, {{540, 960 + 192 * 3.6f}, {0, 3.6f}},
     };
     for (const auto& c : cases) {
@@ -267,7 +358,8 @@ TEST(CanvasTree, NestedSortingOrdersAndGroups) {
     EXPECT_EQ(deepCanvas->EffectiveSortingOrder(), 7);
     EXPECT_EQ(Canvas::RootOf(*deep), root->Find<Canvas>());
     EXPECT_EQ(Canvas::NearestOf(*plain), root->Find<Canvas>());
-    EXPECT_FALSE(inherits->Rect().IsDrivenByCanvas()) << "only the root canvas takes the screen's rectangle";
+    EXPECT_FALSE(inherits->Rect().IsDrivenByCanvas())
+        << "only the root canvas takes the screen's rectangle";
 
     auto* g1 = plain->Add<CanvasGroup>();
     auto* g2 = overrides->Add<CanvasGroup>();
@@ -278,7 +370,8 @@ TEST(CanvasTree, NestedSortingOrdersAndGroups) {
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*deep), 0.2f);
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*inherits), 0.5f);
     g3->SetEnabled(false);
-    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*deep), 0.25f) << "a disabled group counts for nothing";
+    EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(*deep), 0.25f)
+        << "a disabled group counts for nothing";
     g1->SetInteractable(false);
     EXPECT_FALSE(CanvasGroup::EffectiveInteractable(*deep));
     EXPECT_TRUE(CanvasGroup::EffectiveInteractable(*root));
@@ -314,7 +407,9 @@ TEST(LayoutPass, DirtyLayoutsRebuildOnceAtTheEndOfTheFrameParentsFirst) {
     SceneObject* leaf = scene.CreateObject("Leaf", inner);
     auto* element = leaf->Add<LayoutElement>();
     element->SetPreferredHeight(33);
-    loop.AddHook(FramePhase::EndOfFrame, [&](const FrameInfo&) { log.push_back("draw"); }, FrameLoop::kDrawOrder);
+    loop.AddHook(
+        FramePhase::EndOfFrame, [&](const FrameInfo&) { log.push_back("draw"); },
+        FrameLoop::kDrawOrder);
 
     loop.Tick(1.0 / 60);
     EXPECT_THAT(log, ::testing::ElementsAre("Outer", "Inner", "draw"));
@@ -360,7 +455,7 @@ TEST(LayoutPass, ControllersMayDestroyTheirChildrenOrThemselves) {
 
     for (int i = 0; i < 3; ++i) scene.CreateObject("Row", list);
     dropper->dropSelf = true;
-    Handle<SceneObject> handle = list->ObjectHandle();
+    base::Handle<SceneObject> handle = list->ObjectHandle();
     loop.Tick(1.0 / 60);
     EXPECT_FALSE(handle.Alive());
     scene.CreateObject("Other", canvas)->Add<Dropper>()->dropSelf = true;

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/base/Log.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/RoutineRunner.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/base/Log.h"
 #include "tests/platform/engine/core/Trace.h"
 
 namespace kolvar::engine {
@@ -61,8 +61,8 @@ TEST_F(Routines, FirstStepRunsInsideStartAndLaterStepsInTheRoutinePhase) {
     EXPECT_TRUE(r.Running());
     loop.Tick(1.0 / 60);
     loop.Tick(1.0 / 60);
-    EXPECT_THAT(log, ElementsAre("first 1", "started", "update 2", "second 2", "late 2", "update 3", "third 3",
-                                 "late 3"));
+    EXPECT_THAT(log, ElementsAre("first 1", "started", "update 2", "second 2", "late 2", "update 3",
+                                 "third 3", "late 3"));
     EXPECT_FALSE(r.Running());
 }
 
@@ -96,8 +96,10 @@ TEST_F(Routines, ZeroSecondsStillWaitsForTheNextFrame) {
 
 TEST_F(Routines, EndOfFrameComesAfterLateUpdateLayoutAndDrawing) {
     host->log = &log;
-    loop.AddHook(FramePhase::EndOfFrame, [&](const FrameInfo&) { Mark("draw"); }, FrameLoop::kDrawOrder);
-    loop.AddHook(FramePhase::EndOfFrame, [&](const FrameInfo&) { Mark("flush"); }, FrameLoop::kFlushOrder);
+    loop.AddHook(
+        FramePhase::EndOfFrame, [&](const FrameInfo&) { Mark("draw"); }, FrameLoop::kDrawOrder);
+    loop.AddHook(
+        FramePhase::EndOfFrame, [&](const FrameInfo&) { Mark("flush"); }, FrameLoop::kFlushOrder);
     host->StartRoutine(MakeRoutine([&]() -> Routine {
         co_await NextFrame{};
         Mark("step");
@@ -108,8 +110,9 @@ TEST_F(Routines, EndOfFrameComesAfterLateUpdateLayoutAndDrawing) {
     }));
     loop.Tick(1.0 / 60);
     loop.Tick(1.0 / 60);
-    EXPECT_THAT(log, ElementsAre("update 2", "step 2", "late 2", "draw 2", "end of frame 2", "flush 2", "update 3",
-                                 "late 3", "draw 3", "next end of frame 3", "flush 3"));
+    EXPECT_THAT(log,
+                ElementsAre("update 2", "step 2", "late 2", "draw 2", "end of frame 2", "flush 2",
+                            "update 3", "late 3", "draw 3", "next end of frame 3", "flush 3"));
 }
 
 TEST_F(Routines, EndOfFrameAskedBetweenFramesMeansTheNextFrame) {
@@ -145,8 +148,9 @@ TEST_F(Routines, WaitingForAnotherRoutineResumesInTheFrameItEnds) {
         steps.push_back("outer end " + std::to_string(Frame()));
     }));
     loop.AdvanceFrames(10);
-    EXPECT_THAT(steps, ElementsAre("inner done 7", "outer resumed 7", "nested first 7", "nested second 8",
-                                   "outer after nested 8", "instant", "outer end 8"));
+    EXPECT_THAT(steps,
+                ElementsAre("inner done 7", "outer resumed 7", "nested first 7", "nested second 8",
+                            "outer after nested 8", "instant", "outer end 8"));
 }
 
 TEST_F(Routines, WaitUntilPollsFromTheNextFrame) {
@@ -192,23 +196,25 @@ TEST_F(Routines, RoutinesEndWithTheirHostButNotWithItsDeactivation) {
 }
 
 TEST_F(Routines, AnyTrackableCanHostAndItsDeathEndsTheRoutine) {
-    auto owner = std::make_unique<Trackable>();
+    auto owner = std::make_unique<base::Trackable>();
     bool freed = false;
     int steps = 0;
-    RoutineHandle r = scene.Routines().Start(MakeHandle(owner.get()), MakeRoutine([&]() -> Routine {
-        Probe probe{&freed};
-        for (;;) {
-            ++steps;
-            co_await NextFrame{};
-        }
-    }));
+    RoutineHandle r =
+        scene.Routines().Start(base::MakeHandle(owner.get()), MakeRoutine([&]() -> Routine {
+                                   Probe probe{&freed};
+                                   for (;;) {
+                                       ++steps;
+                                       co_await NextFrame{};
+                                   }
+                               }));
     loop.Tick(1.0 / 60);
     owner.reset();
     EXPECT_FALSE(r.Running());
     loop.Tick(1.0 / 60);
     EXPECT_EQ(steps, 2);
     EXPECT_TRUE(freed);
-    EXPECT_FALSE(scene.Routines().Start(Handle<Trackable>(), [&]() -> Routine { co_return; }()))
+    EXPECT_FALSE(
+        scene.Routines().Start(base::Handle<base::Trackable>(), [&]() -> Routine { co_return; }()))
         << "a dead host starts nothing";
 }
 
@@ -226,7 +232,7 @@ TEST_F(Routines, StopByHandleAndStopAllOfOneHost) {
     RoutineHandle rc = other->StartRoutine(counter(c));
     loop.Tick(1.0 / 60);
     host->StopRoutine(ra);
-    host->StopRoutine(ra);             // again: nothing
+    host->StopRoutine(ra);               // again: nothing
     host->StopRoutine(RoutineHandle());  // never started: nothing
     loop.Tick(1.0 / 60);
     EXPECT_EQ(a, 2);
@@ -284,7 +290,7 @@ TEST_F(Routines, StoppingACallerStopsTheRoutineItAwaits) {
 }
 
 TEST_F(Routines, AThrowingStepEndsOnlyItsRoutine) {
-    LogCapture capture;
+    base::LogCapture capture;
     int other = 0;
     RoutineHandle bad = host->StartRoutine(MakeRoutine([&]() -> Routine {
         co_await NextFrame{};
@@ -298,7 +304,7 @@ TEST_F(Routines, AThrowingStepEndsOnlyItsRoutine) {
     }));
     loop.AdvanceFrames(2);
     EXPECT_FALSE(bad.Running());
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "download broke"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "download broke"));
     EXPECT_EQ(other, 3);
 }
 

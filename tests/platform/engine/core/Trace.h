@@ -18,7 +18,8 @@ public:
     Traced(TraceLog* log, std::string label) : log_(log), label_(std::move(label)) {}
 
     // Optional actions run inside a hook, after it is traced.
-    std::function<void(Traced&)> onAwake, onStart, onUpdate, onLateUpdate, onEnable, onDisable, onDestroy;
+    std::function<void(Traced&)> onAwake, onStart, onUpdate, onLateUpdate, onEnable, onDisable,
+        onDestroy;
 
     const std::string& Label() const { return label_; }
     int updates = 0;
@@ -34,7 +35,9 @@ protected:
     void LateUpdate() override { Note("LateUpdate", onLateUpdate); }
     void OnDisable() override { Note("OnDisable", onDisable); }
     void OnDestroy() override { Note("OnDestroy", onDestroy); }
-    void OnApplicationPause(bool paused) override { Write(paused ? "Pause(true)" : "Pause(false)"); }
+    void OnApplicationPause(bool paused) override {
+        Write(paused ? "Pause(true)" : "Pause(false)");
+    }
     void OnApplicationQuit() override { Write("Quit"); }
 
 private:

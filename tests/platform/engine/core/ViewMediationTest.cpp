@@ -29,10 +29,14 @@ public:
     void OnRegister() override { journal.push_back("register " + View->title); }
     void OnEnabled() override { journal.push_back("enabled"); }
     void OnDisabled() override { journal.push_back("disabled"); }
-    void OnRemove() override { journal.push_back("remove " + (View ? View->title : std::string("<gone>"))); }
+    void OnRemove() override {
+        journal.push_back("remove " + (View ? View->title : std::string("<gone>")));
+    }
     void Update() override { journal.push_back("mediator update"); }
     void LateUpdate() override { journal.push_back("mediator late"); }
-    void OnApplicationPause(bool paused) override { journal.push_back(paused ? "pause" : "resume"); }
+    void OnApplicationPause(bool paused) override {
+        journal.push_back(paused ? "pause" : "resume");
+    }
 };
 
 struct ViewMediation : ::testing::Test {
@@ -46,10 +50,11 @@ struct ViewMediation : ::testing::Test {
         inject::Context::ResetRootForTests();
         root = scene.CreateObject("Root");
         context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       [](inject::CommandBinder&, inject::InjectionBinder&, inject::MediationBinder& mediation) {
-                           mediation.Bind<PanelView, PanelMediator>();
-                       }});
+            *root,
+            std::vector<inject::ConfigureFn>{[](inject::CommandBinder&, inject::InjectionBinder&,
+                                                inject::MediationBinder& mediation) {
+                mediation.Bind<PanelView, PanelMediator>();
+            }});
     }
     void TearDown() override {
         // A context refers to its object, so it goes first; it detaches its mediators from views.
@@ -64,8 +69,9 @@ TEST_F(ViewMediation, MediatorFollowsTheViewFromStartToDestruction) {
     view->title = "set after create";
     EXPECT_EQ(view->ViewMediator(), nullptr) << "registration waits for the start pass";
     loop.Tick(1.0 / 60);
-    EXPECT_THAT(journal, ElementsAre("register set after create", "enabled", "view start set after create",
-                                     "mediator update", "mediator late"));
+    EXPECT_THAT(journal,
+                ElementsAre("register set after create", "enabled", "view start set after create",
+                            "mediator update", "mediator late"));
     journal.clear();
     panel->SetActive(false);
     loop.Tick(1.0 / 60);
@@ -75,7 +81,8 @@ TEST_F(ViewMediation, MediatorFollowsTheViewFromStartToDestruction) {
     EXPECT_THAT(journal, ElementsAre("disabled", "view disable", "enabled", "pause"));
     journal.clear();
     scene.Destroy(panel);
-    EXPECT_THAT(journal, ElementsAre("view disable", "disabled", "remove set after create", "view destroy"))
+    EXPECT_THAT(journal,
+                ElementsAre("view disable", "disabled", "remove set after create", "view destroy"))
         << "the mediator goes inside the destroy call, before the view's own destroy hook";
     EXPECT_EQ(context->Mediation().MediatorCount(), 0u);
 }
@@ -99,13 +106,13 @@ TEST_F(ViewMediation, CopiesRegisterAtTheirOwnStartParentsFirst) {
     copy->SetActive(true);
     loop.Tick(1.0 / 60);
     EXPECT_THAT(std::vector<std::string>(journal.begin(), journal.begin() + 6),
-                ElementsAre("register outer", "enabled", "view start outer", "register inner", "enabled",
-                            "view start inner"));
+                ElementsAre("register outer", "enabled", "view start outer", "register inner",
+                            "enabled", "view start inner"));
     EXPECT_EQ(context->Mediation().MediatorCount(), 2u);
     journal.clear();
     scene.Destroy(copy);
-    EXPECT_THAT(journal, ElementsAre("view disable", "view disable", "disabled", "remove outer", "view destroy",
-                                     "disabled", "remove inner", "view destroy"));
+    EXPECT_THAT(journal, ElementsAre("view disable", "view disable", "disabled", "remove outer",
+                                     "view destroy", "disabled", "remove inner", "view destroy"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "platform/engine/services/AudioSource.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/engine/services/AudioSource.h"
 
 namespace kolvar::engine {
 namespace {
@@ -27,8 +27,8 @@ TEST(RecordingAudioSource, RecordsEveryCallWithItsClipVolumeAndStamp) {
         uint64_t frame;
     };
     const Expected expected[] = {
-        {Kind::SetClip, "Music", 1.0f, 7},  {Kind::SetVolume, "Music", 1.0f, 7},
-        {Kind::Play, "Music", 1.0f, 8},     {Kind::PlayOneShot, "Click", 0.5f, 8},
+        {Kind::SetClip, "Music", 1.0f, 7},     {Kind::SetVolume, "Music", 1.0f, 7},
+        {Kind::Play, "Music", 1.0f, 8},        {Kind::PlayOneShot, "Click", 0.5f, 8},
         {Kind::PlayOneShot, "Click", 0.0f, 8}, {Kind::Stop, "Music", 1.0f, 8},
     };
     const auto& calls = source.Calls();

@@ -1,12 +1,11 @@
-#include "platform/engine/services/CredentialStore.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
+#include "platform/engine/services/CredentialStore.h"
 #include "tests/platform/engine/services/TempFolder.h"
 
 namespace kolvar::engine {
@@ -32,7 +31,7 @@ mode_t ModeOf(const std::filesystem::path& p) {
     return info.st_mode & 0777;
 }
 
-bool NoLineHolds(const LogCapture& capture, const std::vector<std::string>& secrets) {
+bool NoLineHolds(const base::LogCapture& capture, const std::vector<std::string>& secrets) {
     for (const auto& line : capture.Lines())
         for (const auto& s : secrets)
             if (line.text.find(s) != std::string::npos) return false;
@@ -48,7 +47,7 @@ size_t CountAside(const std::filesystem::path& folder, const std::string& name) 
 
 TEST(CredentialStore, ValuesSurviveARestartAndDeletionsToo) {
     TempFolder folder;
-    LogCapture capture;
+    base::LogCapture capture;
     {
         CredentialStore store(folder.Path());
         ASSERT_TRUE(store.IsAvailable());
@@ -69,9 +68,9 @@ TEST(CredentialStore, ValuesSurviveARestartAndDeletionsToo) {
     CredentialStore store(folder.Path());
     EXPECT_FALSE(store.Contains("login_tarvelin"));
     EXPECT_TRUE(store.Contains("appleIdToken"));
-    EXPECT_EQ(capture.Count(LogLevel::Error), 0u);
+    EXPECT_EQ(capture.Count(base::LogLevel::Error), 0u);
     // Stored values are masked even where a careless line logs them without a telling key.
-    Log::Info("signed in with ", kToken, "-renewed");
+    base::Log::Info("signed in with ", kToken, "-renewed");
     EXPECT_TRUE(NoLineHolds(capture, {kSecret, kToken}));
 }
 
@@ -124,10 +123,10 @@ TEST(CredentialStore, TamperedOrSwappedBoxesDoNotOpen) {
     text[cAt + cLen / 2] = text[cAt + cLen / 2] == 'A' ? 'B' : 'A';
     WriteAll(sealed, text);
 
-    LogCapture capture;
+    base::LogCapture capture;
     CredentialStore store(folder.Path());
     for (const char* key : {"a", "b", "c"}) EXPECT_FALSE(store.Read(key)) << key;
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "does not open"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "does not open"));
     EXPECT_TRUE(NoLineHolds(capture, {"secret"}));
 }
 
@@ -149,14 +148,14 @@ TEST(CredentialStore, AnUnusableKeyFileIsSetAsideWithWhatItSealed) {
             store.Write("login_tarvelin", kSecret);
         }
         c.spoil(key);
-        LogCapture capture;
+        base::LogCapture capture;
         CredentialStore store(folder.Path());
         ASSERT_TRUE(store.IsAvailable()) << c.name;
         EXPECT_FALSE(store.Contains("login_tarvelin")) << c.name;
         EXPECT_EQ(std::filesystem::file_size(key), 32u) << c.name;
         EXPECT_EQ(ModeOf(key), 0600u) << c.name;
         EXPECT_EQ(CountAside(folder.Path(), CredentialStore::kSealedFileName), 1u) << c.name;
-        EXPECT_TRUE(capture.Contains(LogLevel::Error, "moved aside")) << c.name;
+        EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "moved aside")) << c.name;
         EXPECT_TRUE(store.Write("login_tarvelin", "new")) << c.name;
         CredentialStore again(folder.Path());
         EXPECT_EQ(again.Read("login_tarvelin"), "new") << c.name;
@@ -172,32 +171,35 @@ TEST(CredentialStore, AKeyFileOpenToOthersIsMadePrivateAndAForeignLinkRefused) {
     }
     ::chmod(key.c_str(), 0644);
     {
-        LogCapture capture;
+        base::LogCapture capture;
         CredentialStore store(folder.Path());
         EXPECT_EQ(store.Read("pin"), "4242");
         EXPECT_EQ(ModeOf(key), 0600u);
-        EXPECT_TRUE(capture.Contains(LogLevel::Warning, "made private"));
+        EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "made private"));
     }
     auto elsewhere = folder.Path() / "elsewhere.key";
     std::filesystem::rename(key, elsewhere);
     std::filesystem::create_symlink(elsewhere, key);
-    LogCapture capture;
+    base::LogCapture capture;
     CredentialStore store(folder.Path());
     EXPECT_FALSE(store.IsAvailable());
     EXPECT_FALSE(store.Write("pin", "1"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot read"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "cannot read"));
 }
 
 TEST(CredentialStore, AGarbledFileIsSetAsideAndTheStoreStartsEmpty) {
     TempFolder folder;
-    { CredentialStore store(folder.Path()); store.Write("x", "y"); }
+    {
+        CredentialStore store(folder.Path());
+        store.Write("x", "y");
+    }
     WriteAll(folder.Path() / CredentialStore::kSealedFileName, "{not json");
-    LogCapture capture;
+    base::LogCapture capture;
     CredentialStore store(folder.Path());
     EXPECT_TRUE(store.IsAvailable());
     EXPECT_FALSE(store.Contains("x"));
     EXPECT_EQ(CountAside(folder.Path(), CredentialStore::kSealedFileName), 1u);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "is not a credential file"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "is not a credential file"));
 }
 
 }  // namespace

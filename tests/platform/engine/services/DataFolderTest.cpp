@@ -1,11 +1,10 @@
-#include "platform/engine/services/DataFolder.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <map>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
+#include "platform/engine/services/DataFolder.h"
 #include "tests/platform/engine/services/TempFolder.h"
 
 namespace kolvar::engine {
@@ -54,7 +53,8 @@ mode_t ModeOf(const std::filesystem::path& p) {
 
 TEST(DataFolder, IsCreatedWithParentsPrivateToTheUser) {
     testing::TempFolder temp;
-    auto folder = ResolveDataFolder(std::nullopt, FakeEnvironment({{"HOME", temp.Path().string()}}));
+    auto folder =
+        ResolveDataFolder(std::nullopt, FakeEnvironment({{"HOME", temp.Path().string()}}));
     ASSERT_TRUE(folder);
     EXPECT_EQ(*folder, temp.Path() / ".local" / "share" / "kolvar");
     EXPECT_EQ(ModeOf(*folder), 0700u);
@@ -71,11 +71,14 @@ TEST(DataFolder, NarrowsAnExistingOpenFolderAndRefusesAFile) {
     EXPECT_EQ(*folder, open);
     EXPECT_EQ(ModeOf(open), 0700u);
 
-    LogCapture capture;
+    base::LogCapture capture;
     auto file = temp.Path() / "file";
-    { std::FILE* f = std::fopen(file.c_str(), "w"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
     EXPECT_FALSE(ResolveDataFolder(file.string()));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "is not a folder"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "is not a folder"));
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-#include "platform/engine/services/DeviceFacts.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <map>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
+#include "platform/engine/services/DeviceFacts.h"
 #include "tests/platform/engine/services/TempFolder.h"
 
 namespace kolvar::engine {
@@ -28,7 +27,8 @@ TEST(DeviceFacts, LanguageComesFromTheLocaleVariablesInPosixOrder) {
     const Case cases[] = {
         {{{"LANG", "tr_TR.UTF-8"}}, SystemLanguage::Turkish},
         {{{"LANG", "en_GB.UTF-8"}, {"LC_MESSAGES", "tr_TR"}}, SystemLanguage::Turkish},
-        {{{"LANG", "tr_TR"}, {"LC_MESSAGES", "de_DE"}, {"LC_ALL", "en_US.UTF-8"}}, SystemLanguage::English},
+        {{{"LANG", "tr_TR"}, {"LC_MESSAGES", "de_DE"}, {"LC_ALL", "en_US.UTF-8"}},
+         SystemLanguage::English},
         {{{"LC_ALL", ""}, {"LANG", "de"}}, SystemLanguage::German},
         {{{"LANG", "TR_tr@euro"}}, SystemLanguage::Turkish},
         {{{"LANG", "C.UTF-8"}}, SystemLanguage::Unknown},
@@ -36,7 +36,8 @@ TEST(DeviceFacts, LanguageComesFromTheLocaleVariablesInPosixOrder) {
         {{{"LANG", "xx_YY"}}, SystemLanguage::Unknown},
         {{}, SystemLanguage::Unknown},
     };
-    for (const auto& c : cases) EXPECT_EQ(LanguageFromEnvironment(FakeEnvironment(c.env)), c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageFromEnvironment(FakeEnvironment(c.env)), c.expected);
     EXPECT_STREQ(SystemLanguageName(SystemLanguage::Turkish), "Turkish");
     EXPECT_STREQ(SystemLanguageName(SystemLanguage::English), "English");
     EXPECT_STREQ(SystemLanguageName(SystemLanguage::Unknown), "Unknown");
@@ -54,12 +55,12 @@ TEST(DeviceFacts, DeviceIdentifierIsMadeOnceAndKeptPerDataFolder) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     std::ofstream(folder.Path() / DeviceFacts::kDeviceIdFileName, std::ios::trunc) << "not an id";
-    LogCapture capture;
+    base::LogCapture capture;
     std::string replaced = DeviceFacts(folder.Path(), FakeEnvironment({})).DeviceIdentifier();
     EXPECT_EQ(replaced.size(), 32u);
     EXPECT_NE(replaced, first);
     EXPECT_EQ(DeviceFacts(folder.Path(), FakeEnvironment({})).DeviceIdentifier(), replaced);
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "holds no identifier"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "holds no identifier"));
 }
 
 TEST(DeviceFacts, FixedFactsScreenAndFullScreen) {

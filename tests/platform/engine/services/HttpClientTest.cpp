@@ -1,5 +1,3 @@
-#include "platform/engine/services/HttpClient.h"
-
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,13 +9,16 @@
 #include <condition_variable>
 #include <thread>
 
-#include "platform/engine/base/Log.h"
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/Log.h"
+#include "platform/base/MainThread.h"
+#include "platform/engine/services/HttpClient.h"
 
 // The loopback server's library is a prebuilt, uninstrumented shared library: the race detector
 // cannot see its thread pool's hand-offs and reports its internals. Our own code stays checked.
 #if defined(__SANITIZE_THREAD__)
-extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libcpp-httplib.so\n";
+}
 #endif
 
 namespace kolvar::engine {
@@ -44,12 +45,14 @@ public:
             res.set_content(std::string(4096, 'b'), "application/octet-stream");
         });
         server_.Get("/bigchunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
-                std::string piece(1024, 'c');
-                for (int i = 0; i < 4; ++i) sink.write(piece.data(), piece.size());
-                sink.done();
-                return true;
-            });
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](size_t, httplib::DataSink& sink) {
+                                                 std::string piece(1024, 'c');
+                                                 for (int i = 0; i < 4; ++i)
+                                                     sink.write(piece.data(), piece.size());
+                                                 sink.done();
+                                                 return true;
+                                             });
         });
         server_.Get("/bigheaders", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Padding", std::string(40 * 1024, 'h'));
@@ -61,8 +64,8 @@ public:
             res.set_content("late", "text/plain");
         });
         server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("X-Kind") + "|" +
-                                req.body,
+            res.set_content(req.get_header_value("Content-Type") + "|" +
+                                req.get_header_value("X-Kind") + "|" + req.body,
                             "application/octet-stream");
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -79,7 +82,9 @@ public:
         release_ = true;
         released_.notify_all();
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
 private:
     httplib::Server server_;
@@ -130,7 +135,9 @@ private:
 bool WaitUntilDone(const std::vector<std::shared_ptr<HttpRequest>>& requests) {
     auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (std::all_of(requests.begin(), requests.end(), [](const auto& r) { return r->IsDone(); })) return true;
+        if (std::all_of(requests.begin(), requests.end(),
+                        [](const auto& r) { return r->IsDone(); }))
+            return true;
         std::this_thread::sleep_for(1ms);
     }
     return false;
@@ -144,8 +151,8 @@ HttpRequestOptions WithLimits(double timeout, size_t body = 8 << 20, size_t head
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { MainThread::Drain(); }
-    LogCapture capture_;
+    void SetUp() override { base::MainThread::Drain(); }
+    base::LogCapture capture_;
     LoopbackServer server_;
     HttpClient client_;
 };
@@ -189,7 +196,8 @@ TEST_F(HttpClientTest, ReportsStatusBodyAndErrorsOfEachAnswer) {
             }
         }
     }
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[0]->Bytes().data()), requests[0]->Bytes().size()),
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[0]->Bytes().data()),
+                          requests[0]->Bytes().size()),
               "hello");
 }
 
@@ -203,22 +211,24 @@ TEST_F(HttpClientTest, AResetConnectionIsATransportError) {
 }
 
 TEST_F(HttpClientTest, RefusesOtherSchemesAtOnceAndReportsOnTheMainThread) {
-    const char* refused[] = {"file:///etc/passwd", "ftp://127.0.0.1/", "FILE:///etc/hosts",
+    const char* refused[] = {"file:///etc/passwd",  "ftp://127.0.0.1/",    "FILE:///etc/hosts",
                              "javascript:alert(1)", "gopher://127.0.0.1/", "no address at all"};
     int calls = 0;
     for (const char* url : refused) {
-        auto request = client_.Get(url, {}, [&, self = std::this_thread::get_id()](const HttpRequest& r) {
-            EXPECT_EQ(std::this_thread::get_id(), self);
-            EXPECT_FALSE(r.Succeeded());
-            ++calls;
-        });
+        auto request =
+            client_.Get(url, {}, [&, self = std::this_thread::get_id()](const HttpRequest& r) {
+                EXPECT_EQ(std::this_thread::get_id(), self);
+                EXPECT_FALSE(r.Succeeded());
+                ++calls;
+            });
         EXPECT_TRUE(request->IsDone()) << url;
         EXPECT_EQ(request->Status(), 0) << url;
-        EXPECT_TRUE(request->Error().find("unsupported scheme") == 0 || request->Error() == "malformed address")
+        EXPECT_TRUE(request->Error().find("unsupported scheme") == 0 ||
+                    request->Error() == "malformed address")
             << url << ": " << request->Error();
     }
     EXPECT_EQ(calls, 0);  // not inside the call
-    MainThread::Drain();
+    base::MainThread::Drain();
     EXPECT_EQ(calls, 6);
     // The scheme's case does not matter for the allowed ones.
     std::string upper = server_.Url("/hello");
@@ -241,15 +251,16 @@ TEST_F(HttpClientTest, PostsBytesWithHeadersAndRefusesHeaderInjection) {
     });
     ASSERT_TRUE(WaitUntilDone({request}));
     EXPECT_EQ(request->Status(), 200) << request->Error();
-    const std::string expected = "image/jpeg|complaint|" + std::string(picture.begin(), picture.end());
+    const std::string expected =
+        "image/jpeg|complaint|" + std::string(picture.begin(), picture.end());
     EXPECT_EQ(request->Text(), expected);
     EXPECT_TRUE(seen.empty());  // the callback waits for the main thread's drain
-    MainThread::Drain();
+    base::MainThread::Drain();
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(callbackThread, std::this_thread::get_id());
 
-    for (const HttpHeaders& bad : {HttpHeaders{{"X-Kind", "a\r\nX-Evil: 1"}}, HttpHeaders{{"Bad Name", "v"}},
-                                   HttpHeaders{{"", "v"}}}) {
+    for (const HttpHeaders& bad : {HttpHeaders{{"X-Kind", "a\r\nX-Evil: 1"}},
+                                   HttpHeaders{{"Bad Name", "v"}}, HttpHeaders{{"", "v"}}}) {
         HttpRequestOptions injected;
         injected.headers = bad;
         auto refused = client_.Post(server_.Url("/echo"), picture, injected);
@@ -262,7 +273,8 @@ TEST_F(HttpClientTest, SeveralRequestsRunTogetherAndAnAbortedOneNeverCallsBack) 
     int slowCalls = 0;
     int abortedCalls = 0;
     auto slow = client_.Get(server_.Url("/slow"), {}, [&](const HttpRequest&) { ++slowCalls; });
-    auto aborted = client_.Get(server_.Url("/slow"), {}, [&](const HttpRequest&) { ++abortedCalls; });
+    auto aborted =
+        client_.Get(server_.Url("/slow"), {}, [&](const HttpRequest&) { ++abortedCalls; });
     std::vector<std::shared_ptr<HttpRequest>> fast;
     for (int i = 0; i < 5; ++i) fast.push_back(client_.Get(server_.Url("/hello")));
     ASSERT_TRUE(WaitUntilDone(fast));
@@ -274,7 +286,7 @@ TEST_F(HttpClientTest, SeveralRequestsRunTogetherAndAnAbortedOneNeverCallsBack) 
     EXPECT_EQ(aborted->Error(), "aborted");
     server_.ReleaseSlow();
     ASSERT_TRUE(WaitUntilDone({slow}));
-    MainThread::Drain();
+    base::MainThread::Drain();
     EXPECT_EQ(slow->Text(), "late");
     EXPECT_EQ(slowCalls, 1);
     EXPECT_EQ(abortedCalls, 0);
@@ -290,15 +302,16 @@ TEST_F(HttpClientTest, StoppingTheClientEndsUnfinishedRequestsWithoutCallbacks) 
     EXPECT_TRUE(pending->IsDone());
     EXPECT_EQ(pending->Error(), "HTTP client stopped");
     pending->Abort();  // harmless once done
-    MainThread::Drain();
+    base::MainThread::Drain();
     EXPECT_EQ(calls, 0);
 }
 
 TEST_F(HttpClientTest, FailureLinesNameNeitherQueryNorCredentials) {
-    auto request = client_.Get("http://user:pw-secret@127.0.0.1:1/x?token=abc123&q=1", WithLimits(2));
+    auto request =
+        client_.Get("http://user:pw-secret@127.0.0.1:1/x?token=abc123&q=1", WithLimits(2));
     ASSERT_TRUE(WaitUntilDone({request}));
     EXPECT_FALSE(request->Succeeded());
-    EXPECT_TRUE(capture_.Contains(LogLevel::Warning, "HTTP GET http://127.0.0.1:1/x failed"));
+    EXPECT_TRUE(capture_.Contains(base::LogLevel::Warning, "HTTP GET http://127.0.0.1:1/x failed"));
     EXPECT_FALSE(capture_.Contains("pw-secret"));
     EXPECT_FALSE(capture_.Contains("abc123"));
 }

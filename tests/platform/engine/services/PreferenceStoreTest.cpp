@@ -1,5 +1,3 @@
-#include "platform/engine/services/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
+#include "platform/engine/services/PreferenceStore.h"
 #include "tests/platform/engine/services/TempFolder.h"
 
 namespace kolvar::engine {
@@ -29,7 +28,8 @@ std::string ReadAll(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs body in a child process; body ends it with _exit, skipping every destructor as a crash would.
+// Runs body in a child process; body ends it with _exit, skipping every destructor as a crash
+// would.
 void InCrashingChild(const std::function<void()>& body) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -152,14 +152,15 @@ TEST(PreferenceStore, ACorruptFileIsMovedAsideAndReported) {
     const std::string garbage(4096, 'x');
     std::ofstream(folder.Path() / PreferenceStore::kFileName, std::ios::binary) << garbage;
     {
-        LogCapture capture;
+        base::LogCapture capture;
         PreferenceStore store(folder.Path());
-        EXPECT_TRUE(capture.Contains(LogLevel::Error, "unreadable"));
+        EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "unreadable"));
         EXPECT_TRUE(store.IsPersistent());
         EXPECT_FALSE(store.HasKey("x"));
         store.SetString("x", "fresh");
     }
-    auto aside = FilesStartingWith(folder.Path(), std::string(PreferenceStore::kFileName) + ".unreadable-");
+    auto aside =
+        FilesStartingWith(folder.Path(), std::string(PreferenceStore::kFileName) + ".unreadable-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadAll(aside[0]), garbage);  // kept for inspection, not deleted
     PreferenceStore store(folder.Path());
@@ -169,15 +170,16 @@ TEST(PreferenceStore, ACorruptFileIsMovedAsideAndReported) {
 TEST(PreferenceStore, AStoreThatCannotBeOpenedRunsInMemoryAndTouchesNothing) {
     TempFolder folder;
     std::filesystem::create_directory(folder.Path() / PreferenceStore::kFileName);
-    LogCapture capture;
+    base::LogCapture capture;
     PreferenceStore store(folder.Path());
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot open"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "cannot open"));
     EXPECT_FALSE(store.IsPersistent());
     store.SetInt("music", 0);
     EXPECT_EQ(store.GetInt("music", 1), 0);
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / PreferenceStore::kFileName));
-    EXPECT_TRUE(FilesStartingWith(folder.Path(), std::string(PreferenceStore::kFileName) + ".").empty());
+    EXPECT_TRUE(
+        FilesStartingWith(folder.Path(), std::string(PreferenceStore::kFileName) + ".").empty());
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace kolvar::engine::testing {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kolvar-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kolvar-test-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempFolder() {

@@ -1,8 +1,7 @@
-#include "UiFixture.h"
-
 #include <filesystem>
 #include <fstream>
 
+#include "UiFixture.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Mask.h"
@@ -41,7 +40,8 @@ TEST_F(DriverTest, ReadsVisibleTextsFindsViewsAndSavesScreenshots) {
     EXPECT_FALSE(driver.Tap("Canvas/Panel/Hidden"));
     EXPECT_FALSE(driver.Tap("Nowhere"));
 
-    auto file = std::filesystem::temp_directory_path() / ("kolvar-ui-shot-" + std::to_string(::getpid())) / "001-Panel.png";
+    auto file = std::filesystem::temp_directory_path() /
+                ("kolvar-ui-shot-" + std::to_string(::getpid())) / "001-Panel.png";
     EXPECT_FALSE(driver.SaveScreenshot(file));  // no renderer attached
     FakeCapture capture;
     driver.SetCapture(&capture, &capture);

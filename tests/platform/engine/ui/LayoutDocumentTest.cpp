@@ -6,11 +6,12 @@ namespace kolvar::engine {
 namespace {
 
 TEST(LayoutDocumentTest, ReadsTheTreeWithPathsAndComponents) {
-    auto r = ReadLayout(R"({"root": {"name": "AlertView", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+    auto r = ReadLayout(
+        R"({"root": {"name": "AlertView", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1]},
         "components": [{"type": "Image", "colour": "#ffffff"}],
         "children": [{"name": "Panel", "active": false, "tag": "KolvarContainer",
                       "children": [{"name": "Text", "components": [{"type": "Text", "text": "hi"}]}]}]}})",
-                        "Views/AlertView");
+        "Views/AlertView");
     ASSERT_TRUE(r.document) << r.error;
     const LayoutNode& root = r.document->root;
     EXPECT_EQ(root.name, "AlertView");
@@ -34,7 +35,8 @@ TEST(LayoutDocumentTest, FaultsNameTheFileAndTheElement) {
     } cases[] = {
         {"{", "Views/X: malformed JSON"},
         {"[]", "Views/X: a layout is an object"},
-        {R"({"root": {"components": []}})", "Views/X: <root>: an element needs a non-empty \"name\""},
+        {R"({"root": {"components": []}})",
+         "Views/X: <root>: an element needs a non-empty \"name\""},
         {R"({"root": {"name": "R", "children": [{"name": "A", "children": [{"name": "B", "rect": {"pivot": [1]}}]}]}})",
          "Views/X: A/B: rect \"pivot\" must be [x, y]"},
         {R"({"root": {"name": "R", "children": [{"name": "A", "components": [{"sprite": "x"}]}]}})",
@@ -48,7 +50,8 @@ TEST(LayoutDocumentTest, FaultsNameTheFileAndTheElement) {
     for (const Case& c : cases) {
         auto r = ReadLayout(c.text, "Views/X");
         EXPECT_FALSE(r.document) << c.text;
-        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error << " / expected " << c.fragment;
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos)
+            << r.error << " / expected " << c.fragment;
     }
 }
 

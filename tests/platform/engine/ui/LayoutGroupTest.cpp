@@ -1,5 +1,4 @@
 #include "UiFixture.h"
-
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
 #include "platform/engine/ui/LayoutGroup.h"
@@ -33,7 +32,8 @@ protected:
     // Left, top (from the group's top edge), width, height of a child.
     static std::array<float, 4> Place(SceneObject* c) {
         auto corners = c->Rect().WorldCorners();
-        return {corners[0].x, 200 - corners[1].y, corners[2].x - corners[0].x, corners[1].y - corners[0].y};
+        return {corners[0].x, 200 - corners[1].y, corners[2].x - corners[0].x,
+                corners[1].y - corners[0].y};
     }
 };
 
@@ -46,18 +46,63 @@ TEST_F(LayoutGroupTest, HorizontalPlacement) {
         bool controlW, controlH, expandW, expandH;
         std::array<float, 4> c0, c1, c2;
     } cases[] = {
-        {"sizes kept, upper left", {}, 0, Alignment::UpperLeft, false, false, false, false,
-         {0, 0, 10, 10}, {10, 0, 10, 10}, {20, 0, 10, 10}},
-        {"controlled preferred widths, padding and spacing", {5, 5, 7, 0}, 10, Alignment::UpperLeft, true, true, false, false,
+        {"sizes kept, upper left",
+         {},
+         0,
+         Alignment::UpperLeft,
+         false,
+         false,
+         false,
+         false,
+         {0, 0, 10, 10},
+         {10, 0, 10, 10},
+         {20, 0, 10, 10}},
+        {"controlled preferred widths, padding and spacing",
+         {5, 5, 7, 0},
+         10,
+         Alignment::UpperLeft,
+         true,
+         true,
+         false,
+         false,
          // the flexible middle child takes the free width (290 - 20 - 90) and, being flexible,
          // the full inner height
-         {5, 7, 50, 20}, {65, 7, 180, 193}, {255, 7, 40, 10}},
-        {"centred without flexible space", {}, 0, Alignment::MiddleCenter, false, false, false, false,
-         {135, 95, 10, 10}, {145, 95, 10, 10}, {155, 95, 10, 10}},
-        {"lower right", {0, 10, 0, 4}, 2, Alignment::LowerRight, false, false, false, false,
-         {256, 186, 10, 10}, {268, 186, 10, 10}, {280, 186, 10, 10}},
-        {"force expand shares the rest", {}, 0, Alignment::UpperLeft, true, true, true, true,
-         {0, 0, 50 + 130 / 3.0f, 200}, {50 + 130 / 3.0f, 0, 80 + 130 / 3.0f, 200}, {130 + 260 / 3.0f, 0, 40 + 130 / 3.0f, 200}},
+         {5, 7, 50, 20},
+         {65, 7, 180, 193},
+         {255, 7, 40, 10}},
+        {"centred without flexible space",
+         {},
+         0,
+         Alignment::MiddleCenter,
+         false,
+         false,
+         false,
+         false,
+         {135, 95, 10, 10},
+         {145, 95, 10, 10},
+         {155, 95, 10, 10}},
+        {"lower right",
+         {0, 10, 0, 4},
+         2,
+         Alignment::LowerRight,
+         false,
+         false,
+         false,
+         false,
+         {256, 186, 10, 10},
+         {268, 186, 10, 10},
+         {280, 186, 10, 10}},
+        {"force expand shares the rest",
+         {},
+         0,
+         Alignment::UpperLeft,
+         true,
+         true,
+         true,
+         true,
+         {0, 0, 50 + 130 / 3.0f, 200},
+         {50 + 130 / 3.0f, 0, 80 + 130 / 3.0f, 200},
+         {130 + 260 / 3.0f, 0, 40 + 130 / 3.0f, 200}},
     };
     for (const Case& c : cases) {
         std::vector<SceneObject*> kids;
@@ -73,7 +118,9 @@ TEST_F(LayoutGroupTest, HorizontalPlacement) {
         const std::array<float, 4>* expected[3] = {&c.c0, &c.c1, &c.c2};
         for (int k = 0; k < 3; ++k) {
             auto got = Place(kids[size_t(k)]);
-            for (int m = 0; m < 4; ++m) EXPECT_NEAR(got[size_t(m)], (*expected[k])[size_t(m)], 0.01) << c.name << " child " << k;
+            for (int m = 0; m < 4; ++m)
+                EXPECT_NEAR(got[size_t(m)], (*expected[k])[size_t(m)], 0.01)
+                    << c.name << " child " << k;
         }
         scene.Destroy(g->Object());
     }
@@ -109,7 +156,8 @@ TEST_F(LayoutGroupTest, GridFillsRowsAndTextSizesComeFromTheMeasurer) {
     grid->SetCellSize({100, 50});
     grid->SetSpacing({10, 5});
     std::vector<SceneObject*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(Box(o, "Cell" + std::to_string(i), 0, 0, 1, 1, false));
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(Box(o, "Cell" + std::to_string(i), 0, 0, 1, 1, false));
     driver.RunFrames(1);
     struct Case {
         int index;

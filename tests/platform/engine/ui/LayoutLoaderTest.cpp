@@ -1,9 +1,8 @@
-#include "UiFixture.h"
-
 #include <filesystem>
 #include <fstream>
 
-#include "platform/engine/base/Log.h"
+#include "UiFixture.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/LayoutLoader.h"
 #include "platform/engine/ui/SpriteStore.h"
@@ -18,9 +17,9 @@ namespace fs = std::filesystem;
 // A view with references, recording what it saw when it woke.
 class ProbeView : public Cloneable<ProbeView> {
 public:
-    Handle<Text> Title;
+    base::Handle<Text> Title;
     Button* Ok = nullptr;
-    Handle<SceneObject> RowTemplate;
+    base::Handle<SceneObject> RowTemplate;
     int Count = 0;
     bool titleSetAtWake = false;
 
@@ -30,7 +29,8 @@ protected:
 
 class OtherView : public Cloneable<OtherView> {};
 
-constexpr const char* kProbe = R"({"root": {"name": "Probe", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+constexpr const char* kProbe =
+    R"({"root": {"name": "Probe", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
   "components": [{"type": "ProbeView", "Title": {"ref": "Panel/Title"}, "Ok": {"ref": "Panel/Ok"},
                   "RowTemplate": {"ref": "Rows/Row"}, "Count": 3}],
   "children": [
@@ -43,7 +43,8 @@ constexpr const char* kProbe = R"({"root": {"name": "Probe", "rect": {"anchorMin
 
 class LayoutLoaderTest : public UiFixture {
 protected:
-    LayoutLoaderTest() : root(fs::temp_directory_path() / ("kolvar-ui-layouts-" + std::to_string(::getpid()))) {
+    LayoutLoaderTest()
+        : root(fs::temp_directory_path() / ("kolvar-ui-layouts-" + std::to_string(::getpid()))) {
         fs::create_directories(root / "Views" / "Kolvar");
         locator = ResourceLocator(root);
         registry = ComponentRegistry::Global();  // the engine's types, plus the probes below
@@ -54,11 +55,14 @@ protected:
             .Member("Count", &ProbeView::Count);
         registry.Register<OtherView>("OtherView");
         Write("Views/ProbeView.json", kProbe);
-        Write("Views/Kolvar/ProbeView.json", R"({"root": {"name": "X", "components": [{"type": "OtherView"}]}})");
+        Write("Views/Kolvar/ProbeView.json",
+              R"({"root": {"name": "X", "components": [{"type": "OtherView"}]}})");
     }
     ~LayoutLoaderTest() override { fs::remove_all(root); }
 
-    void Write(const std::string& name, const std::string& text) { std::ofstream(root / name) << text; }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(root / name) << text;
+    }
 
     fs::path root;
     ResourceLocator locator;
@@ -101,19 +105,25 @@ TEST_F(LayoutLoaderTest, FaultsGiveNothingLeaveNothingAndNameTheLayoutAndElement
         const char* fragment;
     } cases[] = {
         {"Broken", "{\"root\": {\"name\": \"R\", ", "Views/Broken: malformed JSON"},
-        {"Unknown", R"({"root": {"name": "R", "children": [{"name": "A", "components": [{"type": "Sparkle"}]}]}})",
+        {"Unknown",
+         R"({"root": {"name": "R", "children": [{"name": "A", "components": [{"type": "Sparkle"}]}]}})",
          "Views/Unknown: A: unknown component type \"Sparkle\""},
         {"BadField", R"({"root": {"name": "R", "components": [{"type": "Image", "glow": 1}]}})",
          "Views/BadField: <root>: Image: unknown field \"glow\""},
-        {"BadValue", R"({"root": {"name": "R", "components": [{"type": "Text", "fontSize": "big"}]}})",
+        {"BadValue",
+         R"({"root": {"name": "R", "components": [{"type": "Text", "fontSize": "big"}]}})",
          "Views/BadValue: <root>: Text.fontSize: expects a number"},
-        {"BadColour", R"({"root": {"name": "R", "components": [{"type": "Image", "colour": "red"}]}})",
+        {"BadColour",
+         R"({"root": {"name": "R", "components": [{"type": "Image", "colour": "red"}]}})",
          "Image.colour: expects a colour"},
-        {"BadRef", R"({"root": {"name": "R", "components": [{"type": "ProbeView", "Title": {"ref": "Nope"}}]}})",
+        {"BadRef",
+         R"({"root": {"name": "R", "components": [{"type": "ProbeView", "Title": {"ref": "Nope"}}]}})",
          "Views/BadRef: <root>: ProbeView.Title: reference \"Nope\" names no element"},
-        {"WrongRef", R"({"root": {"name": "R", "components": [{"type": "ProbeView", "Title": {"ref": ""}}]}})",
+        {"WrongRef",
+         R"({"root": {"name": "R", "components": [{"type": "ProbeView", "Title": {"ref": ""}}]}})",
          "has no component of the needed type"},
-        {"BadEnum", R"({"root": {"name": "R", "components": [{"type": "Text", "alignment": "Middle"}]}})",
+        {"BadEnum",
+         R"({"root": {"name": "R", "components": [{"type": "Text", "alignment": "Middle"}]}})",
          "Text.alignment: expects one of"},
     };
     LayoutLoader loader(scene, &locator, &registry);
@@ -121,11 +131,11 @@ TEST_F(LayoutLoaderTest, FaultsGiveNothingLeaveNothingAndNameTheLayoutAndElement
         Write(std::string("Views/") + c.name + ".json", c.text);
         size_t before = scene.ObjectCount();
         size_t roots = scene.RootCount();
-        LogCapture log;
+        base::LogCapture log;
         std::string error;
         EXPECT_EQ(loader.LoadView(c.name, "", "", canvasObject, &error), nullptr) << c.name;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
-        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("Views/") + c.name)) << c.name;
+        EXPECT_TRUE(log.Contains(base::LogLevel::Error, std::string("Views/") + c.name)) << c.name;
         EXPECT_EQ(scene.ObjectCount(), before) << c.name;
         EXPECT_EQ(scene.RootCount(), roots) << c.name;
         EXPECT_EQ(canvasObject->ChildCount(), 0u) << c.name;
@@ -134,22 +144,28 @@ TEST_F(LayoutLoaderTest, FaultsGiveNothingLeaveNothingAndNameTheLayoutAndElement
 
 TEST_F(LayoutLoaderTest, FieldOrderDoesNotMatter) {
     // Fields are applied in name order; "nativeSize" comes before "sprite" and must still see it.
-    SpriteStore::Default().Put("TestNative", Sprite::Whole("TestNative", Texture::Filled(64, 32, 0xffffffff)));
+    SpriteStore::Default().Put("TestNative",
+                               Sprite::Whole("TestNative", Texture::Filled(64, 32, 0xffffffff)));
     LayoutLoader loader(scene, &locator, &registry);
     SceneObject* o = loader.FromText(R"({"root": {"name": "R", "components": [
-        {"type": "Image", "sprite": "TestNative", "nativeSize": true}]}})", "Views/Native", canvasObject);
+        {"type": "Image", "sprite": "TestNative", "nativeSize": true}]}})",
+                                     "Views/Native", canvasObject);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->Rect().Size(), (Vector2{64, 32}));
 }
 
 TEST_F(LayoutLoaderTest, MissingOrRefusedLayoutsGiveNothing) {
     LayoutLoader loader(scene, &locator, &registry);
-    LogCapture log;
+    base::LogCapture log;
     size_t before = scene.ObjectCount();
     EXPECT_EQ(loader.LoadView("MissingView"), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Views/MissingView"));
-    for (auto [type, folder] : std::vector<std::pair<const char*, const char*>>{
-             {"../ProbeView", ""}, {"ProbeView", ".."}, {"ProbeView", "/tmp"}, {"Probe View", ""}, {"", ""}}) {
+    EXPECT_TRUE(log.Contains(base::LogLevel::Error, "Views/MissingView"));
+    for (auto [type, folder] :
+         std::vector<std::pair<const char*, const char*>>{{"../ProbeView", ""},
+                                                          {"ProbeView", ".."},
+                                                          {"ProbeView", "/tmp"},
+                                                          {"Probe View", ""},
+                                                          {"", ""}}) {
         EXPECT_EQ(loader.LoadView(type, folder), nullptr) << type << " in " << folder;
     }
     EXPECT_EQ(scene.ObjectCount(), before);

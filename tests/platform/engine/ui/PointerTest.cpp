@@ -1,5 +1,4 @@
 #include "UiFixture.h"
-
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/ScrollRect.h"
 
@@ -8,7 +7,8 @@ namespace {
 
 class PointerTest : public UiFixture {
 protected:
-    Button* MakeButton(SceneObject* parent, const std::string& name, float x, float y, std::vector<std::string>& clicks) {
+    Button* MakeButton(SceneObject* parent, const std::string& name, float x, float y,
+                       std::vector<std::string>& clicks) {
         SceneObject* o = Box(parent, name, x, y, 100, 100);
         Button* b = o->Add<Button>();
         b->onClick.AddListener([&clicks, name] { clicks.push_back(name); });
@@ -95,12 +95,11 @@ TEST_F(PointerTest, HitsFollowTheRotatedAndScaledRectangle) {
         Vector2 point;
         bool hit;
     } cases[] = {
-        {0, 1, {195, 195}, true},    // inside the corner of the plain square
-        {45, 1, {195, 195}, false},  // the rotated square no longer covers its old corner
-        {45, 1, {150, 215}, true},   // but reaches above its old top edge
+        {0, 1, {195, 195}, true},      // inside the corner of the plain square
+        {45, 1, {195, 195}, false},    // the rotated square no longer covers its old corner
+        {45, 1, {150, 215}, true},     // but reaches above its old top edge
         {0, 0.5f, {110, 110}, false},  // scaled about its centre: the old corner is outside
-        {0, 0.5f, {170, 170}, true},
-        {0, 0, {150, 150}, false},   // flattened: nothing hits
+        {0, 0.5f, {170, 170}, true},  {0, 0, {150, 150}, false},  // flattened: nothing hits
     };
     for (const Case& c : cases) {
         std::vector<std::string> clicks;
@@ -111,8 +110,8 @@ TEST_F(PointerTest, HitsFollowTheRotatedAndScaledRectangle) {
         r.SetLocalRotation(c.rotation);
         r.SetLocalScale(c.scale);
         driver.TapAt(c.point);
-        EXPECT_EQ(clicks.size(), c.hit ? 1u : 0u) << c.rotation << " deg, scale " << c.scale << " at " << c.point.x
-                                                  << "," << c.point.y;
+        EXPECT_EQ(clicks.size(), c.hit ? 1u : 0u)
+            << c.rotation << " deg, scale " << c.scale << " at " << c.point.x << "," << c.point.y;
         scene.Destroy(b->Object());
     }
 }
@@ -135,9 +134,10 @@ TEST_F(PointerTest, EventsComeInOrderAndADragCancelsTheClick) {
     rec->log = &log;
     rec->tag = "A";
     driver.DragBetween({100, 100}, {100, 160}, 3);
-    EXPECT_EQ(log, (std::vector<std::string>{"A:enter@100,100", "A:down@100,100", "A:begindrag@100,120",
-                                             "A:drag@100,120", "A:drag@100,140", "A:drag@100,160",
-                                             "A:up@100,160", "A:enddrag@100,160", "A:exit@100,160"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"A:enter@100,100", "A:down@100,100", "A:begindrag@100,120",
+                                        "A:drag@100,120", "A:drag@100,140", "A:drag@100,160",
+                                        "A:up@100,160", "A:enddrag@100,160", "A:exit@100,160"}));
     log.clear();
     // Within 10 px there is no drag and the release clicks, after the pointer-up.
     driver.DragBetween({100, 100}, {107, 107}, 2);

@@ -1,7 +1,6 @@
-#include "UiFixture.h"
-
 #include <map>
 
+#include "UiFixture.h"
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/ui/RecyclingList.h"
 #include "platform/engine/ui/ScrollRect.h"
@@ -54,7 +53,9 @@ protected:
             EXPECT_TRUE(rows[size_t(i)]->Object()->ActiveSelf());
         }
     }
-    float ScreenTopOf(int index) { return list->RowAt(index)->Object()->Rect().WorldCorners()[1].y; }
+    float ScreenTopOf(int index) {
+        return list->RowAt(index)->Object()->Rect().WorldCorners()[1].y;
+    }
 
     SceneObject* view = nullptr;
     SceneObject* content = nullptr;
@@ -76,7 +77,8 @@ TEST_F(RecyclingListTest, OnlyTheRowsInViewPlusOneExistAndReusedRowsAreRebound) 
         list->ScrollTo(c.index);
         driver.RunFrames(1);
         ExpectRows(c.first, c.last);
-        EXPECT_FLOAT_EQ(ScreenTopOf(c.first), 400) << c.index;  // the row's top at the viewport's top
+        EXPECT_FLOAT_EQ(ScreenTopOf(c.first), 400)
+            << c.index;  // the row's top at the viewport's top
     }
     EXPECT_LE(content->ChildCount(), objects + 1);  // holders are reused, not made anew
     // The last rows cannot reach the top: the content ends at the viewport's bottom.

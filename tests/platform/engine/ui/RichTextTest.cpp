@@ -18,25 +18,22 @@ TEST_P(RichTextVisibleTest, ShowsTheCharactersAReaderSees) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichTextVisibleTest,
-    ::testing::Values(VisibleCase{"plain", "plain"},
-                      VisibleCase{"<b>hi</b>", "hi"},
-                      VisibleCase{"< b>hi< /b>", "< b>hi< /b>"},          // a blank after "<" is never a tag
-                      VisibleCase{"<color=#ff0000>red</color>", "red"},
-                      VisibleCase{"<color=\"#FF000080\">red</color>", "red"},
-                      VisibleCase{"<color=#ff00>x</color>", "<color=#ff00>x</color>"},   // bad colour
-                      VisibleCase{"<color=#gg0000>x</color>", "<color=#gg0000>x</color>"},
-                      VisibleCase{"<color=red>x</color>", "<color=red>x</color>"},
-                      VisibleCase{"<blink>x</blink>", "<blink>x</blink>"},            // unknown tags
-                      VisibleCase{"</b>x", "</b>x"},                                  // close without open
-                      VisibleCase{"<b>unclosed", "unclosed"},
-                      VisibleCase{"a<b", "a<b"},                                      // no ">"
-                      VisibleCase{"<size=30>big</size>", "big"},
-                      VisibleCase{"<size=\"30\">big</size>", "big"},
-                      VisibleCase{"<size=-3>x", "<size=-3>x"},
-                      VisibleCase{"1 <3 you", "1 <3 you"},
-                      VisibleCase{"<<b>x</b>", "<x"},
-                      VisibleCase{"<sprite=\"EmojiTarvelin\" name=\"tq\">ok", "ok"},
-                      VisibleCase{"<sprite=\"EmojiTarvelin\">ok", "<sprite=\"EmojiTarvelin\">ok"}));
+    ::testing::Values(
+        VisibleCase{"plain", "plain"}, VisibleCase{"<b>hi</b>", "hi"},
+        VisibleCase{"< b>hi< /b>", "< b>hi< /b>"},  // a blank after "<" is never a tag
+        VisibleCase{"<color=#ff0000>red</color>", "red"},
+        VisibleCase{"<color=\"#FF000080\">red</color>", "red"},
+        VisibleCase{"<color=#ff00>x</color>", "<color=#ff00>x</color>"},  // bad colour
+        VisibleCase{"<color=#gg0000>x</color>", "<color=#gg0000>x</color>"},
+        VisibleCase{"<color=red>x</color>", "<color=red>x</color>"},
+        VisibleCase{"<blink>x</blink>", "<blink>x</blink>"},                // unknown tags
+        VisibleCase{"</b>x", "</b>x"},                                      // close without open
+        VisibleCase{"<b>unclosed", "unclosed"}, VisibleCase{"a<b", "a<b"},  // no ">"
+        VisibleCase{"<size=30>big</size>", "big"}, VisibleCase{"<size=\"30\">big</size>", "big"},
+        VisibleCase{"<size=-3>x", "<size=-3>x"}, VisibleCase{"1 <3 you", "1 <3 you"},
+        VisibleCase{"<<b>x</b>", "<x"},
+        VisibleCase{"<sprite=\"EmojiTarvelin\" name=\"tq\">ok", "ok"},
+        VisibleCase{"<sprite=\"EmojiTarvelin\">ok", "<sprite=\"EmojiTarvelin\">ok"}));
 
 TEST(RichTextTest, SpansCarryNestedStylesAndCloseAtTheEnd) {
     auto spans = ParseRichText("a<color=#00FF00>b<b>c</color>d");
@@ -78,7 +75,8 @@ TEST(RichTextTest, OverlongTagIsLiteral) {
 }
 
 TEST(RichTextTest, EscapedUserTextNeverOpensATag) {
-    for (const char* typed : {"<b>hi</b>", "<color=#ff0000>x", "<sprite=\"EmojiTarvelin\" name=\"tq\">", "<<<"}) {
+    for (const char* typed :
+         {"<b>hi</b>", "<color=#ff0000>x", "<sprite=\"EmojiTarvelin\" name=\"tq\">", "<<<"}) {
         std::string escaped = EscapeRichText(typed);
         EXPECT_EQ(RichTextVisible(escaped), escaped) << typed;
         for (const RichSpan& s : ParseRichText(escaped)) {
@@ -93,9 +91,10 @@ TEST(RichTextTest, IsValidColourAcceptsOnlyTheTwoForms) {
     struct Case {
         const char* text;
         bool valid;
-    } cases[] = {{"#ff0000", true},   {"#FF0000AA", true}, {"#Ff00aA", true},  {"ff0000", false},
-                 {"#ff000", false},   {"#ff00000", false}, {"#ff0000aaa", false}, {"#gg0000", false},
-                 {"\"#ff0000\"", false}, {"", false},      {"#ff0000 ", false}, {"red", false}};
+    } cases[] = {{"#ff0000", true},     {"#FF0000AA", true}, {"#Ff00aA", true},
+                 {"ff0000", false},     {"#ff000", false},   {"#ff00000", false},
+                 {"#ff0000aaa", false}, {"#gg0000", false},  {"\"#ff0000\"", false},
+                 {"", false},           {"#ff0000 ", false}, {"red", false}};
     for (const Case& c : cases) EXPECT_EQ(IsValidColour(c.text), c.valid) << c.text;
     EXPECT_EQ(ParseColour("#FF000080")->a, 128 / 255.0f);
 }

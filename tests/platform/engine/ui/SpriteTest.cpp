@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/SpriteStore.h"
 
@@ -15,21 +15,22 @@ TEST(SpriteTest, RectOutsideTheTextureOrOversizedBorderGivesNoSprite) {
         bool made;
     } cases[] = {
         {{0, 0, 64, 32}, {}, true},
-        {{10, 5, 54, 27}, {}, true},            // flush with the right and top edges
-        {{10, 5, 55, 27}, {}, false},           // one past the right edge
-        {{0, 1, 64, 32}, {}, false},            // one past the top
+        {{10, 5, 54, 27}, {}, true},   // flush with the right and top edges
+        {{10, 5, 55, 27}, {}, false},  // one past the right edge
+        {{0, 1, 64, 32}, {}, false},   // one past the top
         {{-1, 0, 10, 10}, {}, false},
         {{0, 0, 0, 10}, {}, false},
-        {{0, 0, 64, 32}, {32, 0, 32, 0}, true}, // borders exactly fill the width
+        {{0, 0, 64, 32}, {32, 0, 32, 0}, true},  // borders exactly fill the width
         {{0, 0, 64, 32}, {33, 0, 32, 0}, false},
         {{0, 0, 64, 32}, {0, 20, 0, 13}, false},
     };
-    LogCapture log;
+    base::LogCapture log;
     for (const Case& c : cases) {
         auto s = Sprite::Create("s", tex, c.rect, 0.5f, 0.5f, c.border);
-        EXPECT_EQ(s != nullptr, c.made) << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height;
+        EXPECT_EQ(s != nullptr, c.made)
+            << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height;
     }
-    EXPECT_GE(log.Count(LogLevel::Error), 6u);
+    EXPECT_GE(log.Count(base::LogLevel::Error), 6u);
 }
 
 TEST(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
@@ -56,7 +57,7 @@ TEST(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
 
 TEST(SpriteStoreTest, MissingSpritesAreNotCachedAndGlyphSetsMapToSprites) {
     SpriteStore store(nullptr);
-    LogCapture log;
+    base::LogCapture log;
     EXPECT_EQ(store.Get(""), nullptr);
     EXPECT_EQ(log.Lines().size(), 0u);  // an empty name is quietly nothing
     EXPECT_EQ(store.Get("NoSuchSprite"), nullptr);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/engine/ui/TextLayout.h"
 
@@ -30,10 +30,10 @@ TEST(TextLayoutTest, WrapsAtWordsAndAligns) {
     } cases[] = {
         {"aaaa bbbb", 100, Alignment::UpperLeft, 1, 0},
         {"aaaa bbbb", 30, Alignment::UpperLeft, 2, 0},
-        {"aaaa bbbb", 30, Alignment::UpperRight, 2, 10},   // 20 px words in 30 px
+        {"aaaa bbbb", 30, Alignment::UpperRight, 2, 10},  // 20 px words in 30 px
         {"aaaa bbbb", 30, Alignment::MiddleCenter, 2, 5},
         {"aaaa\nbb", 100, Alignment::UpperLeft, 2, 0},
-        {"aaaaaaaaaa", 20, Alignment::UpperLeft, 1, 0},     // one long word overflows, never splits
+        {"aaaaaaaaaa", 20, Alignment::UpperLeft, 1, 0},  // one long word overflows, never splits
     };
     for (const Case& c : cases) {
         const auto& r = eng.Layout(Settings(c.text, c.width, 200, c.align));
@@ -63,7 +63,7 @@ TEST(TextLayoutTest, PreferredSizesAndRichStyles) {
     TextLayoutEngine eng(&m);
     auto s = Settings("aa <size=20>bb</size>", 30, 0);
     EXPECT_FLOAT_EQ(eng.PreferredWidth(s), 10 + 5 + 20);  // unwrapped
-    EXPECT_FLOAT_EQ(eng.PreferredHeight(s), 12 + 24);      // wrapped at 30: two lines
+    EXPECT_FLOAT_EQ(eng.PreferredHeight(s), 12 + 24);     // wrapped at 30: two lines
     auto colour = Settings("<color=#ff000080>r</color>g", 100, 50);
     colour.colour = Colour{0, 0, 1, 0.5f};
     const auto& r = eng.Layout(colour);
@@ -80,19 +80,22 @@ TEST(TextLayoutTest, SpriteGlyphsArePlacedAtTheCurrentSizeAndUnknownOnesSkipped)
     FixedTextMeasurer m;
     TextLayoutEngine eng(&m);
     auto glyph = Sprite::Whole("Glyph-tq", Texture::Filled(20, 10, 0xffffffff));
-    eng.SetGlyphResolver([&](std::string_view set, std::string_view name) -> std::shared_ptr<const Sprite> {
-        return set == "EmojiTarvelin" && name == "tq" ? glyph : nullptr;
-    });
-    LogCapture log;
-    const auto& r = eng.Layout(Settings("a<size=20><sprite=\"EmojiTarvelin\" name=\"tq\"></size>b"
-                                        "<sprite=\"EmojiTarvelin\" name=\"zz\">", 200, 50));
+    eng.SetGlyphResolver(
+        [&](std::string_view set, std::string_view name) -> std::shared_ptr<const Sprite> {
+            return set == "EmojiTarvelin" && name == "tq" ? glyph : nullptr;
+        });
+    base::LogCapture log;
+    const auto& r =
+        eng.Layout(Settings("a<size=20><sprite=\"EmojiTarvelin\" name=\"tq\"></size>b"
+                            "<sprite=\"EmojiTarvelin\" name=\"zz\">",
+                            200, 50));
     ASSERT_EQ(r.sprites.size(), 1u);
     EXPECT_EQ(r.sprites[0].sprite, glyph);
     EXPECT_FLOAT_EQ(r.sprites[0].x, 5);
     EXPECT_FLOAT_EQ(r.sprites[0].height, 20);
     EXPECT_FLOAT_EQ(r.sprites[0].width, 40);  // keeps the picture's aspect
     EXPECT_FLOAT_EQ(r.runs.back().x, 45);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "EmojiTarvelin-zz"));
+    EXPECT_TRUE(log.Contains(base::LogLevel::Warning, "EmojiTarvelin-zz"));
 }
 
 TEST(TextLayoutTest, UnchangedTextIsServedFromTheCache) {

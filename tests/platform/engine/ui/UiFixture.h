@@ -1,11 +1,11 @@
 #pragma once
 // A headless scene with a root canvas, the event system in the input phase and a test driver.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
@@ -20,16 +20,24 @@
 namespace kolvar::engine::testing {
 
 // Records the pointer events it gets as "kind@x,y".
-class Recorder : public Cloneable<Recorder>, public IPointerEnterHandler, public IPointerExitHandler,
-                 public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler,
-                 public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class Recorder : public Cloneable<Recorder>,
+                 public IPointerEnterHandler,
+                 public IPointerExitHandler,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IBeginDragHandler,
+                 public IDragHandler,
+                 public IEndDragHandler {
 public:
     std::vector<std::string>* log = nullptr;
     std::string tag;
     bool drags = true;  // without it, only the non-drag kinds are handled (see NoDragRecorder)
 
     void Put(const char* kind, const PointerEventData& d) {
-        if (log) log->push_back(tag + ":" + kind + "@" + std::to_string(int(d.position.x)) + "," + std::to_string(int(d.position.y)));
+        if (log)
+            log->push_back(tag + ":" + kind + "@" + std::to_string(int(d.position.x)) + "," +
+                           std::to_string(int(d.position.y)));
     }
     void OnPointerEnter(const PointerEventData& d) override { Put("enter", d); }
     void OnPointerExit(const PointerEventData& d) override { Put("exit", d); }
@@ -54,7 +62,8 @@ protected:
     ~UiFixture() override { TextLayoutEngine::Default().SetMeasurer(nullptr); }
 
     // An object placed by its bottom-left corner in its parent, with an image to hit.
-    SceneObject* Box(SceneObject* parent, std::string name, float x, float y, float w, float h, bool image = true) {
+    SceneObject* Box(SceneObject* parent, std::string name, float x, float y, float w, float h,
+                     bool image = true) {
         SceneObject* o = scene.CreateObject(std::move(name), parent);
         RectTransform& r = o->Rect();
         r.SetAnchors({0, 0}, {0, 0});

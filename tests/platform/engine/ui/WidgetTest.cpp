@@ -1,5 +1,4 @@
 #include "UiFixture.h"
-
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/ScrollRect.h"
@@ -28,7 +27,8 @@ TEST_F(WidgetTest, ToggleGroupKeepsOneOnAndFindsTheFirstInLayoutOrder) {
         value->Value = std::to_string(10 * (i + 1));
         Toggle* toggle = o->Add<Toggle>();
         toggle->SetGroup(group);
-        toggle->onValueChanged.AddListener([&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
+        toggle->onValueChanged.AddListener(
+            [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
         t.push_back(toggle);
     }
     EXPECT_EQ(group->FirstActiveToggle(), nullptr);
@@ -59,9 +59,18 @@ TEST_F(WidgetTest, ItemValueReadsIntegersFloatsAndBooleans) {
         float asFloat;
         bool asBool;
     } cases[] = {
-        {"1", 1, 1, true},        {"0", 0, 0, false},        {"2", 2, 2, false},  {"true", 0, 0, true},
-        {"TRUE", 0, 0, true},     {"False", 0, 0, false},    {"yes", 0, 0, false}, {"", 0, 0, false},
-        {"-7", -7, -7, false},    {"1.5", 0, 1.5f, false},   {" 12 ", 12, 12, false}, {"12abc", 0, 0, false},
+        {"1", 1, 1, true},
+        {"0", 0, 0, false},
+        {"2", 2, 2, false},
+        {"true", 0, 0, true},
+        {"TRUE", 0, 0, true},
+        {"False", 0, 0, false},
+        {"yes", 0, 0, false},
+        {"", 0, 0, false},
+        {"-7", -7, -7, false},
+        {"1.5", 0, 1.5f, false},
+        {" 12 ", 12, 12, false},
+        {"12abc", 0, 0, false},
         {"99999999999", 0, 99999999999.0f, false},
     };
     UIItemValue v;
@@ -83,13 +92,13 @@ TEST_F(WidgetTest, SliderClampsRoundsAndReportsOnlyRealChanges) {
     s->SetHandleRect(&handle->Rect());
     std::vector<float> seen;
     s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
-    s->SetValue(2);          // clamped to 1
-    s->SetValue(1);          // unchanged: silent
+    s->SetValue(2);  // clamped to 1
+    s->SetValue(1);  // unchanged: silent
     s->SetValueSilently(0.25f);
     s->SetMinValue(0);
     s->SetMaxValue(10);
     s->SetWholeNumbers(true);
-    s->SetValue(3.6f);       // 4
+    s->SetValue(3.6f);                               // 4
     EXPECT_EQ(seen, (std::vector<float>{1, 0, 4}));  // whole numbers turned 0.25 into 0
     EXPECT_FLOAT_EQ(handle->Rect().AnchorMin().x, 0.4f);
     // A press at three quarters of the slide area sets the value.
@@ -110,7 +119,8 @@ TEST_F(WidgetTest, ScrollbarSnapsToSteps) {
     struct Case {
         int steps;
         float in, out;
-    } cases[] = {{0, 0.33f, 0.33f}, {2, 0.4f, 0}, {2, 0.6f, 1}, {5, 0.3f, 0.25f}, {5, 0.9f, 1}, {3, -1, 0}, {1, 0.7f, 0.7f}};
+    } cases[] = {{0, 0.33f, 0.33f}, {2, 0.4f, 0}, {2, 0.6f, 1},   {5, 0.3f, 0.25f},
+                 {5, 0.9f, 1},      {3, -1, 0},   {1, 0.7f, 0.7f}};
     for (const Case& c : cases) {
         bar.SetNumberOfSteps(c.steps);
         bar.SetValue(c.in);
@@ -175,7 +185,8 @@ TEST_F(WidgetTest, SwitchTogglesOnlyWhenInteractableAndDrawsWithBothSprites) {
         bool checkedAfter;
         float knobX;
         int changed;
-    } cases[] = {{true, true, false, 0, 1}, {false, true, true, 1, 0}, {true, false, false, 0.5f, 1}};
+    } cases[] = {
+        {true, true, false, 0, 1}, {false, true, true, 1, 0}, {true, false, false, 0.5f, 1}};
     for (const Case& c : cases) {
         SceneObject* o = Box(canvasObject, "Switch", 100, 100, 100, 50);
         SceneObject* knob = Box(o, "Knob", 0, 0, 40, 40);
@@ -213,7 +224,7 @@ TEST_F(WidgetTest, ScrollViewNormalizedPositionAndDeterministicInertia) {
     std::vector<Vector2> changes;
     scroll->onValueChanged.AddListener([&](Vector2 v) { changes.push_back(v); });
     EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 0.0f);  // the content's bottom is in view
-    scroll->SetVerticalNormalizedPosition(0);                     // "scroll to newest": already there
+    scroll->SetVerticalNormalizedPosition(0);  // "scroll to newest": already there
     EXPECT_FLOAT_EQ(content->Rect().AnchoredPosition().y, 0);
     scroll->SetVerticalNormalizedPosition(1);
     EXPECT_FLOAT_EQ(content->Rect().AnchoredPosition().y, -1000);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace kolvar::engine {
+namespace kolvar::base {
 
 class MainThread {
 public:
@@ -22,4 +22,4 @@ public:
     static bool IsMainThread();
 };
 
-}  // namespace kolvar::engine
+}  // namespace kolvar::base

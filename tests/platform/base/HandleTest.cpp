@@ -1,13 +1,13 @@
-#include "platform/engine/base/Handle.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace kolvar::engine {
+#include "platform/base/Handle.h"
+
+namespace kolvar::base {
 namespace {
 
-struct Base : Trackable {
+struct Base : base::Trackable {
     virtual ~Base() = default;
     int value = 1;
 };
@@ -15,10 +15,10 @@ struct Derived : Base {
     int extra = 2;
 };
 
-TEST(Handle, IsNullAfterTargetDiesAndNeverComesBack) {
+TEST(HandleTest, IsNullAfterTargetDiesAndNeverComesBack) {
     auto target = std::make_unique<Derived>();
-    Handle<Derived> h = MakeHandle(target.get());
-    Handle<Base> asBase = h;
+    base::Handle<Derived> h = base::MakeHandle(target.get());
+    base::Handle<Base> asBase = h;
     EXPECT_EQ(h.Get(), target.get());
     EXPECT_EQ(asBase->value, 1);
     EXPECT_TRUE(h == asBase);
@@ -28,25 +28,25 @@ TEST(Handle, IsNullAfterTargetDiesAndNeverComesBack) {
     // A new object at the same address is a different target.
     auto again = std::make_unique<Derived>();
     EXPECT_EQ(h.Get(), nullptr);
-    EXPECT_FALSE(MakeHandle(again.get()) == h);
+    EXPECT_FALSE(base::MakeHandle(again.get()) == h);
 }
 
-TEST(Handle, InvalidateEndsHandlesBeforeDestruction) {
+TEST(HandleTest, InvalidateEndsHandlesBeforeDestruction) {
     Derived target;
-    Handle<Base> h = MakeHandle<Base>(&target);
+    base::Handle<Base> h = base::MakeHandle<Base>(&target);
     EXPECT_TRUE(h.As<Derived>());
     target.Invalidate();
     EXPECT_FALSE(h);
     EXPECT_FALSE(h.As<Derived>());
 }
 
-TEST(Handle, DownCastOfWrongTypeIsEmpty) {
+TEST(HandleTest, DownCastOfWrongTypeIsEmpty) {
     Base target;
-    EXPECT_FALSE(MakeHandle(&target).As<Derived>());
-    Handle<Base> empty;
+    EXPECT_FALSE(base::MakeHandle(&target).As<Derived>());
+    base::Handle<Base> empty;
     EXPECT_FALSE(empty);
     EXPECT_TRUE(empty == nullptr);
 }
 
 }  // namespace
-}  // namespace kolvar::engine
+}  // namespace kolvar::base

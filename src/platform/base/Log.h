@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kolvar::engine {
+namespace kolvar::base {
 
 enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
@@ -25,13 +25,21 @@ public:
     using Sink = std::function<void(const LogLine&)>;
 
     template <typename... Args>
-    static void Debug(const Args&... args) { Write(LogLevel::Debug, Join(args...)); }
+    static void Debug(const Args&... args) {
+        Write(LogLevel::Debug, Join(args...));
+    }
     template <typename... Args>
-    static void Info(const Args&... args) { Write(LogLevel::Info, Join(args...)); }
+    static void Info(const Args&... args) {
+        Write(LogLevel::Info, Join(args...));
+    }
     template <typename... Args>
-    static void Warning(const Args&... args) { Write(LogLevel::Warning, Join(args...)); }
+    static void Warning(const Args&... args) {
+        Write(LogLevel::Warning, Join(args...));
+    }
     template <typename... Args>
-    static void Error(const Args&... args) { Write(LogLevel::Error, Join(args...)); }
+    static void Error(const Args&... args) {
+        Write(LogLevel::Error, Join(args...));
+    }
 
     static void Write(LogLevel level, std::string_view text);
 
@@ -60,7 +68,8 @@ public:
 private:
     template <typename... Args>
     static std::string Join(const Args&... args) {
-        if constexpr (sizeof...(Args) == 1 && (std::is_convertible_v<Args, std::string_view> && ...)) {
+        if constexpr (sizeof...(Args) == 1 &&
+                      (std::is_convertible_v<Args, std::string_view> && ...)) {
             return std::string(std::string_view(args...));
         } else {
             std::ostringstream out;
@@ -91,4 +100,4 @@ private:
     bool restoreConsole_ = false;
 };
 
-}  // namespace kolvar::engine
+}  // namespace kolvar::base

@@ -1,10 +1,10 @@
-#include "platform/engine/base/MainThread.h"
+#include "platform/base/MainThread.h"
 
 #include <atomic>
 
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
-namespace kolvar::engine {
+namespace kolvar::base {
 namespace {
 
 struct Queue {
@@ -66,4 +66,4 @@ bool MainThread::IsMainThread() {
     return q.owner == std::this_thread::get_id();
 }
 
-}  // namespace kolvar::engine
+}  // namespace kolvar::base

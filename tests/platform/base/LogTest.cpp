@@ -1,8 +1,8 @@
-#include "platform/engine/base/Log.h"
-
 #include <gtest/gtest.h>
 
-namespace kolvar::engine {
+#include "platform/base/Log.h"
+
+namespace kolvar::base {
 namespace {
 
 TEST(LogRedact, MasksSecretValuesInEveryForm) {
@@ -19,7 +19,7 @@ TEST(LogRedact, MasksSecretValuesInEveryForm) {
         {"spinning=3 tokens are fine", "spinning=3 tokens are fine"},
         {"password=", "password="},
     };
-    for (const auto& c : cases) EXPECT_EQ(Log::Redact(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(base::Log::Redact(c.in), c.out) << c.in;
 }
 
 TEST(LogRedact, FindsSecretWordsInsideKeysAndValuesInEscapedOrNestedForms) {
@@ -38,33 +38,35 @@ TEST(LogRedact, FindsSecretWordsInsideKeysAndValuesInEscapedOrNestedForms) {
         {"Authorization: Bearer abc.def next", "Authorization: *** next"},
         {"Cookie: sid=42; path=/", "Cookie: ***; path=/"},
         {R"(login_tarvelin={"user":"a","pass":"b"} saved)", "login_tarvelin=*** saved"},
-        {"appleIdToken=eyJ.x.y deviceToken=d1 access_token=t", "appleIdToken=*** deviceToken=*** access_token=***"},
+        {"appleIdToken=eyJ.x.y deviceToken=d1 access_token=t",
+         "appleIdToken=*** deviceToken=*** access_token=***"},
         {"hashtag=#x pass=1 spinning=3", "hashtag=#x pass=1 spinning=3"},
         {"password: 'unterminated and more", "password: '***"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Log::Redact(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(base::Log::Redact(c.in), c.out) << c.in;
 }
 
 TEST(LogRedact, MasksRegisteredSecretValuesWhereverTheyAppear) {
     const std::string token = "EAAtoken-used-as-user-name-7781";
-    Log::AddSecretValue(token);
-    Log::AddSecretValue("abc");  // too short to register
-    EXPECT_EQ(Log::Redact("login user=" + token + " zone=Kolvar"), "login user=*** zone=Kolvar");
-    EXPECT_EQ(Log::Redact(token + token), "******");
-    EXPECT_EQ(Log::Redact("abc"), "abc");
-    Log::ForgetSecretValue(token);
-    EXPECT_EQ(Log::Redact("user=" + token), "user=" + token);
+    base::Log::AddSecretValue(token);
+    base::Log::AddSecretValue("abc");  // too short to register
+    EXPECT_EQ(base::Log::Redact("login user=" + token + " zone=Kolvar"),
+              "login user=*** zone=Kolvar");
+    EXPECT_EQ(base::Log::Redact(token + token), "******");
+    EXPECT_EQ(base::Log::Redact("abc"), "abc");
+    base::Log::ForgetSecretValue(token);
+    EXPECT_EQ(base::Log::Redact("user=" + token), "user=" + token);
 }
 
-TEST(LogCapture, SeesRedactedLinesOfEveryLevel) {
-    LogCapture capture;
-    Log::Debug("password=", "abc");
-    Log::Error("failed ", 42);
-    EXPECT_TRUE(capture.Contains(LogLevel::Debug, "password=***"));
+TEST(LogCaptureTest, SeesRedactedLinesOfEveryLevel) {
+    base::LogCapture capture;
+    base::Log::Debug("password=", "abc");
+    base::Log::Error("failed ", 42);
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Debug, "password=***"));
     EXPECT_FALSE(capture.Contains("abc"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "failed 42"));
-    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "failed 42"));
+    EXPECT_EQ(capture.Count(base::LogLevel::Error), 1u);
 }
 
 }  // namespace
-}  // namespace kolvar::engine
+}  // namespace kolvar::base

@@ -1,4 +1,4 @@
-#include "platform/engine/base/Log.h"
+#include "platform/base/Log.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <deque>
 #include <map>
 
-namespace kolvar::engine {
+namespace kolvar::base {
 namespace {
 
 struct LogState {
@@ -42,16 +42,21 @@ std::atomic<int>& MinimumLevelValue() {
 // Words that make a key secret wherever they stand in it ("password_confirm", "tokenValue",
 // "pin_code"), or when the key ends with them ("fbtoken", "userpassword").
 constexpr std::array<std::string_view, 16> kSecretWords = {
-    "password", "passwd", "pwd", "passphrase", "token", "receipt", "pin", "secret", "signature", "hash",
-    "captchacode", "authcode", "credential", "credentials", "authorization", "cookie"};
+    "password",   "passwd",      "pwd",           "passphrase", "token",       "receipt",
+    "pin",        "secret",      "signature",     "hash",       "captchacode", "authcode",
+    "credential", "credentials", "authorization", "cookie"};
 // Keys whose whole value is a secret record (the member's stored credentials).
 constexpr std::array<std::string_view, 2> kSecretKeys = {"login_tarvelin", "login_tarvelin_custom"};
 // Values this short would mask ordinary numbers and words everywhere.
 constexpr size_t kMinSecretValueLength = 4;
 constexpr size_t kMaxSecretValues = 64;
 
-bool IsKeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
-bool IsQuote(char c) { return c == '"' || c == '\''; }
+bool IsKeyChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+}
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
 
 // Compares without allocating: every key-like word of every line passes through here.
 bool EqualsLower(std::string_view text, std::string_view lowerWord) {
@@ -62,7 +67,8 @@ bool EqualsLower(std::string_view text, std::string_view lowerWord) {
 }
 
 bool EndsWithLower(std::string_view text, std::string_view lowerWord) {
-    return text.size() >= lowerWord.size() && EqualsLower(text.substr(text.size() - lowerWord.size()), lowerWord);
+    return text.size() >= lowerWord.size() &&
+           EqualsLower(text.substr(text.size() - lowerWord.size()), lowerWord);
 }
 
 bool IsSecretWord(std::string_view word) {
@@ -116,8 +122,10 @@ size_t UnquotedValueEnd(std::string_view text, size_t j) {
         for (size_t k = j; k < text.size(); ++k) {
             char c = text[k];
             if (quote) {
-                if (c == '\\') ++k;
-                else if (c == quote) quote = 0;
+                if (c == '\\')
+                    ++k;
+                else if (c == quote)
+                    quote = 0;
             } else if (c == '"') {
                 quote = c;
             } else if (c == '{' || c == '[') {
@@ -129,16 +137,17 @@ size_t UnquotedValueEnd(std::string_view text, size_t j) {
         return text.size();
     }
     auto end = [&](size_t k) {
-        while (k < text.size() && text[k] != ' ' && text[k] != ',' && text[k] != '&' && text[k] != ';' &&
-               text[k] != '}' && text[k] != ')' && text[k] != '\n' && text[k] != '\r' && text[k] != '\t')
+        while (k < text.size() && text[k] != ' ' && text[k] != ',' && text[k] != '&' &&
+               text[k] != ';' && text[k] != '}' && text[k] != ')' && text[k] != '\n' &&
+               text[k] != '\r' && text[k] != '\t')
             ++k;
         return k;
     };
     size_t k = end(j);
     std::string_view word = text.substr(j, k - j);
     for (std::string_view scheme : {"bearer", "basic", "digest"})
-        if (word.size() == scheme.size() && StartsWithIgnoreCase(word, scheme) && k + 1 < text.size() &&
-            text[k] == ' ')
+        if (word.size() == scheme.size() && StartsWithIgnoreCase(word, scheme) &&
+            k + 1 < text.size() && text[k] == ' ')
             return end(k + 1);
     return k;
 }
@@ -152,8 +161,10 @@ size_t QuotedValueEnd(std::string_view text, size_t j, char quote, bool escapedQ
         return text.size();
     }
     for (size_t k = j; k < text.size(); ++k) {
-        if (text[k] == '\\') ++k;
-        else if (text[k] == quote) return k;
+        if (text[k] == '\\')
+            ++k;
+        else if (text[k] == quote)
+            return k;
     }
     return text.size();
 }
@@ -183,10 +194,14 @@ std::string MaskSecretValues(std::string_view text) {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -211,8 +226,10 @@ std::string Log::Redact(std::string_view input) {
         // Separator: optional closing quote (maybe escaped), blanks, '=' or ':', blanks, optional
         // opening quote (maybe escaped).
         size_t j = i;
-        if (j + 1 < text.size() && text[j] == '\\' && IsQuote(text[j + 1])) j += 2;
-        else if (j < text.size() && IsQuote(text[j])) ++j;
+        if (j + 1 < text.size() && text[j] == '\\' && IsQuote(text[j + 1]))
+            j += 2;
+        else if (j < text.size() && IsQuote(text[j]))
+            ++j;
         while (j < text.size() && text[j] == ' ') ++j;
         if (j >= text.size() || (text[j] != '=' && text[j] != ':')) continue;
         ++j;
@@ -226,7 +243,8 @@ std::string Log::Redact(std::string_view input) {
         } else if (j < text.size() && IsQuote(text[j])) {
             quote = text[j++];
         }
-        size_t valueEnd = quote ? QuotedValueEnd(text, j, quote, escapedQuote) : UnquotedValueEnd(text, j);
+        size_t valueEnd =
+            quote ? QuotedValueEnd(text, j, quote, escapedQuote) : UnquotedValueEnd(text, j);
         out.append(text.substr(i, j - i));
         if (valueEnd > j) out.append("***");
         i = valueEnd;
@@ -238,12 +256,14 @@ void Log::AddSecretValue(std::string_view value) {
     if (value.size() < kMinSecretValueLength) return;
     SecretValues& secrets = Secrets();
     std::lock_guard<std::mutex> lock(secrets.mutex);
-    if (std::find(secrets.values.begin(), secrets.values.end(), value) != secrets.values.end()) return;
+    if (std::find(secrets.values.begin(), secrets.values.end(), value) != secrets.values.end())
+        return;
     if (secrets.values.size() >= kMaxSecretValues) secrets.values.pop_front();
     secrets.values.emplace_back(value);
     // Longer first, so that a secret containing another is masked whole.
-    std::stable_sort(secrets.values.begin(), secrets.values.end(),
-                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(
+        secrets.values.begin(), secrets.values.end(),
+        [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
 void Log::ForgetSecretValue(std::string_view value) {
@@ -263,8 +283,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetMinimumLevel(LogLevel level) { MinimumLevelValue() = static_cast<int>(level); }
-LogLevel Log::MinimumLevel() { return static_cast<LogLevel>(MinimumLevelValue().load()); }
+void Log::SetMinimumLevel(LogLevel level) {
+    MinimumLevelValue() = static_cast<int>(level);
+}
+LogLevel Log::MinimumLevel() {
+    return static_cast<LogLevel>(MinimumLevelValue().load());
+}
 
 void Log::SetConsoleEnabled(bool enabled) {
     std::lock_guard<std::mutex> lock(State().mutex);
@@ -307,8 +331,9 @@ std::vector<LogLine> LogCapture::Lines() const {
 
 bool LogCapture::Contains(std::string_view fragment) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.text.find(fragment) != std::string::npos;
+    });
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
@@ -320,8 +345,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
 
 size_t LogCapture::Count(LogLevel level) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<size_t>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(),
+                                             [&](const LogLine& l) { return l.level == level; }));
 }
 
 void LogCapture::Clear() {
@@ -329,4 +354,4 @@ void LogCapture::Clear() {
     lines_.clear();
 }
 
-}  // namespace kolvar::engine
+}  // namespace kolvar::base

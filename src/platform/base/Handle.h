@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-namespace kolvar::engine {
+namespace kolvar::base {
 
 // The liveness cell shared by a target and every handle to it.
 struct HandleCell {
@@ -47,7 +47,8 @@ public:
     // Two handles are equal when they name the same target (dead handles to one target stay equal).
     template <typename U>
     bool operator==(const Handle<U>& other) const {
-        return cell_ == other.Cell() && static_cast<const void*>(target_) == static_cast<const void*>(other.Raw());
+        return cell_ == other.Cell() &&
+               static_cast<const void*>(target_) == static_cast<const void*>(other.Raw());
     }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
@@ -90,11 +91,11 @@ Handle<T> MakeHandle(T* target) {
     return target->HandleOf(target);
 }
 
-}  // namespace kolvar::engine
+}  // namespace kolvar::base
 
 template <typename T>
-struct std::hash<kolvar::engine::Handle<T>> {
-    size_t operator()(const kolvar::engine::Handle<T>& h) const noexcept {
+struct std::hash<kolvar::base::Handle<T>> {
+    size_t operator()(const kolvar::base::Handle<T>& h) const noexcept {
         return std::hash<const void*>()(h.Cell().get());
     }
 };
