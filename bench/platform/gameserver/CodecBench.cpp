@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MallocCounter.h"
 #include "platform/gameserver/Codec.h"
 #include "platform/gameserver/EventQueue.h"
 #include "platform/gameserver/Transport.h"
@@ -17,26 +18,54 @@ namespace kolvar::gameserver {
 namespace {
 
 // --- documents ---
+// Each document's values are built once as plain data; our side encodes the object tree made from
+// them, msgpack packs the same values, so neither side builds anything inside the timed loop.
 
 // A card table as pushed to a seated player: four seats with hands, the pot and the board.
+struct Seat {
+    std::int32_t id;
+    std::string name;
+    std::int64_t chips;
+    std::vector<std::int32_t> hand;
+    bool ready;
+    double timer;
+};
+struct Table {
+    std::vector<std::int32_t> board{12, 25, 38, 51, 7};
+    std::vector<Seat> seats;
+};
+
+const Table& TableData() {
+    static const Table table = [] {
+        Table t;
+        for (int i = 0; i < 4; ++i)
+            t.seats.push_back(Seat{1000 + i, "player_" + std::to_string(i), 5000000 + i * 12345,
+                                   std::vector<std::int32_t>{i, i + 13, i + 26, i + 39}, i % 2 == 0,
+                                   12.5});
+        return t;
+    }();
+    return table;
+}
+
 SFSObjectPtr TableSnapshot() {
+    const Table& t = TableData();
     auto root = SFSObject::NewInstance();
     root->PutInt("r", 42);
     root->PutUtfString("c", "table.state");
     auto p = SFSObject::NewInstance();
     p->PutLong("pot", 1250000);
     p->PutShort("turn", 2);
-    p->PutIntArray("board", {12, 25, 38, 51, 7});
+    p->PutIntArray("board", t.board);
     p->PutBool("running", true);
     auto seats = SFSArray::NewInstance();
-    for (int i = 0; i < 4; ++i) {
+    for (const Seat& s : t.seats) {
         auto seat = SFSObject::NewInstance();
-        seat->PutInt("id", 1000 + i);
-        seat->PutUtfString("name", "player_" + std::to_string(i));
-        seat->PutLong("chips", 5000000 + i * 12345);
-        seat->PutIntArray("hand", {i, i + 13, i + 26, i + 39});
-        seat->PutBool("ready", i % 2 == 0);
-        seat->PutDouble("timer", 12.5);
+        seat->PutInt("id", s.id);
+        seat->PutUtfString("name", s.name);
+        seat->PutLong("chips", s.chips);
+        seat->PutIntArray("hand", s.hand);
+        seat->PutBool("ready", s.ready);
+        seat->PutDouble("timer", s.timer);
         seats->AddSFSObject(seat);
     }
     p->PutSFSArray("seats", seats);
@@ -45,6 +74,7 @@ SFSObjectPtr TableSnapshot() {
 }
 
 void PackTableSnapshot(msgpack::packer<msgpack::sbuffer>& pk) {
+    const Table& t = TableData();
     pk.pack_map(3);
     pk.pack("r");
     pk.pack(42);
@@ -57,37 +87,47 @@ void PackTableSnapshot(msgpack::packer<msgpack::sbuffer>& pk) {
     pk.pack("turn");
     pk.pack(std::int16_t{2});
     pk.pack("board");
-    pk.pack(std::vector<std::int32_t>{12, 25, 38, 51, 7});
+    pk.pack(t.board);
     pk.pack("running");
     pk.pack(true);
     pk.pack("seats");
-    pk.pack_array(4);
-    for (int i = 0; i < 4; ++i) {
+    pk.pack_array(static_cast<std::uint32_t>(t.seats.size()));
+    for (const Seat& s : t.seats) {
         pk.pack_map(6);
         pk.pack("id");
-        pk.pack(1000 + i);
+        pk.pack(s.id);
         pk.pack("name");
-        pk.pack("player_" + std::to_string(i));
+        pk.pack(s.name);
         pk.pack("chips");
-        pk.pack(std::int64_t{5000000 + i * 12345});
+        pk.pack(s.chips);
         pk.pack("hand");
-        pk.pack(std::vector<std::int32_t>{i, i + 13, i + 26, i + 39});
+        pk.pack(s.hand);
         pk.pack("ready");
-        pk.pack(i % 2 == 0);
+        pk.pack(s.ready);
         pk.pack("timer");
-        pk.pack(12.5);
+        pk.pack(s.timer);
     }
 }
 
 // A group subscription answer: 100 room arrays, each with two room variables.
+const std::vector<std::string>& RoomNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 0; i < 100; ++i) n.push_back("table " + std::to_string(i + 1));
+        return n;
+    }();
+    return names;
+}
+
 SFSObjectPtr RoomList() {
+    const auto& names = RoomNames();
     auto root = SFSObject::NewInstance();
     root->PutUtfString("g", "salon1");
     auto rooms = SFSArray::NewInstance();
     for (int i = 0; i < 100; ++i) {
         auto room = SFSArray::NewInstance();
         room->AddInt(i + 1);
-        room->AddUtfString("table " + std::to_string(i + 1));
+        room->AddUtfString(names[static_cast<size_t>(i)]);
         room->AddUtfString("salon1");
         room->AddBool(true);
         room->AddBool(false);
@@ -119,6 +159,7 @@ SFSObjectPtr RoomList() {
 }
 
 void PackRoomList(msgpack::packer<msgpack::sbuffer>& pk) {
+    const auto& names = RoomNames();
     pk.pack_map(2);
     pk.pack("g");
     pk.pack("salon1");
@@ -127,7 +168,7 @@ void PackRoomList(msgpack::packer<msgpack::sbuffer>& pk) {
     for (int i = 0; i < 100; ++i) {
         pk.pack_array(11);
         pk.pack(i + 1);
-        pk.pack("table " + std::to_string(i + 1));
+        pk.pack(names[static_cast<size_t>(i)]);
         pk.pack("salon1");
         pk.pack(true);
         pk.pack(false);
@@ -177,24 +218,39 @@ void Paired(benchmark::State& state, Ours ours, Reference reference) {
                                                     : 0;
 }
 
+// Heap allocations of one call, after a warm-up call so that reused buffers are already grown.
+template <typename F>
+double AllocationsOf(F f) {
+    f();
+    const auto before = bench::HeapAllocations();
+    f();
+    return static_cast<double>(bench::HeapAllocations() - before);
+}
+
+template <typename Ours, typename Reference>
+void CountAllocations(benchmark::State& state, Ours ours, Reference reference) {
+    state.counters["ours_allocs"] = AllocationsOf(ours);
+    state.counters["msgpack_allocs"] = AllocationsOf(reference);
+}
+
 template <typename Build, typename Pack>
 void Encode(benchmark::State& state, Build build, Pack pack) {
     auto document = build();
     std::vector<std::uint8_t> out;
     msgpack::sbuffer buffer;
-    Paired(
-        state,
-        [&] {
-            out.clear();
-            Codec::EncodeTo(*document, out);
-            benchmark::DoNotOptimize(out.data());
-        },
-        [&] {
-            buffer.clear();
-            msgpack::packer<msgpack::sbuffer> pk(buffer);
-            pack(pk);
-            benchmark::DoNotOptimize(buffer.data());
-        });
+    auto ours = [&] {
+        out.clear();
+        Codec::EncodeTo(*document, out);
+        benchmark::DoNotOptimize(out.data());
+    };
+    auto reference = [&] {
+        buffer.clear();
+        msgpack::packer<msgpack::sbuffer> pk(buffer);
+        pack(pk);
+        benchmark::DoNotOptimize(buffer.data());
+    };
+    Paired(state, ours, reference);
+    CountAllocations(state, ours, reference);
     state.counters["ours_bytes"] = static_cast<double>(out.size());
     state.counters["msgpack_bytes"] = static_cast<double>(buffer.size());
 }
@@ -205,16 +261,16 @@ void Decode(benchmark::State& state, Build build, Pack pack) {
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> pk(buffer);
     pack(pk);
-    Paired(
-        state,
-        [&] {
-            auto decoded = Codec::DecodeObject(bytes);
-            benchmark::DoNotOptimize(decoded.value.get());
-        },
-        [&] {
-            auto handle = msgpack::unpack(buffer.data(), buffer.size());
-            benchmark::DoNotOptimize(handle.get().type);
-        });
+    auto ours = [&] {
+        auto decoded = Codec::DecodeObject(bytes);
+        benchmark::DoNotOptimize(decoded.value.get());
+    };
+    auto reference = [&] {
+        auto handle = msgpack::unpack(buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(handle.get().type);
+    };
+    Paired(state, ours, reference);
+    CountAllocations(state, ours, reference);
 }
 
 void BM_EncodeTableSnapshot(benchmark::State& state) {
