@@ -436,7 +436,8 @@ void TarvelinSignupViewMediator::Inject(inject::Injector& in) {
 }
 
 void TarvelinSignupViewMediator::OnRegister() {
-    if (signupFailed_) signupFailed_->AddListener([this] { Activate(true); });
+    if (signupFailed_)
+        signupFailed_->AddListener(this, &TarvelinSignupViewMediator::OnSignupFailed);
     if (captcha_) captcha_->AddListener(this, &TarvelinSignupViewMediator::OnCaptcha);
     if (responses_) responses_->AddListener(this, &TarvelinSignupViewMediator::OnServerAnswer);
     auto* view = View.Get();
@@ -569,7 +570,8 @@ void TarvelinForgotPasswordViewMediator::Inject(inject::Injector& in) {
 }
 
 void TarvelinForgotPasswordViewMediator::OnRegister() {
-    if (signupFailed_) signupFailed_->AddListener([this] { Activate(true); });
+    if (signupFailed_)
+        signupFailed_->AddListener(this, &TarvelinForgotPasswordViewMediator::OnSignupFailed);
     if (responses_)
         responses_->AddListener(this, &TarvelinForgotPasswordViewMediator::OnServerAnswer);
     auto* view = View.Get();

@@ -188,6 +188,8 @@ private:
     void OnSignupButtonClicked();
     void OnServerAnswer(const std::string& cmd, const gameserver::SFSObjectPtr&,
                         const gameserver::EventPtr&);
+    // The refusal alert was closed: the body comes back with the fields as typed.
+    void OnSignupFailed() { Activate(true); }
     void Activate(bool show);
 
     ScreenServices s_;
@@ -211,6 +213,8 @@ private:
     void OnDoneButtonClicked();
     void OnServerAnswer(const std::string& cmd, const gameserver::SFSObjectPtr&,
                         const gameserver::EventPtr&);
+    // The refusal alert was closed: the body comes back with the fields as typed.
+    void OnSignupFailed() { Activate(true); }
     void Activate(bool show);
 
     ScreenServices s_;

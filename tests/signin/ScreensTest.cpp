@@ -305,6 +305,30 @@ TEST(SigninServerForms, AnswerStopsTheWatchdog) {
     screen.mediator->OnRemove();
 }
 
+// A refusal that comes after the form closed must not reach the form's freed mediator.
+template <typename V, typename M>
+void RefusalAfterCloseReachesNobody() {
+    LoginFixture f;
+    auto failed = f.Get<SignupFailedSignal>();
+    {
+        Screen<V, M> screen(f, [&](V& v) {
+            v.Container = base::MakeHandle(f.views->scene.CreateObject("Container", v.Object()));
+        });
+        screen.mediator->OnRegister();
+        EXPECT_EQ(failed->ListenerCount(), 1u);
+        screen.mediator->OnRemove();
+        EXPECT_EQ(failed->ListenerCount(), 0u) << typeid(V).name();
+        f.views->scene.Destroy(screen.object);
+    }
+    failed->Dispatch();  // under AddressSanitizer a left-over listener is a use after free
+}
+
+TEST(SigninServerForms, RefusalAfterCloseReachesNobody) {
+    RefusalAfterCloseReachesNobody<TarvelinSignupView, TarvelinSignupViewMediator>();
+    RefusalAfterCloseReachesNobody<TarvelinForgotPasswordView,
+                                   TarvelinForgotPasswordViewMediator>();
+}
+
 TEST(SigninServerForms, CaptchaPictureSizes) {
     struct Case {
         int w, h;
