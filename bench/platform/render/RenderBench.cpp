@@ -9,9 +9,9 @@
 
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/engine/ui/Sprite.h"
-#include "platform/render/Canvas.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/render/PixelBuffer.h"
 
 namespace kolvar::render {
 namespace {
@@ -47,8 +47,8 @@ struct Scene1080 {
         for (int i = 0; i < 100; ++i) texts.push_back("Oyuncu " + std::to_string(i) + " 12.500 TQ");
     }
 
-    void NineSlice(Canvas& c, const engine::Texture& t, float border, float x, float y, float w,
-                   float h) {
+    void NineSlice(PixelBuffer& c, const engine::Texture& t, float border, float x, float y,
+                   float w, float h) {
         const float tw = float(t.Width()), th = float(t.Height());
         const float sx[4] = {0, border, tw - border, tw}, sy[4] = {0, border, th - border, th};
         const float dx[4] = {x, x + border, x + w - border, x + w},
@@ -62,7 +62,7 @@ struct Scene1080 {
     }
 
     // 500 elements (a background, 99 sliced panels, 200 buttons, 200 cards) and 100 texts.
-    void Draw(Canvas& c) {
+    void Draw(PixelBuffer& c) {
         c.Clear({20, 30, 45, 255});
         c.DrawImage({felt->Pixels().data(), felt->Width(), felt->Height()},
                     {0, 0, float(felt->Width()), float(felt->Height())},
@@ -92,7 +92,7 @@ struct Scene1080 {
 // The cheapest full frame, clearing and one opaque copy of the screen, n times: the reference the
 // drawing benchmarks divide by (measured in the same run).
 double ReferenceClearCopy(int64_t frames) {
-    Canvas canvas(1920, 1080);
+    PixelBuffer canvas(1920, 1080);
     std::vector<uint8_t> frame(canvas.Pixels().size(), 200);
     const auto t0 = Clock::now();
     for (int64_t i = 0; i < frames; ++i) {
@@ -108,7 +108,7 @@ namespace {
 
 void BM_Screen1080p_500Elements100Texts(benchmark::State& state) {
     Scene1080 scene;
-    Canvas canvas(1920, 1080);
+    PixelBuffer canvas(1920, 1080);
     scene.Draw(canvas);  // warm the text cache, as a steady frame has it
     const auto t0 = Clock::now();
     for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_Screen1080p_500Elements100Texts)->Unit(benchmark::kMillisecond);
 
 // Reference: the cheapest full frame, clearing and one opaque copy of the screen.
 void BM_Screen1080p_ClearAndCopyReference(benchmark::State& state) {
-    Canvas canvas(1920, 1080);
+    PixelBuffer canvas(1920, 1080);
     std::vector<uint8_t> frame(canvas.Pixels().size(), 200);
     for (auto _ : state) {
         canvas.Clear({20, 30, 45, 255});

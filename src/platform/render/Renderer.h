@@ -15,9 +15,9 @@
 #include "platform/engine/services/AudioSource.h"
 #include "platform/engine/ui/IScreenCapture.h"
 #include "platform/engine/ui/Texture.h"
-#include "platform/render/Canvas.h"
 #include "platform/render/FontLibrary.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/render/PixelBuffer.h"
 #include "platform/render/SceneRenderer.h"
 
 namespace kolvar::engine {
@@ -70,7 +70,7 @@ public:
     std::unique_ptr<engine::IAudioSource> CreateAudioSource();
 
     bool QuitRequested() const;
-    const Canvas& Screen() const { return canvas_; }
+    const PixelBuffer& Screen() const { return canvas_; }
     FontLibrary& Fonts() { return fonts_; }
     ImageCodec& Codec() { return codec_; }
     SceneRenderer& Painter() { return painter_; }
@@ -83,7 +83,7 @@ private:
     engine::FrameLoop& loop_;
     FontLibrary fonts_;
     ImageCodec codec_;
-    Canvas canvas_{0, 0};
+    PixelBuffer canvas_{0, 0};
     SceneRenderer painter_{&fonts_};
     std::unique_ptr<Window> window_;
     std::shared_ptr<MixerDevice> mixer_;

@@ -61,7 +61,7 @@ RectI SceneRenderer::ScreenBounds(const engine::SceneObject& object) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void SceneRenderer::Draw(engine::Scene& scene, Canvas& canvas) {
+void SceneRenderer::Draw(engine::Scene& scene, PixelBuffer& canvas) {
     stats_ = {};
     screenWidth_ = canvas.Width();
     screenHeight_ = canvas.Height();
@@ -135,7 +135,8 @@ void SceneRenderer::Visit(engine::SceneObject& object, float alpha, size_t batch
     if (masked) batches_[batch].commands.push_back({Command::Kind::PopClip, alpha, nullptr, {}});
 }
 
-void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha, Canvas& canvas) {
+void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
+                                PixelBuffer& canvas) {
     engine::SceneObject* object = component.Object();
     if (!object) return;
     const engine::RectTransform& rect = object->Rect();

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/Canvas.h"
+#include "platform/render/PixelBuffer.h"
 
 namespace kolvar::engine {
 class Scene;
@@ -39,7 +39,7 @@ public:
     explicit SceneRenderer(FontLibrary* fonts) : fonts_(fonts) {}
 
     // Clears the canvas to the background and draws the scene over it.
-    void Draw(engine::Scene& scene, Canvas& canvas);
+    void Draw(engine::Scene& scene, PixelBuffer& canvas);
     void SetBackground(Rgba8 colour) { background_ = colour; }
     const DrawStats& LastStats() const { return stats_; }
 
@@ -59,7 +59,7 @@ private:
     };
 
     void Visit(engine::SceneObject& object, float alpha, size_t batch, RectI clip);
-    void DrawGraphic(const engine::Component& component, float alpha, Canvas& canvas);
+    void DrawGraphic(const engine::Component& component, float alpha, PixelBuffer& canvas);
     RectI ScreenBounds(const engine::SceneObject& object) const;
 
     FontLibrary* fonts_;

@@ -165,7 +165,7 @@ void Window::HandleEvent(const SDL_Event& e, engine::InputQueue& input) {
     }
 }
 
-void Window::Present(const Canvas& canvas) {
+void Window::Present(const PixelBuffer& canvas) {
     if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
     if (!texture_ || textureW_ != canvas.Width() || textureH_ != canvas.Height()) {
         if (texture_) SDL_DestroyTexture(texture_);

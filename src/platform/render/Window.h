@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/engine/ui/InputQueue.h"
-#include "platform/render/Canvas.h"
+#include "platform/render/PixelBuffer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -44,7 +44,7 @@ public:
     // True while the application is in the background (minimised or suspended).
     bool Paused() const { return paused_; }
 
-    void Present(const Canvas& canvas);
+    void Present(const PixelBuffer& canvas);
 
 private:
     Window() = default;

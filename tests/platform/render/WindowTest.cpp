@@ -131,7 +131,7 @@ TEST_F(WindowTest, KeysAndTypedText) {
 }
 
 TEST_F(WindowTest, PresentsACanvasOfAnySize) {
-    Canvas canvas(window->Width(), window->Height());
+    PixelBuffer canvas(window->Width(), window->Height());
     canvas.Clear({10, 20, 30, 255});
     window->Present(canvas);
     canvas.Resize(300, 200);

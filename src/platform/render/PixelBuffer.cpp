@@ -1,4 +1,4 @@
-#include "platform/render/Canvas.h"
+#include "platform/render/PixelBuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,24 +149,24 @@ RectI RectI::Intersect(const RectI& o) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-Canvas::Canvas(int width, int height) {
+PixelBuffer::PixelBuffer(int width, int height) {
     Resize(width, height);
 }
 
-void Canvas::Resize(int width, int height) {
+void PixelBuffer::Resize(int width, int height) {
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     pixels_.assign(size_t(width_) * height_ * 4, 0);
     clip_.assign(1, RectI{0, 0, width_, height_});
 }
 
-Rgba8 Canvas::At(int x, int y) const {
+Rgba8 PixelBuffer::At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
 
-void Canvas::Clear(Rgba8 c) {
+void PixelBuffer::Clear(Rgba8 c) {
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = c.r;
         pixels_[i + 1] = c.g;
@@ -175,20 +175,20 @@ void Canvas::Clear(Rgba8 c) {
     }
 }
 
-void Canvas::PushClip(RectI rect) {
+void PixelBuffer::PushClip(RectI rect) {
     clip_.push_back(clip_.back().Intersect(rect));
 }
 
-void Canvas::PopClip() {
+void PixelBuffer::PopClip() {
     if (clip_.size() > 1) clip_.pop_back();
 }
 
-void Canvas::FillQuad(const Quad& quad, Rgba8 colour) {
+void PixelBuffer::FillQuad(const Quad& quad, Rgba8 colour) {
     static const uint8_t kWhite[4] = {255, 255, 255, 255};
     DrawImage({kWhite, 1, 1}, {0, 0, 1, 1}, quad, colour);
 }
 
-void Canvas::DrawImage(const PixelsView& source, SourceRect src, const Quad& q, Rgba8 tint) {
+void PixelBuffer::DrawImage(const PixelsView& source, SourceRect src, const Quad& q, Rgba8 tint) {
     if (!source.data || source.width <= 0 || source.height <= 0 || tint.a == 0) return;
     // The source rectangle never reaches outside the pixels.
     src.x = std::clamp(src.x, 0.0f, float(source.width));
@@ -212,8 +212,8 @@ void Canvas::DrawImage(const PixelsView& source, SourceRect src, const Quad& q, 
     }
 }
 
-void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, float y0, float x1,
-                             float y1, Rgba8 tint) {
+void PixelBuffer::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, float y0, float x1,
+                                  float y1, Rgba8 tint) {
     const RectI clip = clip_.back();
     // Pixels whose centres fall inside [x0, x1) x [y0, y1).
     int px0 = std::max(clip.x, int(std::ceil(x0 - 0.5f)));
@@ -268,7 +268,7 @@ void Canvas::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, floa
     }
 }
 
-void Canvas::DrawTransformed(const PixelsView& s, SourceRect src, const Quad& q, Rgba8 tint) {
+void PixelBuffer::DrawTransformed(const PixelsView& s, SourceRect src, const Quad& q, Rgba8 tint) {
     const float ux = q.topRight.x - q.topLeft.x, uy = q.topRight.y - q.topLeft.y;
     const float vx = q.bottomLeft.x - q.topLeft.x, vy = q.bottomLeft.y - q.topLeft.y;
     const float det = ux * vy - uy * vx;
@@ -302,8 +302,8 @@ void Canvas::DrawTransformed(const PixelsView& s, SourceRect src, const Quad& q,
     }
 }
 
-void Canvas::DrawCoverage(const uint8_t* mask, int w, int h, int stride, int x, int y,
-                          Rgba8 colour) {
+void PixelBuffer::DrawCoverage(const uint8_t* mask, int w, int h, int stride, int x, int y,
+                               Rgba8 colour) {
     if (!mask || colour.a == 0) return;
     const RectI area = clip_.back().Intersect({x, y, w, h});
     for (int j = area.y; j < area.y + area.h; ++j) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/ui/Sprite.h"
-#include "platform/render/Canvas.h"
+#include "platform/render/PixelBuffer.h"
 
 namespace kolvar::render {
 namespace {
@@ -35,13 +35,13 @@ void ExpectNear(Rgba8 got, Rgba8 want, int tolerance, const std::string& where) 
     EXPECT_NEAR(got.a, want.a, tolerance) << where;
 }
 
-TEST(Canvas, UnscaledImageCopiesPixelsExactly) {
+TEST(PixelBuffer, UnscaledImageCopiesPixelsExactly) {
     std::vector<uint8_t> px = Solid(4, 3, kWhite);
     Put(px, 4, 0, 0, kRed);
     Put(px, 4, 3, 0, kGreen);
     Put(px, 4, 0, 2, kBlue);
     Put(px, 4, 2, 1, Rgba8{10, 20, 30, 255});
-    Canvas canvas(10, 10);
+    PixelBuffer canvas(10, 10);
     canvas.Clear(kBlack);
     canvas.DrawImage({px.data(), 4, 3}, {0, 0, 4, 3}, Quad::Rect(2, 5, 4, 3), kWhite);
     EXPECT_EQ(canvas.At(2, 5), kRed);
@@ -53,7 +53,7 @@ TEST(Canvas, UnscaledImageCopiesPixelsExactly) {
     EXPECT_EQ(canvas.At(2, 8), kBlack);
 }
 
-TEST(Canvas, TintAndAlphaBlendOverTheBackground) {
+TEST(PixelBuffer, TintAndAlphaBlendOverTheBackground) {
     struct Case {
         Rgba8 source, tint, background, expected;
     };
@@ -67,19 +67,19 @@ TEST(Canvas, TintAndAlphaBlendOverTheBackground) {
     };
     for (const auto& c : cases) {
         auto px = Solid(2, 2, c.source);
-        Canvas canvas(4, 4);
+        PixelBuffer canvas(4, 4);
         canvas.Clear(c.background);
         canvas.DrawImage({px.data(), 2, 2}, {0, 0, 2, 2}, Quad::Rect(0, 0, 4, 4), c.tint);
         ExpectNear(canvas.At(1, 1), c.expected, 1, "case");
     }
 }
 
-TEST(Canvas, ScaledDrawNeverSamplesOutsideItsSourceRect) {
+TEST(PixelBuffer, ScaledDrawNeverSamplesOutsideItsSourceRect) {
     // A 2x2 green cell inside a red texture, magnified 20 times: no red may bleed in at the edges.
     std::vector<uint8_t> px = Solid(4, 4, kRed);
     for (int y = 1; y < 3; ++y)
         for (int x = 1; x < 3; ++x) Put(px, 4, x, y, kGreen);
-    Canvas canvas(60, 60);
+    PixelBuffer canvas(60, 60);
     canvas.Clear(kBlack);
     canvas.DrawImage({px.data(), 4, 4}, {1, 1, 2, 2}, Quad::Rect(10, 10, 40, 40), kWhite);
     for (int i = 10; i < 50; ++i) {
@@ -92,7 +92,7 @@ TEST(Canvas, ScaledDrawNeverSamplesOutsideItsSourceRect) {
     EXPECT_EQ(canvas.At(50, 50), kBlack);
 }
 
-TEST(Canvas, MagnifiedShapeEdgesKeepTheirColour) {
+TEST(PixelBuffer, MagnifiedShapeEdgesKeepTheirColour) {
     // An opaque red pixel beside a transparent black one, magnified over white: the edge fades
     // from red to white. Interpolating straight colours would pull it towards dark red.
     std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 0, 0};
@@ -101,7 +101,7 @@ TEST(Canvas, MagnifiedShapeEdgesKeepTheirColour) {
     };
     const Case cases[] = {{kWhite}, {Rgba8{255, 255, 255, 128}}, {Rgba8{255, 0, 0, 255}}};
     for (const auto& c : cases) {
-        Canvas canvas(40, 1);
+        PixelBuffer canvas(40, 1);
         canvas.Clear(kWhite);
         canvas.DrawImage({px.data(), 2, 1}, {0, 0, 2, 1}, Quad::Rect(0, 0, 40, 1), c.tint);
         int faded = 0;
@@ -116,7 +116,7 @@ TEST(Canvas, MagnifiedShapeEdgesKeepTheirColour) {
     }
 }
 
-TEST(Canvas, NineSliceKeepsCornersAndStretchesTheRest) {
+TEST(PixelBuffer, NineSliceKeepsCornersAndStretchesTheRest) {
     // 30x30 sprite, border 10 on every side: red corners, green edges, blue centre.
     std::vector<uint8_t> px = Solid(30, 30, kBlue);
     for (int y = 0; y < 30; ++y)
@@ -136,7 +136,7 @@ TEST(Canvas, NineSliceKeepsCornersAndStretchesTheRest) {
     const float W = 120, H = 50;
     const int n = engine::ComputeNineSlice(*sprite, W, H, patches);
     ASSERT_EQ(n, 9);
-    Canvas canvas(140, 70);
+    PixelBuffer canvas(140, 70);
     canvas.Clear(kWhite);
     constexpr int ox = 10, oy = 10;  // top-left of the element on the canvas
     for (int i = 0; i < n; ++i) {
@@ -166,8 +166,8 @@ TEST(Canvas, NineSliceKeepsCornersAndStretchesTheRest) {
         EXPECT_EQ(canvas.At(pr.x, pr.y), pr.colour) << pr.x << "," << pr.y;
 }
 
-TEST(Canvas, ClipRectanglesNestAndLimitEveryDraw) {
-    Canvas canvas(20, 20);
+TEST(PixelBuffer, ClipRectanglesNestAndLimitEveryDraw) {
+    PixelBuffer canvas(20, 20);
     canvas.Clear(kBlack);
     canvas.PushClip({5, 5, 10, 10});
     canvas.PushClip({0, 8, 20, 20});  // intersects to 5..15 x 8..15
@@ -190,12 +190,12 @@ TEST(Canvas, ClipRectanglesNestAndLimitEveryDraw) {
         }
 }
 
-TEST(Canvas, RotatedQuadMapsTheSourceOntoItsCorners) {
+TEST(PixelBuffer, RotatedQuadMapsTheSourceOntoItsCorners) {
     // Left half red, right half green; drawn turned a quarter clockwise on screen, the red half
     // must land at the top.
     std::vector<uint8_t> px = Solid(2, 1, kRed);
     Put(px, 2, 1, 0, kGreen);
-    Canvas canvas(30, 30);
+    PixelBuffer canvas(30, 30);
     canvas.Clear(kBlack);
     // Top-left corner of the source goes to (25, 5); its top edge runs downwards.
     Quad q{{25, 5}, {25, 25}, {5, 5}};
@@ -206,9 +206,9 @@ TEST(Canvas, RotatedQuadMapsTheSourceOntoItsCorners) {
     EXPECT_EQ(canvas.At(27, 15), kBlack);
 }
 
-TEST(Canvas, CoverageDrawsTextColourWithItsAlpha) {
+TEST(PixelBuffer, CoverageDrawsTextColourWithItsAlpha) {
     const uint8_t mask[6] = {0, 128, 255, 255, 128, 0};
-    Canvas canvas(5, 4);
+    PixelBuffer canvas(5, 4);
     canvas.Clear(kWhite);
     canvas.DrawCoverage(mask, 3, 2, 3, 1, 1, Rgba8{0, 0, 0, 255});
     EXPECT_EQ(canvas.At(1, 1), kWhite);

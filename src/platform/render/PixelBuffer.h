@@ -52,9 +52,9 @@ struct SampleSpan {
     unsigned frac;
 };
 
-class Canvas {
+class PixelBuffer {
 public:
-    Canvas(int width, int height);
+    PixelBuffer(int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
