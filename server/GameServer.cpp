@@ -75,7 +75,9 @@ std::string GameServer::Start() {
     if (!options_.stateFile.empty()) {
         store_ = std::make_unique<StateStore>(options_.stateFile);
         if (auto error = store_->OpenKey(); !error.empty()) return error;
-        if (auto error = store_->Load(zone_->Accounts()); !error.empty()) return error;
+        std::map<std::string, Account> saved;
+        if (auto error = store_->Load(saved); !error.empty()) return error;
+        for (auto& [name, account] : saved) zone_->Accounts().Put(std::move(account));
     }
     if (auto error = OpenGamePort(); !error.empty()) return error;
     if (options_.controlEnabled) {
@@ -137,7 +139,7 @@ void GameServer::Stop() {
 
 std::string GameServer::SaveState() {
     if (!store_) return {};
-    return store_->Save(zone_->Accounts());
+    return store_->Save(zone_->Accounts().All());
 }
 
 void GameServer::ScheduleSave() {

@@ -301,4 +301,16 @@ json SfsToJson(const SFSArray& array, size_t maxItems) {
     return out;
 }
 
+gameserver::SFSObjectPtr JsonToSfsObjectOrEmpty(const Json& json) {
+    auto converted = JsonToSfsObject(json.is_object() ? json : Json::object());
+    return converted.object ? converted.object : gameserver::SFSObject::NewInstance();
+}
+
+gameserver::SFSValue JsonToSfsValueOrNull(const Json& json) {
+    gameserver::SFSValue value;
+    std::string error;
+    if (!JsonToSfsValue(json, value, error)) return gameserver::SFSValue::Null();
+    return value;
+}
+
 }  // namespace kolvar::server

@@ -26,6 +26,11 @@ JsonToSfsResult JsonToSfsObject(const Json& json);
 // Returns false with an error for an unknown "$type" or a value that does not fit it.
 bool JsonToSfsValue(const Json& json, gameserver::SFSValue& out, std::string& error);
 
+// The object, or an empty one when the JSON is not an object or does not convert.
+gameserver::SFSObjectPtr JsonToSfsObjectOrEmpty(const Json& json);
+// The value, or null when it does not convert.
+gameserver::SFSValue JsonToSfsValueOrNull(const Json& json);
+
 // Arrays longer than maxItems (byte arrays, typed arrays, SFSArrays) become {"$items": n}; the
 // journal uses it so that a large payload costs no more than a small one.
 inline constexpr size_t kAllItems = static_cast<size_t>(-1);

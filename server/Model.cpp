@@ -74,4 +74,10 @@ std::int64_t Group::MinEntry() const {
     return 0;
 }
 
+bool SharesRoom(const User& a, const User& b) {
+    for (auto id : a.rooms)
+        if (b.InRoom(id)) return true;
+    return false;
+}
+
 }  // namespace kolvar::server

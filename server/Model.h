@@ -31,6 +31,8 @@ struct Ban {
     std::string address;  // for mode 0
 };
 
+// screenName, loginName, facebookId and appleId are indexed: once the account is in the zone's
+// AccountBook, change them through the book's setters.
 struct Account {
     std::string userName;  // decimal digits, the wire id's text
     std::int32_t id = 0;
@@ -95,6 +97,8 @@ struct User {
     bool InRoom(std::int32_t roomId) const;
     bool IsGuest() const { return privilege == kPrivilegeGuest; }
 };
+
+bool SharesRoom(const User& a, const User& b);
 
 struct Occupant {
     std::int32_t userId = 0;

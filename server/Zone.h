@@ -1,7 +1,11 @@
 #pragma once
-// The zone: sessions, accounts, online users, rooms and groups, and the server's side of every
-// system request. No I/O here: what goes out is handed to an IOutbound, so the logic runs the
-// same behind real sockets and in tests. Event-loop thread only.
+// The zone: sessions and online users, the faults and control that tests steer, and the areas that
+// answer the system requests (accounts and login, rooms and groups, variables, messages,
+// invitations; each in its folder beside this file). No I/O here: what goes out is handed to an
+// IOutbound, so the logic runs the same behind real sockets and in tests. Event-loop thread only.
+//
+// A new area plugs in at two points: system requests by action id (OnSystemRequest), and
+// extension commands plus the zone's events (Extensions(), as the lobby and sign-in do).
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +24,12 @@
 #include "server/Model.h"
 #include "server/Random.h"
 #include "server/ServerClock.h"
+#include "server/accounts/AccountBook.h"
+#include "server/accounts/LoginArea.h"
+#include "server/invitations/InvitationArea.h"
+#include "server/messages/MessageArea.h"
+#include "server/rooms/RoomArea.h"
+#include "server/variables/VariableArea.h"
 
 namespace kolvar::server {
 
@@ -54,23 +64,15 @@ inline constexpr std::uint8_t Kick = 1;
 inline constexpr std::uint8_t Ban = 2;
 }  // namespace DisconnectReason
 
+// A system-controller envelope; null params send an empty object.
+gameserver::Envelope SystemEnvelope(std::int16_t action, gameserver::SFSObjectPtr params);
+
 class IOutbound {
 public:
     virtual ~IOutbound() = default;
     virtual void Send(SessionId session, const gameserver::Envelope& envelope) = 0;
     // Closes the socket once what is queued for it has been written.
     virtual void Close(SessionId session) = 0;
-};
-
-struct RoomSpec {
-    std::string name;
-    std::string group = "default";
-    bool isGame = false;
-    bool isHidden = false;
-    std::string password;
-    std::int16_t maxUsers = 50;
-    std::int16_t maxSpectators = 0;
-    std::vector<RoomVariable> vars;
 };
 
 // Faults of the protocol logic (the socket-level ones live with the sockets).
@@ -121,6 +123,23 @@ struct ZoneSettings {
     std::string pictureBase;               // "http://127.0.0.1:<http port>/pictures/"
 };
 
+struct ZoneSession {
+    SessionId id = 0;
+    std::string address;
+    std::string token;
+    std::int32_t userId = 0;
+    bool closing = false;
+    std::deque<std::chrono::steady_clock::time_point> recent;  // flood window
+};
+
+// One system request of a session; user is null before login.
+struct SystemRequest {
+    ZoneSession& session;
+    User* user;
+    const gameserver::SFSObject& params;
+};
+using SystemHandler = std::function<void(SystemRequest&)>;
+
 class Zone {
 public:
     Zone(ServerClock& clock, Random& random, Journal& journal, IOutbound& outbound);
@@ -136,6 +155,13 @@ public:
     ZoneFaults& Faults() { return faults_; }
     ExtensionRegistry& Extensions() { return extensions_; }
 
+    // --- Areas -----------------------------------------------------------------------------
+    // Registers the handler of a system request; requests that need a login are ignored before
+    // one. An action without a handler is refused: the rest belong to the server alone.
+    void OnSystemRequest(std::int16_t action, bool needsLogin, SystemHandler handler);
+    AccountBook& Accounts() { return accounts_; }
+    InvitationArea& Invitations() { return invitations_; }
+
     // --- Sessions (called by the socket side) ---------------------------------------------
     void Connected(SessionId session, const std::string& address);
     void Received(SessionId session, const gameserver::Envelope& envelope);
@@ -145,44 +171,67 @@ public:
     void Disconnect(SessionId session, std::optional<std::uint8_t> reason);
     bool HasSession(SessionId session) const { return sessions_.count(session) != 0; }
     size_t SessionCount() const { return sessions_.size(); }
+    ZoneSession* FindSession(SessionId session);
     void SetSessionAddress(SessionId session, const std::string& address);
 
     // --- Accounts and users -----------------------------------------------------------------
-    Account* FindAccount(const std::string& userName);
-    Account* FindAccountByLogin(const std::string& loginName);
-    Account* FindAccountByScreenName(const std::string& screenName);  // case-insensitive
-    Account& AddAccount(Account account);  // assigns a user name when it has none
-    std::map<std::string, Account>& Accounts() { return accounts_; }
+    Account* FindAccount(const std::string& userName) { return accounts_.Find(userName); }
+    Account* FindAccountByLogin(const std::string& loginName) {
+        return accounts_.FindByLogin(loginName);
+    }
+    Account* FindAccountByScreenName(const std::string& screenName) {  // case-insensitive
+        return accounts_.FindByScreenName(screenName);
+    }
+    Account& AddAccount(Account account) {  // assigns a user name when it has none
+        return accounts_.Add(std::move(account));
+    }
     User* FindUser(std::int32_t id);
     User* FindUserByName(const std::string& userName);
     User* UserOfSession(SessionId session);
     const std::map<std::int32_t, User>& Users() const { return users_; }
+    std::map<std::int32_t, User>& Users() { return users_; }
+    // Puts the user in the zone (replacing one of the same id); rooms come after.
+    User& AddUser(User user);
+    // Takes the user out of every room and the zone, telling everyone who knew the user.
+    void RemoveUser(User& user, bool lostSocket);
 
     // --- Rooms and groups --------------------------------------------------------------------
-    Room* FindRoom(std::int32_t id);
-    Room* FindRoomByName(const std::string& name);
-    Group* FindGroup(const std::string& name);
-    const std::vector<Group>& Groups() const { return groups_; }
-    const std::map<std::int32_t, Room>& Rooms() const { return rooms_; }
-    std::vector<Room*> RoomsOfGroup(const std::string& group);  // salon room first
-    Room& Lobby();
+    Room* FindRoom(std::int32_t id) { return rooms_.Find(id); }
+    Room* FindRoomByName(const std::string& name) { return rooms_.FindByName(name); }
+    Group* FindGroup(const std::string& name) { return rooms_.FindGroup(name); }
+    const std::vector<Group>& Groups() const { return rooms_.Groups(); }
+    const std::map<std::int32_t, Room>& Rooms() const { return rooms_.All(); }
+    std::vector<Room*> RoomsOfGroup(const std::string& group) {  // salon room first
+        return rooms_.RoomsOfGroup(group);
+    }
+    Room& Lobby() { return rooms_.Lobby(); }
     // Tells the group's subscribers (room add).
-    Room& CreateRoom(RoomSpec spec);
+    Room& CreateRoom(RoomSpec spec) { return rooms_.Create(std::move(spec)); }
     // Tells the group's subscribers and the room's users (room removed).
-    void RemoveRoom(std::int32_t roomId);
+    void RemoveRoom(std::int32_t roomId) { rooms_.Remove(roomId); }
     // Joins without the request's checks: join reply to the user, enter to the others, count to
     // the group's subscribers.
-    void JoinRoom(User& user, Room& room, std::int16_t playerId);
+    void JoinRoom(User& user, Room& room, std::int16_t playerId) {
+        rooms_.Join(user, room, playerId);
+    }
     // Exit to the leaver and the others, count to the subscribers, then "$LRI" when asked.
-    void LeaveRoom(User& user, Room& room, bool sendLeaveInfo);
-    std::int16_t FreeSeat(const Room& room) const;  // 0 when none
+    void LeaveRoom(User& user, Room& room, bool sendLeaveInfo) {
+        rooms_.Leave(user, room, sendLeaveInfo);
+    }
+    std::int16_t FreeSeat(const Room& room) const { return RoomArea::FreeSeat(room); }
+    std::vector<User*> Subscribers(const std::string& group);
+    bool AtSameTable(const User& a, const User& b) const { return rooms_.AtSameTable(a, b); }
 
     // --- Variables ---------------------------------------------------------------------------
     // Sets (null deletes) and tells the owner all of them, and those who share a room the public
     // ones.
-    void SetUserVariables(User& user, const std::vector<UserVariable>& vars);
+    void SetUserVariables(User& user, const std::vector<UserVariable>& vars) {
+        variables_.SetUserVariables(user, vars);
+    }
     // Tells the room's users and the group's subscribers.
-    void SetRoomVariables(Room& room, const std::vector<RoomVariable>& vars);
+    void SetRoomVariables(Room& room, const std::vector<RoomVariable>& vars) {
+        variables_.SetRoomVariables(room, vars);
+    }
 
     // --- Sending -----------------------------------------------------------------------------
     void SendSystem(const User& user, std::int16_t action, gameserver::SFSObjectPtr params);
@@ -199,11 +248,15 @@ public:
     void Notice(const User& user, const std::string& message, const Json& extra = Json::object());
 
     // --- Wire arrays ---------------------------------------------------------------------------
-    gameserver::SFSArrayPtr RoomArray(const Room& room) const;
+    gameserver::SFSArrayPtr RoomArray(const Room& room) const { return RoomArea::RoomArray(room); }
     // The user as seen in a room (player id) by a viewer (the owner also sees private variables).
     gameserver::SFSArrayPtr UserArray(const User& user, const Room* room, const User* viewer) const;
-    static gameserver::SFSArrayPtr UserVariableArray(const UserVariable& var);
-    static gameserver::SFSArrayPtr RoomVariableArray(const RoomVariable& var);
+    static gameserver::SFSArrayPtr UserVariableArray(const UserVariable& var) {
+        return VariableArea::UserVariableArray(var);
+    }
+    static gameserver::SFSArrayPtr RoomVariableArray(const RoomVariable& var) {
+        return VariableArea::RoomVariableArray(var);
+    }
 
     // --- Control -------------------------------------------------------------------------------
     // Returns an error text, empty on success.
@@ -213,6 +266,12 @@ public:
     Json Read(const Json& request);
     // A change happened that a waiting test may look for.
     void SetOnChange(std::function<void()> callback) { onChange_ = std::move(callback); }
+    void Changed() {
+        if (onChange_) onChange_();
+    }
+    // Drops the session when a drop-after fault names the stage.
+    void ApplyDropAfter(SessionId session, const std::string& stage);
+    void Log(const std::string& what, const ZoneSession* session = nullptr) const;
 
     const Journal& GetJournal() const { return journal_; }
     ServerClock& Clock() { return clock_; }
@@ -222,66 +281,16 @@ public:
     static std::string RequestName(const gameserver::Envelope& envelope);
 
 private:
-    struct Session {
-        SessionId id = 0;
-        std::string address;
-        std::string token;
-        std::int32_t userId = 0;
-        bool closing = false;
-        std::deque<std::chrono::steady_clock::time_point> recent;  // flood window
-    };
-    struct Invitation {
-        std::int32_t id = 0;
-        std::int32_t inviter = 0;
-        std::int32_t invitee = 0;
-        std::string roomName;
-        ServerClock::TimerId timer = 0;
+    struct SystemEntry {
+        bool needsLogin = true;
+        SystemHandler handler;
     };
 
     void Process(SessionId session, const gameserver::Envelope& envelope);
     void ProcessGuarded(SessionId session, const gameserver::Envelope& envelope);
-    void HandleHandshake(Session& session, const gameserver::SFSObject& p);
-    void HandleLogin(Session& session, const gameserver::SFSObject& p);
-    void HandleLogout(Session& session, User& user);
-    void HandleJoin(Session& session, User& user, const gameserver::SFSObject& p);
-    void HandleLeave(User& user, const gameserver::SFSObject& p);
-    void HandleSubscribe(Session& session, User& user, const gameserver::SFSObject& p);
-    void HandleUnsubscribe(Session& session, User& user, const gameserver::SFSObject& p);
-    void HandleMessage(User& user, const gameserver::SFSObject& p);
-    void HandlePublicMessage(User& user, const gameserver::SFSObject& p);
-    void HandlePrivateMessage(User& user, const gameserver::SFSObject& p);
-    void HandleAdminMessage(User& user, const gameserver::SFSObject& p);
-    void HandleInvite(User& user, const gameserver::SFSObject& p);
-    void HandleInvitationReply(Session& session, User& user, const gameserver::SFSObject& p);
     void HandleExtension(User& user, const gameserver::SFSObject& p);
-
-    void LoginSucceeded(Session& session, Account& account,
-                        const gameserver::SFSObject& loginParams);
-    void LoginFailed(Session& session, std::int16_t code, std::vector<std::string> params,
-                     const std::string& why);
-    // Takes the user out of every room and the zone, telling everyone who knew the user.
-    void RemoveUser(User& user, bool lostSocket);
-    std::vector<UserVariable> InitialVariables(const Account& account,
-                                               const std::string& platform) const;
-    std::string NewGuestScreenName();
-    std::string UniqueScreenName(const std::string& wanted);
-    // The Facebook and Apple roads: the account, or null after sending the login error.
-    Account* SocialAccount(Session& session, const std::string& un,
-                           const gameserver::SFSObject& data);
-    std::int32_t NextAccountNumber();
-    bool SharesRoom(const User& a, const User& b) const;
-    bool AtSameTable(const User& a, const User& b) const;
-    std::vector<User*> Subscribers(const std::string& group);
-    void SendUserCount(const Room& room);
-    void ApplyDropAfter(SessionId session, const std::string& stage);
-    bool Flooding(Session& session);
-    void Log(const std::string& what, const Session* session = nullptr) const;
-    void Changed() {
-        if (onChange_) onChange_();
-    }
+    bool Flooding(ZoneSession& session);
     std::string LoadScenarioUnchecked(const Json& scenario);
-    void BuildDefaultGroups();
-    std::string LoadGroups(const Json& salons);
     std::string LoadAccount(const Json& account);
 
     ServerClock& clock_;
@@ -291,15 +300,16 @@ private:
     ZoneSettings settings_;
     ZoneFaults faults_;
     ExtensionRegistry extensions_;
-    std::map<SessionId, Session> sessions_;
-    std::map<std::string, Account> accounts_;  // by user name
-    std::map<std::int32_t, User> users_;       // by id
-    std::map<std::int32_t, Room> rooms_;
-    std::vector<Group> groups_;
-    std::map<std::int32_t, Invitation> invitations_;
-    std::int32_t nextRoomId_ = 1;
-    std::int32_t nextInvitationId_ = 1;
-    std::int32_t lobbyId_ = 0;
+    std::map<std::int16_t, SystemEntry> systemHandlers_;
+    std::map<SessionId, ZoneSession> sessions_;
+    std::map<std::int32_t, User> users_;           // by id
+    std::map<std::string, std::int32_t> userIds_;  // by server user name
+    AccountBook accounts_;
+    RoomArea rooms_;
+    VariableArea variables_;
+    LoginArea login_;
+    MessageArea messages_;
+    InvitationArea invitations_;
     std::function<void()> onChange_;
     std::vector<ServerClock::TimerId> delayed_;
 };

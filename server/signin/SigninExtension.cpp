@@ -91,7 +91,7 @@ void SigninExtension::OnSignup(ExtensionRequest& r) {
     // it signs in once the e-mail is confirmed.
     account->isGuest = false;
     account->privilege = kPrivilegeMember;
-    account->loginName = login;
+    r.zone.Accounts().SetLoginName(*account, login);
     account->password = p.GetUtfString("p");
     account->email = email;
     account->emailConfirmed = false;

@@ -175,7 +175,7 @@ TEST_F(ZoneTest, BannedLoginNamesTheReasonAndAnAddressBanHoldsAnyAccount) {
 
     ASSERT_EQ(zone.SetState(Json{{"user", "100050"}, {"ban", {{"mode", 0}, {"reason", "adres"}}}}),
               "");
-    zone.Accounts().at("100050").bans.back().address = "10.0.0.9";
+    zone.FindAccount("100050")->bans.back().address = "10.0.0.9";
     EXPECT_EQ(ErrorCode(Login(Connect("10.0.0.9"), "asd", "", GuestData())), 4);
     EXPECT_EQ(ErrorCode(Login(Connect("10.0.0.8"), "asd", "", GuestData())), 0);
 }
@@ -361,7 +361,7 @@ TEST_F(ZoneTest, FacebookRoadSignsInCreatesOrConvertsAndRefusesUnknownTokens) {
         Login(Connect(), "tok-convert", "", Social("isFacebook", {{"guest4fb", "Misafir654321"}}));
     ASSERT_EQ(ErrorCode(converted), 0);
     EXPECT_EQ(converted->GetInt("id"), 100081) << "the guest's account is kept";
-    const Account& guest = zone.Accounts().at("100081");
+    const Account& guest = *zone.FindAccount("100081");
     EXPECT_FALSE(guest.isGuest);
     EXPECT_EQ(guest.chips, 999);
     EXPECT_EQ(guest.screenName, "Ece");

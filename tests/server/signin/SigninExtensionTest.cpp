@@ -158,7 +158,7 @@ TEST_F(SigninServerTest, SignupOutcomes) {
         if (c.ecode == 2) {
             EXPECT_FALSE(account->emailConfirmed);
             EXPECT_EQ(signin.Outbox().back().kind, "confirm");
-            account->loginName = "done_" + std::to_string(UserOf(s).id);  // free the name again
+            zone.Accounts().SetLoginName(*account, "done_" + std::to_string(UserOf(s).id));
         }
     }
 }
