@@ -5,8 +5,6 @@
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
-#include "connection/ConnectionState.h"
-#include "connection/ISmartFoxService.h"
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
 #include "framework/FrameworkComponents.h"
@@ -14,8 +12,6 @@
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/ComponentRegistry.h"
-#include "platform/engine/ui/ResourceLocator.h"
-#include "signin/SigninMediators.h"
 #include "signin/SigninViews.h"
 
 namespace kolvar::app {
@@ -27,17 +23,6 @@ void RegisterClientComponents() {
     framework::RegisterFrameworkComponents();
     signin::RegisterSigninComponents();
     engine::ComponentRegistry::Global().Register<HomeView>("HomeView");
-    // The home screen is a later subsystem's; until then the stand-in opens what sign-in needs
-    // on it and the lag view beside it.
-    signin::SigninHooks::OpenHome = [](framework::IViewManagerService& views) {
-        views.Create<HomeView>();
-        // The lag view comes with the table screen's layout; until then there is none to open.
-        static constexpr std::string_view kJson[] = {".json"};
-        if (engine::ResourceLocator::Default().Find("Views/LagView", kJson))
-            views.Get<LagView>(true);
-        auto smartFox = connection::ConnectionState::SmartFoxService.lock();
-        signin::OpenSigninFormsForHome(views, smartFox ? smartFox->Me() : nullptr);
-    };
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
     };

@@ -2,6 +2,7 @@
 
 #include "app/ConnectionLossScreens.h"
 #include "app/standins/StandInConfigs.h"
+#include "app/standins/StandInHomeScreen.h"
 #include "connection/ProfilePictureConfig.h"
 #include "connection/SmartFoxServiceConfig.h"
 #include "framework/Audio.h"
@@ -43,6 +44,7 @@ void ConnectionConfig(inject::CommandBinder& commands, inject::InjectionBinder& 
             inject::Sharing::Shared);
     connection::SmartFoxServiceConfig::Configure(commands, injection, mediation);
     LaterServicesConfig::Configure(commands, injection, mediation);
+    BindSigninHandOver(injection);
 }
 }  // namespace
 

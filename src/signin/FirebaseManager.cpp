@@ -1,5 +1,6 @@
 #include "signin/FirebaseManager.h"
 
+#include "connection/SmartFoxExtensionCommands.h"
 #include "framework/SOManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
@@ -74,7 +75,8 @@ void FirebaseManager::SendToken(const std::string& caller) {
     if (!client || !client->IsConnected()) return;
     auto params = gameserver::SFSObject::NewInstance();
     params->PutUtfString("t", SOManager::DeviceToken);
-    client->Send(gameserver::ExtensionRequest{"$DT", params, nullptr});
+    client->Send(gameserver::ExtensionRequest{connection::SmartFoxExtensionCommands::DeviceToken,
+                                              params, nullptr});
     Log::Debug("Firebase : token sent (", caller, ")");
 }
 
@@ -85,7 +87,7 @@ void FirebaseManager::Subscribe(const gameserver::SFSObject& data) {
 }
 
 void FirebaseTopicCommand::Execute() {
-    if (Command != "$FBT" || !Data) return;
+    if (Command != kActsOn || !Data) return;
     auto& manager = FirebaseManager::Instance();
     if (manager) manager->Subscribe(*Data);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "connection/SmartFoxExtensionCommands.h"
 #include "platform/base/Handle.h"
 #include "platform/gameserver/Event.h"
 #include "platform/gameserver/SFSObject.h"
@@ -51,6 +52,7 @@ private:
 // "$FBT" in the response sequence: subscribes to the named topics; never ends the sequence.
 class FirebaseTopicCommand : public inject::Command {
 public:
+    static constexpr const char* kActsOn = connection::SmartFoxExtensionCommands::FirebaseTopic;
     void SetValues(const std::string& command, const gameserver::SFSObjectPtr& data,
                    const gameserver::EventPtr&) {
         Command = command;

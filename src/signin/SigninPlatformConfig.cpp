@@ -2,8 +2,8 @@
 
 #include "platform/base/Log.h"
 #include "platform/engine/services/PreferenceStore.h"
-#include "signin/SigninMediators.h"
 #include "signin/SigninStorage.h"
+#include "signin/SigninViewsConfig.h"
 
 namespace kolvar::signin {
 namespace {

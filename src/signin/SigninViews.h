@@ -12,8 +12,28 @@
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
+#include "platform/tween/TweenManager.h"
 
 namespace kolvar::signin {
+
+// The forms' fades and shake.
+struct FormMotion {
+    static constexpr double kFadeSeconds = 0.5;
+    static constexpr float kShakeStrength = 100.0f;
+    static constexpr tween::ShakeSettings kShake{0.5, 10, 90.0f, false, true};
+    // Where a form body waits, off the screen, while its request is out.
+    static constexpr float kAsideX = -2000.0f;
+
+    // The object's opacity group from 0 to 1 (the group is added when the layout has none).
+    static void FadeIn(tween::TweenManager& tweens, engine::SceneObject& object);
+    // From where it is to 0; `done` runs when the fade ends.
+    static void FadeOut(tween::TweenManager& tweens, engine::SceneObject& object,
+                        std::function<void()> done);
+    // Completes whatever runs on the body, then shakes its anchored position.
+    static void Shake(tween::TweenManager& tweens, engine::SceneObject& body);
+    // Shown: back in place, fading in; hidden: moved aside at once (the vertical place stays).
+    static void ShowBody(tween::TweenManager* tweens, engine::SceneObject* body, bool show);
+};
 
 using base::Handle;
 using engine::Button;
@@ -60,6 +80,16 @@ public:
     Handle<Button> LoginButton, CloseButton, TarvelinSignupButton, TarvelinForgotPasswordButton;
     Handle<Text> TitleText, CloseButtonText, LoginButtonText, TarvelinSignupButtonText,
         TarvelinForgotPasswordButtonText;
+
+    void InitAnimation(tween::TweenManager& tweens) {
+        if (auto* o = Object()) FormMotion::FadeIn(tweens, *o);
+    }
+    void CloseAnimation(tween::TweenManager& tweens, std::function<void()> done) {
+        if (auto* o = Object()) FormMotion::FadeOut(tweens, *o, std::move(done));
+    }
+    void Shake(tween::TweenManager& tweens) {
+        if (auto* body = Container.Get()) FormMotion::Shake(tweens, *body);
+    }
 };
 
 class TarvelinSignupView : public engine::View {
@@ -72,6 +102,13 @@ public:
     Handle<engine::ToggleGroup> GenderToggleGroup;
     Handle<RawImage> Captcha;
     Handle<Text> TitleText, CloseButtonText, SignupButtonText, FemaleText, MaleText;
+
+    void InitAnimation(tween::TweenManager& tweens) {
+        if (auto* o = Background.Get()) FormMotion::FadeIn(tweens, *o);
+    }
+    void Animate(tween::TweenManager* tweens, bool show) {
+        FormMotion::ShowBody(tweens, Container.Get(), show);
+    }
 };
 
 class TarvelinForgotPasswordView : public engine::View {
@@ -80,6 +117,13 @@ public:
     Handle<InputField> UsernameInputField, EmailInputField;
     Handle<Button> DoneButton, CloseButton;
     Handle<Text> TitleText, CloseButtonText, DoneButtonText;
+
+    void InitAnimation(tween::TweenManager& tweens) {
+        if (auto* o = Background.Get()) FormMotion::FadeIn(tweens, *o);
+    }
+    void Animate(tween::TweenManager* tweens, bool show) {
+        FormMotion::ShowBody(tweens, Container.Get(), show);
+    }
 };
 
 class AccountDeletingView : public engine::View {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "framework/AlertView.h"
-#include "signin/SigninMediators.h"
+#include "signin/AccountDeletingViewMediator.h"
+#include "signin/LoginViewMediator.h"
+#include "signin/MaintenanceViewMediator.h"
+#include "signin/SigninViewsConfig.h"
+#include "signin/SplashViewMediator.h"
+#include "signin/TarvelinForgotPasswordViewMediator.h"
+#include "signin/TarvelinLoginViewMediator.h"
+#include "signin/TarvelinSignupViewMediator.h"
 #include "tests/signin/SigninFixture.h"
 
 namespace kolvar::signin::testing {
@@ -239,8 +246,6 @@ TEST(SigninLoginScreen, KeptMessageIsShownOnce) {
 TEST(SigninLoginScreen, AcceptedLoginOpensHome) {
     LoginFixture f;
     f.views->Allow<LoginView>();
-    int homes = 0;
-    SigninHooks::OpenHome = [&](framework::IViewManagerService&) { ++homes; };
     auto* view = static_cast<LoginView*>(f.views->Create(typeid(LoginView)));
     auto mediator = std::make_unique<LoginViewMediator>();
     mediator->View = base::MakeHandle(view);
@@ -251,11 +256,48 @@ TEST(SigninLoginScreen, AcceptedLoginOpensHome) {
     f.Get<GuestLoginSignal>()->Dispatch();
     f.SetMe("100001", "Misafir123456");
     f.Get<connection::SmartFoxLoginResultSignal>()->Dispatch(f.smartFox->me, nullptr, nullptr);
-    EXPECT_EQ(homes, 1);
+    EXPECT_EQ(f.home->opened, 1);
     EXPECT_FALSE(f.Busy());
     EXPECT_FALSE(mediator->WatchdogRunning());
     mediator->OnRemove();
-    SigninHooks::OpenHome = nullptr;
+}
+
+struct CountingRadio : framework::IRadioPlayer {
+    void Play() override {}
+    void Stop() override { ++stops; }
+    float Volume() const override { return 1; }
+    void SetVolume(float) override {}
+    int stops = 0;
+};
+
+TEST(SigninLoginScreen, StopsTheRadioAndHandsTheLoginReplyOver) {
+    LoginFixture f;
+    auto radio = std::make_shared<CountingRadio>();
+    framework::SOManager::Player = radio;
+    framework::SOManager::PlayerIsAudioPlaying = true;
+    f.views->Allow<LoginView>();
+    auto* view = static_cast<LoginView*>(f.views->Create(typeid(LoginView)));
+    LoginViewMediator mediator;
+    mediator.View = base::MakeHandle(view);
+    inject::Resolution r;
+    inject::Injector in(f.context->Injection(), r);
+    mediator.Inject(in);
+    mediator.OnRegister();
+    EXPECT_EQ(radio->stops, 1);
+    EXPECT_FALSE(framework::SOManager::PlayerIsAudioPlaying);
+
+    auto reply = gameserver::SFSObject::NewInstance();
+    auto ar = gameserver::SFSObject::NewInstance();
+    ar->PutInt("cc", 3);
+    reply->PutSFSObject("ar", ar);
+    f.SetMe("100001", "Misafir123456");
+    f.Get<connection::SmartFoxLoginResultSignal>()->Dispatch(f.smartFox->me, reply, nullptr);
+    ASSERT_EQ(f.ads->settings.size(), 1u);
+    EXPECT_EQ(f.ads->settings[0], ar);
+    EXPECT_EQ(f.views->Count("destroy LoginView"), 1);
+    EXPECT_EQ(f.home->opened, 1);
+    mediator.OnRemove();
+    framework::SOManager::Player.reset();
 }
 
 template <typename V, typename M>
@@ -281,7 +323,7 @@ void SilentServerBringsTheFormBack(const char* request, base::Handle<engine::But
     EXPECT_FLOAT_EQ(body->Rect().AnchoredPosition().x, 0.0f) << request;
     EXPECT_FALSE(f.Busy()) << request;
     ASSERT_EQ(alerts.texts.size(), 1u) << request;
-    EXPECT_EQ(alerts.texts[0], ServerFormWatch::kTimeout);
+    EXPECT_EQ(alerts.texts[0], ServerFormRequest::kTimeout);
     screen.mediator->OnRemove();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/standins/FacebookPlatform.h"
 #include "platform/tween/TweenManager.h"
 #include "signin/ConfigLoaderService.h"
+#include "signin/IHomeScreen.h"
 #include "signin/LoginConfig.h"
 #include "signin/LoginResultCommands.h"
 #include "signin/LoginService.h"
@@ -42,6 +43,18 @@ public:
     void VisitViews(const std::function<void(inject::IView&)>&) override {}
 };
 
+// The screens after a sign-in, counted.
+struct CountingHomeScreen : IHomeScreen {
+    void Open(framework::IViewManagerService&) override { ++opened; }
+    void Logout() override { ++logouts; }
+    int opened = 0;
+    int logouts = 0;
+};
+struct CountingAdLoader : IAdLoader {
+    void SetAdSettings(const gameserver::SFSObjectPtr& ar) override { settings.push_back(ar); }
+    std::vector<gameserver::SFSObjectPtr> settings;
+};
+
 struct SigninFixture {
     explicit SigninFixture(bool customConfig = false) {
         settings->UseCustomConfig = customConfig;
@@ -59,6 +72,8 @@ struct SigninFixture {
                           i.BindValue<IHttpFetch>(fetch);
                           i.BindValue<standins::IFacebookPlatform>(facebook);
                           i.BindValue<tween::TweenManager>(tweens);
+                          i.BindValue<IHomeScreen>(home);
+                          i.BindValue<IAdLoader>(ads);
                           i.BindValue<connection::ISmartFoxService>(smartFox);
                           i.BindSingleton<connection::SmartFoxLogoutResultSignal>();
                           i.BindValue<framework::IViewManagerService>(views);
@@ -114,6 +129,8 @@ struct SigninFixture {
     std::shared_ptr<standins::FacebookStandIn> facebook =
         std::make_shared<standins::FacebookStandIn>();
     std::shared_ptr<tween::TweenManager> tweens = std::make_shared<tween::TweenManager>();
+    std::shared_ptr<CountingHomeScreen> home = std::make_shared<CountingHomeScreen>();
+    std::shared_ptr<CountingAdLoader> ads = std::make_shared<CountingAdLoader>();
     std::shared_ptr<FakeViewManager> views = std::make_shared<FakeViewManager>();
     std::shared_ptr<FakeSmartFox> smartFox = std::make_shared<FakeSmartFox>();
     std::unique_ptr<inject::Context> context;

@@ -1,8 +1,8 @@
 #pragma once
 // The splash screen is the sign-in subsystem's: its mediator starts the sign-in road.
 
-#include "signin/SigninMediators.h"
 #include "signin/SigninViews.h"
+#include "signin/SplashViewMediator.h"
 
 namespace kolvar::app {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The sign-in subsystem's types under the names the main context wires.
 
+#include "signin/CaptchaCommand.h"
 #include "signin/ConfigLoaderService.h"
 #include "signin/FirebaseManager.h"
 #include "signin/IConfigLoaderService.h"
@@ -8,7 +9,6 @@
 #include "signin/LoginResultCommands.h"
 #include "signin/LoginService.h"
 #include "signin/LoginType.h"
-#include "signin/SigninMediators.h"
 #include "signin/SigninViews.h"
 
 namespace kolvar::app {
