@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 
 namespace kolvar::server {
 

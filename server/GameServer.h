@@ -21,7 +21,7 @@
 #include "server/Connection.h"
 #include "server/HttpSide.h"
 #include "server/Journal.h"
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 #include "server/Random.h"
 #include "server/ServerClock.h"
 #include "server/ServerOptions.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 
 namespace httplib {
 class Server;

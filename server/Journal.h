@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/gameserver/Framing.h"
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 
 namespace kolvar::server {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "server/Model.h"
+#include "server/ZoneRecords.h"
 
 namespace kolvar::server {
 

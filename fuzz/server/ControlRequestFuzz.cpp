@@ -13,7 +13,7 @@
 #include "platform/base/Log.h"
 #include "platform/gameserver/Codec.h"
 #include "server/GameServer.h"
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 
 using namespace kolvar::server;
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "server/Model.h"
+#include "server/ZoneRecords.h"
 
 namespace kolvar::server {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "server/JsonSfs.h"
-#include "server/Model.h"
+#include "server/JsonConversion.h"
 #include "server/ServerClock.h"
+#include "server/ZoneRecords.h"
 
 namespace kolvar::server {
 

@@ -3,7 +3,7 @@
 // messages between two users, and the root administrator's message to the zone.
 
 #include "platform/gameserver/SFSObject.h"
-#include "server/Model.h"
+#include "server/ZoneRecords.h"
 
 namespace kolvar::server {
 

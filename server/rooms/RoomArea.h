@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/gameserver/SFSObject.h"
-#include "server/JsonSfs.h"
-#include "server/Model.h"
+#include "server/JsonConversion.h"
+#include "server/ZoneRecords.h"
 
 namespace kolvar::server {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gameserver/SFSObject.h"
-#include "server/Model.h"
+#include "server/ZoneRecords.h"
 
 namespace kolvar::server {
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 #include "server/LoginHash.h"
 #include "server/Random.h"
 #include "server/ServerClock.h"
@@ -251,7 +251,7 @@ TEST_F(StateFileTest, ReceiptKeyIsRawBytesOrHex) {
     EXPECT_FALSE(ReadReceiptKey((dir / "missing").string(), error).has_value());
 }
 
-TEST(JsonSfs, PlainAndTypedValuesMapToTheExpectedWireTypes) {
+TEST(JsonConversion, PlainAndTypedValuesMapToTheExpectedWireTypes) {
     using gameserver::SFSDataType;
     const Json j = Json::parse(R"({
       "i": 5, "l": 5000000000, "d": 1.5, "s": "x", "b": true, "n": null, "o": {"k": 1},
@@ -295,7 +295,7 @@ TEST(JsonSfs, PlainAndTypedValuesMapToTheExpectedWireTypes) {
     EXPECT_EQ(SfsToJson(o)["l"], 5000000000LL);
 }
 
-TEST(JsonSfs, LongArraysCanBeSummarisedByLength) {
+TEST(JsonConversion, LongArraysCanBeSummarisedByLength) {
     gameserver::SFSObject o;
     o.PutByteArray("blob", std::vector<std::uint8_t>(1000, 1));
     auto nested = gameserver::SFSArray::NewInstance();

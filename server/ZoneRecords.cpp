@@ -1,4 +1,4 @@
-#include "server/Model.h"
+#include "server/ZoneRecords.h"
 
 namespace kolvar::server {
 

@@ -1,5 +1,6 @@
 #pragma once
-// JSON <-> typed objects, for the control interface (pushes, overrides, state) and the journal.
+// JSON to and from the protocol's typed objects (SFSObject, SFSArray, typed values), for the
+// control interface (pushes, overrides, state) and the journal.
 // JSON to object: integers become int (long beyond the int range), other numbers double, strings
 // UTF strings; arrays of only integers, only strings or only booleans become typed arrays, any
 // other array an SFSArray. {"$type": "<type name>", "value": v} picks a wire type exactly, e.g.

@@ -9,7 +9,7 @@
 
 #include "platform/gameserver/SFSObject.h"
 #include "server/Journal.h"
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 
 namespace kolvar::server {
 

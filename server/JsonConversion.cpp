@@ -1,4 +1,4 @@
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 
 #include <cmath>
 #include <limits>
