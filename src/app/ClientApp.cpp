@@ -274,9 +274,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         },
         engine::FrameLoop::kDrawOrder + 50);
 
-    ClientSceneSettings sceneSettings;
-    sceneSettings.configUrl = configUrl;
-    BuildClientScene(scene, sceneSettings);
+    BuildClientScene(scene);
     firebase->Start();
 
     std::signal(SIGINT, OnSignal);

@@ -85,7 +85,6 @@ framework::Bootstrap* BuildClientScene(engine::Scene& scene, const ClientSceneSe
     }
     bootstrap->LANGUAGE = settings.language;
     bootstrap->VERSION_ANDROID = settings.versionAndroid;
-    bootstrap->ConfigURL = settings.configUrl;
     if (settings.adjust) settings.adjust(*bootstrap);
     root->SetActive(true);
     if (auto* header = bootstrap->BackgroundHeaderImage.Get()) {

@@ -13,7 +13,6 @@ namespace kolvar::app {
 struct ClientSceneSettings {
     framework::SOManager::TarvelinLanguage language = framework::SOManager::TarvelinLanguage::Auto;
     int32_t versionAndroid = 1;
-    std::string configUrl;
     bool withCanvas = true;
     // Runs on the root component before it wakes (tests adjust fields here).
     std::function<void(framework::Bootstrap&)> adjust;

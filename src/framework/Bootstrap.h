@@ -30,9 +30,6 @@ public:
     SOManager::TarvelinLanguage LANGUAGE = SOManager::TarvelinLanguage::Auto;
     TextureFormat LibraryTextureFormat = TextureFormat::RGBA32;
     std::shared_ptr<IRadioPlayer> Player;
-    std::string ConfigURL;
-    bool UseCustomConfig = false;
-    bool UseCustomLogin = false;
     base::Handle<engine::SceneObject> gameCanvas;
     base::Handle<engine::Image> BackgroundImage;
     base::Handle<engine::Image> BackgroundHeaderImage;

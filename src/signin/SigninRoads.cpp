@@ -4,6 +4,7 @@
 
 #include "framework/SOManager.h"
 #include "platform/base/Log.h"
+#include "platform/gameserver/Codec.h"
 #include "signin/LoginService.h"
 #include "signin/SigninKeys.h"
 
@@ -18,6 +19,7 @@ void RoadServices::Inject(inject::Injector& in) {
     Storage = in.Get<ISigninStorage>();
     ConfigLoaderService = in.Get<IConfigLoaderService>();
     Settings = in.Get<SigninSettings>();
+    Login = in.Get<ILoginService>();
 }
 
 LoginInfoVO RoadServices::NewRecord() const {
@@ -28,6 +30,20 @@ LoginInfoVO RoadServices::NewRecord() const {
 
 void RoadServices::Fail() const {
     if (LoginResult) LoginResult->Dispatch(false, NewRecord());
+}
+
+bool RoadServices::Sendable(const LoginInfoVO& info) {
+    auto fits = [](const std::optional<std::string>& v) {
+        return !v || v->size() <= gameserver::CodecLimits::kMaxUtfStringBytes;
+    };
+    return fits(info.Id) && fits(info.Username) && fits(info.Password) && fits(info.Guest);
+}
+
+void RoadServices::Damaged(LoginType stored) const {
+    Log::Warning("Login : the stored ", LoginTypeName(stored),
+                 " sign-in is too long to send; it is forgotten");
+    if (Login) Login->ClearAuthenticationData(true, stored);
+    Fail();
 }
 
 namespace {
@@ -52,6 +68,7 @@ void GuestLogin2Command::Execute() {
     info.Username = name;
     info.IsGuest = true;
     info.SkipPHP = true;
+    if (!RoadServices::Sendable(info)) return s.Damaged(LoginType::GUEST);
     if (s.LoginResult) s.LoginResult->Dispatch(true, info);
 }
 
@@ -106,7 +123,12 @@ void FacebookLogin2Command::Done() {
         info.Guest = guest;
         info.IsFacebook = true;
         info.SkipPHP = true;
-        if (s.LoginResult) s.LoginResult->Dispatch(true, info);
+        if (!RoadServices::Sendable(info))
+            s.Damaged(guest.size() > gameserver::CodecLimits::kMaxUtfStringBytes
+                          ? LoginType::GUEST
+                          : LoginType::FACEBOOK);
+        else if (s.LoginResult)
+            s.LoginResult->Dispatch(true, info);
     } else {
         s.Fail();
     }
@@ -125,6 +147,7 @@ void AppleLogin2Command::Execute() {
     info.Id = id;
     info.IsApple = true;
     info.SkipPHP = true;
+    if (!RoadServices::Sendable(info)) return s.Damaged(LoginType::APPLE);
     if (s.LoginResult) s.LoginResult->Dispatch(true, info);
 }
 
@@ -196,6 +219,12 @@ void TarvelinLogin2Command::Execute() {
     info.Username = record->Username;
     info.Password = record->Password;
     info.SkipPHP = true;
+    if (!RoadServices::Sendable(info)) {
+        // Typed text that long is only refused; a stored record is damaged.
+        if (record->Username == RequestVO.Username && record->Password == RequestVO.Password)
+            return s.Fail();
+        return s.Damaged(LoginType::TARVELIN);
+    }
     if (s.LoginResult) s.LoginResult->Dispatch(true, info);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/standins/AppleSignIn.h"
 #include "platform/standins/FacebookPlatform.h"
 #include "signin/IConfigLoaderService.h"
+#include "signin/ILoginService.h"
 #include "signin/ISigninStorage.h"
 #include "signin/SigninSettings.h"
 #include "signin/SigninSignals.h"
@@ -20,12 +21,19 @@ struct RoadServices {
     void Inject(inject::Injector& in);
     LoginInfoVO NewRecord() const;  // an empty record with the configured placeholder password
     void Fail() const;
+    // Whether the login request can carry the record: every value within what the protocol
+    // encodes. A stored value beyond that would fail every attempt, for ever.
+    static bool Sendable(const LoginInfoVO& info);
+    // The stored road of `stored` cannot be sent: it is forgotten with a log line and the road
+    // fails, so that the user signs in afresh.
+    void Damaged(LoginType stored) const;
 
     std::shared_ptr<LoginStartSignal> LoginStart;
     std::shared_ptr<LoginResultSignal> LoginResult;
     std::shared_ptr<ISigninStorage> Storage;
     std::shared_ptr<IConfigLoaderService> ConfigLoaderService;
     std::shared_ptr<SigninSettings> Settings;
+    std::shared_ptr<ILoginService> Login;
 };
 
 class GuestLogin2Command : public inject::Command {

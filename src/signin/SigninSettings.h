@@ -1,6 +1,7 @@
 #pragma once
-// Sign-in settings carried by the root object. The app fills them (and a command-line option may
-// override them); nothing here is read from a file. Read on every use, never cached.
+// The sign-in settings: their one source. The program fills them (a command-line option may
+// override them) and binds them for sign-in; the root object keeps no copy. Nothing here is read
+// from a file. Read on every use, never cached.
 
 #include <memory>
 #include <string>

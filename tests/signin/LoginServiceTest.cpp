@@ -117,6 +117,56 @@ TEST(SigninLoginService, GuestRoadName) {
     }
 }
 
+// A stored road too long for the login request (3 MB) would fail every attempt and loop: it is
+// forgotten with a log line, the road fails, and the next choice starts afresh.
+TEST(SigninLoginService, StoredRoadTooLongToSendIsForgotten) {
+    const std::string huge(3 * 1024 * 1024, 'g');
+    const std::string justTooLong(32768, 'm');
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> plain;
+        std::map<std::string, std::string> vault;
+        const char* key;
+    } cases[] = {
+        {"guest", {{"loginType", "guest"}, {"login_guest", huge}}, {}, "login_guest"},
+        {"member",
+         {{"loginType", "tarvelin"}},
+         {{"login_tarvelin", R"({"Id":"","Username":")" + justTooLong + R"(","Password":"p"})"}},
+         "login_tarvelin"},
+        {"apple", {{"loginType", "apple"}, {"appleUserId", justTooLong}}, {}, "appleUserId"},
+    };
+    for (const auto& c : cases) {
+        SigninFixture f;
+        base::LogCapture logs;
+        f.storage->plain = c.plain;
+        f.storage->vault = c.vault;
+        Results r(f);
+        EXPECT_TRUE(f.login->TryLogin()) << c.what;
+        EXPECT_EQ(r.ok, std::vector<bool>{false}) << c.what;
+        EXPECT_EQ(f.smartFox->logins, 0) << c.what;
+        EXPECT_FALSE(f.storage->Anywhere(c.key)) << c.what;
+        EXPECT_FALSE(f.login->HasLoginInfo()) << c.what;
+        EXPECT_TRUE(logs.Contains(base::LogLevel::Warning, "too long to send")) << c.what;
+
+        // The user picks the guest road again: a new guest signs in.
+        f.Get<GuestLoginSignal>()->Dispatch();
+        EXPECT_EQ(r.ok.back(), true) << c.what;
+        EXPECT_EQ(r.last.Id, "asd") << c.what;
+        EXPECT_EQ(f.smartFox->logins, 1) << c.what;
+    }
+}
+
+TEST(SigninLoginService, TypedCredentialsTooLongToSendAreRefusedAndNothingIsForgotten) {
+    SigninFixture f;
+    f.storage->plain = {{"login_guest", "Misafir_12"}};
+    Results r(f);
+    TarvelinLoginRequestVO typed{"", std::string(40000, 'u'), "p"};
+    f.Get<TarvelinLoginSignal>()->Dispatch(typed);
+    EXPECT_EQ(r.ok, std::vector<bool>{false});
+    EXPECT_EQ(f.smartFox->logins, 0);
+    EXPECT_TRUE(f.storage->Anywhere("login_guest"));
+}
+
 TEST(SigninLoginService, PlaceholderPasswordComesFromTheSettings) {
     SigninFixture f;
     f.settings->GuestPassword = "zz";
