@@ -1,8 +1,11 @@
 #include "server/ControlChannel.h"
 
+#include <sodium.h>
+
 #include <deque>
 
 #include "platform/base/Log.h"
+#include "server/AcceptErrors.h"
 #include "server/GameServer.h"
 
 namespace kolvar::server {
@@ -10,8 +13,11 @@ namespace kolvar::server {
 using base::Log;
 
 struct ControlChannel::Client : std::enable_shared_from_this<Client> {
-    explicit Client(asio::ip::tcp::socket s) : socket(std::move(s)) {}
+    explicit Client(asio::ip::tcp::socket s)
+        : socket(std::move(s)), tokenTimer(socket.get_executor()) {}
     asio::ip::tcp::socket socket;
+    asio::steady_timer tokenTimer;
+    bool trusted = false;  // the first line carried the token
     asio::streambuf input{kMaxLineBytes};
     std::deque<std::string> output;
     bool writing = false;
@@ -41,12 +47,59 @@ struct ControlChannel::Client : std::enable_shared_from_this<Client> {
         if (closed) return;
         closed = true;
         asio::error_code ignored;
+        tokenTimer.cancel();
         socket.close(ignored);
     }
 };
 
-ControlChannel::ControlChannel(asio::io_context& io, GameServer& server)
-    : io_(io), server_(server), acceptor_(io) {}
+namespace {
+
+// The deepest nesting of arrays and objects in a JSON text, counted without parsing it; brackets
+// inside strings do not count. Stops counting once past limit.
+size_t NestingDepth(std::string_view text, size_t limit) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false, escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Only a plain value is echoed back as the answer's id.
+Json AnswerId(const Json& request) {
+    const auto id = request.find("id");
+    if (id == request.end() || id->is_structured()) return Json();
+    return *id;
+}
+
+}  // namespace
+
+std::string ControlChannel::ParseLine(std::string_view line, Json& request) {
+    request = Json();
+    if (NestingDepth(line, kMaxDepth) > kMaxDepth)
+        return "nested deeper than " + std::to_string(kMaxDepth);
+    Json parsed = Json::parse(line, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return "not a JSON object";
+    request = std::move(parsed);
+    return {};
+}
+
+ControlChannel::ControlChannel(asio::io_context& io, GameServer& server, std::string token)
+    : io_(io), server_(server), token_(std::move(token)), acceptor_(io), acceptRetry_(io) {}
 
 ControlChannel::~ControlChannel() {
     Close();
@@ -70,6 +123,7 @@ std::string ControlChannel::Open(const std::string& address, std::uint16_t port)
 void ControlChannel::Close() {
     asio::error_code ignored;
     acceptor_.close(ignored);
+    acceptRetry_.cancel();
     for (auto& client : clients_) client->Close();
     clients_.clear();
     for (auto& wait : waits_)
@@ -79,9 +133,27 @@ void ControlChannel::Close() {
 
 void ControlChannel::Accept() {
     acceptor_.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
-        if (ec) return;  // closed
+        if (ec) {
+            const auto pause = AfterAcceptError(acceptor_, ec);
+            if (!pause) return;  // closed
+            acceptRetry_.expires_after(*pause);
+            acceptRetry_.async_wait([this](const asio::error_code& waitError) {
+                if (!waitError && acceptor_.is_open()) Accept();
+            });
+            return;
+        }
         auto client = std::make_shared<Client>(std::move(socket));
         clients_.push_back(client);
+        // A connection that never shows the token does not hold its socket for long.
+        client->tokenTimer.expires_after(kTokenWait);
+        client->tokenTimer.async_wait(
+            [this, weak = std::weak_ptr<Client>(client)](const asio::error_code& waitError) {
+                auto c = weak.lock();
+                if (waitError || !c || c->trusted || c->closed) return;
+                Log::Warning("control: a connection sent no token in time, closed");
+                c->Close();
+                clients_.remove(c);
+            });
         ReadLine(client);
         Accept();
     });
@@ -104,18 +176,45 @@ void ControlChannel::ReadLine(const std::shared_ptr<Client>& client) {
                                client->input.consume(n);
                                while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                                    line.pop_back();
-                               if (!line.empty()) Handle(client, line);
+                               if (!line.empty() || !client->trusted) Handle(client, line);
+                               if (client->closed) {
+                                   clients_.remove(client);
+                                   return;
+                               }
                                ReadLine(client);
                            });
 }
 
+bool ControlChannel::TokenMatches(const Json& request) const {
+    const auto token = request.find("token");
+    if (token == request.end() || !token->is_string()) return false;
+    const auto& given = token->get_ref<const std::string&>();
+    return given.size() == token_.size() &&
+           sodium_memcmp(given.data(), token_.data(), token_.size()) == 0;
+}
+
 void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::string& line) {
-    Json request = Json::parse(line, nullptr, false);
-    if (request.is_discarded() || !request.is_object()) {
-        client->Write(Json{{"id", nullptr}, {"ok", false}, {"error", "not a JSON object"}});
+    if (server_.Stopping()) return;
+    Json request;
+    const std::string parseError = ParseLine(line, request);
+    if (!client->trusted) {
+        // The first line decides: only the parent that read the ready line knows the token. An
+        // HTTP request line, or any line without it, ends the connection unanswered.
+        if (!parseError.empty() || !TokenMatches(request)) {
+            Log::Warning("control: a connection's first line carried no valid token, closed");
+            client->Close();
+            return;
+        }
+        client->trusted = true;
+        client->tokenTimer.cancel();
+        // A first line with only the token is the greeting; with an "op" it is also a request.
+        if (!request.contains("op")) return;
+    }
+    if (!parseError.empty()) {
+        client->Write(Json{{"id", nullptr}, {"ok", false}, {"error", parseError}});
         return;
     }
-    const Json id = request.contains("id") ? request["id"] : Json();
+    const Json id = AnswerId(request);
     // A non-text "op" is an unknown operation, answered by Execute, never an exception here.
     const auto op = request.find("op");
     const bool waits =
@@ -123,7 +222,8 @@ void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::st
     if (!waits) {
         Json answer = server_.Execute(request);
         Json out{{"id", id}};
-        for (auto it = answer.begin(); it != answer.end(); ++it) out[it.key()] = it.value();
+        for (auto it = answer.begin(); it != answer.end(); ++it)
+            out[it.key()] = std::move(it.value());
         client->Write(out);
         return;
     }
@@ -142,10 +242,10 @@ void ControlChannel::Handle(const std::shared_ptr<Client>& client, const std::st
     }
     auto wait = std::make_shared<Wait>();
     wait->client = client;
-    wait->request = request;
+    wait->request = std::move(request);
     wait->timer = std::make_unique<asio::steady_timer>(io_);
-    wait->timer->expires_after(
-        std::chrono::milliseconds(std::max<std::int64_t>(0, request.value("timeout_ms", 5000))));
+    wait->timer->expires_after(std::chrono::milliseconds(
+        std::max<std::int64_t>(0, wait->request.value("timeout_ms", 5000))));
     std::weak_ptr<Wait> weakWait = wait;
     wait->timer->async_wait([this, weakWait, id](const asio::error_code& ec) {
         auto w = weakWait.lock();
@@ -177,7 +277,7 @@ void ControlChannel::CheckWaits() {
                 w->done = true;
                 w->timer->cancel();
                 if (auto c = w->client.lock())
-                    c->Write(Json{{"id", w->request.value("id", Json())}, {"ok", true}});
+                    c->Write(Json{{"id", AnswerId(w->request)}, {"ok", true}});
                 it = waits_.erase(it);
             } else {
                 ++it;

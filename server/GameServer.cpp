@@ -1,10 +1,13 @@
 #include "server/GameServer.h"
 
+#include <sodium.h>
+
 #include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "platform/base/Log.h"
+#include "server/AcceptErrors.h"
 #include "server/ControlChannel.h"
 
 namespace kolvar::server {
@@ -15,6 +18,12 @@ using gameserver::SFSObject;
 
 namespace {
 constexpr auto kSaveInterval = std::chrono::minutes(5);
+// Control times are bounded well inside the clock's 64-bit milliseconds, so no sum of them can
+// overflow: one step of the manual clock at most 100 years, dates in years 1970-9999, a request
+// delay at most a day.
+constexpr std::int64_t kMaxClockStepMs = 100LL * 366 * 24 * 3600 * 1000;
+constexpr std::int64_t kMaxUnixSeconds = 253402300799;  // 9999-12-31T23:59:59Z
+constexpr std::int64_t kMaxDelayMs = 24LL * 3600 * 1000;
 
 Json Ok(Json extra = Json::object()) {
     Json out{{"ok", true}};
@@ -24,16 +33,31 @@ Json Ok(Json extra = Json::object()) {
 Json Fail(const std::string& error) {
     return Json{{"ok", false}, {"error", error}};
 }
+
+// From the operating system whatever the seed: a seeded run must not make the token guessable.
+std::string NewControlToken() {
+    if (sodium_init() < 0) return {};
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char hex[sizeof bytes * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+    return hex;
+}
 }  // namespace
 
 GameServer::GameServer(ServerOptions options)
-    : options_(std::move(options)), clockTimer_(io_), saveTimer_(io_) {
+    : options_(std::move(options)),
+      controlToken_(NewControlToken()),
+      acceptRetry_(io_),
+      clockTimer_(io_),
+      saveTimer_(io_),
+      preLoginSweep_(io_) {
     if (options_.seed) random_.Seed(*options_.seed);
     if (options_.manualClock) clock_.SetManual();
     zone_ = std::make_unique<Zone>(clock_, random_, journal_, static_cast<IOutbound&>(*this));
     clock_.SetOnScheduleChanged([this] { ArmTimer(); });
     zone_->SetOnChange([this] { NotifyChange(); });
-    control_ = std::make_unique<ControlChannel>(io_, *this);
+    control_ = std::make_unique<ControlChannel>(io_, *this, controlToken_);
 }
 
 GameServer::~GameServer() {
@@ -44,7 +68,7 @@ GameServer::~GameServer() {
 
 std::string GameServer::ReadyLine() const {
     return "ready game=" + std::to_string(GamePort()) + " http=" + std::to_string(HttpPort()) +
-           " control=" + std::to_string(ControlPort());
+           " control=" + std::to_string(ControlPort()) + " token=" + controlToken_;
 }
 
 std::string GameServer::Start() {
@@ -79,6 +103,7 @@ std::string GameServer::Start() {
         if (auto error = store_->Load(saved); !error.empty()) return error;
         for (auto& [name, account] : saved) zone_->Accounts().Put(std::move(account));
     }
+    KeepDescriptorReserve();
     if (auto error = OpenGamePort(); !error.empty()) return error;
     if (options_.controlEnabled) {
         if (auto error = control_->Open(options_.bindAddress, options_.controlPort); !error.empty())
@@ -115,6 +140,9 @@ std::string GameServer::Start() {
 
 void GameServer::Stop() {
     if (!running_) return;
+    // Whatever waits in the loop's queue ahead of the stop is skipped, not done: a backlog of
+    // requests must not hold up the end.
+    stopping_ = true;
     http_.Stop();
     Run([this](Zone&) {
         if (store_) {
@@ -129,6 +157,7 @@ void GameServer::Stop() {
         return 0;
     });
     running_ = false;
+    stopping_ = false;
     work_.reset();
     io_.stop();
     if (loopThread_.joinable()) loopThread_.join();
@@ -203,13 +232,23 @@ void GameServer::CloseGamePort() {
     asio::error_code ignored;
     gameAcceptor_->close(ignored);
     gameAcceptor_.reset();
+    acceptRetry_.cancel();
 }
 
 void GameServer::Accept() {
     if (!gameAcceptor_) return;
     gameAcceptor_->async_accept([this, acceptor = gameAcceptor_.get()](
                                     const asio::error_code& ec, asio::ip::tcp::socket socket) {
-        if (ec || acceptor != gameAcceptor_.get()) return;  // closed or replaced
+        if (acceptor != gameAcceptor_.get() || stopping_) return;  // closed or replaced
+        if (ec) {
+            const auto pause = AfterAcceptError(*acceptor, ec);
+            if (!pause) return;  // closed
+            acceptRetry_.expires_after(*pause);
+            acceptRetry_.async_wait([this, acceptor](const asio::error_code& waitError) {
+                if (!waitError && acceptor == gameAcceptor_.get()) Accept();
+            });
+            return;
+        }
         gameserver::FrameLimits limits;
         // A peer announcing more than the advertised maximum is cut off.
         limits.maxAnnouncedLength =
@@ -218,6 +257,8 @@ void GameServer::Accept() {
         auto connection = std::make_shared<Connection>(
             std::move(socket), id, static_cast<IConnectionOwner&>(*this), wire_, limits);
         connections_[id] = connection;
+        preLogin_[id] = PreLogin{std::chrono::steady_clock::now()};
+        SweepPreLogin();
         zone_->Connected(id, connection->RemoteAddress());
         connection->Start();
         Accept();
@@ -267,7 +308,110 @@ void GameServer::Close(SessionId session) {
     if (it != connections_.end()) it->second->CloseAfterWrites();
 }
 
+namespace {
+
+// Whether an object holds at most limit values, nested ones and typed arrays' items included.
+// Stops counting past the limit, so the walk costs at most limit steps.
+bool HoldsAtMost(const SFSObject& root, size_t limit) {
+    size_t count = 0;
+    std::vector<const gameserver::SFSValue*> pending;
+    auto add = [&](const gameserver::SFSValue& value) {
+        ++count;
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, gameserver::SFSObjectPtr>) {
+                    if (v) {
+                        count += v->Size();
+                        if (count <= limit)
+                            for (const auto& entry : v->Entries()) pending.push_back(&entry.second);
+                    }
+                } else if constexpr (std::is_same_v<T, gameserver::SFSArrayPtr>) {
+                    if (v) {
+                        count += v->Size();
+                        if (count <= limit)
+                            for (size_t i = 0; i < v->Size(); ++i) pending.push_back(v->At(i));
+                    }
+                } else if constexpr (!std::is_same_v<T, std::string> && requires { v.size(); }) {
+                    count += v.size();
+                }
+            },
+            value.Data());
+    };
+    count += root.Size();
+    if (count > limit) return false;
+    for (const auto& entry : root.Entries()) pending.push_back(&entry.second);
+    while (!pending.empty() && count <= limit) {
+        const auto* value = pending.back();
+        pending.pop_back();
+        --count;  // counted by its container already
+        add(*value);
+    }
+    return count <= limit;
+}
+
+}  // namespace
+
+bool GameServer::WithinPreLoginBudget(SessionId session, const SFSObject& root,
+                                      const Envelope& envelope) {
+    auto pre = preLogin_.find(session);
+    if (pre == preLogin_.end()) return true;
+    if (zone_->UserOfSession(session)) {
+        preLogin_.erase(pre);
+        return true;
+    }
+    std::string why;
+    if (++pre->second.packets > kPreLoginPackets)
+        why = "more than " + std::to_string(kPreLoginPackets) + " packets before signing in";
+    else if (!HoldsAtMost(root, kPreLoginValues))
+        why = "a packet of more than " + std::to_string(kPreLoginValues) +
+              " values before signing in";
+    if (why.empty()) {
+        if (envelope.controller == gameserver::kSystemController &&
+            envelope.action == SystemAction::Handshake)
+            pre->second.handshake = true;
+        return true;
+    }
+    Log::Warning("server: session ", session, ": ", why, ", closed");
+    if (auto it = connections_.find(session); it != connections_.end()) it->second->CloseNow(why);
+    return false;
+}
+
+void GameServer::SweepPreLogin() {
+    if (sweepArmed_ || preLogin_.empty()) return;
+    sweepArmed_ = true;
+    const auto step = std::chrono::milliseconds(
+        std::clamp(std::min(options_.handshakeTimeoutMs, options_.signInTimeoutMs) / 4, 10, 1000));
+    preLoginSweep_.expires_after(step);
+    preLoginSweep_.async_wait([this](const asio::error_code& ec) {
+        sweepArmed_ = false;
+        if (ec || stopping_) return;
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<std::pair<SessionId, const char*>> late;
+        for (auto it = preLogin_.begin(); it != preLogin_.end();) {
+            const auto age = now - it->second.accepted;
+            if (zone_->UserOfSession(it->first)) {
+                it = preLogin_.erase(it);
+                continue;
+            }
+            if (!it->second.handshake &&
+                age > std::chrono::milliseconds(options_.handshakeTimeoutMs))
+                late.emplace_back(it->first, "no handshake in time");
+            else if (age > std::chrono::milliseconds(options_.signInTimeoutMs))
+                late.emplace_back(it->first, "not signed in in time");
+            ++it;
+        }
+        for (const auto& [session, why] : late) {
+            preLogin_.erase(session);
+            if (auto it = connections_.find(session); it != connections_.end())
+                it->second->CloseNow(why);
+        }
+        SweepPreLogin();
+    });
+}
+
 void GameServer::OnPackets(SessionId session, std::vector<gameserver::SFSObjectPtr>& packets) {
+    if (stopping_) return;
     for (const auto& root : packets) {
         auto envelope = Envelope::FromObject(root);
         if (!envelope) {
@@ -275,6 +419,7 @@ void GameServer::OnPackets(SessionId session, std::vector<gameserver::SFSObjectP
             if (it != connections_.end()) it->second->CloseNow("a packet without a valid envelope");
             return;
         }
+        if (stopping_ || !WithinPreLoginBudget(session, *root, *envelope)) return;
         zone_->Received(session, *envelope);
         if (!connections_.count(session)) return;
     }
@@ -288,6 +433,7 @@ void GameServer::OnClosed(SessionId session, const std::string& why) {
     auto keep = connections_.count(session) ? connections_[session] : nullptr;
     asio::post(io_, [this, session, keep] {
         connections_.erase(session);
+        preLogin_.erase(session);
         zone_->Disconnected(session);
         NotifyChange();
     });
@@ -541,6 +687,10 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         return Ok();
     }
     if (op == "set_fault") {
+        if (args.value("fault", "") == "delay" && args.contains("ms") &&
+            (!args["ms"].is_number_integer() || args["ms"].get<std::int64_t>() < 0 ||
+             args["ms"].get<std::int64_t>() > kMaxDelayMs))
+            return Fail("delay needs \"ms\" 0-" + std::to_string(kMaxDelayMs));
         bool handled = false;
         std::string error = SetWireFault(args, handled);
         if (!handled) error = zone_->SetFault(args);
@@ -654,13 +804,16 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
     if (op == "advance_clock") {
         const std::int64_t ms = args.value("ms", std::int64_t{-1});
         if (!clock_.Manual()) return Fail("the clock is not manual");
-        if (ms < 0) return Fail("advance_clock needs \"ms\" >= 0");
-        clock_.Advance(ms);
+        if (ms < 0 || ms > kMaxClockStepMs)
+            return Fail("advance_clock needs \"ms\" 0-" + std::to_string(kMaxClockStepMs));
+        if (!clock_.Advance(ms)) return Fail("the clock cannot run that far");
         return Ok(Json{{"now_ms", clock_.NowMs()}});
     }
     if (op == "set_date") {
-        if (!args.contains("unix") || !args["unix"].is_number_integer())
-            return Fail("set_date needs \"unix\" seconds");
+        if (!args.contains("unix") || !args["unix"].is_number_integer() ||
+            args["unix"].get<std::int64_t>() < 0 ||
+            args["unix"].get<std::int64_t>() > kMaxUnixSeconds)
+            return Fail("set_date needs \"unix\" seconds 0-" + std::to_string(kMaxUnixSeconds));
         clock_.SetUnixSeconds(args["unix"].get<std::int64_t>());
         return Ok();
     }

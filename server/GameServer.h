@@ -34,6 +34,12 @@ class ControlChannel;
 
 class GameServer : private IOutbound, private IConnectionOwner {
 public:
+    // Before it signs in, a connection may send this many packets, each with at most this many
+    // values (keys, elements and the items of typed arrays, nested ones included); more closes
+    // it. What an unknown peer can make the event loop do stays small and bounded.
+    static constexpr size_t kPreLoginPackets = 8;
+    static constexpr size_t kPreLoginValues = 256;
+
     explicit GameServer(ServerOptions options);
     ~GameServer() override;
     GameServer(const GameServer&) = delete;
@@ -44,12 +50,15 @@ public:
     // Saves the state file (when there is one) and stops everything. Idempotent.
     void Stop();
     bool Running() const { return running_; }
+    bool Stopping() const { return stopping_; }
 
     std::uint16_t GamePort() const { return gamePort_; }
     std::uint16_t HttpPort() const { return http_.Port(); }
     std::uint16_t ControlPort() const { return controlPort_; }
-    // "ready game=<port> http=<port> control=<port>"
+    // "ready game=<port> http=<port> control=<port> token=<hex>"
     std::string ReadyLine() const;
+    // What the first line on the control port must carry as "token"; random for every run.
+    const std::string& ControlToken() const { return controlToken_; }
     const ServerOptions& Options() const { return options_; }
     // The receipt key from --receipt-key-file, for the store area; never logged.
     const std::optional<std::array<unsigned char, 32>>& ReceiptKey() const { return receiptKey_; }
@@ -98,6 +107,11 @@ private:
     std::string OpenGamePort();
     void CloseGamePort();
     void Accept();
+    void SweepPreLogin();
+    // False (and the connection is closed) when a packet of a connection that has not signed in
+    // passes its budget.
+    bool WithinPreLoginBudget(SessionId session, const gameserver::SFSObject& root,
+                              const gameserver::Envelope& envelope);
     void ArmTimer();
     void ScheduleSave();
     std::string SaveState();
@@ -119,9 +133,12 @@ private:
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work_;
     std::thread loopThread_;
     std::atomic<bool> running_{false};
+    std::string controlToken_;
     std::unique_ptr<asio::ip::tcp::acceptor> gameAcceptor_;
+    asio::steady_timer acceptRetry_;
     asio::steady_timer clockTimer_;
     asio::steady_timer saveTimer_;
+    std::atomic<bool> stopping_{false};
     std::unique_ptr<ControlChannel> control_;
     HttpSide http_;
     std::atomic<std::uint16_t> gamePort_{0};
@@ -134,6 +151,15 @@ private:
     std::unique_ptr<Zone> zone_;
     WireFaults wire_;
     std::map<SessionId, std::shared_ptr<Connection>> connections_;
+    // Connections that have not signed in yet.
+    struct PreLogin {
+        std::chrono::steady_clock::time_point accepted;
+        bool handshake = false;
+        size_t packets = 0;
+    };
+    std::map<SessionId, PreLogin> preLogin_;
+    asio::steady_timer preLoginSweep_;
+    bool sweepArmed_ = false;
     SessionId nextSession_ = 1;
     std::unique_ptr<StateStore> store_;
     std::optional<std::array<unsigned char, 32>> receiptKey_;

@@ -5,10 +5,34 @@
 #include <chrono>
 
 #include "platform/base/Log.h"
+#include "server/AcceptErrors.h"
 
 namespace kolvar::server {
 
 using base::Log;
+
+void HardenHttpServer(httplib::Server& server) {
+    // Every read and write has a time-out, so a client that sends or reads a byte now and then
+    // holds a worker for seconds, not minutes; and there are enough workers that a few dozen
+    // such clients leave the configuration document answering.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kHttpWorkers); };
+    server.set_read_timeout(kHttpIoTimeoutSeconds, 0);
+    server.set_write_timeout(kHttpIoTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(kHttpIoTimeoutSeconds);
+    server.set_payload_max_length(8u * 1024u * 1024u);
+    // The path is decoded before routing: a "%00" (or any control character) in it would cut a
+    // file name short when a folder is served, so a different file would be sent.
+    server.set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response& response) {
+            for (const unsigned char c : request.path)
+                if (c < 0x20 || c == 0x7f) {
+                    response.status = 400;
+                    response.set_content("bad path", "text/plain");
+                    return httplib::Server::HandlerResponse::Handled;
+                }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+}
 
 HttpSide::HttpSide() = default;
 
@@ -137,14 +161,12 @@ std::string HttpSide::Start(const std::string& address, std::uint16_t port, std:
                  });
     if (!staticDir.empty() && !server_->set_mount_point("/static", staticDir))
         return "static folder " + staticDir + " cannot be served";
-    // Keep the HTTP side's worker count small and its reads bounded.
-    server_->set_payload_max_length(8u * 1024u * 1024u);
-    server_->set_read_timeout(10, 0);
+    HardenHttpServer(*server_);
     const int bound = port == 0 ? server_->bind_to_any_port(address)
                                 : (server_->bind_to_port(address, port) ? port : -1);
     if (bound <= 0) return "cannot bind the HTTP port on " + address + ":" + std::to_string(port);
     port_ = static_cast<std::uint16_t>(bound);
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] { ListenUntilStopped(); });
     // A stop before the listener runs would be lost (the join would then wait forever), so the
     // start returns only once it runs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -153,6 +175,21 @@ std::string HttpSide::Start(const std::string& address, std::uint16_t port, std:
         std::this_thread::yield();
     }
     return {};
+}
+
+void HttpSide::ListenUntilStopped() {
+    while (true) {
+        server_->listen_after_bind();
+        // The listener also ends on an accept error other than running out of descriptors
+        // (which it waits out itself): unless this is the stop, it listens again on its port.
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) return;
+        }
+        Log::Warning("http: the listener ended; listening again on port ", port_.load());
+        if (!Hold(static_cast<int>(kAcceptBackoff.count()))) return;
+        if (!server_->bind_to_port(address_, port_)) continue;
+    }
 }
 
 void HttpSide::Stop() {

@@ -21,6 +21,11 @@ class Server;
 
 namespace kolvar::server {
 
+// The time-outs, worker count and path check every HTTP listener of the server uses.
+inline constexpr size_t kHttpWorkers = 64;
+inline constexpr int kHttpIoTimeoutSeconds = 2;
+void HardenHttpServer(httplib::Server& server);
+
 struct ConfigDocumentMode {
     // valid, empty_object, html, empty_body, slow, trickle, maintenance, status_500, wrong_host,
     // custom
@@ -62,6 +67,7 @@ public:
 
 private:
     void Observe(const std::string& method, const std::string& path, int status);
+    void ListenUntilStopped();
     // Waits up to ms, returning early (false) when the server stops.
     bool Hold(int ms);
 

@@ -1,5 +1,6 @@
 #include "server/ServerClock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace kolvar::server {
@@ -54,7 +55,7 @@ bool ServerClock::PopDue(std::int64_t until) {
 }
 
 bool ServerClock::Advance(std::int64_t ms) {
-    if (!manual_ || ms < 0) return false;
+    if (!manual_ || ms < 0 || ms > kLimitMs - manualNowMs_) return false;
     const std::int64_t target = manualNowMs_ + ms;
     while (PopDue(target)) {
     }
@@ -64,7 +65,10 @@ bool ServerClock::Advance(std::int64_t ms) {
 
 ServerClock::TimerId ServerClock::Schedule(std::int64_t delayMs, Callback callback) {
     const TimerId id = nextId_++;
-    timers_.emplace(std::make_pair(NowMs() + (delayMs < 0 ? 0 : delayMs), id), std::move(callback));
+    const std::int64_t now = NowMs();
+    const std::int64_t delay =
+        std::clamp<std::int64_t>(delayMs, 0, std::max<std::int64_t>(0, kLimitMs - now));
+    timers_.emplace(std::make_pair(now + delay, id), std::move(callback));
     if (onChanged_) onChanged_();
     return id;
 }

@@ -17,6 +17,10 @@ public:
     using TimerId = std::uint64_t;
     using Callback = std::function<void()>;
 
+    // Server times stay below this (about 140,000 years), so sums of them with any Unix offset
+    // or delay the control interface allows never overflow.
+    static constexpr std::int64_t kLimitMs = std::int64_t{1} << 52;
+
     ServerClock();
 
     // Milliseconds since the server started (frozen between advances in manual mode).
@@ -30,7 +34,7 @@ public:
     void SetManual();
     void SetReal();
     // Runs every timer due up to now + ms, in due order, each with the clock at its due time.
-    // Ignored (false) in real mode.
+    // Ignored (false) in real mode, and when it would take the clock past kLimitMs.
     bool Advance(std::int64_t ms);
     void SetUnixSeconds(std::int64_t seconds) { unixOffsetMs_ = seconds * 1000 - NowMs(); }
 

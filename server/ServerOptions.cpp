@@ -32,7 +32,8 @@ std::string ServerUsage() {
            "                     [--receipt-key-file FILE] [--static-dir DIR]\n"
            "                     [--log-level debug|info|warning|error] [--fast-robots]\n"
            "Port 0 picks a free port. The first line on standard output is\n"
-           "\"ready game=<port> http=<port> control=<port>\".\n";
+           "\"ready game=<port> http=<port> control=<port> token=<hex>\"; the first line on\n"
+           "the control port must be a JSON object carrying that \"token\".\n";
 }
 
 ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {

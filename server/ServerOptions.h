@@ -26,6 +26,10 @@ struct ServerOptions {
     bool fastRobots = false;
     bool httpEnabled = true;     // in-process tests may run without the HTTP side
     bool controlEnabled = true;  // or without the control port
+    // A game connection that has not sent its handshake within the first time, or not signed
+    // in within the second, is closed.
+    int handshakeTimeoutMs = 10000;
+    int signInTimeoutMs = 60000;
 
     // Ephemeral ports everywhere: what tests use.
     static ServerOptions ForTests();

@@ -6,9 +6,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Log.h"
@@ -18,6 +20,10 @@
 #include "server/lobby/LobbyExtensions.h"
 #include "server/lobby/PictureServer.h"
 #include "server/signin/SigninExtension.h"
+
+namespace {
+constexpr std::chrono::seconds kStopWait{5};
+}  // namespace
 
 int main(int argc, char** argv) {
     using kolvar::base::Log;
@@ -68,6 +74,14 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&signals, &received);
     Log::Info("server: stopping on signal ", received);
+    // A stop skips the loop's backlog, so it is quick; should anything still hold it up, the
+    // program ends anyway rather than keep its parent waiting.
+    std::thread([] {
+        std::this_thread::sleep_for(kStopWait);
+        Log::Error("kolvar-server: the stop took longer than ", kStopWait.count(),
+                   " s; ending without it");
+        _exit(1);
+    }).detach();
     server.Stop();
     pictures.Stop();
     return 0;

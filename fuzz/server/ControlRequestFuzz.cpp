@@ -1,8 +1,9 @@
-// Feeds arbitrary lines to the control interface as a control client would: each line is read as
-// JSON and run against a fresh, never-started server (no socket is opened: the bind address is
-// unusable), in order, so that later lines see what earlier ones set up. Objects in the input
-// also go through the JSON to typed-object conversion and back. No input may crash, hang or
-// grow memory; every answer is an object with "ok".
+// Feeds arbitrary lines to the control interface as a control client that showed the token would:
+// each line is read as the control port reads it (bounded nesting) and run against a fresh,
+// never-started server (no socket is opened: the bind address is unusable), in order, so that later
+// lines see what earlier ones set up. Objects in the input also go through the JSON to typed-object
+// conversion and back. No input may crash, hang or grow memory; every answer is an object with
+// "ok".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/gameserver/Codec.h"
+#include "server/ControlChannel.h"
 #include "server/GameServer.h"
 #include "server/JsonConversion.h"
 
@@ -41,13 +43,14 @@ void CheckConversion(const Json& json) {
 void RunLine(GameServer& server, std::string_view line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.empty()) return;
-    Json request = Json::parse(line, nullptr, false);
-    if (request.is_discarded() || !request.is_object()) return;
+    Json request;
+    if (!ControlChannel::ParseLine(line, request).empty()) return;
     CheckConversion(request);
     if (request.contains("params") && request["params"].is_object())
         CheckConversion(request["params"]);
 
-    const Json id = request.contains("id") ? request["id"] : Json();
+    const Json id =
+        request.contains("id") && !request["id"].is_structured() ? request["id"] : Json();
     const auto op = request.find("op");
     if (op == request.end() || !op->is_string() || op->get<std::string>() != "wait_until") {
         Json answer = server.Execute(request);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
+#include "server/HttpSide.h"
 
 namespace kolvar::server {
 
@@ -66,6 +67,7 @@ int PictureServer::Requests() const {
 
 std::string PictureServer::Start(const std::string& address, std::uint16_t port) {
     server_ = std::make_unique<httplib::Server>();
+    HardenHttpServer(*server_);
     // One request per connection: a kept-alive idle connection would hold Stop for seconds.
     server_->set_keep_alive_max_count(1);
     address_ = address;

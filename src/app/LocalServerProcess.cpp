@@ -61,7 +61,9 @@ std::vector<std::string> LocalServerProcess::ServerArguments(const std::string& 
 }
 
 std::optional<LocalServerPorts> LocalServerProcess::ParseReadyLine(const std::string& line) {
-    static const std::regex shape(R"(ready game=(\d{1,5}) http=(\d{1,5}) control=(\d{1,5})\r?)");
+    // The server's control token may follow; the client never uses the control port.
+    static const std::regex shape(
+        R"(ready game=(\d{1,5}) http=(\d{1,5}) control=(\d{1,5})( token=[0-9a-f]{1,128})?\r?)");
     std::smatch m;
     if (!std::regex_match(line, m, shape)) return std::nullopt;
     auto port = [](const std::string& text) -> std::optional<std::uint16_t> {

@@ -18,6 +18,8 @@ TEST(AppLocalServerProcess, ReadyLine) {
     } cases[] = {
         {"ready game=40001 http=40002 control=40003", true, {40001, 40002, 40003}},
         {"ready game=1 http=2 control=3\r", true, {1, 2, 3}},
+        {"ready game=1 http=2 control=3 token=0a1b2c3d", true, {1, 2, 3}},
+        {"ready game=1 http=2 control=3 token=", false, {}},
         {"ready game=0 http=2 control=3", false, {}},
         {"ready game=70000 http=2 control=3", false, {}},
         {"ready game=1 http=2", false, {}},

@@ -24,10 +24,12 @@ protected:
     }
     void TearDown() override { server->Stop(); }
 
-    // One JSON line to the control port and its answer.
+    // One JSON line to the control port and its answer, after the greeting with the token.
     struct ControlLine {
-        explicit ControlLine(std::uint16_t port) : socket(io) {
+        ControlLine(std::uint16_t port, const std::string& token) : socket(io) {
             socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+            if (!token.empty())
+                asio::write(socket, asio::buffer(Json{{"token", token}}.dump() + "\n"));
         }
         Json Call(const std::string& line) {
             asio::write(socket, asio::buffer(line + "\n"));
@@ -52,7 +54,9 @@ TEST_F(SocketTest, ReadyLineNamesTheChosenPorts) {
     EXPECT_NE(server->ControlPort(), 0);
     EXPECT_EQ(server->ReadyLine(), "ready game=" + std::to_string(server->GamePort()) +
                                        " http=" + std::to_string(server->HttpPort()) +
-                                       " control=" + std::to_string(server->ControlPort()));
+                                       " control=" + std::to_string(server->ControlPort()) +
+                                       " token=" + server->ControlToken());
+    EXPECT_EQ(server->ControlToken().size(), 32u);
 }
 
 TEST_F(SocketTest, GuestSignsInOverTheSocketAndJoinsTheLobby) {
@@ -174,7 +178,7 @@ TEST_F(SocketTest, WireStressSendsCompressedBigLengthPackets) {
 }
 
 TEST_F(SocketTest, ControlPortAnswersJsonLines) {
-    ControlLine control(server->ControlPort());
+    ControlLine control(server->ControlPort(), server->ControlToken());
     Json ports = control.Call(R"({"op": "read", "id": 1, "what": "ports"})");
     EXPECT_EQ(ports["id"], 1);
     EXPECT_EQ(ports["ok"], true);
@@ -230,7 +234,7 @@ TEST_F(SocketTest, ControlPortAnswersJsonLines) {
 }
 
 TEST_F(SocketTest, ControlWaitIsAnsweredWhenTheConditionComesTrue) {
-    ControlLine control(server->ControlPort());
+    ControlLine control(server->ControlPort(), server->ControlToken());
     asio::write(
         control.socket,
         asio::buffer(std::string(

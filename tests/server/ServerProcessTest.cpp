@@ -66,7 +66,8 @@ TEST(ServerProcess, PrintsTheReadyLineFirstAndStopsOnSigterm) {
     close(fds[1]);
     const std::string line = ReadLine(fds[0]);
     EXPECT_TRUE(std::regex_match(
-        line, std::regex("ready game=[1-9][0-9]* http=[1-9][0-9]* control=[1-9][0-9]*")))
+        line, std::regex("ready game=[1-9][0-9]* http=[1-9][0-9]* control=[1-9][0-9]* "
+                         "token=[0-9a-f]{32}")))
         << line;
     kill(pid, SIGTERM);
     EXPECT_TRUE(WaitForEnd(fds[0]));
@@ -112,16 +113,55 @@ TEST(ServerProcess, WarnsThatSignInsCrossTheSocketUnencryptedWhenBoundExplicitly
     close(err[0]);
 }
 
-TEST(ServerProcess, RefusesBadOptions) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = Spawn(fds[1], {"--clock", "sideways"});
-    close(fds[1]);
-    EXPECT_TRUE(WaitForEnd(fds[0]));
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    close(fds[0]);
+// The whole standard output of a run that ends by itself, bounded.
+std::string ReadAll(int fd) {
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    char buffer[256];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+TEST(ServerProcess, HelpPrintsTheUsageAndBadOptionsExitWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool usageOnStdout;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
+        {{"--no-such-option"}, 2, false},
+        {{"--clock", "sideways"}, 2, false},
+        {{"--game-port", "70000"}, 2, false},
+    };
+    for (const auto& c : cases) {
+        int out[2], err[2];
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(err), 0);
+        const pid_t pid = Spawn(out[1], c.args, err[1]);
+        close(out[1]);
+        close(err[1]);
+        const std::string printed = ReadAll(out[0]);
+        const std::string complaint = ReadAll(err[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << c.args[0];
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.args[0];
+        EXPECT_EQ(printed.rfind("usage: kolvar-server", 0) == 0, c.usageOnStdout)
+            << c.args[0] << ": " << printed;
+        if (c.status != 0) {
+            EXPECT_NE(complaint.find("usage:"), std::string::npos) << c.args[0];
+        }
+        close(out[0]);
+        close(err[0]);
+    }
 }
 
 }  // namespace
