@@ -4,9 +4,13 @@
 
 #include "ClientFixture.h"
 #include "framework/AlertView.h"
+#include "tests/platform/render/ScreenProbe.h"
 
 namespace kolvar::app::testing {
 namespace {
+
+using namespace render::testing;
+using render::Rgba8;
 
 // Saves the framework's views as people see them (artefacts under <build>/screenshots/app).
 class ScreenshotTest : public ClientFixture {
@@ -29,6 +33,24 @@ protected:
         vo->Buttons = list;
         return vo;
     }
+    framework::AlertView* ShownAlert() {
+        auto* canvas = bootstrap->Object();
+        for (size_t i = 0; i < canvas->ChildCount(); ++i)
+            if (canvas->Child(i)->Name() == "AlertView(SystemMessage)")
+                return canvas->Child(i)->Find<framework::AlertView>();
+        return nullptr;
+    }
+    // The text shows: its rectangle drawn with the text differs from the same drawn without it.
+    double Shown(engine::Text& text) {
+        loop.AdvanceFrames(1);
+        render::PixelBuffer with = renderer->Screen();
+        text.SetEnabled(false);
+        loop.AdvanceFrames(1);
+        double changed = Changed(with, renderer->Screen(), RegionOf(with, *text.Object()));
+        text.SetEnabled(true);
+        loop.AdvanceFrames(1);
+        return changed;
+    }
 };
 
 TEST_F(ScreenshotTest, AlertsOverTheBusyOverlayOverTheSplash) {
@@ -49,6 +71,25 @@ TEST_F(ScreenshotTest, AlertsOverTheBusyOverlayOverTheSplash) {
     ASSERT_GE(order.size(), 3u);
     EXPECT_EQ(order.back(), "AlertView(SystemMessage)");
     EXPECT_EQ(order[order.size() - 2], "LoadingView");
+
+    // What a person sees: the message, then a red and a green button with their captions.
+    auto* alert = ShownAlert();
+    ASSERT_TRUE(alert && alert->Text && alert->ButtonContainer);
+    EXPECT_GT(Shown(*alert->Text), 0.02) << "the message cannot be seen";
+    std::vector<engine::SceneObject*> buttons;
+    for (size_t i = 0; i < alert->ButtonContainer->ChildCount(); ++i)
+        if (alert->ButtonContainer->Child(i)->ActiveSelf())
+            buttons.push_back(alert->ButtonContainer->Child(i));
+    ASSERT_EQ(buttons.size(), 2u);
+    bool (*red)(Rgba8) = [](Rgba8 p) { return p.r > p.g + 80 && p.r > p.b + 80; };
+    bool (*green)(Rgba8) = [](Rgba8 p) { return p.g > p.r + 60 && p.g > p.b + 40; };
+    const auto& screen = renderer->Screen();
+    for (auto [button, colour, what] :
+         {std::tuple{buttons[0], red, "red"}, std::tuple{buttons[1], green, "green"}}) {
+        auto region = RegionOf(screen, *button, 6);
+        EXPECT_GT(Share(screen, region, colour), 0.4) << what << " button's colour";
+        EXPECT_GT(Share(screen, region, Whitish), 0.03) << what << " button's caption";
+    }
 
     views->DestroyAll();
     loop.AdvanceFrames(1);

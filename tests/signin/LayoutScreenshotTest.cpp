@@ -13,11 +13,14 @@
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/render/Renderer.h"
 #include "signin/SigninViews.h"
+#include "tests/platform/render/ScreenProbe.h"
 
 namespace kolvar::signin {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace render::testing;
+using render::Rgba8;
 
 class SigninLayoutTest : public ::testing::Test {
 protected:
@@ -55,6 +58,20 @@ protected:
         return view;
     }
 
+    // The text shows: its rectangle drawn with the text differs from the same drawn without it.
+    void ExpectShown(const base::Handle<engine::Text>& text, const char* what) {
+        ASSERT_TRUE(text) << what;
+        ASSERT_TRUE(renderer);
+        loop.Advance(1.0 / 60);
+        render::PixelBuffer with = renderer->Screen();
+        text->SetEnabled(false);
+        loop.Advance(1.0 / 60);
+        auto region = RegionOf(with, *text->Object());
+        EXPECT_GT(Changed(with, renderer->Screen(), region), 0.02) << what << ": nothing to see";
+        text->SetEnabled(true);
+        loop.Advance(1.0 / 60);
+    }
+
     void Shoot(const std::string& name) {
         loop.Advance(1.0 / 60);
         if (!renderer) return;
@@ -77,6 +94,7 @@ TEST_F(SigninLayoutTest, MaintenanceView) {
     v->RetryText->SetText("Bağlantı sağlanamadı!\nLütfen daha sonra tekrar deneyiniz.");
     v->RetryButton->Object()->SetActive(true);
     Shoot("MaintenanceView-Retry");
+    ExpectShown(v->RetryText, "retry text");
 }
 
 TEST_F(SigninLayoutTest, LoginView) {
@@ -87,6 +105,41 @@ TEST_F(SigninLayoutTest, LoginView) {
           bool(v->SignInWithAppleButton), bool(v->GuestLoginButtonText), bool(v->TermOfUseButton),
           bool(v->PrivacyButton), bool(v->ButtonContainer)})
         EXPECT_TRUE(bound);
+    // The screen's mediator gives the Apple button its language's sprite.
+    auto* apple = v->SignInWithAppleButton->Object();
+    apple->Find<engine::Image>()->SetSpriteByName("Login-SignInWithApple-TR");
+    Shoot("LoginView");
+    ASSERT_TRUE(renderer);
+    const auto& screen = renderer->Screen();
+
+    // Each road button shows its caption (white letters on it) in its own colour.
+    struct Case {
+        const char* name;
+        engine::SceneObject* button;
+        bool (*colour)(Rgba8);
+    } cases[] = {
+        {"Apple", apple,
+         [](Rgba8 p) {
+             return Near(p, {17, 17, 17, 255}, 12);
+         }},
+        {"Facebook", v->FacebookLoginButton->Object(),
+         [](Rgba8 p) { return p.b > p.r + 60 && p.b > p.g + 20; }},
+        {"Tarvelin", v->TarvelinLoginButton->Object(),
+         [](Rgba8 p) { return p.r > p.g + 40 && p.b > p.g + 60; }},
+        {"Guest", v->GuestLoginButton->Object(),
+         [](Rgba8 p) { return p.g > p.r + 60 && p.g > p.b + 40; }},
+    };
+    for (const auto& c : cases) {
+        auto region = RegionOf(screen, *c.button, 6);
+        ASSERT_GT(region.Width(), 100) << c.name;
+        auto letters = Share(screen, region, Whitish);
+        EXPECT_GT(letters, 0.03) << c.name << ": no caption to be seen";
+        EXPECT_LT(letters, 0.4) << c.name;
+        EXPECT_GT(Share(screen, region, c.colour), 0.4) << c.name << ": not the button's colour";
+    }
+    // Nothing is drawn through the Apple caption: letters make short white runs, a stroke across
+    // them a long one.
+    EXPECT_LT(LongestRun(screen, RegionOf(screen, *apple, 6), Whitish), 40);
 }
 
 TEST_F(SigninLayoutTest, MemberForms) {
@@ -96,6 +149,9 @@ TEST_F(SigninLayoutTest, MemberForms) {
                 login->TarvelinSignupButton && login->TarvelinForgotPasswordButton);
     EXPECT_EQ(login->PasswordInputField->GetContentType(),
               engine::InputField::ContentType::Password);
+    for (auto [text, what] : {std::pair{login->TitleText, "member title"},
+                              std::pair{login->LoginButtonText, "member login button"}})
+        ExpectShown(text, what);
     scene.Destroy(login->Object());
     auto* signup = Load<TarvelinSignupView>("TarvelinSignupView");
     ASSERT_TRUE(signup);
@@ -105,14 +161,24 @@ TEST_F(SigninLayoutTest, MemberForms) {
               engine::InputField::ContentType::Password);
     EXPECT_EQ(signup->RePasswordInputField->GetContentType(),
               engine::InputField::ContentType::Password);
+    for (auto [text, what] : {std::pair{signup->TitleText, "sign-up title"},
+                              std::pair{signup->SignupButtonText, "sign-up button"},
+                              std::pair{signup->GuestInfo, "guest note"}})
+        ExpectShown(text, what);
     scene.Destroy(signup->Object());
     auto* forgot = Load<TarvelinForgotPasswordView>("TarvelinForgotPasswordView");
     ASSERT_TRUE(forgot);
     EXPECT_TRUE(forgot->UsernameInputField && forgot->EmailInputField && forgot->DoneButton);
+    ExpectShown(forgot->TitleText, "forgotten-password title");
+    ExpectShown(forgot->DoneButtonText, "send button");
     scene.Destroy(forgot->Object());
     auto* notice = Load<AccountDeletingView>("AccountDeletingView");
     ASSERT_TRUE(notice);
     EXPECT_TRUE(notice->ControlButton && notice->CloseButton && notice->MessageText);
+    notice->MessageText->SetText("Hesabınızın silme işlemine devam ediliyor!");
+    Shoot("AccountDeletingView-Message");
+    ExpectShown(notice->MessageText, "deletion message");
+    ExpectShown(notice->ControlButtonText, "control button");
 }
 
 }  // namespace
