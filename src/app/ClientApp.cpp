@@ -10,6 +10,7 @@
 #include "app/ClientScene.h"
 #include "app/LocalServerProcess.h"
 #include "app/MainContext.h"
+#include "app/ScreenshotWriter.h"
 #include "framework/Platform.h"
 #include "framework/ViewManagerService.h"
 #include "framework/ViewSignals.h"
@@ -35,6 +36,7 @@
 #include "signin/SigninPlatformConfig.h"
 #include "signin/SigninStorage.h"
 #include "signin/SigninViews.h"
+#include "signin/SplashViewMediator.h"
 
 namespace kolvar::app {
 
@@ -63,6 +65,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             line.headless = true;
         else if (a == "--exit-after-home")
             line.exitAfterHome = true;
+        else if (a == "--all-screenshots")
+            line.allScreenshots = true;
+        else if (a == "--help" || a == "-h")
+            line.help = true;
         else if (named("--data-dir")) {
             if (!value(line.dataDir)) return std::nullopt;
         } else if (named("--config-url")) {
@@ -79,14 +85,25 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return line;
 }
 
-bool RunsHeadless(const CommandLine& line, const engine::EnvironmentLookup& env) {
-    return line.headless || (!env("DISPLAY") && !env("WAYLAND_DISPLAY"));
+std::string Usage() {
+    return "usage: kolvar [--headless] [--data-dir DIR] [--config-url URL] [--screenshots DIR]\n"
+           "              [--resources DIR] [--exit-after-home] [--all-screenshots] [--help]\n"
+           "\n"
+           "  --headless         no window; prints \"view <TypeName>\" for each view opened and\n"
+           "                     saves a picture of it (automatic without a display)\n"
+           "  --data-dir DIR     the data folder (else $KOLVAR_DATA_DIR, $XDG_DATA_HOME/kolvar,\n"
+           "                     $HOME/.local/share/kolvar)\n"
+           "  --config-url URL   the configuration address; no local game server is started\n"
+           "  --screenshots DIR  where headless pictures go (default <data folder>/screenshots)\n"
+           "  --resources DIR    the resources (default beside the executable)\n"
+           "  --exit-after-home  exit 0 once the home screen shows; 3 when the game server\n"
+           "                     cannot be reached\n"
+           "  --all-screenshots  a picture of every view that opens, not one for each type\n"
+           "  --help             this text\n";
 }
 
-std::string ScreenshotName(int index, const std::string& typeName) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", index);
-    return std::string(number) + "-" + typeName + ".png";
+bool RunsHeadless(const CommandLine& line, const engine::EnvironmentLookup& env) {
+    return line.headless || (!env("DISPLAY") && !env("WAYLAND_DISPLAY"));
 }
 
 namespace {
@@ -95,8 +112,14 @@ void OnSignal(int) {
     interrupted = true;
 }
 
-// Frames between a view's creation and its screenshot: its fade-in is over by then.
+// Frames between a view's creation and its screenshot, so that what it loads or animates at
+// its start is on the picture.
 constexpr int kScreenshotDelayFrames = 40;
+// A headless run to home presses the retry of the connection problem screen this often before
+// it gives up.
+constexpr int kHeadlessRetries = 3;
+// Every this many frames the local server child is checked for an end of its own.
+constexpr int64_t kServerPollFrames = 30;
 
 // kolvar-server sits beside the running executable.
 std::filesystem::path ServerProgram(char* const* argv, int argc) {
@@ -113,7 +136,7 @@ std::string ConfigurationAddress(const CommandLine& line, const std::filesystem:
     if (line.configUrl) return *line.configUrl;
     const auto program = ServerProgram(argv, argc);
     if (!server.Start(program.string(), LocalServerProcess::ServerArguments(dataFolder.string()))) {
-        base::Log::Error("kolvar: the local game server did not start (", program.string(), ")");
+        base::Log::Error("kolvar: the local game server did not start: ", server.Failure());
         return {};
     }
     base::Log::Info("kolvar: local game server ready at ", server.ConfigUrl());
@@ -131,7 +154,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     const auto dataFolder = engine::ResolveDataFolder(line.dataDir);
     if (!dataFolder) {
         std::fprintf(stderr, "kolvar: no usable data folder\n");
-        return 1;
+        return kExitNoStart;
     }
     const bool headless = RunsHeadless(line);
     if (line.resources)
@@ -139,12 +162,12 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     else
         engine::ResourceLocator::SetDefault(
             engine::ResourceLocator::FromCommandLine({argv, static_cast<size_t>(argc)}));
-    const std::filesystem::path shots =
-        line.screenshots ? std::filesystem::path(*line.screenshots) : *dataFolder / "screenshots";
-    if (headless) {
-        std::error_code ec;
-        std::filesystem::create_directories(shots, ec);
-    }
+    std::unique_ptr<ScreenshotWriter> shots;
+    if (headless)
+        shots = std::make_unique<ScreenshotWriter>(line.screenshots
+                                                       ? std::filesystem::path(*line.screenshots)
+                                                       : *dataFolder / "screenshots",
+                                                   line.allScreenshots);
 
     engine::Scene scene;
     auto clock = std::make_shared<engine::RealClock>();
@@ -155,7 +178,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(), options);
     if (!renderer) {
         std::fprintf(stderr, "kolvar: the renderer could not start\n");
-        return 1;
+        return kExitNoStart;
     }
     tween::TweenManager tweens;
     tween::FrameTweens frameTweens(loop, tweens);
@@ -169,6 +192,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     device.SetScreenSize(renderer->ScreenWidth(), renderer->ScreenHeight());
     standins::DesktopBrowserOpener browser;
     LocalServerProcess server;
+    const bool ownServer = !line.configUrl;
     const std::string configUrl = ConfigurationAddress(line, *dataFolder, server, argv, argc);
 
     // What sign-in takes from the program: its settings, the device stores and the HTTP client.
@@ -197,6 +221,38 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     platform.browser = &browser;
     platform.makeAudioSource = [&renderer] { return renderer->CreateAudioSource(); };
 
+    int exitCode = 0;
+    bool exitNow = false;
+    auto giveUp = [&](const std::string& why) {
+        std::fprintf(stderr, "kolvar: %s\n", why.c_str());
+        base::Log::Error("kolvar: ", why);
+        exitCode = kExitNoServer;
+        exitNow = true;
+    };
+
+    // The local server after a connection problem: a child that ended (reaped as it ends) or
+    // hangs is started again by the retry, and one that cannot start says why on the screen.
+    bool serverRestartedForRetry = false;
+    auto restartServer = [&]() {
+        if (!server.Restart()) {
+            base::Log::Error("kolvar: the local game server did not start again: ",
+                             server.Failure());
+            return false;
+        }
+        settings->ConfigURL = server.ConfigUrl();
+        base::Log::Info("kolvar: local game server started again at ", server.ConfigUrl());
+        return true;
+    };
+    auto serverProblem = [&]() -> std::string {
+        if (!ownServer) return {};
+        if (!server.Poll()) return "Local server: " + server.Failure();
+        if (server.Suspended()) return "Local server: suspended, it answers nobody";
+        return {};
+    };
+    loop.AddHook(engine::FramePhase::EndOfFrame, [&](const engine::FrameInfo& info) {
+        if (ownServer && server.Running() && info.frame % kServerPollFrames == 0) server.Poll();
+    });
+
     // Each opened view: its name on standard output and, headless, a screenshot once it settled.
     struct Pending {
         int64_t frame;
@@ -204,11 +260,19 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         const engine::View* view;
     };
     std::vector<Pending> pending;
-    int shotIndex = 0;
+    auto takePicture = [&](const std::string& name) {
+        if (shots) shots->Save(name, renderer->Capture());
+    };
     bool homeShown = false;
-    bool exitNow = false;
-    framework::ViewRef loginView;
+    framework::ViewRef loginView, maintenanceView;
+    const engine::View* maintenanceScreen = nullptr;  // identity only, also while it goes
+    bool maintenanceSeen = true, maintenanceProblem = false;
+    int headlessRetries = 0;
+    int64_t guestPressFrame = 0;
     std::shared_ptr<signin::ILoginService> login;
+    // Nobody is there to tap in a headless run to the home screen: with no stored road to sign
+    // in by itself, the sign-in screen's guest button is pressed as soon as the screen is up.
+    auto pressesGuest = [&] { return line.exitAfterHome && !(login && login->HasLoginInfo()); };
     RegisterClientComponents();
     Context::OnBound = [&](inject::InjectionBinder& injection) {
         login = injection.Get<signin::ILoginService>();
@@ -221,30 +285,106 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
             created->AddListener([&](const framework::ViewRef& view) {
                 if (!view) return;
                 const std::string name = framework::ViewTypeName(typeid(*view.Get()));
+                // A child that ended is gone before anyone reads of the problem it caused.
+                if (name == "MaintenanceView" && ownServer) server.Poll();
                 std::printf("view %s\n", name.c_str());
                 std::fflush(stdout);
-                if (headless)
-                    pending.push_back(
-                        {scene.GetTime().FrameCount() + kScreenshotDelayFrames, name, view.Get()});
                 if (name == "HomeView") homeShown = true;
                 if (name == "LoginView") loginView = view;
+                if (name == "MaintenanceView") {
+                    maintenanceView = view;
+                    maintenanceScreen = view.Get();
+                    maintenanceSeen = false;
+                }
+                // The sign-in screen is pressed once it has been drawn, so its picture is of
+                // that first frame.
+                const int64_t now = scene.GetTime().FrameCount();
+                const bool atOnce = name == "LoginView" && pressesGuest();
+                if (atOnce) guestPressFrame = now + 1;
+                if (shots && shots->Wants(name))
+                    pending.push_back(
+                        {now + (atOnce ? 1 : kScreenshotDelayFrames), name, view.Get()});
             });
         // A view that goes before its picture was due (the splash, once the configuration and the
         // connection are quick) gets it now, while it is still on the screen.
         auto destroyed = injection.Get<framework::ViewDestroyedSignal>();
-        if (destroyed && headless)
+        if (destroyed)
             destroyed->AddListener([&](const framework::ViewRef& view) {
                 for (auto it = pending.begin(); it != pending.end(); ++it)
                     if (it->view == view.Get()) {
-                        renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, it->name));
+                        takePicture(it->name);
                         pending.erase(it);
-                        return;
+                        break;
                     }
+                // The connection problem screen goes when its retry is pressed: the local server
+                // that failed to serve is started again first.
+                if (maintenanceScreen && view.Get() == maintenanceScreen) {
+                    if (maintenanceProblem && ownServer && !serverRestartedForRetry)
+                        restartServer();
+                    serverRestartedForRetry = false;
+                    maintenanceView = {};
+                    maintenanceScreen = nullptr;
+                    maintenanceProblem = false;
+                }
             });
     };
+
+    // The connection problem screen, the frame after it opened (its message is set by then): the
+    // cause goes on its status line; a headless run to home then retries or ends, a frame later
+    // (after the screen's picture).
+    std::function<void()> maintenanceAction;
+    int64_t maintenanceActionFrame = 0;
+    auto onMaintenance = [&](int64_t frame) {
+        auto* screen = dynamic_cast<signin::MaintenanceView*>(maintenanceView.Get());
+        if (!screen) return;
+        maintenanceProblem = screen->RetryMessage == signin::SplashViewMediator::kConnectionProblem;
+        std::string cause = maintenanceProblem ? serverProblem() : std::string();
+        if (!cause.empty()) base::Log::Error("kolvar: connection problem; ", cause);
+        auto show = [&] {
+            if (auto* status = screen->Status.Get()) status->SetText(cause);
+        };
+        if (!line.exitAfterHome || !headless) return show();
+        maintenanceActionFrame = frame + 1;
+        for (auto& p : pending)
+            if (p.view == maintenanceScreen) p.frame = maintenanceActionFrame;
+        if (!maintenanceProblem) {
+            show();
+            const std::string why = "the game server is in maintenance: " + screen->RetryMessage;
+            maintenanceAction = [&giveUp, why] { giveUp(why); };
+            return;
+        }
+        // Started again now, so that a server that cannot start ends the run at once.
+        if (!cause.empty() && ownServer) {
+            if (!restartServer()) {
+                cause = "Local server: " + server.Failure();
+                show();
+                const std::string why = "the local game server cannot start: " + server.Failure();
+                maintenanceAction = [&giveUp, why] { giveUp(why); };
+                return;
+            }
+            serverRestartedForRetry = true;
+        }
+        show();
+        if (headlessRetries >= kHeadlessRetries) {
+            const std::string why = "no connection to the game server after " +
+                                    std::to_string(kHeadlessRetries) + " retries";
+            maintenanceAction = [&giveUp, why] { giveUp(why); };
+            return;
+        }
+        ++headlessRetries;
+        maintenanceAction = [retry = screen->RetryAction, n = headlessRetries] {
+            base::Log::Info("kolvar: headless run, retrying the connection (", n, ")");
+            if (retry) retry();  // destroys the screen
+        };
+    };
+
     loop.AddHook(
         engine::FramePhase::EndOfFrame,
         [&](const engine::FrameInfo& info) {
+            if (maintenanceView && !maintenanceSeen) {
+                maintenanceSeen = true;
+                onMaintenance(info.frame);
+            }
             // The due pictures leave the list first: what they trigger may open or close views.
             std::vector<Pending> due;
             for (auto it = pending.begin(); it != pending.end();) {
@@ -255,22 +395,25 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
                 due.push_back(*it);
                 it = pending.erase(it);
             }
-            bool pressGuest = false;
-            for (const auto& p : due) {
-                renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
-                if (p.name == "HomeView" && line.exitAfterHome) exitNow = true;
-                // Nobody is there to tap in a headless run to the home screen: with no stored road
-                // to sign in by itself, the sign-in screen's guest button is pressed once it shows.
-                if (p.name == "LoginView" && line.exitAfterHome &&
-                    !(login && login->HasLoginInfo()))
-                    pressGuest = true;
+            for (const auto& p : due) takePicture(p.name);
+            const bool pressGuest = guestPressFrame > 0 && info.frame >= guestPressFrame;
+            if (pressGuest) guestPressFrame = 0;
+            if (homeShown && line.exitAfterHome && headless) {
+                bool homePending = false;
+                for (const auto& p : pending) homePending = homePending || p.name == "HomeView";
+                if (!homePending) exitNow = true;
             }
             if (pressGuest)
                 if (auto* view = dynamic_cast<signin::LoginView*>(loginView.Get()))
-                    if (auto* guest = view->GuestLoginButton.Get()) {
+                    if (auto* guest = view->GuestLoginButton.Get(); guest && pressesGuest()) {
                         base::Log::Info("kolvar: headless run, signing in as a guest");
                         guest->Press();
                     }
+            if (maintenanceAction && info.frame >= maintenanceActionFrame) {
+                auto action = std::move(maintenanceAction);
+                maintenanceAction = nullptr;
+                action();
+            }
         },
         engine::FrameLoop::kDrawOrder + 50);
 
@@ -291,8 +434,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
             next = std::chrono::steady_clock::now();
     }
     // Views opened just before the end still get their picture.
-    for (const auto& p : pending)
-        renderer->SaveScreenshot(shots / ScreenshotName(++shotIndex, p.name));
+    for (const auto& p : pending) takePicture(p.name);
     pending.clear();
     scene.Quit();
     // The root object (and the audio source the renderer made) goes before the renderer does.
@@ -300,13 +442,16 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     login.reset();
     firebase.reset();
     preferences.Save();
-    server.Stop();
+    // The HTTP connections close before the server stops, which would otherwise wait for them.
     signin::SigninPlatformConfig::Storage.reset();
     signin::SigninPlatformConfig::Http.reset();
     signin::SigninPlatformConfig::Settings = std::make_shared<signin::SigninSettings>();
+    http.reset();
+    server.Stop();
+    if (shots) shots->Flush();
     Context::OnBound = nullptr;
     platform = framework::Platform{};
-    return 0;
+    return exitCode;
 }
 
 }  // namespace kolvar::app

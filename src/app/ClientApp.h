@@ -17,7 +17,17 @@ struct CommandLine {
     std::optional<std::string> screenshots;
     std::optional<std::string> resources;
     bool exitAfterHome = false;
+    // Headless: a picture of every view that opens, not only the first of each type.
+    bool allScreenshots = false;
+    bool help = false;
 };
+
+// The usage text of --help.
+std::string Usage();
+
+// Exit statuses of RunClient besides 0.
+constexpr int kExitNoStart = 1;   // no data folder or no renderer
+constexpr int kExitNoServer = 3;  // headless run to home: the server could not be reached
 
 // None (with the reason in error) for an unknown option or a missing value.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,

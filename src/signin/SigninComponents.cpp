@@ -11,7 +11,8 @@ void RegisterSigninComponents() {
     r.Register<MaintenanceView>("MaintenanceView")
         .Ref("Logo", &MaintenanceView::Logo)
         .Ref("RetryText", &MaintenanceView::RetryText)
-        .Ref("RetryButton", &MaintenanceView::RetryButton);
+        .Ref("RetryButton", &MaintenanceView::RetryButton)
+        .Ref("Status", &MaintenanceView::Status);
     r.Register<LoginView>("LoginView")
         .Ref("Logo", &LoginView::Logo)
         .Ref("ButtonContainer", &LoginView::ButtonContainer)

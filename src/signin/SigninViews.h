@@ -54,6 +54,7 @@ public:
     Handle<Image> Logo;
     Handle<Text> RetryText;
     Handle<Button> RetryButton;
+    Handle<Text> Status;  // optional status line: why the connection failed, when known
     std::string RetryMessage;
     std::function<void()> RetryAction;
     void SetRetry(std::string message, std::function<void()> action) {

@@ -35,6 +35,30 @@ TEST(CommandLineTest, OptionsAndErrors) {
     }
 }
 
+TEST(CommandLineTest, HelpAndEveryPicture) {
+    struct Case {
+        std::vector<std::string> args;
+        bool help, allScreenshots;
+    } cases[] = {
+        {{"--help"}, true, false},
+        {{"-h"}, true, false},
+        {{"--headless", "--help", "--data-dir", "/d"}, true, false},
+        {{"--all-screenshots"}, false, true},
+        {{"--headless"}, false, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto line = ParseCommandLine(c.args, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->help, c.help) << c.args[0];
+        EXPECT_EQ(line->allScreenshots, c.allScreenshots) << c.args[0];
+    }
+    // The usage names every option the parser takes.
+    for (const char* option : {"--headless", "--data-dir", "--config-url", "--screenshots",
+                               "--resources", "--exit-after-home", "--all-screenshots", "--help"})
+        EXPECT_NE(Usage().find(option), std::string::npos) << option;
+}
+
 TEST(CommandLineTest, HeadlessWithoutADisplay) {
     struct Case {
         bool flag;

@@ -1,9 +1,11 @@
 #include "platform/engine/services/DataFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -62,6 +64,54 @@ bool MakePrivateFolder(const std::filesystem::path& folder) {
     return true;
 }
 
+namespace {
+
+// Opened without following a link, so that a link planted in the folder never lends its
+// target our chmod; the descriptor is what gets narrowed.
+bool NarrowOne(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool narrowed = false;
+    if (::fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) &&
+        (info.st_mode & 077) != 0) {
+        const mode_t wanted = S_ISDIR(info.st_mode) ? 0700 : (info.st_mode & 0600);
+        if (info.st_uid != ::geteuid()) {
+            base::Log::Warning("Data folder: ", path.string(),
+                               " belongs to another user and others may read it");
+        } else if (::fchmod(fd, wanted) == 0) {
+            char modes[32];
+            std::snprintf(modes, sizeof modes, "%04o to %04o",
+                          static_cast<unsigned>(info.st_mode & 07777),
+                          static_cast<unsigned>(wanted));
+            base::Log::Warning("Data folder: ", path.string(),
+                               " was open to other users; narrowed from ", modes);
+            narrowed = true;
+        } else {
+            base::Log::Warning("Data folder: cannot narrow ", path.string(), ": ",
+                               std::strerror(errno));
+        }
+    }
+    ::close(fd);
+    return narrowed;
+}
+
+}  // namespace
+
+int NarrowFolderModes(const std::filesystem::path& folder) {
+    int narrowed = 0;
+    std::error_code ec;
+    // Links to folders are not entered (the iterator's default).
+    std::filesystem::recursive_directory_iterator it(
+        folder, std::filesystem::directory_options::skip_permission_denied, ec);
+    for (const std::filesystem::recursive_directory_iterator end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->is_symlink(ec)) continue;
+        if (NarrowOne(it->path())) ++narrowed;
+    }
+    return narrowed;
+}
+
 std::optional<std::filesystem::path> ResolveDataFolder(const std::optional<std::string>& cli,
                                                        const EnvironmentLookup& env) {
     auto folder = DataFolderPath(cli, env);
@@ -76,6 +126,7 @@ std::optional<std::filesystem::path> ResolveDataFolder(const std::optional<std::
     // "dir/" normalises to a trailing empty name; drop it so the folder itself is made.
     if (!absolute.has_filename() && absolute.has_parent_path()) absolute = absolute.parent_path();
     if (!MakePrivateFolder(absolute)) return std::nullopt;
+    NarrowFolderModes(absolute);
     return absolute;
 }
 

@@ -81,5 +81,38 @@ TEST(DataFolder, NarrowsAnExistingOpenFolderAndRefusesAFile) {
     EXPECT_TRUE(capture.Contains(base::LogLevel::Error, "is not a folder"));
 }
 
+TEST(DataFolder, LooseModesInsideAreNarrowedWithAWarningAndLinksAreLeftAlone) {
+    testing::TempFolder temp;
+    auto data = temp.Path() / "data";
+    auto outside = temp.Path() / "outside.txt";
+    std::filesystem::create_directories(data / "screenshots");
+    struct Entry {
+        std::filesystem::path path;
+        mode_t before, after;
+    } entries[] = {
+        {data / "local-server.json", 0666, 0600},
+        {data / "preferences.sqlite", 0644, 0600},
+        {data / "credentials.key", 0600, 0600},
+        {data / "screenshots", 0755, 0700},
+        {data / "screenshots" / "001-SplashView.png", 0644, 0600},
+        {outside, 0644, 0644},  // reached only through a link in the folder
+    };
+    for (const auto& e : entries) {
+        if (!std::filesystem::is_directory(e.path)) std::fclose(std::fopen(e.path.c_str(), "w"));
+        ::chmod(e.path.c_str(), e.before);
+    }
+    std::filesystem::create_symlink(outside, data / "link.txt");
+    ::chmod(data.c_str(), 0700);
+
+    base::LogCapture capture;
+    auto folder = ResolveDataFolder(data.string());
+    ASSERT_TRUE(folder);
+    for (const auto& e : entries) EXPECT_EQ(ModeOf(e.path), e.after) << e.path;
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "local-server.json"));
+    EXPECT_TRUE(capture.Contains(base::LogLevel::Warning, "0666 to 0600"));
+    EXPECT_FALSE(capture.Contains(base::LogLevel::Warning, "credentials.key"));
+    EXPECT_EQ(NarrowFolderModes(data), 0);  // nothing left to narrow
+}
+
 }  // namespace
 }  // namespace kolvar::engine
