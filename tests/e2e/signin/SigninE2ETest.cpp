@@ -6,14 +6,19 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/SOManager.h"
 #include "platform/base/Log.h"
 #include "platform/base/MainThread.h"
 #include "platform/engine/services/HttpClient.h"
 #include "platform/gameserver/GameServerClient.h"
+#include "platform/standins/PushMessaging.h"
 #include "server/GameServer.h"
 #include "server/LoginHash.h"
 #include "server/signin/SigninExtension.h"
 #include "signin/ConfigLoaderService.h"
+#include "signin/FirebaseManager.h"
+#include "signin/LoginViewMediator.h"
+#include "tests/signin/SigninFixture.h"
 
 namespace kolvar::signin::e2e {
 namespace {
@@ -172,6 +177,56 @@ TEST_F(SigninE2ETest, GuestSignsUpWithTheCaptchaAndLogsInAsAMemberOnceConfirmed)
         return 0;
     });
     EXPECT_EQ(memberLogin(), 0);
+}
+
+// A push token the phone got before it was connected reaches the server after the next accepted
+// login: the sign-in screen sends it then.
+TEST_F(SigninE2ETest, PushTokenGoesToTheServerAfterTheLogin) {
+    auto push = std::make_shared<standins::PushMessagingStandIn>();
+    auto tweens = std::make_shared<tween::TweenManager>();
+    FirebaseManager manager(push, tweens);
+    manager.Start();
+    tweens->Update(FirebaseManager::kStartDelaySeconds + 0.1);
+    push->Join();
+    base::MainThread::Drain();
+    ASSERT_TRUE(manager.IsActive());
+    push->SendToken("device-token-e2e");  // nothing is connected yet: kept for later
+    push->Join();
+    base::MainThread::Drain();
+
+    auto client = std::make_shared<gameserver::GameServerClient>();
+    bool connected = false, loggedIn = false;
+    client->AddEventListener(Ev::kConnection, [&](const gameserver::Event&) { connected = true; });
+    client->AddEventListener(Ev::kLogin, [&](const gameserver::Event&) { loggedIn = true; });
+    client->Connect("127.0.0.1", server->GamePort(), "Kolvar");
+    ASSERT_TRUE(Until([&] { return client->ProcessEvents(), connected; }));
+    client->Send(gameserver::LoginRequest{"asd", "", "", GuestFlags()});
+    ASSERT_TRUE(Until([&] { return client->ProcessEvents(), loggedIn; }));
+    framework::SOManager::Client = client;
+    const std::string name = client->MySelf()->Name();
+    auto tokenOnServer = [&] {
+        return server->Run([&](server::Zone&) {
+            auto it = extension->DeviceTokens().find(name);
+            return it == extension->DeviceTokens().end() ? std::string() : it->second;
+        });
+    };
+    EXPECT_EQ(tokenOnServer(), "");
+
+    testing::SigninFixture f;
+    f.views->Allow<LoginView>();
+    auto* view = static_cast<LoginView*>(f.views->Create(typeid(LoginView)));
+    LoginViewMediator screen;
+    screen.View = base::MakeHandle(view);
+    inject::Resolution r;
+    inject::Injector in(f.context->Injection(), r);
+    screen.Inject(in);
+    screen.OnRegister();
+    f.Get<connection::SmartFoxLoginResultSignal>()->Dispatch(client->MySelf(), nullptr, nullptr);
+    EXPECT_TRUE(Until([&] { return tokenOnServer() == "device-token-e2e"; }));
+    screen.OnRemove();
+    framework::SOManager::Client.reset();
+    framework::SOManager::DeviceToken.clear();
+    client->Disconnect();
 }
 
 }  // namespace
