@@ -1,9 +1,16 @@
 #include "platform/engine/ui/ComponentRegistry.h"
+#include "platform/engine/ui/SpriteStore.h"
 #include "signin/SigninViews.h"
 
 namespace kolvar::signin {
 
 void RegisterSigninComponents() {
+    // The sprite library's table lacks these, and the screens' layouts slice them: without a
+    // border the panels and buttons stretch their rims.
+    auto& sprites = engine::SpriteStore::Default();
+    sprites.SetBorder("PanelLight", {24, 24, 24, 24});
+    sprites.SetBorder("InputFieldBackground", {16, 16, 16, 16});
+    for (const char* name : {"ButtonGreen", "ButtonGrey"}) sprites.SetBorder(name, {60, 0, 60, 0});
     auto& r = engine::ComponentRegistry::Global();
     r.Register<SplashView>("SplashView")
         .Ref("Logo", &SplashView::Logo)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "framework/LibraryManager.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/FrameLoop.h"
@@ -25,17 +26,11 @@ using render::Rgba8;
 class SigninLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterSigninComponents();
         engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
-        auto& sprites = engine::SpriteStore::Default();
-        sprites.Clear();
-        // Borders the artwork is drawn for (docs/art.md).
-        for (const char* name : {"PanelBackground", "PanelLight", "Admin-BrownBackground"})
-            sprites.SetBorder(name, {24, 24, 24, 24});
-        sprites.SetBorder("InputFieldBackground", {16, 16, 16, 16});
-        for (const char* name :
-             {"ButtonGreen", "ButtonRed", "ButtonBlue", "ButtonGrey", "ButtonPurple"})
-            sprites.SetBorder(name, {60, 0, 60, 0});
+        engine::SpriteStore::Default().Clear();
+        // As the program starts: the library's border table, then the screens' own borders.
+        framework::LibraryManager::loadAssets();
+        RegisterSigninComponents();
         renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
                                             {.headless = true, .width = 1280, .height = 720});
         canvas = scene.CreateObject("Canvas");
