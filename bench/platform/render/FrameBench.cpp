@@ -209,8 +209,8 @@ struct Table : Screen {
             chips->SetText("12.500");
         }
         for (int i = 0; i < 11; ++i) {
-            engine::SceneObject* card =
-                Element(scene, canvas, 640 + (i - 5) * 46.0f, 150 - std::abs(i - 5) * 4.0f, 105, 150);
+            engine::SceneObject* card = Element(scene, canvas, 640 + (i - 5) * 46.0f,
+                                                150 - std::abs(i - 5) * 4.0f, 105, 150);
             card->Rect().SetLocalRotation(float(5 - i) * 4.0f);
             card->Add<engine::Image>()->SetSpriteByName("Card_" + std::to_string(i + 1));
         }

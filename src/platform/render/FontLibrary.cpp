@@ -105,7 +105,11 @@ float FontLibrary::MeasureRun(std::string_view utf8, const engine::FontStyle& st
 
 const RunBitmap* FontLibrary::Render(std::string_view utf8, const engine::FontStyle& style) {
     if (utf8.empty()) return nullptr;
-    RunKey key{std::string(utf8), PixelSize(style.size), Flags(style)};
+    // The lookup key is kept between calls, so that a hit allocates nothing.
+    RunKey& key = lookup_;
+    key.text.assign(utf8);
+    key.size = PixelSize(style.size);
+    key.flags = Flags(style);
     if (RunBitmap* cached = runs_.Find(key)) return cached;
     TTF_Font* font = FontFor(style);
     if (!font) return nullptr;
@@ -118,6 +122,7 @@ const RunBitmap* FontLibrary::Render(std::string_view utf8, const engine::FontSt
     run.width = argb->w;
     run.height = argb->h;
     run.ascent = TTF_FontAscent(font);
+    run.serial = ++runSerial_;
     run.coverage.resize(size_t(run.width) * run.height);
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {

@@ -31,6 +31,8 @@ struct RunBitmap {
     int height = 0;
     int ascent = 0;
     std::vector<uint8_t> coverage;
+    // Unique per rendered run, so a drawing kept from an earlier frame can tell it is the same.
+    uint64_t serial = 0;
 };
 
 class FontLibrary final : public engine::ITextMeasurer {
@@ -83,6 +85,8 @@ private:
     std::map<std::pair<int, uint8_t>, TTF_Font*> fonts_;
     LruCache<RunKey, float, RunKeyHash> measures_{kMeasureCacheEntries};
     LruCache<RunKey, RunBitmap, RunKeyHash> runs_{kRunCacheBytes};
+    RunKey lookup_{{}, 0, 0};
+    uint64_t runSerial_ = 0;
 };
 
 }  // namespace kolvar::render

@@ -166,12 +166,28 @@ Rgba8 PixelBuffer::At(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
+namespace {
+uint32_t Word(Rgba8 c) {
+    const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+    uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}
+}  // namespace
+
 void PixelBuffer::Clear(Rgba8 c) {
-    for (size_t i = 0; i < pixels_.size(); i += 4) {
-        pixels_[i] = c.r;
-        pixels_[i + 1] = c.g;
-        pixels_[i + 2] = c.b;
-        pixels_[i + 3] = c.a;
+    ClearRect({0, 0, width_, height_}, c);
+}
+
+void PixelBuffer::ClearRect(RectI rect, Rgba8 c) {
+    rect = rect.Intersect({0, 0, width_, height_});
+    if (rect.Empty()) return;
+    const uint32_t word = Word(c);
+    // One word per pixel; the compiler turns the row fill into wide stores.
+    auto* base = reinterpret_cast<uint32_t*>(pixels_.data());
+    for (int j = rect.y; j < rect.y + rect.h; ++j) {
+        uint32_t* row = base + size_t(j) * width_ + rect.x;
+        std::fill(row, row + rect.w, word);
     }
 }
 
@@ -212,10 +228,12 @@ void PixelBuffer::DrawImage(const PixelsView& source, SourceRect src, const Quad
     }
 }
 
-void PixelBuffer::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, float y0, float x1,
-                                  float y1, Rgba8 tint) {
-    const RectI clip = clip_.back();
-    // Pixels whose centres fall inside [x0, x1) x [y0, y1).
+// Resamples an upright draw over the pixels of clip whose centres fall inside [x0, x1) x [y0, y1),
+// and hands each destination row to sink(row, first column, premultiplied pixels, count).
+template <typename RowSink>
+void PixelBuffer::Resample(const PixelsView& s, SourceRect src, float x0, float y0, float x1,
+                           float y1, RectI clip, std::vector<SampleSpan>& cols,
+                           std::vector<uint32_t>* rows, RowSink&& sink) const {
     int px0 = std::max(clip.x, int(std::ceil(x0 - 0.5f)));
     int px1 = std::min(clip.x + clip.w, int(std::ceil(x1 - 0.5f)));
     int py0 = std::max(clip.y, int(std::ceil(y0 - 0.5f)));
@@ -225,46 +243,115 @@ void PixelBuffer::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0,
     const int firstY = int(src.y), lastY = std::max(firstY, int(std::ceil(src.y + src.h)) - 1);
     const float kx = src.w / (x1 - x0), ky = src.h / (y1 - y0);
     const size_t n = size_t(px1 - px0);
-    cols_.resize(n);
+    cols.resize(n);
     for (int i = px0; i < px1; ++i)
-        cols_[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
+        cols[size_t(i - px0)] = SpanAt(src.x + (i + 0.5f - x0) * kx - 0.5f, firstX, lastX);
 
     // Source rows resampled across the destination columns, premultiplied, two kept at a time:
     // neighbouring destination rows mostly share them, and premultiplied samples interpolate
-    // correctly across shape edges.
-    rowPixels_[0].resize(n);
-    rowPixels_[1].resize(n);
+    // correctly across shape edges. The third row holds the vertical blend.
+    rows[0].resize(n);
+    rows[1].resize(n);
+    rows[2].resize(n);
     int rowOf[2] = {-1, -1};
     auto rowFor = [&](int sy, int keep) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
-            if (rowOf[k] == sy) return rowPixels_[k].data();
+            if (rowOf[k] == sy) return rows[k].data();
         const int slot = rowOf[0] == keep ? 1 : 0;
         rowOf[slot] = sy;
-        uint32_t* out = rowPixels_[slot].data();
+        uint32_t* out = rows[slot].data();
         const uint8_t* r = s.data + size_t(sy) * s.width * 4;
         for (size_t k = 0; k < n; ++k) {
-            const Span& c = cols_[k];
+            const Span& c = cols[k];
             const uint32_t p0 = Premultiply(Load(r + size_t(c.lo) * 4));
             out[k] = c.frac ? Lerp(p0, Premultiply(Load(r + size_t(c.hi) * 4)), c.frac) : p0;
         }
         return out;
     };
-
-    const bool whiteTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
-    const uint32_t tintA = tint.a;
+    uint32_t* mixed = rows[2].data();
     for (int j = py0; j < py1; ++j) {
         const Span row = SpanAt(src.y + (j + 0.5f - y0) * ky - 0.5f, firstY, lastY);
         const uint32_t* top = rowFor(row.lo, row.frac ? row.hi : -1);
-        const uint32_t* bottom = row.frac ? rowFor(row.hi, row.lo) : nullptr;
-        uint8_t* dst = &pixels_[(size_t(j) * width_ + px0) * 4];
-        for (size_t k = 0; k < n; ++k, dst += 4) {
-            uint32_t c = bottom ? Lerp(top[k], bottom[k], row.frac) : top[k];
-            if (!whiteTint)
-                c = TintPremultiplied(c, tint);
-            else if (tintA != 255)
-                c = ScaleLanes(c, tintA);
-            BlendPremultiplied(dst, c);
+        if (row.frac) {
+            const uint32_t* bottom = rowFor(row.hi, row.lo);
+            for (size_t k = 0; k < n; ++k) mixed[k] = Lerp(top[k], bottom[k], row.frac);
+            top = mixed;
         }
+        sink(j, px0, top, n);
+    }
+}
+
+namespace {
+// Tints and blends one row of premultiplied pixels onto dst.
+void BlendRow(uint8_t* dst, const uint32_t* src, size_t n, Rgba8 tint) {
+    const bool whiteTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    const uint32_t tintA = tint.a;
+    if (whiteTint && tintA == 255) {
+        for (size_t k = 0; k < n; ++k, dst += 4) BlendPremultiplied(dst, src[k]);
+    } else if (whiteTint) {
+        for (size_t k = 0; k < n; ++k, dst += 4) BlendPremultiplied(dst, ScaleLanes(src[k], tintA));
+    } else {
+        for (size_t k = 0; k < n; ++k, dst += 4)
+            BlendPremultiplied(dst, TintPremultiplied(src[k], tint));
+    }
+}
+}  // namespace
+
+void PixelBuffer::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0, float y0, float x1,
+                                  float y1, Rgba8 tint) {
+    Resample(s, src, x0, y0, x1, y1, clip_.back(), cols_, rowPixels_,
+             [&](int j, int px0, const uint32_t* row, size_t n) {
+                 BlendRow(&pixels_[(size_t(j) * width_ + px0) * 4], row, n, tint);
+             });
+}
+
+bool PixelBuffer::Prescale(const PixelsView& source, SourceRect src, const Quad& q,
+                           Prescaled& out) {
+    out.area = {};
+    if (!source.data || source.width <= 0 || source.height <= 0) return false;
+    src.x = std::clamp(src.x, 0.0f, float(source.width));
+    src.y = std::clamp(src.y, 0.0f, float(source.height));
+    src.w = std::clamp(src.w, 0.0f, source.width - src.x);
+    src.h = std::clamp(src.h, 0.0f, source.height - src.y);
+    if (src.w <= 0 || src.h <= 0) return false;
+    const float eps = 1e-3f;
+    if (!(std::fabs(q.topRight.y - q.topLeft.y) < eps &&
+          std::fabs(q.bottomLeft.x - q.topLeft.x) < eps))
+        return false;
+    const float x0 = q.topLeft.x, x1 = q.topRight.x, y0 = q.topLeft.y, y1 = q.bottomLeft.y;
+    if (x1 <= x0 || y1 <= y0) return false;
+    const RectI screen{0, 0, width_, height_};
+    const int px0 = std::max(0, int(std::ceil(x0 - 0.5f)));
+    const int px1 = std::min(width_, int(std::ceil(x1 - 0.5f)));
+    const int py0 = std::max(0, int(std::ceil(y0 - 0.5f)));
+    const int py1 = std::min(height_, int(std::ceil(y1 - 0.5f)));
+    if (px0 >= px1 || py0 >= py1) return false;
+    out.area = {px0, py0, px1 - px0, py1 - py0};
+    out.pixels.resize(size_t(out.area.w) * out.area.h);
+    uint32_t alphaAnd = 0xFF000000u;
+    Resample(source, src, x0, y0, x1, y1, screen, cols_, rowPixels_,
+             [&](int j, int, const uint32_t* row, size_t n) {
+                 uint32_t* dst = out.pixels.data() + size_t(j - py0) * out.area.w;
+                 for (size_t k = 0; k < n; ++k) alphaAnd &= row[k];
+                 std::memcpy(dst, row, n * 4);
+             });
+    out.opaque = (alphaAnd & 0xFF000000u) == 0xFF000000u;
+    return true;
+}
+
+void PixelBuffer::DrawPrescaled(const Prescaled& image, Rgba8 tint) {
+    if (tint.a == 0) return;
+    const RectI area = image.area.Intersect(clip_.back());
+    if (area.Empty()) return;
+    const bool copy = image.opaque && tint == Rgba8{255, 255, 255, 255};
+    for (int j = area.y; j < area.y + area.h; ++j) {
+        const uint32_t* src =
+            image.pixels.data() + size_t(j - image.area.y) * image.area.w + (area.x - image.area.x);
+        uint8_t* dst = &pixels_[(size_t(j) * width_ + area.x) * 4];
+        if (copy)
+            std::memcpy(dst, src, size_t(area.w) * 4);
+        else
+            BlendRow(dst, src, size_t(area.w), tint);
     }
 }
 

@@ -52,6 +52,15 @@ struct SampleSpan {
     unsigned frac;
 };
 
+// An image resampled once at its place on the screen: premultiplied RGBA32 words for the pixels
+// [area.x, area.x + area.w) x [area.y, area.y + area.h), before any tint. Drawing it gives the
+// same pixels as drawing the source image there, without resampling again.
+struct Prescaled {
+    RectI area;
+    bool opaque = false;  // every pixel has alpha 255
+    std::vector<uint32_t> pixels;
+};
+
 class PixelBuffer {
 public:
     PixelBuffer(int width, int height);
@@ -65,6 +74,8 @@ public:
     // New size; the content is cleared to transparent black and the clip stack emptied.
     void Resize(int width, int height);
     void Clear(Rgba8 colour);
+    // Fills the rectangle (inside the buffer) with one colour, ignoring the clip.
+    void ClearRect(RectI rect, Rgba8 colour);
 
     // The clip is the intersection of every pushed rectangle and the canvas.
     void PushClip(RectI rect);
@@ -79,7 +90,17 @@ public:
     void DrawCoverage(const uint8_t* mask, int width, int height, int stride, int x, int y,
                       Rgba8 colour);
 
+    // Resamples an upright, unmirrored draw over the whole buffer (the clip does not apply) into
+    // out, reusing its storage; false when the quad is rotated or mirrored, or nothing shows.
+    bool Prescale(const PixelsView& source, SourceRect src, const Quad& quad, Prescaled& out);
+    // Draws a prescaled image with a tint, clipped; opaque rows without a tint are copied.
+    void DrawPrescaled(const Prescaled& image, Rgba8 tint);
+
 private:
+    template <typename RowSink>
+    void Resample(const PixelsView& source, SourceRect src, float x0, float y0, float x1, float y1,
+                  RectI clip, std::vector<SampleSpan>& cols, std::vector<uint32_t>* rows,
+                  RowSink&& sink) const;
     void DrawAxisAligned(const PixelsView& source, SourceRect src, float x0, float y0, float x1,
                          float y1, Rgba8 tint);
     void DrawTransformed(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint);
@@ -90,7 +111,7 @@ private:
     std::vector<RectI> clip_;
     // Scratch for scaled draws, kept to avoid allocating per draw.
     std::vector<SampleSpan> cols_;
-    std::vector<uint32_t> rowPixels_[2];
+    std::vector<uint32_t> rowPixels_[3];
 };
 
 }  // namespace kolvar::render

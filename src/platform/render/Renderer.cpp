@@ -49,7 +49,7 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Scene& scene, engine::FrameLo
         engine::FramePhase::EndOfFrame,
         [self](const engine::FrameInfo&) {
             self->DrawNow();
-            if (self->window_) self->window_->Present(self->canvas_);
+            if (self->window_) self->window_->Present(self->canvas_, self->painter_.LastRepaint());
         },
         engine::FrameLoop::kDrawOrder));
     return r;
@@ -68,6 +68,7 @@ void Renderer::PumpWindow(engine::InputQueue& input) {
     window_->PumpEvents(input);
     if (window_->Width() != canvas_.Width() || window_->Height() != canvas_.Height()) {
         canvas_.Resize(window_->Width(), window_->Height());
+        painter_.Invalidate();
         scene_.SetScreenSize(canvas_.Width(), canvas_.Height());
     }
     if (window_->Paused() != scene_.Paused()) scene_.SetPaused(window_->Paused());
@@ -76,6 +77,7 @@ void Renderer::PumpWindow(engine::InputQueue& input) {
 void Renderer::SetScreenSize(int width, int height) {
     if (window_ || width <= 0 || height <= 0) return;
     canvas_.Resize(width, height);
+    painter_.Invalidate();
     scene_.SetScreenSize(width, height);
     drawn_ = false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Texture.h"
 #include "platform/render/FontLibrary.h"
 
 namespace kolvar::render {
@@ -61,41 +63,261 @@ RectI SceneRenderer::ScreenBounds(const engine::SceneObject& object) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+namespace {
+
+bool SameBits(const void* a, const void* b, size_t n) {
+    return std::memcmp(a, b, n) == 0;
+}
+
+bool Contains(const RectI& outer, const RectI& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+RectI Union(const RectI& a, const RectI& b) {
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t Area(const RectI& r) {
+    return r.Empty() ? 0 : int64_t(r.w) * r.h;
+}
+
+// At most this many separate rectangles a frame; more are merged.
+constexpr size_t kMaxDirtyRects = 8;
+// Pieces resampled at their place are forgotten after this many frames unused.
+constexpr uint64_t kScaledKeepFrames = 600;
+
+}  // namespace
+
+bool SceneRenderer::Piece::Same(const Piece& o) const {
+    return kind == o.kind && owner == o.owner && part == o.part && view.data == o.view.data &&
+           view.width == o.view.width && view.height == o.view.height && sourceId == o.sourceId &&
+           sourceVersion == o.sourceVersion && SameBits(&src, &o.src, sizeof src) &&
+           SameBits(&quad, &o.quad, sizeof quad) && x == o.x && y == o.y && tint == o.tint &&
+           clip == o.clip;
+}
+
 void SceneRenderer::Draw(engine::Scene& scene, PixelBuffer& canvas) {
     stats_ = {};
+    repaint_ = {};
+    ++frame_;
+    if (&canvas != lastCanvas_ || canvas.Width() != screenWidth_ ||
+        canvas.Height() != screenHeight_) {
+        valid_ = false;
+        scaled_.clear();  // resampled for the old size
+    }
+    lastCanvas_ = &canvas;
     screenWidth_ = canvas.Width();
     screenHeight_ = canvas.Height();
-    batches_.clear();
-    canvas.Clear(background_);
     const RectI screen{0, 0, screenWidth_, screenHeight_};
+
+    // The scene as a list of pieces in drawing order.
+    batchCount_ = 0;
     for (size_t i = 0; i < scene.RootCount(); ++i)
         if (engine::SceneObject* root = scene.Root(i)) Visit(*root, 1.0f, SIZE_MAX, screen);
-    std::stable_sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
-        return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    batchOrder_.resize(batchCount_);
+    for (size_t i = 0; i < batchCount_; ++i) batchOrder_[i] = i;
+    std::sort(batchOrder_.begin(), batchOrder_.end(), [this](size_t a, size_t b) {
+        const Batch &x = batches_[a], &y = batches_[b];
+        return x.order != y.order ? x.order < y.order : x.sequence < y.sequence;
     });
-    stats_.batches = batches_.size();
-    for (const Batch& batch : batches_) {
-        canvas.PushClip(batch.clip);
-        int depth = 0;
+    stats_.batches = batchCount_;
+    pieces_.clear();
+    for (size_t index : batchOrder_) {
+        const Batch& batch = batches_[index];
+        clips_.assign(1, batch.clip);
         for (const Command& c : batch.commands) {
             switch (c.kind) {
                 case Command::Kind::Graphic:
-                    DrawGraphic(*c.component, c.alpha, canvas);
+                    Collect(*c.component, c.alpha, clips_.back());
                     break;
                 case Command::Kind::PushClip:
-                    canvas.PushClip(c.clip);
-                    ++depth;
+                    clips_.push_back(clips_.back().Intersect(c.clip));
                     break;
                 case Command::Kind::PopClip:
-                    canvas.PopClip();
-                    --depth;
+                    if (clips_.size() > 1) clips_.pop_back();
                     break;
             }
         }
-        while (depth-- > 0) canvas.PopClip();
+    }
+    stats_.draws = pieces_.size();
+
+    // Where the picture differs from the last frame's: the places of the pieces that changed,
+    // where they were and where they are. A pixel outside all of them is covered by the same
+    // pieces in the same order as before.
+    dirty_.clear();
+    if (!valid_ || fullRedraw_) {
+        dirty_.push_back(screen);
+    } else if (pieces_.size() == lastPieces_.size()) {
+        for (size_t i = 0; i < pieces_.size(); ++i)
+            if (!pieces_[i].Same(lastPieces_[i])) {
+                AddDirty(lastPieces_[i].bounds);
+                AddDirty(pieces_[i].bounds);
+            }
+    } else {
+        // Pieces came or went: what lies between the unchanged start and end.
+        const size_t n = std::min(pieces_.size(), lastPieces_.size());
+        size_t head = 0;
+        while (head < n && pieces_[head].Same(lastPieces_[head])) ++head;
+        size_t tail = 0;
+        while (tail < n - head &&
+               pieces_[pieces_.size() - 1 - tail].Same(lastPieces_[lastPieces_.size() - 1 - tail]))
+            ++tail;
+        for (size_t i = head; i + tail < lastPieces_.size(); ++i) AddDirty(lastPieces_[i].bounds);
+        for (size_t i = head; i + tail < pieces_.size(); ++i) AddDirty(pieces_[i].bounds);
+    }
+    // Much of the screen: one repaint of all of it costs less than many pieces of it.
+    int64_t area = 0;
+    for (const RectI& r : dirty_) area += Area(r);
+    if (area * 10 > Area(screen) * 7) dirty_.assign(1, screen);
+
+    for (const RectI& r : dirty_) {
+        const RectI rect = r.Intersect(screen);
+        if (rect.Empty()) continue;
+        Paint(rect, canvas);
+        repaint_ = Union(repaint_, rect);
+        ++stats_.rects;
+        stats_.pixels += size_t(Area(rect));
+    }
+    valid_ = true;
+    std::swap(pieces_, lastPieces_);
+
+    // Forget resampled pieces that have not been drawn for a while.
+    if (frame_ % 64 == 0)
+        for (auto it = scaled_.begin(); it != scaled_.end();)
+            it = frame_ - it->second.usedFrame > kScaledKeepFrames ? scaled_.erase(it)
+                                                                   : std::next(it);
+}
+
+void SceneRenderer::AddDirty(RectI rect) {
+    rect = rect.Intersect({0, 0, screenWidth_, screenHeight_});
+    if (rect.Empty()) return;
+    // Into the rectangle it grows least, when that costs no more than painting both apart, or
+    // when there are already as many as we keep.
+    for (;;) {
+        size_t best = dirty_.size();
+        int64_t bestCost = 0;
+        for (size_t i = 0; i < dirty_.size(); ++i) {
+            const int64_t cost = Area(Union(dirty_[i], rect)) - Area(dirty_[i]) - Area(rect);
+            if (best == dirty_.size() || cost < bestCost) {
+                best = i;
+                bestCost = cost;
+            }
+        }
+        if (best == dirty_.size() || (bestCost > 0 && dirty_.size() < kMaxDirtyRects)) {
+            dirty_.push_back(rect);
+            return;
+        }
+        // The merged rectangle may now overlap others: take it out and place it again.
+        rect = Union(dirty_[best], rect);
+        dirty_.erase(dirty_.begin() + std::ptrdiff_t(best));
+    }
+}
+
+void SceneRenderer::Paint(RectI rect, PixelBuffer& canvas) {
+    // Start at the top-most piece that paints the whole rectangle opaque: nothing under it
+    // shows, not even the background.
+    size_t first = 0;
+    for (size_t i = pieces_.size(); i-- > 0;)
+        if (Contains(pieces_[i].cover, rect)) {
+            first = i;
+            break;
+        }
+    if (first == 0 && !(pieces_.size() > 0 && Contains(pieces_[0].cover, rect)))
+        canvas.ClearRect(rect, background_);
+    stats_.skipped += first;
+    canvas.PushClip(rect);
+    for (size_t i = first; i < pieces_.size(); ++i) {
+        const Piece& piece = pieces_[i];
+        if (piece.bounds.Intersect(rect).Empty()) continue;
+        canvas.PushClip(piece.clip);
+        DrawPiece(piece, canvas);
         canvas.PopClip();
     }
-    batches_.clear();
+    canvas.PopClip();
+}
+
+void SceneRenderer::DrawPiece(const Piece& piece, PixelBuffer& canvas) {
+    if (piece.kind == Piece::Kind::Coverage) {
+        canvas.DrawCoverage(piece.view.data, piece.view.width, piece.view.height, piece.view.width,
+                            piece.x, piece.y, piece.tint);
+        return;
+    }
+    if (piece.tint.a == 0) return;
+    // Resampled once at its place, then copied (opaque) or blended from there.
+    ScaledSlot& slot = scaled_[PieceKey{piece.owner, piece.part}];
+    slot.usedFrame = frame_;
+    if (slot.data != piece.view.data || slot.sourceId != piece.sourceId ||
+        slot.sourceVersion != piece.sourceVersion ||
+        !SameBits(&slot.src, &piece.src, sizeof slot.src) ||
+        !SameBits(&slot.quad, &piece.quad, sizeof slot.quad)) {
+        slot.data = piece.view.data;
+        slot.sourceId = piece.sourceId;
+        slot.sourceVersion = piece.sourceVersion;
+        slot.src = piece.src;
+        slot.quad = piece.quad;
+        slot.usable = canvas.Prescale(piece.view, piece.src, piece.quad, slot.image);
+    }
+    if (slot.usable)
+        canvas.DrawPrescaled(slot.image, piece.tint);
+    else
+        canvas.DrawImage(piece.view, piece.src, piece.quad, piece.tint);
+}
+
+bool SceneRenderer::TextureOpaque(const engine::Texture& t) {
+    auto& entry = opaqueTextures_[t.Id()];
+    if (entry.first != t.Version() + 1) {
+        bool opaque = t.Pixels().size() == size_t(t.Width()) * t.Height() * 4;
+        for (size_t i = 3; opaque && i < t.Pixels().size(); i += 4) opaque = t.Pixels()[i] == 255;
+        entry = {t.Version() + 1, opaque};
+    }
+    return entry.second;
+}
+
+void SceneRenderer::AddImage(const engine::Component& owner, uint32_t part, const PixelsView& view,
+                             uint64_t id, uint64_t version, bool opaqueSource, SourceRect src,
+                             const Quad& q, Rgba8 tint, RectI clip) {
+    Piece p{};
+    p.kind = Piece::Kind::Image;
+    p.owner = &owner;
+    p.part = part;
+    p.view = view;
+    p.sourceId = id;
+    p.sourceVersion = version;
+    p.src = src;
+    p.quad = q;
+    p.tint = tint;
+    p.clip = clip;
+    const float brX = q.topRight.x + q.bottomLeft.x - q.topLeft.x,
+                brY = q.topRight.y + q.bottomLeft.y - q.topLeft.y;
+    const float minX = std::min({q.topLeft.x, q.topRight.x, q.bottomLeft.x, brX});
+    const float maxX = std::max({q.topLeft.x, q.topRight.x, q.bottomLeft.x, brX});
+    const float minY = std::min({q.topLeft.y, q.topRight.y, q.bottomLeft.y, brY});
+    const float maxY = std::max({q.topLeft.y, q.topRight.y, q.bottomLeft.y, brY});
+    if (!(minX > -1e6f && maxX < 1e6f && minY > -1e6f && maxY < 1e6f)) {
+        p.bounds = clip;  // far off or not a number: anywhere in its clip
+    } else {
+        const int x0 = int(std::floor(minX)) - 1, y0 = int(std::floor(minY)) - 1;
+        const int x1 = int(std::ceil(maxX)) + 1, y1 = int(std::ceil(maxY)) + 1;
+        p.bounds = RectI{x0, y0, x1 - x0, y1 - y0}.Intersect(clip);
+    }
+    // An upright opaque image paints exactly the pixels whose centres it holds.
+    const float eps = 1e-3f;
+    if (opaqueSource && tint.a == 255 && view.data && src.w > 0 && src.h > 0 && src.x >= 0 &&
+        src.y >= 0 && src.x + src.w <= float(view.width) && src.y + src.h <= float(view.height) &&
+        std::fabs(q.topRight.y - q.topLeft.y) < eps &&
+        std::fabs(q.bottomLeft.x - q.topLeft.x) < eps && q.topRight.x > q.topLeft.x &&
+        q.bottomLeft.y > q.topLeft.y && !p.bounds.Empty()) {
+        const int x0 = int(std::ceil(q.topLeft.x - 0.5f)), x1 = int(std::ceil(q.topRight.x - 0.5f));
+        const int y0 = int(std::ceil(q.topLeft.y - 0.5f)),
+                  y1 = int(std::ceil(q.bottomLeft.y - 0.5f));
+        p.cover = RectI{x0, y0, x1 - x0, y1 - y0}.Intersect(clip);
+    }
+    pieces_.push_back(p);
 }
 
 void SceneRenderer::Visit(engine::SceneObject& object, float alpha, size_t batch, RectI clip) {
@@ -103,8 +325,13 @@ void SceneRenderer::Visit(engine::SceneObject& object, float alpha, size_t batch
     engine::Canvas* canvas = object.CanvasHere();
     if (canvas && !canvas->Enabled()) return;  // a switched-off canvas hides what it holds
     if (canvas && (canvas->IsRootCanvas() || canvas->OverrideSorting())) {
-        batches_.push_back({canvas->EffectiveSortingOrder(), batches_.size(), clip, {}});
-        batch = batches_.size() - 1;
+        if (batchCount_ == batches_.size()) batches_.emplace_back();
+        Batch& b = batches_[batchCount_];
+        b.order = canvas->EffectiveSortingOrder();
+        b.sequence = batchCount_;
+        b.clip = clip;
+        b.commands.clear();
+        batch = batchCount_++;
     }
     if (auto* group = object.Find<engine::CanvasGroup>(); group && group->Enabled())
         alpha *= group->Alpha();
@@ -129,14 +356,15 @@ void SceneRenderer::Visit(engine::SceneObject& object, float alpha, size_t batch
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
         if (engine::SceneObject* child = object.Child(i)) {
-            // A child canvas starting a batch of its own may change batches_; index by number.
+            // A child canvas starting a batch of its own may grow batches_; index by number.
             Visit(*child, alpha, batch, clip);
         }
     if (masked) batches_[batch].commands.push_back({Command::Kind::PopClip, alpha, nullptr, {}});
 }
 
-void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
-                                PixelBuffer& canvas) {
+void SceneRenderer::Collect(const engine::Component& component, float alpha, RectI clip) {
+    static const uint8_t kWhite[4] = {255, 255, 255, 255};
+    const PixelsView white{kWhite, 1, 1};
     engine::SceneObject* object = component.Object();
     if (!object) return;
     const engine::RectTransform& rect = object->Rect();
@@ -149,26 +377,29 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
         const Rgba8 tint = ToRgba(image->GetColour(), alpha);
         const auto& sprite = image->GetSprite();
         if (!sprite || !sprite->TextureRef()) {
-            canvas.FillQuad(map.QuadOf(local.x, local.y, local.width, local.height), tint);
+            AddImage(component, 0, white, 0, 0, true, {0, 0, 1, 1},
+                     map.QuadOf(local.x, local.y, local.width, local.height), tint, clip);
             return;
         }
         const engine::Texture& tex = *sprite->TextureRef();
         const PixelsView view = ViewOf(tex);
+        const bool opaque = TextureOpaque(tex);
         const float texH = float(tex.Height());
         if (image->DrawsSliced()) {
             engine::NineSlicePatch patches[9];
             const int n = engine::ComputeNineSlice(*sprite, local.width, local.height, patches);
             for (int i = 0; i < n; ++i) {
                 const auto& p = patches[i];
-                canvas.DrawImage(view, {p.srcX, texH - (p.srcY + p.srcH), p.srcW, p.srcH},
-                                 map.QuadOf(local.x + p.dstX, local.y + p.dstY, p.dstW, p.dstH),
-                                 tint);
+                AddImage(component, uint32_t(i), view, tex.Id(), tex.Version(), opaque,
+                         {p.srcX, texH - (p.srcY + p.srcH), p.srcW, p.srcH},
+                         map.QuadOf(local.x + p.dstX, local.y + p.dstY, p.dstW, p.dstH), tint,
+                         clip);
             }
         } else {
             const engine::PixelRect& r = sprite->Rect();
-            canvas.DrawImage(
-                view, {float(r.x), texH - float(r.y + r.height), float(r.width), float(r.height)},
-                map.QuadOf(local.x, local.y, local.width, local.height), tint);
+            AddImage(component, 0, view, tex.Id(), tex.Version(), opaque,
+                     {float(r.x), texH - float(r.y + r.height), float(r.width), float(r.height)},
+                     map.QuadOf(local.x, local.y, local.width, local.height), tint, clip);
         }
         return;
     }
@@ -178,10 +409,10 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
         const auto& tex = raw->GetTexture();
         const Quad q = map.QuadOf(local.x, local.y, local.width, local.height);
         if (!tex)
-            canvas.FillQuad(q, tint);
+            AddImage(component, 0, white, 0, 0, true, {0, 0, 1, 1}, q, tint, clip);
         else
-            canvas.DrawImage(ViewOf(*tex), {0, 0, float(tex->Width()), float(tex->Height())}, q,
-                             tint);
+            AddImage(component, 0, ViewOf(*tex), tex->Id(), tex->Version(), TextureOpaque(*tex),
+                     {0, 0, float(tex->Width()), float(tex->Height())}, q, tint, clip);
         return;
     }
     if (const auto* text = dynamic_cast<const engine::Text*>(&component)) {
@@ -189,6 +420,7 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
         const engine::TextLayoutResult& layout = text->Layout();
         // The element's scale on screen sets the pixel size the runs are rendered at.
         const double scale = std::sqrt(map.m.a * map.m.a + map.m.b * map.m.b);
+        uint32_t part = 0;
         for (const engine::TextRun& run : layout.runs) {
             if (!fonts_ || run.text.empty()) continue;
             engine::FontStyle style = run.style;
@@ -196,21 +428,30 @@ void SceneRenderer::DrawGraphic(const engine::Component& component, float alpha,
             const RunBitmap* bitmap = fonts_->Render(run.text, style);
             if (!bitmap) continue;
             const PointF origin = map.Map(local.x + run.x, local.y + run.baseline);
-            canvas.DrawCoverage(bitmap->coverage.data(), bitmap->width, bitmap->height,
-                                bitmap->width, int(std::lround(origin.x)),
-                                int(std::lround(origin.y)) - bitmap->ascent,
-                                ToRgba(run.colour, alpha));
+            Piece p{};
+            p.kind = Piece::Kind::Coverage;
+            p.owner = &component;
+            p.part = part++;
+            p.view = {bitmap->coverage.data(), bitmap->width, bitmap->height};
+            p.sourceId = bitmap->serial;
+            p.x = int(std::lround(origin.x));
+            p.y = int(std::lround(origin.y)) - bitmap->ascent;
+            p.tint = ToRgba(run.colour, alpha);
+            p.clip = clip;
+            p.bounds = RectI{p.x, p.y, bitmap->width, bitmap->height}.Intersect(clip);
+            pieces_.push_back(p);
             ++stats_.runs;
         }
         for (const engine::TextSpriteGlyph& g : layout.sprites) {
             if (!g.sprite || !g.sprite->TextureRef()) continue;
             const engine::Texture& tex = *g.sprite->TextureRef();
             const engine::PixelRect& r = g.sprite->Rect();
-            canvas.DrawImage(ViewOf(tex),
-                             {float(r.x), float(tex.Height() - (r.y + r.height)), float(r.width),
-                              float(r.height)},
-                             map.QuadOf(local.x + g.x, local.y + g.y, g.width, g.height),
-                             ToRgba(engine::Colour::White().WithAlpha(text->GetColour().a), alpha));
+            AddImage(component, 0x10000u + part++, ViewOf(tex), tex.Id(), tex.Version(),
+                     TextureOpaque(tex),
+                     {float(r.x), float(tex.Height() - (r.y + r.height)), float(r.width),
+                      float(r.height)},
+                     map.QuadOf(local.x + g.x, local.y + g.y, g.width, g.height),
+                     ToRgba(engine::Colour::White().WithAlpha(text->GetColour().a), alpha), clip);
         }
     }
 }

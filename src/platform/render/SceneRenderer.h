@@ -1,22 +1,25 @@
 #pragma once
-// Draws the scene's UI into a canvas. Every active root canvas, and every nested canvas with
+// Draws the scene's UI into a pixel buffer. Every active root canvas, and every nested canvas with
 // override sorting, is a batch; batches draw by sorting order, ties in hierarchy order, and inside
 // a batch objects draw in hierarchy pre-order, later siblings on top. Nested canvases without
 // override sorting draw inline. Images (simple or sliced), raw images and texts of enabled
 // components are drawn with their colour times the canvas-group alpha above them; a mask clips
 // its subtree to its rectangle (the screen bounds of a rotated one).
 //
-// World space is screen pixels with the origin at the bottom-left; the canvas is top-left based,
+// World space is screen pixels with the origin at the bottom-left; the buffer is top-left based,
 // so y is flipped here. Texts are drawn upright at the element's scale (a rotated text keeps its
 // position but not its slant).
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/PixelBuffer.h"
 
 namespace kolvar::engine {
+class Texture;
 class Scene;
 class SceneObject;
 class Component;
@@ -32,16 +35,32 @@ struct DrawStats {
     size_t texts = 0;
     size_t runs = 0;
     size_t masks = 0;
+    size_t draws = 0;    // pieces in the frame's drawing list
+    size_t rects = 0;    // rectangles repainted; 0 when nothing changed
+    size_t pixels = 0;   // pixels repainted
+    size_t skipped = 0;  // pieces not drawn because an opaque image covers the rectangle
 };
 
 class SceneRenderer {
 public:
     explicit SceneRenderer(FontLibrary* fonts) : fonts_(fonts) {}
 
-    // Clears the canvas to the background and draws the scene over it.
+    // Brings the buffer up to date with the scene. The scene is walked into a list of draws each
+    // frame; only the rectangles where that list differs from the last frame's are repainted
+    // (background, then every draw that reaches them), so an unchanged frame draws nothing. A
+    // new buffer, a new size or Invalidate() repaints the whole buffer.
     void Draw(engine::Scene& scene, PixelBuffer& canvas);
-    void SetBackground(Rgba8 colour) { background_ = colour; }
+    void SetBackground(Rgba8 colour) {
+        background_ = colour;
+        Invalidate();
+    }
+    // The next Draw repaints everything.
+    void Invalidate() { valid_ = false; }
+    // Every Draw repaints everything (the reference the partial repaint is compared against).
+    void SetFullRedraw(bool on) { fullRedraw_ = on; }
     const DrawStats& LastStats() const { return stats_; }
+    // The box around what the last Draw repainted; empty when nothing changed.
+    RectI LastRepaint() const { return repaint_; }
 
 private:
     struct Command {
@@ -57,16 +76,75 @@ private:
         RectI clip;
         std::vector<Command> commands;
     };
+    // One piece of the picture: an image (or a coloured quad) or a text run's coverage, with
+    // the clip it is drawn in. Two pieces that compare equal paint the same pixels.
+    struct Piece {
+        enum class Kind : uint8_t { Image, Coverage };
+        Kind kind;
+        const void* owner;  // the component, with part telling its pieces apart
+        uint32_t part;
+        PixelsView view;    // the source pixels, or the coverage mask
+        uint64_t sourceId;  // texture id or run serial
+        uint64_t sourceVersion;
+        SourceRect src;
+        Quad quad;
+        int x, y;  // where a coverage mask goes
+        Rgba8 tint;
+        RectI clip;
+        RectI bounds;  // the pixels it may touch (inside the clip)
+        RectI cover;   // the pixels it paints opaque, whatever is under them
+        bool Same(const Piece& o) const;
+    };
+    struct PieceKey {
+        const void* owner;
+        uint32_t part;
+        bool operator==(const PieceKey&) const = default;
+    };
+    struct PieceKeyHash {
+        size_t operator()(const PieceKey& k) const {
+            return std::hash<const void*>()(k.owner) * 31 + k.part;
+        }
+    };
+    // An image resampled at its place, kept while the piece stays where it is.
+    struct ScaledSlot {
+        const uint8_t* data = nullptr;
+        uint64_t sourceId = 0, sourceVersion = 0;
+        SourceRect src;
+        Quad quad;
+        bool usable = false;
+        uint64_t usedFrame = 0;
+        Prescaled image;
+    };
 
     void Visit(engine::SceneObject& object, float alpha, size_t batch, RectI clip);
-    void DrawGraphic(const engine::Component& component, float alpha, PixelBuffer& canvas);
+    void Collect(const engine::Component& component, float alpha, RectI clip);
+    void AddImage(const engine::Component& owner, uint32_t part, const PixelsView& view,
+                  uint64_t id, uint64_t version, bool opaqueSource, SourceRect src,
+                  const Quad& quad, Rgba8 tint, RectI clip);
+    void AddDirty(RectI rect);
+    void Paint(RectI rect, PixelBuffer& canvas);
+    void DrawPiece(const Piece& piece, PixelBuffer& canvas);
+    bool TextureOpaque(const engine::Texture& texture);
     RectI ScreenBounds(const engine::SceneObject& object) const;
 
     FontLibrary* fonts_;
     Rgba8 background_{0, 0, 0, 255};
+    // Kept between frames, so that a steady frame allocates nothing.
     std::vector<Batch> batches_;
+    size_t batchCount_ = 0;
+    std::vector<size_t> batchOrder_;
+    std::vector<RectI> clips_;
+    std::vector<Piece> pieces_, lastPieces_;
+    std::vector<RectI> dirty_;
+    std::unordered_map<PieceKey, ScaledSlot, PieceKeyHash> scaled_;
+    std::unordered_map<uint64_t, std::pair<uint64_t, bool>> opaqueTextures_;
+    const PixelBuffer* lastCanvas_ = nullptr;
     int screenHeight_ = 0;
     int screenWidth_ = 0;
+    bool valid_ = false;
+    bool fullRedraw_ = false;
+    uint64_t frame_ = 0;
+    RectI repaint_;
     DrawStats stats_;
 };
 

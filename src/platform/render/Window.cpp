@@ -165,7 +165,7 @@ void Window::HandleEvent(const SDL_Event& e, engine::InputQueue& input) {
     }
 }
 
-void Window::Present(const PixelBuffer& canvas) {
+void Window::Present(const PixelBuffer& canvas, RectI changed) {
     if (canvas.Width() <= 0 || canvas.Height() <= 0) return;
     if (!texture_ || textureW_ != canvas.Width() || textureH_ != canvas.Height()) {
         if (texture_) SDL_DestroyTexture(texture_);
@@ -177,8 +177,15 @@ void Window::Present(const PixelBuffer& canvas) {
         }
         textureW_ = canvas.Width();
         textureH_ = canvas.Height();
+        changed = {0, 0, canvas.Width(), canvas.Height()};
     }
-    SDL_UpdateTexture(texture_, nullptr, canvas.Pixels().data(), canvas.Width() * 4);
+    changed = changed.Intersect({0, 0, canvas.Width(), canvas.Height()});
+    if (!changed.Empty()) {
+        const SDL_Rect area{changed.x, changed.y, changed.w, changed.h};
+        const uint8_t* first =
+            canvas.Pixels().data() + (size_t(changed.y) * canvas.Width() + changed.x) * 4;
+        SDL_UpdateTexture(texture_, &area, first, canvas.Width() * 4);
+    }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);

@@ -44,7 +44,11 @@ public:
     // True while the application is in the background (minimised or suspended).
     bool Paused() const { return paused_; }
 
-    void Present(const PixelBuffer& canvas);
+    // Shows the buffer; only the changed rectangle is uploaded (all of it on a new size).
+    void Present(const PixelBuffer& canvas, RectI changed);
+    void Present(const PixelBuffer& canvas) {
+        Present(canvas, {0, 0, canvas.Width(), canvas.Height()});
+    }
 
 private:
     Window() = default;

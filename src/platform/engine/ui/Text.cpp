@@ -29,7 +29,17 @@ TextSettings Text::Current() const {
 }
 
 const TextLayoutResult& Text::Layout() const {
-    return TextLayoutEngine::Default().Layout(Current());
+    // Filled in place (the strings keep their storage), so that drawing a steady text each
+    // frame allocates nothing. Texts live on the main thread.
+    static thread_local TextSettings current;
+    current = settings_;
+    current.colour = colour_;
+    if (Object()) {
+        Vector2 size = Object()->Rect().Size();
+        current.width = size.x;
+        current.height = size.y;
+    }
+    return TextLayoutEngine::Default().Layout(current);
 }
 
 std::string Text::VisibleText() const {

@@ -76,9 +76,9 @@ void TextLayoutEngine::Recolour(TextLayoutResult& result, const Colour& colour) 
 }
 
 const TextLayoutResult& TextLayoutEngine::Layout(const TextSettings& settings) {
-    Key key{settings};
-    key.s.colour = Colour::Clear();  // colour is applied after the lookup
-    if (auto it = index_.find(key); it != index_.end()) {
+    lookup_.s = settings;
+    lookup_.s.colour = Colour::Clear();  // colour is applied after the lookup
+    if (auto it = index_.find(lookup_); it != index_.end()) {
         ++hits_;
         lru_.splice(lru_.begin(), lru_, it->second);
         TextLayoutResult& cached = it->second->second;
@@ -86,6 +86,7 @@ const TextLayoutResult& TextLayoutEngine::Layout(const TextSettings& settings) {
         return cached;
     }
     ++misses_;
+    Key key = lookup_;
     lru_.emplace_front(key, Compute(settings));
     Recolour(lru_.front().second, settings.colour);
     index_.emplace(std::move(key), lru_.begin());

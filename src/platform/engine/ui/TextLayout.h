@@ -103,6 +103,7 @@ private:
     std::list<std::pair<Key, TextLayoutResult>> lru_;
     std::unordered_map<Key, std::list<std::pair<Key, TextLayoutResult>>::iterator, KeyHash> index_;
     size_t hits_ = 0, misses_ = 0;
+    Key lookup_;  // reused by every lookup, so that a hit allocates nothing
 };
 
 }  // namespace kolvar::engine

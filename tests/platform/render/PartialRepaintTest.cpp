@@ -1,0 +1,158 @@
+// A scene that changes frame after frame, drawn twice: repainting only what changed, and
+// repainting everything. The two pictures must be the same pixel for pixel, an unchanged frame
+// must repaint nothing, and a small change must repaint a small part of the screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasGroup.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Mask.h"
+#include "platform/engine/ui/ResourceLocator.h"
+#include "platform/engine/ui/SpriteStore.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+
+namespace kolvar::render {
+namespace {
+
+constexpr int kW = 320, kH = 200;
+
+engine::SceneObject* Element(engine::SceneObject* parent, float x, float y, float w, float h) {
+    engine::SceneObject* o = parent->GetScene().CreateObject("E", parent);
+    auto& r = o->Rect();
+    r.SetAnchors({0, 0}, {0, 0});
+    r.SetPivot({0.5f, 0.5f});
+    r.SetAnchoredPosition({x, y});
+    r.SetSizeDelta({w, h});
+    return o;
+}
+
+engine::Image* Sprite(engine::SceneObject* parent, const char* name, float x, float y, float w,
+                      float h) {
+    auto* image = Element(parent, x, y, w, h)->Add<engine::Image>();
+    image->SetSpriteByName(name);
+    return image;
+}
+
+TEST(PartialRepaint, GivesTheSamePictureAsAFullRepaintFrameAfterFrame) {
+    engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+    engine::SpriteStore::Default().Clear();
+    engine::SpriteStore::Default().SetBorder("PanelBackground", {24, 24, 24, 24});
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    auto renderer = Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
+                                     {.headless = true, .width = kW, .height = kH});
+    ASSERT_TRUE(renderer);
+
+    engine::SceneObject* root = scene.CreateObject("Canvas");
+    root->Add<engine::Canvas>();
+    Sprite(root, "TableFelt", kW / 2.0f, kH / 2.0f, kW, kH);
+    auto* panel = Sprite(root, "PanelBackground", 90, 120, 150, 90);
+    panel->SetType(engine::Image::Type::Sliced);
+    panel->SetColour({1, 1, 1, 0.8f});
+    engine::SceneObject* card = Sprite(root, "Card_5", 40, 50, 52, 75)->Object();
+    engine::SceneObject* turning = Sprite(root, "Card_9", 250, 60, 52, 75)->Object();
+    auto* label = Element(root, 200, 170, 200, 30)->Add<engine::Text>();
+    label->SetFontSize(18);
+    label->SetText("Oyuncu 1");
+    engine::SceneObject* masked = Element(root, 240, 130, 80, 40);
+    masked->Add<engine::Mask>();
+    engine::SceneObject* inside = Sprite(masked, "CardBack", 0, 0, 52, 75)->Object();
+    engine::SceneObject* popup = Element(root, 160, 100, 60, 60);
+    auto* popupCanvas = popup->Add<engine::Canvas>();
+    popupCanvas->SetOverrideSorting(true);
+    popupCanvas->SetSortingOrder(5);
+    auto* popupFill = popup->Add<engine::Image>();
+    popupFill->SetColour({0.2f, 0.4f, 0.9f, 0.6f});
+    auto* group = popup->Add<engine::CanvasGroup>();
+    engine::SceneObject* extra = nullptr;
+
+    SceneRenderer partial(&renderer->Fonts()), full(&renderer->Fonts());
+    full.SetFullRedraw(true);
+    PixelBuffer a(kW, kH), b(kW, kH);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"first frame", [] {}},
+        {"nothing changes", [] {}},
+        {"a card moves by a fraction of a pixel",
+         [&] {
+             card->Rect().SetAnchoredPosition({40.4f, 50.7f});
+         }},
+        {"the card moves on",
+         [&] {
+             card->Rect().SetAnchoredPosition({120.3f, 90.2f});
+         }},
+        {"a card turns", [&] { turning->Rect().SetLocalRotation(17); }},
+        {"a text changes", [&] { label->SetText("Oyuncu 12 <b>500</b>"); }},
+        {"a tint changes",
+         [&] {
+             panel->SetColour({1, 0.5f, 0.5f, 1});
+         }},
+        {"inside a mask, partly out",
+         [&] {
+             inside->Rect().SetAnchoredPosition({30, -20});
+         }},
+        {"the mask moves",
+         [&] {
+             masked->Rect().SetAnchoredPosition({230, 120});
+         }},
+        {"a group fades", [&] { group->SetAlpha(0.3f); }},
+        {"a sorting order changes", [&] { popupCanvas->SetSortingOrder(-1); }},
+        {"an object appears", [&] { extra = Sprite(root, "Card_20", 60, 150, 52, 75)->Object(); }},
+        {"an object hides", [&] { card->SetActive(false); }},
+        {"an object goes", [&] { scene.Destroy(extra); }},
+        {"the sprite changes", [&] { turning->Find<engine::Image>()->SetSpriteByName("Card_10"); }},
+        {"the background goes", [&] { root->Child(0)->SetActive(false); }},
+        {"nothing changes again", [] {}},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        loop.AdvanceFrames(1);
+        partial.Draw(scene, a);
+        full.Draw(scene, b);
+        ASSERT_TRUE(a.Pixels() == b.Pixels());
+        const std::string name = what;
+        if (name.rfind("nothing changes", 0) == 0) {
+            EXPECT_EQ(partial.LastStats().rects, 0u);
+            EXPECT_TRUE(partial.LastRepaint().Empty());
+        }
+        if (name == "the card moves on") {
+            // The card's old and new places, not the screen.
+            EXPECT_GT(partial.LastStats().pixels, 0u);
+            EXPECT_LT(partial.LastStats().pixels, size_t(kW) * kH / 4);
+        }
+    }
+}
+
+TEST(PartialRepaint, ANewSizeOrBackgroundRepaintsEverything) {
+    engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    auto renderer = Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
+                                     {.headless = true, .width = 40, .height = 30});
+    ASSERT_TRUE(renderer);
+    engine::SceneObject* root = scene.CreateObject("Canvas");
+    root->Add<engine::Canvas>();
+    Element(root, 10, 10, 8, 8)->Add<engine::Image>()->SetColour({1, 0, 0, 1});
+    loop.AdvanceFrames(1);
+    renderer->SetScreenSize(60, 40);
+    loop.AdvanceFrames(1);
+    EXPECT_EQ(renderer->Painter().LastStats().pixels, 60u * 40u);
+    EXPECT_EQ(renderer->Screen().At(59, 0), (Rgba8{0, 0, 0, 255}));
+    renderer->Painter().SetBackground({0, 0, 255, 255});
+    loop.AdvanceFrames(1);
+    EXPECT_EQ(renderer->Screen().At(59, 0), (Rgba8{0, 0, 255, 255}));
+    loop.AdvanceFrames(1);
+    EXPECT_EQ(renderer->Painter().LastStats().rects, 0u);
+}
+
+}  // namespace
+}  // namespace kolvar::render
