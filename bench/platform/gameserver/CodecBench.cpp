@@ -12,6 +12,7 @@
 #include "MallocCounter.h"
 #include "platform/gameserver/Codec.h"
 #include "platform/gameserver/EventQueue.h"
+#include "platform/gameserver/SFSDocument.h"
 #include "platform/gameserver/Transport.h"
 
 namespace kolvar::gameserver {
@@ -240,7 +241,7 @@ void Encode(benchmark::State& state, Build build, Pack pack) {
     msgpack::sbuffer buffer;
     auto ours = [&] {
         out.clear();
-        Codec::EncodeTo(*document, out);
+        Codec::EncodeInto(*document, out);
         benchmark::DoNotOptimize(out.data());
     };
     auto reference = [&] {
@@ -255,8 +256,56 @@ void Encode(benchmark::State& state, Build build, Pack pack) {
     state.counters["msgpack_bytes"] = static_cast<double>(buffer.size());
 }
 
+// Both sides serialise a document already held in memory: ours the SFSObject tree, msgpack its
+// own object tree (unpacked once from its bytes), rather than values held in code.
+template <typename Build, typename Pack>
+void EncodeDocument(benchmark::State& state, Build build, Pack pack) {
+    auto document = build();
+    msgpack::sbuffer source;
+    msgpack::packer<msgpack::sbuffer> sourcePacker(source);
+    pack(sourcePacker);
+    const auto handle = msgpack::unpack(source.data(), source.size());
+    std::vector<std::uint8_t> out;
+    msgpack::sbuffer buffer;
+    auto ours = [&] {
+        out.clear();
+        Codec::EncodeInto(*document, out);
+        benchmark::DoNotOptimize(out.data());
+    };
+    auto reference = [&] {
+        buffer.clear();
+        msgpack::packer<msgpack::sbuffer> pk(buffer);
+        pk.pack(handle.get());
+        benchmark::DoNotOptimize(buffer.data());
+    };
+    Paired(state, ours, reference);
+    CountAllocations(state, ours, reference);
+}
+
+// Ours decodes into a document kept between calls (its buffers are reused, the packet is copied
+// in); msgpack unpacks into a fresh zone, its usual form (it copies strings into the zone).
 template <typename Build, typename Pack>
 void Decode(benchmark::State& state, Build build, Pack pack) {
+    const auto bytes = Codec::Encode(*build()).value;
+    msgpack::sbuffer buffer;
+    msgpack::packer<msgpack::sbuffer> pk(buffer);
+    pack(pk);
+    SFSDocument document;
+    auto ours = [&] {
+        document.DecodeObject(bytes);
+        benchmark::DoNotOptimize(document.Nodes().data());
+    };
+    auto reference = [&] {
+        auto handle = msgpack::unpack(buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(handle.get().type);
+    };
+    Paired(state, ours, reference);
+    CountAllocations(state, ours, reference);
+}
+
+// The same decode into an SFSObject tree, the form callers that keep or edit a message use.
+template <typename Build, typename Pack>
+void DecodeTree(benchmark::State& state, Build build, Pack pack) {
     const auto bytes = Codec::Encode(*build()).value;
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> pk(buffer);
@@ -279,6 +328,18 @@ void BM_EncodeTableSnapshot(benchmark::State& state) {
 void BM_DecodeTableSnapshot(benchmark::State& state) {
     Decode(state, TableSnapshot, PackTableSnapshot);
 }
+void BM_DecodeTableSnapshotTree(benchmark::State& state) {
+    DecodeTree(state, TableSnapshot, PackTableSnapshot);
+}
+void BM_DecodeRoomList100Tree(benchmark::State& state) {
+    DecodeTree(state, RoomList, PackRoomList);
+}
+void BM_EncodeTableSnapshotDocument(benchmark::State& state) {
+    EncodeDocument(state, TableSnapshot, PackTableSnapshot);
+}
+void BM_EncodeRoomList100Document(benchmark::State& state) {
+    EncodeDocument(state, RoomList, PackRoomList);
+}
 void BM_EncodeRoomList100(benchmark::State& state) {
     Encode(state, RoomList, PackRoomList);
 }
@@ -289,6 +350,10 @@ BENCHMARK(BM_EncodeTableSnapshot);
 BENCHMARK(BM_DecodeTableSnapshot);
 BENCHMARK(BM_EncodeRoomList100);
 BENCHMARK(BM_DecodeRoomList100);
+BENCHMARK(BM_EncodeTableSnapshotDocument);
+BENCHMARK(BM_EncodeRoomList100Document);
+BENCHMARK(BM_DecodeTableSnapshotTree);
+BENCHMARK(BM_DecodeRoomList100Tree);
 
 // 10 000 decoded messages queued by one thread and drained in one call, as a frame does after a
 // burst.

@@ -26,6 +26,18 @@ struct CodecLimits {
     size_t maxElements = 100000;
 };
 
+// Why an object cannot be encoded.
+enum class CodecError : std::uint8_t {
+    None,
+    StringTooLong,    // a UTF string (or string array element) above 32767 bytes
+    BlobTooLong,      // a text or byte array above 2^31-1 bytes
+    TooManyElements,  // an object, array or typed array above 32767 entries
+    KeyTooLong,       // a key above 255 bytes
+    TooDeep,          // nesting deeper than 32 (or a cycle)
+    ClassValue,
+};
+const char* CodecErrorText(CodecError error);  // empty for None
+
 template <typename T>
 struct CodecResult {
     T value{};
@@ -36,7 +48,11 @@ struct CodecResult {
 
 class Codec {
 public:
-    // Appends the encoding to out. On failure out is left as it was.
+    // Appends the encoding to out, sized once for the whole document. On failure out is left as
+    // it was.
+    static CodecError EncodeInto(const SFSObject& object, std::vector<std::uint8_t>& out);
+    static CodecError EncodeInto(const SFSArray& array, std::vector<std::uint8_t>& out);
+    // The same with the error as text (empty on success).
     static std::string EncodeTo(const SFSObject& object, std::vector<std::uint8_t>& out);
     static std::string EncodeTo(const SFSArray& array, std::vector<std::uint8_t>& out);
 

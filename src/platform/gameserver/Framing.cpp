@@ -122,9 +122,9 @@ CodecResult<std::vector<std::uint8_t>> PacketEncoder::Frame(std::span<const std:
 CodecResult<std::vector<std::uint8_t>> PacketEncoder::Encode(const SFSObject& root,
                                                              const EncoderSettings& settings) {
     std::vector<std::uint8_t> payload;
-    if (auto error = Codec::EncodeTo(root, payload); !error.empty()) {
+    if (auto error = Codec::EncodeInto(root, payload); error != CodecError::None) {
         CodecResult<std::vector<std::uint8_t>> result;
-        result.error = std::move(error);
+        result.error = CodecErrorText(error);
         return result;
     }
     return Frame(payload, settings);

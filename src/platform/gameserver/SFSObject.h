@@ -240,6 +240,7 @@ public:
     friend bool operator==(const SFSObject& a, const SFSObject& b);
 
 private:
+    friend class SFSObjectView;  // builds decoded objects without Put's duplicate search
     void Reindex();
 
     std::vector<std::pair<std::string, SFSValue>> entries_;
