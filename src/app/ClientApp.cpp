@@ -129,13 +129,11 @@ std::filesystem::path ServerProgram(char* const* argv, int argc) {
     return self.parent_path() / "kolvar-server";
 }
 
-// The configuration address: the one given, else the local server child's (started here; none
-// when it cannot start, so the splash shows its connection problem).
-std::string ConfigurationAddress(const CommandLine& line, const std::filesystem::path& dataFolder,
-                                 LocalServerProcess& server, char* const* argv, int argc) {
+// The configuration address: the one given, else the local server child's (spawned at the start
+// and ready by now; none when it cannot start, so the splash shows its connection problem).
+std::string ConfigurationAddress(const CommandLine& line, LocalServerProcess& server) {
     if (line.configUrl) return *line.configUrl;
-    const auto program = ServerProgram(argv, argc);
-    if (!server.Start(program.string(), LocalServerProcess::ServerArguments(dataFolder.string()))) {
+    if (!server.AwaitReady()) {
         base::Log::Error("kolvar: the local game server did not start: ", server.Failure());
         return {};
     }
@@ -156,6 +154,12 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
         std::fprintf(stderr, "kolvar: no usable data folder\n");
         return kExitNoStart;
     }
+    // The local server starts while the renderer and the stores do.
+    LocalServerProcess server;
+    const bool ownServer = !line.configUrl;
+    if (ownServer)
+        server.Spawn(ServerProgram(argv, argc).string(),
+                     LocalServerProcess::ServerArguments(dataFolder->string()));
     const bool headless = RunsHeadless(line);
     if (line.resources)
         engine::ResourceLocator::SetDefault(engine::ResourceLocator(*line.resources));
@@ -191,9 +195,7 @@ int RunClient(const CommandLine& line, char* const* argv, int argc) {
     engine::DeviceFacts device(*dataFolder);
     device.SetScreenSize(renderer->ScreenWidth(), renderer->ScreenHeight());
     standins::DesktopBrowserOpener browser;
-    LocalServerProcess server;
-    const bool ownServer = !line.configUrl;
-    const std::string configUrl = ConfigurationAddress(line, *dataFolder, server, argv, argc);
+    const std::string configUrl = ConfigurationAddress(line, server);
 
     // What sign-in takes from the program: its settings, the device stores and the HTTP client.
     auto http = std::make_shared<engine::HttpClient>();

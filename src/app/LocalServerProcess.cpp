@@ -99,6 +99,10 @@ std::string LocalServerProcess::ConfigUrl() const {
 
 bool LocalServerProcess::Start(const std::string& program, const std::vector<std::string>& args,
                                std::chrono::milliseconds readyWait) {
+    return Spawn(program, args) && AwaitReady(readyWait);
+}
+
+bool LocalServerProcess::Spawn(const std::string& program, const std::vector<std::string>& args) {
     Stop();
     program_ = program;
     args_ = args;
@@ -142,7 +146,14 @@ bool LocalServerProcess::Start(const std::string& program, const std::vector<std
     }
     stopForwarding_ = false;
     forwarder_ = std::thread([this, fd = errFds[0]] { ForwardErrors(fd); });
+    return true;
+}
 
+bool LocalServerProcess::AwaitReady(std::chrono::milliseconds readyWait) {
+    if (pid_ <= 0 || out_ < 0) {
+        if (failure_.empty()) failure_ = "not started";
+        return false;
+    }
     // Read the first line, at most readyWait.
     std::string line;
     auto deadline = Clock::now() + readyWait;

@@ -49,6 +49,10 @@ public:
     // then stopped and Failure() says why.
     bool Start(const std::string& program, const std::vector<std::string>& args,
                std::chrono::milliseconds readyWait = kReadyWait);
+    // Start in two halves, so that the caller can do other work while the child starts: Spawn
+    // fails only when the program cannot run at all; AwaitReady then reads the ready line.
+    bool Spawn(const std::string& program, const std::vector<std::string>& args);
+    bool AwaitReady(std::chrono::milliseconds readyWait = kReadyWait);
     // Stops the child if one runs and starts the last started program again. False when nothing
     // was ever started, or as Start.
     bool Restart(std::chrono::milliseconds readyWait = kReadyWait);

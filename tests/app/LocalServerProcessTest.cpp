@@ -158,10 +158,20 @@ TEST(AppLocalServerProcess, SuspendedChildIsSeenAndStopsWithoutKill) {
     EXPECT_NE(kill(pid, 0), 0);
 }
 
-TEST(AppLocalServerProcess, RestartWithoutAStartDoesNothing) {
+TEST(AppLocalServerProcess, NothingToRestartOrAwaitWithoutAStart) {
     LocalServerProcess p;
     EXPECT_FALSE(p.Restart());
+    EXPECT_FALSE(p.AwaitReady(100ms));
     EXPECT_FALSE(p.Running());
+}
+
+TEST(AppLocalServerProcess, SpawnedChildIsAwaitedLater) {
+    LocalServerProcess p;
+    ASSERT_TRUE(p.Spawn("/bin/sh", {"-c", "echo 'ready game=5 http=6 control=7'; exec sleep 30"}));
+    EXPECT_TRUE(p.Running());
+    EXPECT_EQ(p.Ports().http, 0);  // not read yet
+    ASSERT_TRUE(p.AwaitReady());
+    EXPECT_EQ(p.Ports().http, 6);
 }
 
 TEST(AppLocalServerProcess, ChildIgnoringTermIsKilled) {
