@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gameserver/SFSObject.h"
+#include "server/JsonSfs.h"
 
 namespace kolvar::server {
 
@@ -26,6 +27,8 @@ struct ExtensionRequest {
 };
 
 using ExtensionHandler = std::function<void(ExtensionRequest&)>;
+// A control operation of an area: the request's arguments in, {"ok": bool, ...} out.
+using ControlHandler = std::function<Json(Zone&, const Json& args)>;
 
 class ExtensionRegistry {
 public:
@@ -57,12 +60,22 @@ public:
     const std::vector<RoomHook>& LeaveHooks() const { return onLeave_; }
     const RoomHook& InvitationAcceptHandler() const { return onInvitationAccepted_; }
 
+    // Control operations the areas add (the control interface tries them after its own).
+    void RegisterControl(const std::string& op, ControlHandler handler) {
+        controls_[op] = std::move(handler);
+    }
+    const ControlHandler* FindControl(const std::string& op) const {
+        auto it = controls_.find(op);
+        return it == controls_.end() ? nullptr : &it->second;
+    }
+
 private:
     std::map<std::string, Entry> entries_;
     std::vector<UserHook> onLogin_;
     std::vector<UserHook> onLogout_;
     std::vector<RoomHook> onLeave_;
     RoomHook onInvitationAccepted_;
+    std::map<std::string, ControlHandler> controls_;
 };
 
 }  // namespace kolvar::server

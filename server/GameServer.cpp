@@ -839,6 +839,8 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         const size_t limit = args.value("limit", size_t{1000});
         return Ok(Json{{"entries", journal_.Read(after, limit)}, {"last", journal_.LastSeq()}});
     }
+    if (const ControlHandler* area = zone_->Extensions().FindControl(op))
+        return (*area)(*zone_, args);
     return Fail("unknown op " + op);
 }
 

@@ -20,6 +20,7 @@
 #include "server/lobby/LobbyExtensions.h"
 #include "server/lobby/PictureServer.h"
 #include "server/signin/SigninExtension.h"
+#include "server/table/TableArea.h"
 
 namespace {
 constexpr std::chrono::seconds kStopWait{5};
@@ -59,13 +60,15 @@ int main(int argc, char** argv) {
         std::cerr << "kolvar-server: " << error << "\n";
         return 1;
     }
-    // The areas of the game beyond the core: the lobby with its profile pictures, the sign-in.
+    // The areas of the game beyond the core: the lobby with its profile pictures, the card table,
+    // the sign-in.
     kolvar::server::PictureServer pictures;
     if (auto error = pictures.Start(); !error.empty())
         Log::Warning("kolvar-server: no pictures: ", error);
     const std::string pictureBase = pictures.Port() != 0 ? pictures.Base() : std::string();
     server.Run([&](kolvar::server::Zone& zone) {
         kolvar::server::InstallLobbyExtensions(zone);
+        kolvar::server::InstallTableArea(zone, {server.Options().fastRobots});
         if (!pictureBase.empty()) zone.Settings().pictureBase = pictureBase;
     });
     auto signin = kolvar::server::InstallSigninHandlers(server);

@@ -1,0 +1,333 @@
+// The card table inside a zone: two guests at a table created through the lobby, the pushes each
+// recipient gets (hands relative to the recipient, spectators from the owner's seat), refusals
+// that change nothing, a scripted game to the winning score with its settlement, a leaver held
+// behind a robot who comes back with a snapshot, robots through "$SWR", and malformed requests.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "server/lobby/LobbyExtensions.h"
+#include "server/table/TableArea.h"
+#include "tests/server/ZoneFixture.h"
+#include "tests/server/table/ScriptedDecks.h"
+
+namespace kolvar::server::testing {
+namespace {
+
+using gameserver::SFSValue;
+using table::SweepDeck;
+
+class TableAreaTest : public ZoneTest {
+protected:
+    void SetUp() override {
+        Load(Json::object());
+        // Whole games go by in a blink of real time.
+        zone.Settings().floodLimitPerSecond = 1000000;
+        InstallLobbyExtensions(zone);
+        InstallTableArea(zone, {});
+    }
+
+    Json Control(Json args) {
+        const ControlHandler* h = zone.Extensions().FindControl("table");
+        EXPECT_NE(h, nullptr);
+        return h ? (*h)(zone, args) : Json();
+    }
+    Json Read() { return Control({{"table", tableName}, {"do", "read"}}); }
+
+    SessionId InSalon() {
+        const SessionId s = NewGuest();
+        Subscribe(s, "caylakvesk");
+        JoinByName(s, "caylakvesk");
+        return s;
+    }
+    void Ext(SessionId s, const std::string& cmd, SFSObjectPtr p = nullptr, bool table = false) {
+        zone.Received(s, Extension(cmd, p, table ? tableId : -1));
+    }
+    // A creates a 2-seat table; B sits down.
+    void TwoAtATable(bool openHands = false, int gs = 101) {
+        a = InSalon();
+        b = InSalon();
+        auto create = SFSObject::NewInstance();
+        create->PutInt("point", 1000);
+        create->PutInt("type", 1);
+        create->PutInt("timer", 15);
+        create->PutInt("gs", gs);
+        create->PutBool("isCanak", false);
+        create->PutInt("sc", 2);
+        auto flags = SFSObject::NewInstance();
+        for (const char* k : {"cb1", "cb2", "cb5"}) flags->PutBool(k, true);
+        flags->PutBool("cb3", openHands);
+        flags->PutBool("cb4", false);
+        create->PutSFSObject("boolArr", flags);
+        Ext(a, "$CGR", create);
+        Room* table = nullptr;
+        for (std::int32_t id : UserOf(a).rooms)
+            if (Room* r = zone.FindRoom(id); r && r->isGame) table = r;
+        ASSERT_NE(table, nullptr);
+        tableId = table->id;
+        tableName = table->name;
+        ASSERT_EQ(table->Find(UserOf(a).id)->playerId, 1);
+        auto join = SFSObject::NewInstance();
+        join->PutUtfString("roomId", tableName);
+        join->PutBool("isSpectator", false);
+        Ext(b, "$JR", join);
+        ASSERT_NE(table->Find(UserOf(b).id), nullptr);
+        ASSERT_EQ(table->Find(UserOf(b).id)->playerId, 2);
+    }
+    void Ready(SessionId s, int seat) {
+        auto p = SFSObject::NewInstance();
+        p->PutInt("slotId", seat);
+        Ext(s, "$SG", p, true);
+    }
+    void Play(SessionId s, int seat, int card) {
+        auto p = SFSObject::NewInstance();
+        p->PutInt("slotId", seat);
+        p->PutInt("cardNo", card);
+        p->PutBool("ap", false);
+        Ext(s, "$PC", p, true);
+    }
+    std::vector<int> Hand(int seat) {
+        return Read()["seats"][seat - 1]["hand"].get<std::vector<int>>();
+    }
+    Room& Table() { return *zone.FindRoom(tableId); }
+    static std::vector<int> Ints(const std::vector<std::int32_t>& v) {
+        return std::vector<int>(v.begin(), v.end());
+    }
+
+    SessionId a = 0, b = 0;
+    std::int32_t tableId = -1;
+    std::string tableName;
+};
+
+TEST_F(TableAreaTest, CountdownReadyAndTheFirstDealPerRecipient) {
+    TwoAtATable();
+    auto sgt = outbox.Extension(b, "$SGT");
+    ASSERT_FALSE(sgt.empty());
+    EXPECT_EQ(sgt.back()->GetInt("t"), 10);
+    EXPECT_TRUE(sgt.back()->GetBool("cl"));
+    Ready(a, 2);  // not A's seat: refused, no echo
+    EXPECT_TRUE(outbox.Extension(b, "$SG").empty());
+    Ready(a, 1);
+    ASSERT_EQ(outbox.Extension(b, "$SG").size(), 1u);
+    EXPECT_EQ(outbox.Extension(b, "$SG")[0]->GetInt("slotId"), 1);
+    Ready(b, 2);
+    EXPECT_EQ(outbox.Extension(a, "$SG").back()->GetInt("slotId"), 0);
+    EXPECT_EQ(Table().Var("GameState")->value, SFSValue::Int(6));
+    EXPECT_EQ(Table().Var("GA")->value, SFSValue::Bool(true));
+    for (auto [s, seat] : {std::pair{a, 1}, std::pair{b, 2}}) {
+        auto sfc = outbox.Extension(s, "$SFC");
+        ASSERT_EQ(sfc.size(), 1u);
+        EXPECT_TRUE(sfc[0]->GetBool("FRS"));
+        EXPECT_TRUE(sfc[0]->GetBool("MCA"));
+        EXPECT_EQ(Ints(sfc[0]->GetIntArray("myc")), Hand(seat));
+        EXPECT_EQ(sfc[0]->GetInt("nextPlayerId"), 2);
+        EXPECT_EQ(sfc[0]->GetInt("rc"), 40);
+        EXPECT_EQ(sfc[0]->GetInt("dps"), 1);
+        EXPECT_EQ(sfc[0]->GetIntArray("mc").size(), 1u);
+        auto owp = sfc[0]->GetSFSArray("owp");
+        ASSERT_TRUE(owp);
+        EXPECT_EQ(owp->Size(), 1u);
+        EXPECT_EQ(sfc[0]->GetIntArray("owc").size(), 1u);
+        EXPECT_EQ(sfc[0]->GetSFSObject("cup")->GetUtfString("s1"), "10.000");
+        EXPECT_FALSE(UserOf(s).Var("cl")->value == SFSValue::Bool(true));
+    }
+}
+
+TEST_F(TableAreaTest, RefusedPlaysAnswerMnaAndChangeNothing) {
+    TwoAtATable();
+    Ready(a, 1);
+    Ready(b, 2);
+    const auto before = Read();
+    Play(a, 1, Hand(1).front());  // not A's turn
+    Play(b, 1, Hand(2).front());  // B claims seat 1
+    auto wrongTypes = SFSObject::NewInstance();
+    wrongTypes->PutUtfString("cardNo", "7");
+    Ext(b, "$PC", wrongTypes, true);
+    Ext(b, "$PC", nullptr, true);
+    auto huge = SFSObject::NewInstance();
+    huge->PutIntArray("cardNo", std::vector<std::int32_t>(100000, 1));
+    Ext(b, "$PC", huge, true);
+    EXPECT_EQ(outbox.Extension(a, "$MNA").size(), 1u);
+    ASSERT_EQ(outbox.Extension(b, "$MNA").size(), 4u);
+    EXPECT_EQ(Ints(outbox.Extension(b, "$MNA")[0]->GetIntArray("myc")), Hand(2));
+    EXPECT_TRUE(outbox.Extension(a, "$PC").empty());
+    EXPECT_EQ(Read(), before);
+    // A room command for a table the sender is not in is refused by the zone.
+    const SessionId c = InSalon();
+    zone.Received(c, Extension("$PC", nullptr, tableId));
+    EXPECT_EQ(Read(), before);
+    // The right play goes to both.
+    Play(b, 2, Hand(2).front());
+    ASSERT_EQ(outbox.Extension(a, "$PC").size(), 1u);
+    EXPECT_EQ(outbox.Extension(a, "$PC")[0]->GetInt("slotId"), 2);
+    EXPECT_EQ(outbox.Extension(b, "$PC")[0]->GetInt("nextPlayerId"), 1);
+}
+
+TEST_F(TableAreaTest, AScriptedGameEndsWithGfAndSettlement) {
+    TwoAtATable(false, 51);
+    for (int i = 0; i < 3; ++i) {
+        const Json r = Control({{"table", tableName}, {"do", "deck"}, {"deck", SweepDeck()}});
+        ASSERT_TRUE(r["ok"].get<bool>()) << r.dump();
+    }
+    EXPECT_FALSE(
+        Control({{"table", tableName}, {"do", "deck"}, {"deck", {1, 2}}})["ok"].get<bool>());
+    Ready(a, 1);
+    Ready(b, 2);
+    int plays = 0;
+    while (Read()["running"].get<bool>() && plays < 200) {
+        const int seat = Read()["active"].get<int>();
+        Play(seat == 1 ? a : b, seat, Hand(seat).front());
+        ++plays;
+    }
+    EXPECT_EQ(plays, 144) << Read().dump();
+    // The first capture shows the hidden cards to the capturer only.
+    ASSERT_FALSE(outbox.Extension(b, "$MC").empty());
+    EXPECT_EQ(Ints(outbox.Extension(b, "$MC")[0]->GetIntArray("mc")), (std::vector<int>{2, 3, 4}));
+    auto pcs = outbox.Extension(a, "$PC");
+    ASSERT_EQ(pcs.size(), 144u);
+    EXPECT_EQ(pcs[0]->GetUtfString("status"), "get");
+    EXPECT_EQ(pcs[2]->GetUtfString("status"), "kolvar");
+    EXPECT_EQ(pcs[47]->GetInt("lw"), 2);
+    EXPECT_EQ(pcs[47]->GetInt("deal"), 6);
+    EXPECT_EQ(pcs[46]->GetInt("score"), 24);  // seat 2: four jacks and the jack kolvar
+    EXPECT_EQ(pcs[47]->GetInt("score"), 0);   // seat 1 played last and took nothing
+    EXPECT_EQ(outbox.Extension(a, "$SMC").size(), 15u);
+    EXPECT_EQ(outbox.Extension(a, "$SFC").size(), 3u);
+
+    Ext(a, "$GST", nullptr, true);
+    auto scores = outbox.Extension(a, "$GST");
+    ASSERT_EQ(scores.size(), 1u);
+    auto gs = scores[0]->GetSFSArray("GS");
+    ASSERT_TRUE(gs);
+    ASSERT_EQ(gs->Size(), 3u);
+    const std::vector<std::vector<int>> expected = {{0, 36}, {36, 0}, {0, 36}};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto* row = gs->At(i)->As<std::vector<std::int32_t>>();
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(Ints(*row), expected[i]);
+    }
+
+    auto gf = outbox.Extension(a, "$GF");
+    ASSERT_EQ(gf.size(), 1u);
+    EXPECT_EQ(gf[0]->GetUtfString("userName"), UserOf(b).StringVar("screenName"));
+    EXPECT_EQ(gf[0]->GetInt("score"), 72);
+    EXPECT_EQ(gf[0]->GetInt("tp"), 1000);
+    EXPECT_FALSE(gf[0]->ContainsKey("canak"));
+    EXPECT_EQ(zone.FindAccount(UserOf(a).name)->chips, 9000);
+    EXPECT_EQ(zone.FindAccount(UserOf(b).name)->chips, 11000);
+    EXPECT_EQ(zone.FindAccount(UserOf(b).name)->playedGames, 1);
+    auto uvu = outbox.Extension(a, "$UVU");
+    ASSERT_FALSE(uvu.empty());
+    bool sawChips = false;
+    for (const auto& u : uvu)
+        if (auto bp = u->GetSFSObject("b_p")) sawChips = bp->GetLong("p") == 9000;
+    EXPECT_TRUE(sawChips);
+    EXPECT_EQ(Table().Var("GameState")->value, SFSValue::Int(3));
+    EXPECT_EQ(UserOf(a).Var("cl")->value, SFSValue::Bool(true));
+    // Still full: the next countdown after 5 s.
+    const size_t countdowns = outbox.Extension(a, "$SGT").size();
+    clock.Advance(5000);
+    ASSERT_EQ(outbox.Extension(a, "$SGT").size(), countdowns + 1);
+    EXPECT_EQ(outbox.Extension(a, "$SGT").back()->GetInt("t"), 10);
+}
+
+TEST_F(TableAreaTest, ALeaverIsHeldBehindARobotAndReturnsWithASnapshot) {
+    TwoAtATable();
+    Ready(a, 1);
+    Ready(b, 2);
+    const std::string bName = UserOf(b).name;
+    auto leave = SFSObject::NewInstance();
+    leave->PutInt("r", tableId);
+    zone.Received(b, System(14, leave));
+    EXPECT_EQ(Table().Var("rl")->value, SFSValue::IntArray({2}));
+    auto cs = Table().Var("CS")->value.As<SFSObjectPtr>();
+    ASSERT_TRUE(cs);
+    EXPECT_EQ((*cs)->GetUtfString("slot2"), bName);
+    auto ugv = UserOf(b).ObjectVar("ugv");
+    ASSERT_TRUE(ugv);
+    EXPECT_EQ(ugv->GetUtfString("nrn"), tableName);
+    EXPECT_EQ(ugv->GetInt("nrs"), 2);
+    const Json seat2 = Read()["seats"][1];
+    EXPECT_TRUE(seat2["robot"].get<bool>());
+    // The robot plays seat 2 within 2 s.
+    clock.Advance(2000);
+    ASSERT_EQ(outbox.Extension(a, "$PC").size(), 1u);
+    EXPECT_EQ(outbox.Extension(a, "$PC")[0]->GetInt("slotId"), 2);
+    // Back through "$JR": the same seat, the robot gone, and a snapshot.
+    auto join = SFSObject::NewInstance();
+    join->PutUtfString("roomId", tableName);
+    join->PutBool("isSpectator", false);
+    const size_t sfcBefore = outbox.Extension(b, "$SFC").size();
+    Ext(b, "$JR", join);
+    ASSERT_NE(Table().Find(UserOf(b).id), nullptr);
+    EXPECT_EQ(Table().Find(UserOf(b).id)->playerId, 2);
+    EXPECT_EQ(Table().Var("rl")->value, SFSValue::IntArray({}));
+    auto sfc = outbox.Extension(b, "$SFC");
+    ASSERT_EQ(sfc.size(), sfcBefore + 1);
+    EXPECT_FALSE(sfc.back()->GetBool("FRS"));
+    EXPECT_EQ(Ints(sfc.back()->GetIntArray("myc")), Hand(2));
+    EXPECT_EQ(sfc.back()->GetInt("rc"), Read()["remaining"].get<int>());
+    EXPECT_TRUE(UserOf(b).ObjectVar("ugv")->IsEmpty());
+    EXPECT_EQ(Read()["seats"][1]["user"], bName);
+    for (const auto& [id, u] : zone.Users()) EXPECT_NE(u.session, 0u) << u.name;
+}
+
+TEST_F(TableAreaTest, ASpectatorSeesTheOwnersSeat) {
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        outbox.Clear();
+        TwoAtATable(open);
+        Ready(a, 1);
+        Ready(b, 2);
+        const SessionId c = InSalon();
+        auto join = SFSObject::NewInstance();
+        join->PutUtfString("roomId", tableName);
+        join->PutBool("isSpectator", true);
+        Ext(c, "$JR", join);
+        ASSERT_NE(Table().Find(UserOf(c).id), nullptr);
+        auto sfc = outbox.Extension(c, "$SFC");
+        ASSERT_EQ(sfc.size(), 1u);
+        EXPECT_FALSE(sfc[0]->GetBool("FRS"));
+        const std::vector<int> owner = Hand(1);
+        EXPECT_EQ(Ints(sfc[0]->GetIntArray("myc")),
+                  open ? owner : std::vector<int>(owner.size(), 0));
+        Play(b, 2, Hand(2).front());
+        EXPECT_EQ(outbox.Extension(c, "$PC").size(), 1u);
+        // Leave everything for the next round.
+        for (SessionId s : {a, b, c}) zone.Disconnected(s);
+        clock.Advance(0);
+    }
+}
+
+TEST_F(TableAreaTest, StartWithRobotsOnlyForTheOwner) {
+    a = InSalon();
+    auto create = SFSObject::NewInstance();
+    create->PutInt("point", 1000);
+    create->PutInt("timer", 15);
+    create->PutInt("gs", 51);
+    create->PutInt("sc", 2);
+    Ext(a, "$CGR", create);
+    for (const auto& [id, r] : zone.Rooms())
+        if (r.isGame) tableId = id, tableName = r.name;
+    const SessionId c = InSalon();
+    auto join = SFSObject::NewInstance();
+    join->PutUtfString("roomId", tableName);
+    join->PutBool("isSpectator", true);
+    Ext(c, "$JR", join);
+    Ext(c, "$SWR", nullptr, true);  // a spectator
+    EXPECT_EQ(Table().Var("rl")->value, SFSValue::IntArray({}));
+    Ext(a, "$SWR", nullptr, true);
+    EXPECT_EQ(Table().Var("rl")->value, SFSValue::IntArray({2}));
+    EXPECT_EQ(outbox.Extension(a, "$SGT").back()->GetInt("t"), 10);
+    EXPECT_EQ(outbox.Extension(a, "$SG").back()->GetInt("slotId"), 2);  // the robot is ready
+    Ready(a, 1);
+    EXPECT_EQ(Table().Var("GameState")->value, SFSValue::Int(6));
+    // A robot-only rest of the game: the owner leaves, the table plays on and ends.
+    zone.Disconnected(a);
+    for (int i = 0; i < 2000 && Read()["running"].get<bool>(); ++i) clock.Advance(1000);
+    EXPECT_FALSE(outbox.Extension(c, "$GF").empty());
+}
+
+}  // namespace
+}  // namespace kolvar::server::testing
