@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gameserver/SFSObject.h"
-#include "server/JsonSfs.h"
+#include "server/JsonConversion.h"
 
 namespace kolvar::server {
 

@@ -1,0 +1,175 @@
+// The card table over real loopback sockets with raw protocol peers: two guests create and join a
+// table, declare ready, play a scripted hand card by card from what the server told each of them,
+// and the control interface finishes the game.
+
+#include <gtest/gtest.h>
+
+#include "platform/base/Log.h"
+#include "server/GameServer.h"
+#include "server/lobby/LobbyExtensions.h"
+#include "server/table/TableArea.h"
+#include "tests/server/support/TestPeer.h"
+#include "tests/server/table/ScriptedDecks.h"
+
+namespace kolvar::server::testing {
+namespace {
+
+using gameserver::Envelope;
+using gameserver::SFSObject;
+using gameserver::SFSObjectPtr;
+
+Envelope Ext(const std::string& cmd, SFSObjectPtr params, std::int32_t room = -1) {
+    auto p = SFSObject::NewInstance();
+    p->PutUtfString("c", cmd);
+    p->PutInt("r", room);
+    p->PutSFSObject("p", params ? params : SFSObject::NewInstance());
+    Envelope e;
+    e.controller = 1;
+    e.action = 13;
+    e.params = p;
+    return e;
+}
+
+Envelope Sys(std::int16_t action, SFSObjectPtr params) {
+    Envelope e;
+    e.controller = 0;
+    e.action = action;
+    e.params = params;
+    return e;
+}
+
+struct Player {
+    TestPeer peer;
+    std::string name;
+    int seat = 0;
+    std::vector<std::int32_t> hand;
+
+    void EnterSalon(std::uint16_t port) {
+        ASSERT_TRUE(peer.Connect(port));
+        auto reply = peer.LoginNewGuest();
+        ASSERT_NE(reply, nullptr);
+        name = reply->GetUtfString("un");
+        auto g = SFSObject::NewInstance();
+        g->PutUtfString("g", "caylakvesk");
+        peer.Send(Sys(15, g));
+        ASSERT_NE(peer.NextSystem(15), nullptr);
+        auto j = SFSObject::NewInstance();
+        j->PutUtfString("n", "caylakvesk");
+        peer.Send(Sys(4, j));
+        ASSERT_NE(peer.NextSystem(4), nullptr);
+    }
+};
+
+TEST(TableSocket, TwoPeersPlayAScriptedHandAndTheControlFinishesTheGame) {
+    base::LogCapture logs;
+    GameServer server(ServerOptions::ForTests());
+    ASSERT_EQ(server.Start(), "");
+    server.Run([](Zone& zone) {
+        InstallLobbyExtensions(zone);
+        InstallTableArea(zone, {});
+        zone.Settings().floodLimitPerSecond = 100000;
+    });
+    Player a, b;
+    a.EnterSalon(server.GamePort());
+    b.EnterSalon(server.GamePort());
+
+    auto create = SFSObject::NewInstance();
+    create->PutInt("point", 1000);
+    create->PutInt("timer", 15);
+    create->PutInt("gs", 151);
+    create->PutInt("sc", 0);
+    create->PutBool("isCanak", false);
+    a.peer.Send(Ext("$CGR", create));
+    auto joined = a.peer.NextSystem(4);
+    ASSERT_NE(joined, nullptr);
+    const std::int32_t tableId = joined->GetSFSArray("r")->GetInt(0);
+    const std::string tableName = joined->GetSFSArray("r")->GetUtfString(1);
+    Json scripted = server.Execute(Json{{"op", "table"},
+                                        {"id", 1},
+                                        {"table", tableName},
+                                        {"do", "deck"},
+                                        {"deck", table::SweepDeck()}});
+    ASSERT_TRUE(scripted["ok"].get<bool>()) << scripted.dump();
+
+    auto jr = SFSObject::NewInstance();
+    jr->PutUtfString("roomId", tableName);
+    jr->PutBool("isSpectator", false);
+    b.peer.Send(Ext("$JR", jr));
+    ASSERT_NE(b.peer.NextSystem(4), nullptr);
+    auto sgt = a.peer.NextExtension("$SGT");
+    for (int i = 0; sgt && sgt->GetInt("t") == 0 && i < 3; ++i) sgt = a.peer.NextExtension("$SGT");
+    ASSERT_NE(sgt, nullptr);
+    EXPECT_EQ(sgt->GetInt("t"), 10);
+
+    a.seat = 1;
+    b.seat = 2;
+    for (Player* p : {&a, &b}) {
+        auto sg = SFSObject::NewInstance();
+        sg->PutInt("slotId", p->seat);
+        p->peer.Send(Ext("$SG", sg, tableId));
+    }
+    for (Player* p : {&a, &b}) {
+        auto sfc = p->peer.NextExtension("$SFC");
+        ASSERT_NE(sfc, nullptr);
+        EXPECT_TRUE(sfc->GetBool("FRS"));
+        p->hand = sfc->GetIntArray("myc");
+        ASSERT_EQ(p->hand.size(), 4u);
+    }
+
+    // Each plays the first card of the hand the server gave it; both read every play.
+    int next = 2;
+    int lastWinner = -1;
+    std::vector<std::string> statuses;
+    for (int play = 0; play < 48; ++play) {
+        Player& mover = next == 1 ? a : b;
+        auto pc = SFSObject::NewInstance();
+        pc->PutInt("slotId", mover.seat);
+        pc->PutInt("cardNo", mover.hand.front());
+        pc->PutBool("ap", false);
+        mover.peer.Send(Ext("$PC", pc, tableId));
+        SFSObjectPtr seenByA = a.peer.NextExtension("$PC");
+        SFSObjectPtr seenByB = b.peer.NextExtension("$PC");
+        ASSERT_NE(seenByA, nullptr) << play;
+        ASSERT_NE(seenByB, nullptr) << play;
+        EXPECT_EQ(seenByA->GetInt("cardNo"), mover.hand.front());
+        EXPECT_EQ(seenByB->GetInt("slotId"), mover.seat);
+        statuses.push_back(seenByA->GetUtfString("status"));
+        if (play == 0) {
+            // The first capture shows the hidden cards to the capturer.
+            auto mc = b.peer.NextExtension("$MC");
+            ASSERT_NE(mc, nullptr);
+            EXPECT_EQ(mc->GetIntArray("mc"), (std::vector<std::int32_t>{2, 3, 4}));
+        }
+        mover.hand.erase(mover.hand.begin());
+        next = seenByA->GetInt("nextPlayerId");
+        if (play == 47) lastWinner = seenByA->GetInt("lw");
+        if (seenByA->GetInt("deal") != 0 && play < 47) {
+            for (Player* p : {&a, &b}) {
+                auto smc = p->peer.NextExtension("$SMC");
+                ASSERT_NE(smc, nullptr);
+                p->hand = smc->GetIntArray("myc");
+                EXPECT_EQ(smc->GetInt("nextPlayerId"), 2);
+            }
+        }
+    }
+    EXPECT_EQ(statuses[0], "get");
+    EXPECT_EQ(statuses[2], "kolvar");
+    EXPECT_EQ(lastWinner, 2);
+
+    // The next hand (shuffled) is dealt; the control ends the game for seat 2.
+    ASSERT_NE(a.peer.NextExtension("$SFC"), nullptr);
+    Json finished = server.Execute(
+        Json{{"op", "table"}, {"id", 2}, {"table", tableName}, {"do", "finish"}, {"side", 2}});
+    ASSERT_TRUE(finished["ok"].get<bool>()) << finished.dump();
+    auto gf = a.peer.NextExtension("$GF");
+    ASSERT_NE(gf, nullptr);
+    EXPECT_EQ(gf->GetInt("tp"), 1000);
+    auto uvu = a.peer.NextExtension("$UVU");
+    ASSERT_NE(uvu, nullptr);
+    ASSERT_TRUE(uvu->GetSFSObject("b_p"));
+    EXPECT_EQ(uvu->GetSFSObject("b_p")->GetLong("p"), 9000);
+    server.Stop();
+}
+
+}  // namespace
+}  // namespace kolvar::server::testing
