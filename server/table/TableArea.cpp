@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "platform/base/Log.h"
@@ -62,11 +63,17 @@ std::string DotGroups(std::int64_t value) {
     return negative ? "-" + out : out;
 }
 
+constexpr std::int64_t kDuelTickMs = 5000;
+constexpr std::int64_t kDuelRobotMs = 20000;
+
 struct Runtime {
     std::int32_t roomId = 0;
     std::string name;
     std::string group;
     std::unique_ptr<TableMachine> machine;
+    // Duel matchmaking: a lone player waits, told every 5 s, until an opponent sits down.
+    std::optional<ServerClock::TimerId> duelTimer;
+    std::int64_t duelWaitStartMs = 0;
 };
 
 class Area : public std::enable_shared_from_this<Area> {
@@ -109,6 +116,9 @@ private:
     void SendDoubling(Runtime& rt, Room& room, const event::Doubling& d);
     void SeatRobot(Runtime& rt, Room& room, int seat, const std::string& name);
     void RemoveRobot(const std::string& name);
+    void DuelSeatsChanged(Runtime& rt, Room& room);
+    void DuelTick(std::int32_t roomId);
+    void SendOpponentFound(Runtime& rt, const std::string& to, const std::string& opponent);
     SFSObjectPtr Snapshot(Runtime& rt, Room& room, int seat, bool showHand, bool firstOfHand);
     SFSObjectPtr Cup(Runtime& rt);
     // The seat a recipient sees the table from, and whether the hand is shown.
@@ -133,6 +143,10 @@ private:
     void HandleScores(ExtensionRequest& r);
     void HandleStartWithRobots(ExtensionRequest& r);
     void HandleDoubling(ExtensionRequest& r);
+    void HandleKickRequest(ExtensionRequest& r);
+    void HandleKickVote(ExtensionRequest& r);
+    void SettleKick(std::int32_t roomId, bool timeUp);
+    bool Barred(const User& user, const std::string& tableName) const;
 
     // --- Control ----------------------------------------------------------------------------
     Json Control(const Json& args);
@@ -144,7 +158,21 @@ private:
     std::map<std::string, std::int64_t> robotChips_;
     std::set<std::string> removing_;  // robots being taken out by the table itself
     std::int32_t nextRobot_ = kFirstRobot;
+
+    struct KickVote {
+        std::string owner;
+        std::string kicked;
+        std::set<std::string> voters;  // the other seated humans
+        std::set<std::string> voted;
+        int yes = 1;  // the owner's request counts as one
+        ServerClock::TimerId timer = 0;
+    };
+    std::map<std::int32_t, KickVote> votes_;                            // by table
+    std::map<std::pair<std::string, std::string>, std::int64_t> bars_;  // (table, user) -> until
 };
+
+constexpr std::int64_t kKickVoteMs = 15000;
+constexpr std::int64_t kKickBarMs = 10 * 60 * 1000;
 
 TableConfig Area::ConfigOf(const Room& room) const {
     TableConfig c;
@@ -160,7 +188,14 @@ TableConfig Area::ConfigOf(const Room& room) const {
     if (room.maxUsers == 4) c.game.seats = 4;
     c.handsOpenToSpectators = Flag(room, "cb3");
     c.fastRobots = options_.fastRobots;
-    if (c.duel) c.game.potTable = false;
+    if (c.duel) {
+        // A duel: 2 seats, 15 s a move, 51 points, no pot, no spectators, a 5 s countdown.
+        c.game.seats = 2;
+        c.game.potTable = false;
+        c.timerSeconds = 15;
+        c.game.winningScore = 51;
+        c.countdownSeconds = 5;
+    }
     return c;
 }
 
@@ -180,6 +215,18 @@ Runtime* Area::Ensure(Room& room) {
     rt->machine->SetPot(IntVar(room, "CKP", 0));
     Runtime& ref = *rt;
     tables_[room.id] = std::move(rt);
+    if (ref.machine->Config().duel) {
+        auto settings = ObjectVar(room, "settings");
+        auto fixed = settings ? std::make_shared<SFSObject>(*settings) : SFSObject::NewInstance();
+        fixed->PutInt("timer", 15);
+        fixed->PutInt("gs", 51);
+        fixed->PutBool("isCanak", false);
+        fixed->PutInt("sc", 0);
+        fixed->PutBool("sa", false);
+        fixed->PutBool("isSpectator", false);
+        if (!settings || !(*settings == *fixed))
+            zone_.SetRoomVariables(room, {{"settings", SFSValue::Object(fixed), false, true}});
+    }
     AdoptSeats(ref, room);
     return &ref;
 }
@@ -257,21 +304,18 @@ void Area::SetCanLeave(const std::string& user, bool canLeave) {
     zone_.SendExtension(*u, "$UVU", push);
 }
 
-// "ugv" names the table and seat a user holds in a running game; {} otherwise.
+// "ugv" names the table and seat a user holds in a running game; {} otherwise. Running games are
+// never persisted, so the tables themselves are the record of who holds a seat.
 void Area::SetHeld(const std::string& user, const Runtime* rt, int seat) {
-    Account* a = zone_.FindAccount(user);
     auto ugv = SFSObject::NewInstance();
     if (rt) {
-        const bool duel = rt->machine->Config().duel;
         std::int32_t type = 5;
-        if (duel && rt->group.rfind("duello", 0) == 0) type = std::atoi(rt->group.c_str() + 6);
+        if (rt->machine->Config().duel && rt->group.rfind("duello", 0) == 0)
+            type = std::atoi(rt->group.c_str() + 6);
         ugv->PutInt("ngt", type);
         ugv->PutUtfString("nrg", rt->group);
         ugv->PutUtfString("nrn", rt->name);
         ugv->PutInt("nrs", seat);
-        if (a) a->extra["ugv"] = Json{{"table", rt->roomId}, {"seat", seat}};
-    } else if (a) {
-        a->extra.erase("ugv");
     }
     if (User* u = zone_.FindUserByName(user); u && u->session != 0)
         zone_.SetUserVariables(*u, {{"ugv", SFSValue::Object(ugv), true}});
@@ -336,8 +380,10 @@ void Area::OnEvent(std::int32_t roomId, const TableEvent& e) {
         auto p = SFSObject::NewInstance();
         p->PutInt("slotId", r->seat);
         zone_.SendExtensionToRoom(*room, "$SG", p);
-    } else if (std::holds_alternative<event::SeatsChanged>(e) ||
-               std::holds_alternative<event::State>(e)) {
+    } else if (std::holds_alternative<event::SeatsChanged>(e)) {
+        SyncVariables(*rt, *room);
+        if (m.Config().duel) DuelSeatsChanged(*rt, *room);
+    } else if (std::holds_alternative<event::State>(e)) {
         SyncVariables(*rt, *room);
     } else if (auto* s = std::get_if<event::Started>(&e)) {
         for (const auto& [user, paid] : s->potShares)
@@ -610,6 +656,75 @@ void Area::RemoveRobot(const std::string& name) {
     removing_.erase(name);
 }
 
+void Area::SendOpponentFound(Runtime& rt, const std::string& to, const std::string& opponent) {
+    User* u = zone_.FindUserByName(to);
+    User* o = zone_.FindUserByName(opponent);
+    if (!u || !o || u->session == 0) return;
+    auto p = SFSObject::NewInstance();
+    p->PutBool("found", true);
+    p->PutUtfString("screenName", o->StringVar("screenName"));
+    p->PutUtfString("Gender", o->StringVar("Gender"));
+    auto profile = SFSObject::NewInstance();
+    auto theirs = o->ObjectVar("profile");
+    profile->PutUtfString("big", theirs ? theirs->GetUtfString("big") : "");
+    p->PutSFSObject("profile", profile);
+    zone_.SendExtension(*u, "$UMWO", p, rt.roomId);
+}
+
+// A duel table before its game: one player waits (ticks, then a robot after 20 s); two players
+// are told about each other; an opponent leaving sends the waiting one back to waiting.
+void Area::DuelSeatsChanged(Runtime& rt, Room& room) {
+    (void)room;
+    TableMachine& m = *rt.machine;
+    if (m.Running() || m.CurrentPhase() == Phase::Finished) return;
+    std::vector<std::string> seated;
+    for (int s = 1; s <= m.SeatCount(); ++s)
+        if (!m.SeatAt(s).Free()) seated.push_back(m.SeatAt(s).user);
+    const bool waiting = rt.duelTimer.has_value();
+    if (seated.size() == 2) {
+        if (rt.duelTimer) zone_.Clock().Cancel(*rt.duelTimer);
+        rt.duelTimer.reset();
+        SendOpponentFound(rt, seated[0], seated[1]);
+        SendOpponentFound(rt, seated[1], seated[0]);
+        return;
+    }
+    if (seated.size() == 1 && !waiting) {
+        if (User* u = zone_.FindUserByName(seated[0]); u && u->session != 0) {
+            if (rt.duelWaitStartMs != 0)  // the opponent left before the start
+                zone_.SendExtension(*u, "$UMWO", SFSObject::NewInstance(), rt.roomId);
+            rt.duelWaitStartMs = zone_.Clock().NowMs();
+            std::weak_ptr<Area> weak = weak_from_this();
+            const std::int32_t roomId = rt.roomId;
+            rt.duelTimer = zone_.Clock().Schedule(kDuelTickMs, [weak, roomId] {
+                if (auto self = weak.lock()) self->DuelTick(roomId);
+            });
+        }
+    }
+}
+
+void Area::DuelTick(std::int32_t roomId) {
+    Runtime* rt = Find(roomId);
+    if (!rt) return;
+    rt->duelTimer.reset();
+    TableMachine& m = *rt->machine;
+    if (m.Running() || m.Full()) return;
+    const std::int64_t waited = zone_.Clock().NowMs() - rt->duelWaitStartMs;
+    if (waited >= kDuelRobotMs) {
+        m.FillWithRobots();  // SeatsChanged tells both sides
+        return;
+    }
+    for (int s = 1; s <= m.SeatCount(); ++s)
+        if (User* u = zone_.FindUserByName(m.SeatAt(s).user); u && u->session != 0) {
+            auto p = SFSObject::NewInstance();
+            p->PutInt("time", static_cast<std::int32_t>((kDuelRobotMs - waited + 999) / 1000));
+            zone_.SendExtension(*u, "$UMWO", p, roomId);
+        }
+    std::weak_ptr<Area> weak = weak_from_this();
+    rt->duelTimer = zone_.Clock().Schedule(kDuelTickMs, [weak, roomId] {
+        if (auto self = weak.lock()) self->DuelTick(roomId);
+    });
+}
+
 // --- Requests -----------------------------------------------------------------------------------
 
 void Area::AfterSeating(User& user) {
@@ -679,14 +794,11 @@ void Area::OnLeave(User& user, Room& room) {
 }
 
 void Area::OnLogin(User& user) {
-    Account* a = zone_.FindAccount(user.name);
-    if (!a || !a->extra.contains("ugv")) return;
-    const Json held = a->extra["ugv"];
-    Runtime* rt = held.is_object() ? Find(held.value("table", 0)) : nullptr;
-    if (rt && rt->machine->HeldSeatOf(user.name))
-        SetHeld(user.name, rt, rt->machine->HeldSeatOf(user.name));
-    else
-        a->extra.erase("ugv");
+    for (auto& [id, rt] : tables_)
+        if (const int seat = rt->machine->HeldSeatOf(user.name)) {
+            SetHeld(user.name, rt.get(), seat);
+            return;
+        }
 }
 
 void Area::HandlePlay(ExtensionRequest& r) {
@@ -755,6 +867,88 @@ void Area::HandleDoubling(ExtensionRequest& r) {
     if (!ok) Refuse(r.user, r.cmd, "doubling " + cmd + " not allowed");
 }
 
+// "$KUFG" {"userName"}: the owner asks to remove a seated player; the other seated humans vote.
+void Area::HandleKickRequest(ExtensionRequest& r) {
+    const auto kicked = r.params.TryGetUtfString("userName");
+    if (!kicked) return Refuse(r.user, r.cmd, "no userName");
+    Room* room = nullptr;
+    Runtime* rt = nullptr;
+    for (auto& [id, t] : tables_)
+        if (t->machine->SeatOf(*kicked)) {
+            rt = t.get();
+            room = zone_.FindRoom(id);
+        }
+    if (!rt || !room) return Refuse(r.user, r.cmd, "the named user is at no table");
+    TableMachine& m = *rt->machine;
+    const int owner = IntVar(*room, "rosi", 1);
+    if (owner < 1 || owner > m.SeatCount() || m.SeatAt(owner).user != r.user.name)
+        return Refuse(r.user, r.cmd, "not the owner of that table");
+    if (*kicked == r.user.name) return Refuse(r.user, r.cmd, "the owner names itself");
+    if (m.Running()) return Refuse(r.user, r.cmd, "a game runs");
+    if (votes_.count(room->id)) return Refuse(r.user, r.cmd, "a vote is open");
+    KickVote vote;
+    vote.owner = r.user.name;
+    vote.kicked = *kicked;
+    for (int s = 1; s <= m.SeatCount(); ++s) {
+        const Seat& seat = m.SeatAt(s);
+        if (!seat.Free() && !seat.robot && seat.user != vote.owner && seat.user != vote.kicked)
+            vote.voters.insert(seat.user);
+    }
+    const std::int32_t roomId = room->id;
+    auto p = SFSObject::NewInstance();
+    p->PutUtfString("kicker", vote.owner);
+    p->PutUtfString("kicked", vote.kicked);
+    for (const auto& voter : vote.voters)
+        if (User* u = zone_.FindUserByName(voter)) zone_.SendExtension(*u, "$KU", p);
+    std::weak_ptr<Area> weak = weak_from_this();
+    vote.timer = zone_.Clock().Schedule(kKickVoteMs, [weak, roomId] {
+        if (auto self = weak.lock()) self->SettleKick(roomId, true);
+    });
+    votes_[roomId] = std::move(vote);
+    SettleKick(roomId, false);  // a table of two is decided at once
+}
+
+// "$KU" {"response", "userName"}: one vote per voter within the time.
+void Area::HandleKickVote(ExtensionRequest& r) {
+    const auto response = r.params.TryGetBool("response");
+    const auto kicked = r.params.TryGetUtfString("userName");
+    if (!response || !kicked) return Refuse(r.user, r.cmd, "response and userName needed");
+    for (auto& [roomId, vote] : votes_) {
+        if (vote.kicked != *kicked) continue;
+        if (!vote.voters.count(r.user.name)) return Refuse(r.user, r.cmd, "not a voter");
+        if (!vote.voted.insert(r.user.name).second) return Refuse(r.user, r.cmd, "voted already");
+        if (*response) ++vote.yes;
+        const std::int32_t id = roomId;
+        SettleKick(id, false);
+        return;
+    }
+    Refuse(r.user, r.cmd, "no vote open for that user");
+}
+
+void Area::SettleKick(std::int32_t roomId, bool timeUp) {
+    auto it = votes_.find(roomId);
+    if (it == votes_.end()) return;
+    KickVote& vote = it->second;
+    const int electorate = 1 + static_cast<int>(vote.voters.size());
+    const bool approved = vote.yes * 2 > electorate;
+    const bool everyone = vote.voted.size() == vote.voters.size();
+    if (!approved && !timeUp && !everyone) return;
+    zone_.Clock().Cancel(vote.timer);
+    const std::string kicked = vote.kicked;
+    votes_.erase(it);
+    if (!approved) return;
+    Room* room = zone_.FindRoom(roomId);
+    User* u = zone_.FindUserByName(kicked);
+    if (!room || !u || !room->Find(u->id)) return;
+    bars_[{room->name, kicked}] = zone_.Clock().NowMs() + kKickBarMs;
+    zone_.LeaveRoom(*u, *room, true);
+}
+
+bool Area::Barred(const User& user, const std::string& tableName) const {
+    auto it = bars_.find({tableName, user.name});
+    return it != bars_.end() && it->second > zone_.Clock().NowMs();
+}
+
 void Area::Wrap(const std::string& cmd, bool joinTable) {
     auto& ext = zone_.Extensions();
     auto self = shared_from_this();
@@ -766,6 +960,9 @@ void Area::Wrap(const std::string& cmd, bool joinTable) {
         if (joinTable && !r.params.GetBool("isSpectator") &&
             self->ReturnToHeldSeat(r.user, r.params.GetUtfString("roomId")))
             return;
+        if (joinTable && self->Barred(r.user, r.params.GetUtfString("roomId")))
+            return self->zone_.SendError(r.user.session, SystemAction::JoinRoom, 28,
+                                         {"Bu masadan çıkarıldınız; bir süre giremezsiniz."});
         // A running game has every seat taken (players or robots): the lobby's checks then leave
         // only the spectator road.
         inner(r);
@@ -801,6 +998,10 @@ void Area::Install() {
         base::Log::Info("server: ", r.user.name, " reports a late play");
     });
     ext.Register("$DTS", tableScope, [self](ExtensionRequest& r) { self->HandleDoubling(r); });
+    ext.Register("$KUFG", ExtensionScope::Zone,
+                 [self](ExtensionRequest& r) { self->HandleKickRequest(r); });
+    ext.Register("$KU", ExtensionScope::Zone,
+                 [self](ExtensionRequest& r) { self->HandleKickVote(r); });
     ext.OnLeaveRoom([self](Zone&, User& user, Room& room) { self->OnLeave(user, room); });
     ext.OnLogin([self](Zone&, User& user) { self->OnLogin(user); });
     ext.RegisterControl("table", [self](Zone&, const Json& args) { return self->Control(args); });

@@ -329,5 +329,132 @@ TEST_F(TableAreaTest, StartWithRobotsOnlyForTheOwner) {
     EXPECT_FALSE(outbox.Extension(c, "$GF").empty());
 }
 
+TEST_F(TableAreaTest, KickVotes) {
+    TwoAtATable();
+    const std::string aName = UserOf(a).name, bName = UserOf(b).name;
+    auto kick = [&](SessionId s, const std::string& who) {
+        auto p = SFSObject::NewInstance();
+        p->PutUtfString("userName", who);
+        Ext(s, "$KUFG", p);
+    };
+    kick(b, aName);  // not the owner
+    EXPECT_NE(Table().Find(UserOf(a).id), nullptr);
+    // A table of two is decided at once: B is out and barred for 10 minutes.
+    kick(a, bName);
+    EXPECT_EQ(Table().Find(UserOf(b).id), nullptr);
+    auto lri = outbox.Extension(b, "$LRI");
+    ASSERT_FALSE(lri.empty());
+    EXPECT_TRUE(lri.back()->GetBool("ig"));
+    EXPECT_EQ(lri.back()->GetUtfString("rn"), tableName);
+    EXPECT_EQ(Read()["seats"][1]["user"], "");
+    auto join = SFSObject::NewInstance();
+    join->PutUtfString("roomId", tableName);
+    join->PutBool("isSpectator", false);
+    Ext(b, "$JR", join);
+    EXPECT_EQ(Table().Find(UserOf(b).id), nullptr);
+    EXPECT_EQ(ErrorCode(outbox.System(b, 4).back()), 28);
+    clock.Advance(10 * 60 * 1000);
+    Ext(b, "$JR", join);
+    EXPECT_NE(Table().Find(UserOf(b).id), nullptr);
+    // Not while a game runs.
+    Ready(a, 1);
+    Ready(b, 2);
+    kick(a, bName);
+    EXPECT_NE(Table().Find(UserOf(b).id), nullptr);
+}
+
+TEST_F(TableAreaTest, AKickVoteAtFourSeatsNeedsAMajority) {
+    a = InSalon();
+    auto create = SFSObject::NewInstance();
+    create->PutInt("point", 1000);
+    create->PutInt("type", 2);
+    create->PutInt("timer", 15);
+    create->PutInt("gs", 101);
+    create->PutInt("sc", 0);
+    Ext(a, "$CGR", create);
+    for (std::int32_t id : UserOf(a).rooms)
+        if (Room* r = zone.FindRoom(id); r && r->isGame) tableId = id, tableName = r->name;
+    std::vector<SessionId> others;
+    for (int i = 0; i < 3; ++i) {
+        const SessionId s = InSalon();
+        auto join = SFSObject::NewInstance();
+        join->PutUtfString("roomId", tableName);
+        join->PutBool("isSpectator", false);
+        Ext(s, "$JR", join);
+        ASSERT_NE(Table().Find(UserOf(s).id), nullptr);
+        others.push_back(s);
+    }
+    const std::string kicked = UserOf(others[0]).name;
+    auto p = SFSObject::NewInstance();
+    p->PutUtfString("userName", kicked);
+    Ext(a, "$KUFG", p);
+    // The voters are the other seated humans, not the kicked one.
+    EXPECT_TRUE(outbox.Extension(others[0], "$KU").empty());
+    ASSERT_EQ(outbox.Extension(others[1], "$KU").size(), 1u);
+    EXPECT_EQ(outbox.Extension(others[1], "$KU")[0]->GetUtfString("kicked"), kicked);
+    EXPECT_EQ(outbox.Extension(others[1], "$KU")[0]->GetUtfString("kicker"), UserOf(a).name);
+    auto vote = [&](SessionId s, bool yes) {
+        auto v = SFSObject::NewInstance();
+        v->PutBool("response", yes);
+        v->PutUtfString("userName", kicked);
+        Ext(s, "$KU", v);
+    };
+    vote(others[0], true);  // not a voter
+    vote(others[1], false);
+    vote(others[1], true);  // one vote each
+    EXPECT_NE(Table().Find(UserOf(others[0]).id), nullptr);
+    vote(others[2], true);  // 2 of 3
+    EXPECT_EQ(Table().Find(UserOf(others[0]).id), nullptr);
+}
+
+TEST_F(TableAreaTest, DuelMatchmakingTicksThenSeatsARobotOrAnOpponent) {
+    auto duelist = [&] {
+        const SessionId s = NewGuest();
+        Subscribe(s, "duello6");
+        JoinByName(s, "duello6");
+        Ext(s, "$PN");
+        return s;
+    };
+    a = duelist();
+    for (std::int32_t id : UserOf(a).rooms)
+        if (Room* r = zone.FindRoom(id); r && r->isGame) tableId = id, tableName = r->name;
+    ASSERT_GE(tableId, 0);
+    auto settings = Table().Var("settings")->value.As<SFSObjectPtr>();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ((*settings)->GetInt("gs"), 51);
+    EXPECT_FALSE((*settings)->GetBool("isCanak"));
+    EXPECT_TRUE((*settings)->GetBool("duello"));
+    clock.Advance(5000);
+    auto umwo = outbox.Extension(a, "$UMWO");
+    ASSERT_EQ(umwo.size(), 1u);
+    EXPECT_EQ(umwo[0]->GetInt("time"), 15);
+    clock.Advance(15000);
+    umwo = outbox.Extension(a, "$UMWO");
+    ASSERT_EQ(umwo.size(), 4u);
+    EXPECT_TRUE(umwo.back()->GetBool("found"));
+    EXPECT_EQ(umwo.back()->GetUtfString("screenName").rfind("Robot", 0), 0u);
+    EXPECT_EQ(outbox.Extension(a, "$SGT").back()->GetInt("t"), 5);
+    EXPECT_EQ(Table().Var("rl")->value, SFSValue::IntArray({2}));
+
+    // Another duelist meets a waiting human instead.
+    outbox.Clear();
+    const SessionId c = duelist();
+    std::int32_t waitingTable = -1;
+    for (std::int32_t id : UserOf(c).rooms)
+        if (Room* r = zone.FindRoom(id); r && r->isGame) waitingTable = id;
+    clock.Advance(5000);
+    const SessionId d = duelist();
+    EXPECT_NE(zone.FindRoom(waitingTable)->Find(UserOf(d).id), nullptr);
+    auto toC = outbox.Extension(c, "$UMWO");
+    ASSERT_FALSE(toC.empty());
+    EXPECT_TRUE(toC.back()->GetBool("found"));
+    EXPECT_EQ(toC.back()->GetUtfString("screenName"), UserOf(d).StringVar("screenName"));
+    ASSERT_FALSE(outbox.Extension(d, "$UMWO").empty());
+    EXPECT_EQ(outbox.Extension(d, "$UMWO").back()->GetUtfString("screenName"),
+              UserOf(c).StringVar("screenName"));
+    clock.Advance(30000);  // no robot comes to a full table
+    EXPECT_EQ(zone.FindRoom(waitingTable)->Var("rl")->value, SFSValue::IntArray({}));
+}
+
 }  // namespace
 }  // namespace kolvar::server::testing
