@@ -17,6 +17,7 @@
 #include "server/GameServer.h"
 #include "server/ServerOptions.h"
 #include "server/Zone.h"
+#include "server/chat/GlobalChatArea.h"
 #include "server/lobby/LobbyExtensions.h"
 #include "server/lobby/PictureServer.h"
 #include "server/signin/SigninExtension.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The areas of the game beyond the core: the lobby with its profile pictures, the card table,
-    // the sign-in.
+    // the global chat, the sign-in.
     kolvar::server::PictureServer pictures;
     if (auto error = pictures.Start(); !error.empty())
         Log::Warning("kolvar-server: no pictures: ", error);
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     server.Run([&](kolvar::server::Zone& zone) {
         kolvar::server::InstallLobbyExtensions(zone);
         kolvar::server::InstallTableArea(zone, {server.Options().fastRobots});
+        kolvar::server::InstallGlobalChat(zone);
         if (!pictureBase.empty()) zone.Settings().pictureBase = pictureBase;
     });
     auto signin = kolvar::server::InstallSigninHandlers(server);

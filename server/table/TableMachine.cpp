@@ -339,6 +339,9 @@ void TableMachine::ArmTurn() {
     const Seat& s = seats_[seat - 1];
     std::int64_t delay = 0;
     if (s.robot) {
+        // A fast robot on the real clock still waits 1 ms, so that the loop serves the sockets
+        // between plays instead of running a robot-only game in one go.
+        if (config_.fastRobots && !clock_.Manual()) delay = 1;
         if (!config_.fastRobots) {
             const std::int64_t jitter = config_.robotJitterMs;
             delay = config_.robotDelayMs - jitter +
