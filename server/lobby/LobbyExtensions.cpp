@@ -399,6 +399,7 @@ void InstallLobbyExtensions(Zone& zone) {
                  [](ExtensionRequest& r) { HandleSpectatorToPlayer(r.zone, r.user, r.params); });
     ext.Register("$SUS", zoneScope,
                  [](ExtensionRequest& r) { HandleSettings(r.zone, r.user, r.params); });
+    InstallLobbyLists(zone);
     // Leaving a table frees its seat; an empty table goes.
     ext.OnLeaveRoom([](Zone& zone, User& user, Room& room) {
         if (!room.isGame) return;

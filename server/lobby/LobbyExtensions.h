@@ -16,6 +16,8 @@ struct Room;
 struct User;
 
 void InstallLobbyExtensions(Zone& zone);
+// "$TP", "$GBU", "$CPUV" and "$DC"; part of InstallLobbyExtensions.
+void InstallLobbyLists(Zone& zone);
 
 // Pushes "$UVU" to the owner with the listed variables' current values.
 void PushUserVariableUpdate(Zone& zone, User& user, std::initializer_list<const char*> names);
