@@ -45,7 +45,7 @@ protected:
         zone.Received(s, Extension(cmd, p, table ? tableId : -1));
     }
     // A creates a 2-seat table; B sits down.
-    void TwoAtATable(bool openHands = false, int gs = 101) {
+    void TwoAtATable(bool openHands = false, int gs = 101, bool pot = false) {
         a = InSalon();
         b = InSalon();
         auto create = SFSObject::NewInstance();
@@ -53,7 +53,7 @@ protected:
         create->PutInt("type", 1);
         create->PutInt("timer", 15);
         create->PutInt("gs", gs);
-        create->PutBool("isCanak", false);
+        create->PutBool("isCanak", pot);
         create->PutInt("sc", 2);
         auto flags = SFSObject::NewInstance();
         for (const char* k : {"cb1", "cb2", "cb5"}) flags->PutBool(k, true);
@@ -454,6 +454,99 @@ TEST_F(TableAreaTest, DuelMatchmakingTicksThenSeatsARobotOrAnOpponent) {
               UserOf(c).StringVar("screenName"));
     clock.Advance(30000);  // no robot comes to a full table
     EXPECT_EQ(zone.FindRoom(waitingTable)->Var("rl")->value, SFSValue::IntArray({}));
+}
+
+TEST_F(TableAreaTest, APotBreakEndsTheGameAndPaysThePot) {
+    TwoAtATable(false, 101, true);
+    ASSERT_TRUE(Control({{"table", tableName}, {"do", "deck"}, {"deck", SweepDeck()}})["ok"]);
+    Ready(a, 1);
+    Ready(b, 2);
+    EXPECT_EQ(Table().Var("CKP")->value, SFSValue::Int(200));  // 10% of the stake from each
+    for (int i = 0; i < 3; ++i) {
+        const int seat = Read()["active"].get<int>();
+        Play(seat == 1 ? a : b, seat, Hand(seat).front());
+    }
+    auto gf = outbox.Extension(a, "$GF");
+    ASSERT_EQ(gf.size(), 1u);
+    EXPECT_TRUE(gf[0]->GetBool("canak"));
+    EXPECT_TRUE(gf[0]->GetBool("r"));
+    EXPECT_EQ(gf[0]->GetInt("score"), 0);
+    EXPECT_EQ(gf[0]->GetUtfStringArray("cid"), (std::vector<std::string>{UserOf(b).name}));
+    EXPECT_EQ(gf[0]->GetInt("tp"), 1200);
+    EXPECT_EQ(zone.FindAccount(UserOf(b).name)->chips, 10000 - 100 + 1200);
+    EXPECT_EQ(zone.FindAccount(UserOf(a).name)->chips, 10000 - 100 - 1000);
+    EXPECT_EQ(Table().Var("CKP")->value, SFSValue::Int(0));
+}
+
+TEST_F(TableAreaTest, SnapshotsAtFourSeatsFromASeatAndASpectatorMatchTheTable) {
+    a = InSalon();
+    auto create = SFSObject::NewInstance();
+    create->PutInt("point", 1000);
+    create->PutInt("type", 2);
+    create->PutInt("timer", 15);
+    create->PutInt("gs", 151);
+    create->PutInt("sc", 2);
+    create->PutBool("isCanak", false);
+    auto flags = SFSObject::NewInstance();
+    flags->PutBool("cb3", true);
+    create->PutSFSObject("boolArr", flags);
+    Ext(a, "$CGR", create);
+    for (std::int32_t id : UserOf(a).rooms)
+        if (Room* r = zone.FindRoom(id); r && r->isGame) tableId = id, tableName = r->name;
+    std::vector<SessionId> seat{0, a};
+    for (int i = 0; i < 3; ++i) {
+        const SessionId s = InSalon();
+        auto join = SFSObject::NewInstance();
+        join->PutUtfString("roomId", tableName);
+        join->PutBool("isSpectator", false);
+        Ext(s, "$JR", join);
+        seat.push_back(s);
+    }
+    for (int s = 1; s <= 4; ++s) Ready(seat[s], s);
+    ASSERT_TRUE(Read()["running"].get<bool>());
+    for (int i = 0; i < 14; ++i) {
+        const int active = Read()["active"].get<int>();
+        Play(seat[active], active, Hand(active).front());
+    }
+    auto check = [&](const SFSObjectPtr& sfc, int from, bool open) {
+        const Json table = Read();
+        SCOPED_TRACE(from);
+        EXPECT_FALSE(sfc->GetBool("FRS"));
+        const auto hand = Hand(from);
+        EXPECT_EQ(Ints(sfc->GetIntArray("myc")), open ? hand : std::vector<int>(hand.size(), 0));
+        EXPECT_EQ(Ints(sfc->GetIntArray("mc")), table["centre"].get<std::vector<int>>());
+        EXPECT_EQ(sfc->GetInt("rc"), table["remaining"].get<int>());
+        EXPECT_EQ(sfc->GetInt("nextPlayerId"), table["active"].get<int>());
+        EXPECT_EQ(sfc->GetInt("mwc"), table["seats"][from - 1]["captured"].get<int>());
+        const auto owc = sfc->GetIntArray("owc");
+        ASSERT_EQ(owc.size(), 3u);
+        ASSERT_EQ(sfc->GetSFSArray("owp")->Size(), 3u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(owc[k], table["seats"][(from + k) % 4]["captured"].get<int>()) << k;
+    };
+    // Seat 3 drops and comes back.
+    const size_t before = outbox.Extension(seat[3], "$SFC").size();
+    zone.Received(seat[3], System(14, [&] {
+                      auto p = SFSObject::NewInstance();
+                      p->PutInt("r", tableId);
+                      return p;
+                  }()));
+    auto join = SFSObject::NewInstance();
+    join->PutUtfString("roomId", tableName);
+    join->PutBool("isSpectator", false);
+    Ext(seat[3], "$JR", join);
+    auto back = outbox.Extension(seat[3], "$SFC");
+    ASSERT_EQ(back.size(), before + 1);
+    check(back.back(), 3, true);
+    // A spectator sees the owner's seat 1, hands open with cb3.
+    const SessionId watcher = InSalon();
+    auto watch = SFSObject::NewInstance();
+    watch->PutUtfString("roomId", tableName);
+    watch->PutBool("isSpectator", true);
+    Ext(watcher, "$JR", watch);
+    auto seen = outbox.Extension(watcher, "$SFC");
+    ASSERT_EQ(seen.size(), 1u);
+    check(seen[0], 1, true);
 }
 
 }  // namespace
