@@ -248,6 +248,22 @@ void BM_TableFrame_TwoCardsInFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFrame_TwoCardsInFlight)->Unit(benchmark::kMicrosecond);
 
+// The same frames with the whole screen repainted each time (a first frame, or every frame
+// without the partial repaint).
+void BM_TableFrame_WholeScreenRepainted(benchmark::State& state) {
+    Table table;
+    table.renderer->Painter().SetFullRedraw(true);
+    int64_t frames = 0;
+    const auto a0 = tween::bench::Allocations();
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        table.Fly(++frames);
+        table.loop.TickMicros(kFrameMicros);
+    }
+    Report(state, Seconds(Clock::now() - t0), tween::bench::Allocations() - a0, frames);
+}
+BENCHMARK(BM_TableFrame_WholeScreenRepainted)->Unit(benchmark::kMicrosecond);
+
 void BM_Reference_ClearAndCopy720(benchmark::State& state) {
     std::vector<uint32_t> screen(size_t(kW) * kH), frame(screen.size(), 0xC8C8C8C8u);
     for (auto _ : state) ClearAndCopy(screen, frame);

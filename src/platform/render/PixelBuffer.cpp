@@ -308,6 +308,7 @@ void PixelBuffer::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0,
 bool PixelBuffer::Prescale(const PixelsView& source, SourceRect src, const Quad& q,
                            Prescaled& out) {
     out.area = {};
+    out.straight = false;
     if (!source.data || source.width <= 0 || source.height <= 0) return false;
     src.x = std::clamp(src.x, 0.0f, float(source.width));
     src.y = std::clamp(src.y, 0.0f, float(source.height));
@@ -328,11 +329,23 @@ bool PixelBuffer::Prescale(const PixelsView& source, SourceRect src, const Quad&
     if (px0 >= px1 || py0 >= py1) return false;
     out.area = {px0, py0, px1 - px0, py1 - py0};
     out.pixels.resize(size_t(out.area.w) * out.area.h);
+    out.runs.resize(size_t(out.area.h));
     uint32_t alphaAnd = 0xFF000000u;
     Resample(source, src, x0, y0, x1, y1, screen, cols_, rowPixels_,
              [&](int j, int, const uint32_t* row, size_t n) {
                  uint32_t* dst = out.pixels.data() + size_t(j - py0) * out.area.w;
-                 for (size_t k = 0; k < n; ++k) alphaAnd &= row[k];
+                 // The row's longest stretch of opaque pixels, copied without blending.
+                 int best = 0, bestLen = 0, start = -1;
+                 for (size_t k = 0; k <= n; ++k) {
+                     const bool solid = k < n && (row[k] >> 24) == 255;
+                     if (solid && start < 0) start = int(k);
+                     if (!solid && start >= 0) {
+                         if (int(k) - start > bestLen) best = start, bestLen = int(k) - start;
+                         start = -1;
+                     }
+                     if (k < n) alphaAnd &= row[k];
+                 }
+                 out.runs[size_t(j - py0)] = {best, best + bestLen};
                  std::memcpy(dst, row, n * 4);
              });
     out.opaque = (alphaAnd & 0xFF000000u) == 0xFF000000u;
@@ -343,6 +356,26 @@ void PixelBuffer::DrawPrescaled(const Prescaled& image, Rgba8 tint) {
     if (tint.a == 0) return;
     const RectI area = image.area.Intersect(clip_.back());
     if (area.Empty()) return;
+    if (image.straight) {
+        // Tinted already: blend each pixel as the direct draw does, copy the opaque stretch.
+        for (int j = area.y; j < area.y + area.h; ++j) {
+            const size_t row = size_t(j - image.area.y);
+            const uint32_t* src = image.pixels.data() + row * image.area.w;
+            const int a = std::clamp(image.area.x + image.runs[row].first, area.x, area.x + area.w);
+            const int b = std::clamp(image.area.x + image.runs[row].second, a, area.x + area.w);
+            uint8_t* line = &pixels_[size_t(j) * width_ * 4];
+            for (int i = area.x; i < area.x + area.w; ++i) {
+                if (i == a && b > a) {
+                    std::memcpy(line + size_t(a) * 4, src + (a - image.area.x), size_t(b - a) * 4);
+                    i = b - 1;
+                    continue;
+                }
+                const uint32_t p = src[i - image.area.x];
+                Blend(line + size_t(i) * 4, p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF, p >> 24);
+            }
+        }
+        return;
+    }
     const bool copy = image.opaque && tint == Rgba8{255, 255, 255, 255};
     for (int j = area.y; j < area.y + area.h; ++j) {
         const uint32_t* src =
@@ -355,17 +388,21 @@ void PixelBuffer::DrawPrescaled(const Prescaled& image, Rgba8 tint) {
     }
 }
 
-void PixelBuffer::DrawTransformed(const PixelsView& s, SourceRect src, const Quad& q, Rgba8 tint) {
+// Samples a rotated, sheared or mirrored draw over the pixels of clip whose centres fall inside
+// the quad, and hands each to sink(column, row, r, g, b, a), tinted, straight alpha. False when
+// the quad is flat.
+template <typename PixelSink>
+bool PixelBuffer::Transform(const PixelsView& s, SourceRect src, const Quad& q, Rgba8 tint,
+                            RectI clip, PixelSink&& sink) const {
     const float ux = q.topRight.x - q.topLeft.x, uy = q.topRight.y - q.topLeft.y;
     const float vx = q.bottomLeft.x - q.topLeft.x, vy = q.bottomLeft.y - q.topLeft.y;
     const float det = ux * vy - uy * vx;
-    if (std::fabs(det) < 1e-6f) return;
+    if (std::fabs(det) < 1e-6f) return false;
     const float bottomRightX = q.topRight.x + vx, bottomRightY = q.topRight.y + vy;
     const float minX = std::min({q.topLeft.x, q.topRight.x, q.bottomLeft.x, bottomRightX});
     const float maxX = std::max({q.topLeft.x, q.topRight.x, q.bottomLeft.x, bottomRightX});
     const float minY = std::min({q.topLeft.y, q.topRight.y, q.bottomLeft.y, bottomRightY});
     const float maxY = std::max({q.topLeft.y, q.topRight.y, q.bottomLeft.y, bottomRightY});
-    const RectI clip = clip_.back();
     int px0 = std::max(clip.x, int(std::floor(minX)));
     int px1 = std::min(clip.x + clip.w, int(std::ceil(maxX)));
     int py0 = std::max(clip.y, int(std::floor(minY)));
@@ -374,7 +411,28 @@ void PixelBuffer::DrawTransformed(const PixelsView& s, SourceRect src, const Qua
     const int firstY = int(src.y), lastY = std::max(firstY, int(std::ceil(src.y + src.h)) - 1);
     unsigned px[4];
     for (int j = py0; j < py1; ++j) {
-        for (int i = px0; i < px1; ++i) {
+        // The columns of this row that can lie inside the quad, from the two edge conditions
+        // worked out along the row, with a margin; each pixel is still tested exactly below.
+        const double ry = j + 0.5 - double(q.topLeft.y);
+        double lo = -1e9, hi = 1e9;             // in dx = i + 0.5 - topLeft.x
+        auto limit = [&](double a, double b) {  // 0 <= a * dx + b < 1
+            if (std::fabs(a) < 1e-9) {
+                if (b < -0.01 || b > 1.01) lo = 1, hi = 0;
+                return;
+            }
+            double e0 = -b / a, e1 = (1 - b) / a;
+            if (e0 > e1) std::swap(e0, e1);
+            lo = std::max(lo, e0);
+            hi = std::min(hi, e1);
+        };
+        limit(double(vy) / det, -ry * double(vx) / det);
+        limit(-double(uy) / det, ry * double(ux) / det);
+        if (lo > hi) continue;
+        const double first = std::floor(lo + double(q.topLeft.x) - 0.5) - 2;
+        const double last = std::ceil(hi + double(q.topLeft.x) - 0.5) + 3;
+        const int i0 = first > px0 ? int(first) : px0;
+        const int i1 = last < px1 ? int(last) : px1;
+        for (int i = i0; i < i1; ++i) {
             const float dx = i + 0.5f - q.topLeft.x, dy = j + 0.5f - q.topLeft.y;
             const float u = (dx * vy - dy * vx) / det;
             const float v = (ux * dy - uy * dx) / det;
@@ -382,11 +440,74 @@ void PixelBuffer::DrawTransformed(const PixelsView& s, SourceRect src, const Qua
             const Span col = SpanAt(src.x + u * src.w - 0.5f, firstX, lastX);
             const Span row = SpanAt(src.y + v * src.h - 0.5f, firstY, lastY);
             Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
-            uint8_t* dst = &pixels_[(size_t(j) * width_ + i) * 4];
-            Blend(dst, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b),
-                  Mul255(px[3], tint.a));
+            sink(i, j, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b),
+                 Mul255(px[3], tint.a));
         }
     }
+    return true;
+}
+
+void PixelBuffer::DrawTransformed(const PixelsView& s, SourceRect src, const Quad& q, Rgba8 tint) {
+    Transform(s, src, q, tint, clip_.back(),
+              [&](int i, int j, unsigned r, unsigned g, unsigned b, unsigned a) {
+                  Blend(&pixels_[(size_t(j) * width_ + i) * 4], r, g, b, a);
+              });
+}
+
+bool PixelBuffer::PrescaleTransformed(const PixelsView& source, SourceRect src, const Quad& q,
+                                      Rgba8 tint, Prescaled& out) const {
+    out.area = {};
+    out.straight = true;
+    if (!source.data || source.width <= 0 || source.height <= 0 || tint.a == 0) return false;
+    src.x = std::clamp(src.x, 0.0f, float(source.width));
+    src.y = std::clamp(src.y, 0.0f, float(source.height));
+    src.w = std::clamp(src.w, 0.0f, source.width - src.x);
+    src.h = std::clamp(src.h, 0.0f, source.height - src.y);
+    if (src.w <= 0 || src.h <= 0) return false;
+    // Upright unmirrored draws take the resampling path (Prescale), which differs at the edges.
+    if (std::fabs(q.topRight.y - q.topLeft.y) < 1e-3f &&
+        std::fabs(q.bottomLeft.x - q.topLeft.x) < 1e-3f && q.topRight.x > q.topLeft.x &&
+        q.bottomLeft.y > q.topLeft.y)
+        return false;
+    const float vx = q.bottomLeft.x - q.topLeft.x, vy = q.bottomLeft.y - q.topLeft.y;
+    const float brX = q.topRight.x + vx, brY = q.topRight.y + vy;
+    const float minX = std::min({q.topLeft.x, q.topRight.x, q.bottomLeft.x, brX});
+    const float maxX = std::max({q.topLeft.x, q.topRight.x, q.bottomLeft.x, brX});
+    const float minY = std::min({q.topLeft.y, q.topRight.y, q.bottomLeft.y, brY});
+    const float maxY = std::max({q.topLeft.y, q.topRight.y, q.bottomLeft.y, brY});
+    if (!(minX > -1e6f && maxX < 1e6f && minY > -1e6f && maxY < 1e6f)) return false;
+    const RectI area = RectI{int(std::floor(minX)), int(std::floor(minY)),
+                             int(std::ceil(maxX)) - int(std::floor(minX)),
+                             int(std::ceil(maxY)) - int(std::floor(minY))}
+                           .Intersect({0, 0, width_, height_});
+    if (area.Empty()) return false;
+    out.area = area;
+    out.pixels.assign(size_t(area.w) * area.h, 0);  // alpha 0: left as it is
+    // Stored as drawn, straight and tinted: blending them later is the same as drawing now.
+    if (!Transform(source, src, q, tint, area,
+                   [&](int i, int j, unsigned r, unsigned g, unsigned b, unsigned a) {
+                       out.pixels[size_t(j - area.y) * area.w + (i - area.x)] =
+                           r | (g << 8) | (b << 16) | (a << 24);
+                   }))
+        return false;
+    out.runs.resize(size_t(area.h));
+    bool opaque = true;
+    for (int j = 0; j < area.h; ++j) {
+        const uint32_t* row = out.pixels.data() + size_t(j) * area.w;
+        int best = 0, bestLen = 0, start = -1;
+        for (int k = 0; k <= area.w; ++k) {
+            const bool solid = k < area.w && (row[k] >> 24) == 255;
+            if (k < area.w && !solid) opaque = false;
+            if (solid && start < 0) start = k;
+            if (!solid && start >= 0) {
+                if (k - start > bestLen) best = start, bestLen = k - start;
+                start = -1;
+            }
+        }
+        out.runs[size_t(j)] = {best, best + bestLen};
+    }
+    out.opaque = opaque;
+    return true;
 }
 
 void PixelBuffer::DrawCoverage(const uint8_t* mask, int w, int h, int stride, int x, int y,

@@ -5,6 +5,7 @@
 // "over"; the screen is cleared opaque each frame, so colours come out exact there.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kolvar::render {
@@ -57,8 +58,11 @@ struct SampleSpan {
 // same pixels as drawing the source image there, without resampling again.
 struct Prescaled {
     RectI area;
-    bool opaque = false;  // every pixel has alpha 255
+    bool opaque = false;    // every pixel has alpha 255
+    bool straight = false;  // tinted straight-alpha pixels of a rotated draw (see below)
     std::vector<uint32_t> pixels;
+    // Per row, the longest stretch [first, second) of opaque pixels (columns from area.x).
+    std::vector<std::pair<int, int>> runs;
 };
 
 class PixelBuffer {
@@ -93,7 +97,12 @@ public:
     // Resamples an upright, unmirrored draw over the whole buffer (the clip does not apply) into
     // out, reusing its storage; false when the quad is rotated or mirrored, or nothing shows.
     bool Prescale(const PixelsView& source, SourceRect src, const Quad& quad, Prescaled& out);
-    // Draws a prescaled image with a tint, clipped; opaque rows without a tint are copied.
+    // A rotated, sheared or mirrored draw sampled and tinted at its place, over its screen box;
+    // pixels outside the quad have alpha 0. False when nothing shows.
+    bool PrescaleTransformed(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint,
+                             Prescaled& out) const;
+    // Draws a prescaled image with a tint, clipped; opaque rows without a tint are copied. A
+    // straight (rotated) one carries its tint already, and tint only needs to be non-zero.
     void DrawPrescaled(const Prescaled& image, Rgba8 tint);
 
 private:
@@ -101,6 +110,9 @@ private:
     void Resample(const PixelsView& source, SourceRect src, float x0, float y0, float x1, float y1,
                   RectI clip, std::vector<SampleSpan>& cols, std::vector<uint32_t>* rows,
                   RowSink&& sink) const;
+    template <typename PixelSink>
+    bool Transform(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint,
+                   RectI clip, PixelSink&& sink) const;
     void DrawAxisAligned(const PixelsView& source, SourceRect src, float x0, float y0, float x1,
                          float y1, Rgba8 tint);
     void DrawTransformed(const PixelsView& source, SourceRect src, const Quad& quad, Rgba8 tint);

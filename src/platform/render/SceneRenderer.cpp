@@ -254,13 +254,17 @@ void SceneRenderer::DrawPiece(const Piece& piece, PixelBuffer& canvas) {
     if (slot.data != piece.view.data || slot.sourceId != piece.sourceId ||
         slot.sourceVersion != piece.sourceVersion ||
         !SameBits(&slot.src, &piece.src, sizeof slot.src) ||
-        !SameBits(&slot.quad, &piece.quad, sizeof slot.quad)) {
+        !SameBits(&slot.quad, &piece.quad, sizeof slot.quad) ||
+        (slot.image.straight && !(slot.tint == piece.tint))) {
         slot.data = piece.view.data;
         slot.sourceId = piece.sourceId;
         slot.sourceVersion = piece.sourceVersion;
         slot.src = piece.src;
         slot.quad = piece.quad;
-        slot.usable = canvas.Prescale(piece.view, piece.src, piece.quad, slot.image);
+        slot.tint = piece.tint;
+        slot.usable =
+            canvas.Prescale(piece.view, piece.src, piece.quad, slot.image) ||
+            canvas.PrescaleTransformed(piece.view, piece.src, piece.quad, piece.tint, slot.image);
     }
     if (slot.usable)
         canvas.DrawPrescaled(slot.image, piece.tint);

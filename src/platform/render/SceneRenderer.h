@@ -111,6 +111,7 @@ private:
         uint64_t sourceId = 0, sourceVersion = 0;
         SourceRect src;
         Quad quad;
+        Rgba8 tint;  // part of the key for rotated draws, which keep their tint
         bool usable = false;
         uint64_t usedFrame = 0;
         Prescaled image;
