@@ -46,6 +46,9 @@ struct SceneFixture {
         sprites.SetBorder("ButtonGreen", {60, 0, 60, 0});
         renderer = Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
                                     {.headless = true, .width = 1920, .height = 1080});
+        // Every frame repainted whole: these measure drawing, not the skipping of unchanged
+        // frames (frame_bench measures that).
+        renderer->Painter().SetFullRedraw(true);
         engine::SceneObject* root = scene.CreateObject("Canvas");
         root->Add<engine::Canvas>();
         auto* felt = Element(scene, root, 0, 0, 1920, 1080)->Add<engine::Image>();
