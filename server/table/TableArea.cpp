@@ -1107,6 +1107,14 @@ Json Area::Control(const Json& args) {
                                    : mode == "nobody" ? MiddleCardsTo::Nobody
                                                       : MiddleCardsTo::CapturingSide;
         }
+        if (args.contains("robotDelayMs")) {
+            if (!args["robotDelayMs"].is_number_integer() ||
+                args["robotDelayMs"].get<std::int64_t>() < 0 ||
+                args["robotDelayMs"].get<std::int64_t>() > 600000)
+                return Fail("robotDelayMs is 0..600000");
+            c.robotDelayMs = args["robotDelayMs"].get<std::int64_t>();
+            c.robotJitterMs = 0;
+        }
         if (args.contains("potRule") && args["potRule"].is_boolean())
             c.game.potRule = args["potRule"].get<bool>();
         zone_.SetRoomVariables(*room, {{"settings", SFSValue::Object(copy), false, true}});

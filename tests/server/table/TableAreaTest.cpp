@@ -317,12 +317,19 @@ TEST_F(TableAreaTest, StartWithRobotsOnlyForTheOwner) {
     Ext(c, "$JR", join);
     Ext(c, "$SWR", nullptr, true);  // a spectator
     EXPECT_EQ(Table().Var("rl")->value, SFSValue::IntArray({}));
+    EXPECT_FALSE(Control({{"table", tableName}, {"do", "set"}, {"robotDelayMs", -1}})["ok"]);
+    ASSERT_TRUE(Control({{"table", tableName}, {"do", "set"}, {"robotDelayMs", 7000}})["ok"]);
     Ext(a, "$SWR", nullptr, true);
     EXPECT_EQ(Table().Var("rl")->value, SFSValue::IntArray({2}));
     EXPECT_EQ(outbox.Extension(a, "$SGT").back()->GetInt("t"), 10);
     EXPECT_EQ(outbox.Extension(a, "$SG").back()->GetInt("slotId"), 2);  // the robot is ready
     Ready(a, 1);
     EXPECT_EQ(Table().Var("GameState")->value, SFSValue::Int(6));
+    // The robot (seat 2 plays first) waits the delay the control set.
+    clock.Advance(6999);
+    EXPECT_TRUE(outbox.Extension(a, "$PC").empty());
+    clock.Advance(1);
+    EXPECT_EQ(outbox.Extension(a, "$PC").size(), 1u);
     // A robot-only rest of the game: the owner leaves, the table plays on and ends.
     zone.Disconnected(a);
     for (int i = 0; i < 2000 && Read()["running"].get<bool>(); ++i) clock.Advance(1000);
