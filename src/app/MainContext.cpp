@@ -14,6 +14,7 @@
 #include "framework/ViewManagerConfig.h"
 #include "signin/LoginConfig.h"
 #include "signin/SigninPlatformConfig.h"
+#include "table/IngameServiceConfig.h"
 
 namespace kolvar::app {
 
@@ -62,7 +63,7 @@ std::vector<inject::ConfigureFn> Context::ConfigureFunctions() {
         Traced("SmartFoxServiceConfig", &ConnectionConfig),
         Traced("ProfilePictureConfig", &connection::ProfilePictureConfig::Configure),
         Traced("ReportConfig", &ReportConfig::Configure),
-        Traced("IngameServiceConfig", &IngameServiceConfig::Configure),
+        Traced("IngameServiceConfig", &table::IngameServiceConfig::Configure),
         Traced("AudioServiceConfig", &AudioServiceConfig::Configure),
         Traced("LazyLoadingConfig", &LazyLoadingConfig::Configure),
         Traced("Context.MapBindings", &Context::MapBindings),

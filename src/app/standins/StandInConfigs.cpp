@@ -31,11 +31,4 @@ void ReportConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& in
     injection.BindSingleton<IReportService, ReportService>(Sharing::Shared);
 }
 
-void IngameServiceConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,
-                                    inject::MediationBinder&) {
-    injection.BindSingleton<ScoreboardUpdatedSignal>(Sharing::Shared);
-    injection.BindSingleton<IIngameModel, IngameModel>(Sharing::Shared);
-    injection.BindSingleton<IScoreboardModel, ScoreboardModel>(Sharing::Shared);
-}
-
 }  // namespace kolvar::app

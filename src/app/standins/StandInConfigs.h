@@ -18,7 +18,6 @@ namespace kolvar::app {
 // connection's configure function as their owners will.
 KOLVAR_STANDIN_CONFIG(LaterServicesConfig)
 KOLVAR_STANDIN_CONFIG(ReportConfig)
-KOLVAR_STANDIN_CONFIG(IngameServiceConfig)
 
 #undef KOLVAR_STANDIN_CONFIG
 

@@ -17,6 +17,7 @@
 #include "platform/gameserver/User.h"
 #include "platform/inject/Signal.h"
 #include "signin/SigninSignals.h"
+#include "table/GameInterfaceSignals.h"
 
 namespace kolvar::app {
 
@@ -28,7 +29,6 @@ using gameserver::UserPtr;
 using Rect = base::Handle<engine::RectTransform>;
 using inject::Signal;
 
-enum class IngamePlayerPosition : int32_t { None = 0, Bottom = 1, Left = 2, Top = 3, Right = 4 };
 enum class ChatSendResult : int32_t { Ok = 0 };
 
 // Chat, lobby, sign-in and web layout (signals the main context binds at its start).
@@ -61,29 +61,39 @@ class PlayNowSignal : public Signal<std::string> {};
 class ShowChatResultMessageSignal : public Signal<ChatSendResult> {};
 
 // Table screen and the game interface (shared by both contexts).
-class ScoreboardUpdatedSignal : public Signal<> {};
-class RequestCreateGameSignal : public Signal<std::string> {};
-class DestroyCreateGameSignal : public Signal<> {};
+using table::CreateDoubleSignal;
+using table::CreateGameSignal;
+using table::CreateVSSignal;
+using table::DestroyCreateGameSignal;
+using table::DestroyGameSettingsViewSignal;
+using table::DestroyGameSignal;
+using table::DoubleSignal;
+using table::ExitRoomSignal;
+using table::GameFinishedReadySignal;
+using table::GameFinishedSignal;
+using table::GameIdleSignal;
+using table::GameStartedSignal;
+using table::GameStartingSignal;
+using table::GlobalChatMessageSignal;
+using table::IngameActiveSlotChangedSignal;
+using table::IngameAutoPlaySignal;
+using table::IngameCleanAutoPlayCountSignal;
+using table::IngamePlayerPosition;
+using table::InitGameSignal;
+using table::PauseGameSignal;
+using table::PutGameFinishedDetailsSignal;
+using table::PutInviteRequestDetailsSignal;
+using table::RequestCreateGameSignal;
+using table::ScoreboardFailedSignal;
+using table::ScoreboardPrepareSignal;
+using table::ScoreboardReadySignal;
+using table::ScoreboardUpdatedSignal;
+using table::ShowGameSettingsViewSignal;
+using table::StartGameSignal;
+using table::VSSignal;
+
+// Signals of later subsystems carried with the game interface.
 class DailySeriesSignal : public Signal<SFSObjectPtr> {};
-class CreateDoubleSignal : public Signal<int32_t, SFSObjectPtr> {};
-class CreateVSSignal : public Signal<bool> {};
-class CreateGameSignal : public Signal<std::string, SFSObjectPtr> {};
-class DestroyGameSignal : public Signal<> {};
-class InitGameSignal : public Signal<RoomPtr> {};
-class ShowGameSettingsViewSignal : public Signal<> {};
-class DestroyGameSettingsViewSignal : public Signal<> {};
-class ScoreboardPrepareSignal : public Signal<> {};
-class ScoreboardReadySignal : public Signal<> {};
-class ScoreboardFailedSignal : public Signal<> {};
-class PutInviteRequestDetailsSignal : public Signal<Rect, RoomPtr> {};
-class StartGameSignal : public Signal<int32_t> {};
-class GlobalChatMessageSignal : public Signal<SFSObjectPtr> {};
-class GameStartingSignal : public Signal<> {};
-class GameStartedSignal : public Signal<> {};
-class PauseGameSignal : public Signal<bool> {};
-class GameFinishedReadySignal : public Signal<> {};
-class GameFinishedSignal : public Signal<SFSObjectPtr> {};
-class GameIdleSignal : public Signal<> {};
 class MobileProductListSignal : public Signal<SFSObjectPtr> {};
 class GetMessageSignal : public Signal<SFSObjectPtr> {};
 class SendGiftUserToUserSignal : public Signal<SFSObjectPtr> {};
@@ -92,14 +102,7 @@ class LevelChangedSignal : public Signal<SFSObjectPtr> {};
 class WatchVieoCompletedSignal : public Signal<> {};
 class FriendCandidatesSignal : public Signal<SFSObjectPtr> {};
 class LastPlayedUsersSignal : public Signal<SFSObjectPtr> {};
-class VSSignal : public Signal<int32_t, SFSObjectPtr> {};
-class ExitRoomSignal : public Signal<> {};
-class DoubleSignal : public Signal<SFSObjectPtr> {};
 class PickGameTypeSignal : public Signal<int32_t> {};
-class PutGameFinishedDetailsSignal : public Signal<Rect, SFSObjectPtr> {};
-class IngameActiveSlotChangedSignal : public Signal<int32_t, IngamePlayerPosition> {};
-class IngameAutoPlaySignal : public Signal<> {};
-class IngameCleanAutoPlayCountSignal : public Signal<> {};
 class UseTelvoraCodeSignal : public Signal<SFSObjectPtr> {};
 
 }  // namespace kolvar::app

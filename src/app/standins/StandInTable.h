@@ -23,7 +23,5 @@ KOLVAR_STANDIN_COMMAND(CheckStartGameCommand)
 KOLVAR_STANDIN_COMMAND(LevelChangedCommand)
 KOLVAR_STANDIN_COMMAND(VSCommand)
 KOLVAR_STANDIN_COMMAND(DoubleCommand)
-KOLVAR_STANDIN_SERVICE(IIngameModel, IngameModel)
-KOLVAR_STANDIN_SERVICE(IScoreboardModel, ScoreboardModel)
 
 }  // namespace kolvar::app
