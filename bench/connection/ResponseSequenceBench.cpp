@@ -1,21 +1,24 @@
-// One frame's drain of 1,000 queued extension responses through the whole response sequence of
-// the main context (signal, typed listeners, 39 commands made per response), against the same
-// 1,000 events dispatched to one plain listener, timed in alternating batches in the same run.
+// One frame's drain of 1,000 queued extension responses through the program's own main context
+// (the client scene as the executable builds it, headless: signal, typed listeners, the 39-row
+// response sequence), against the same 1,000 events dispatched to one plain listener, timed in
+// alternating batches in the same run.
 // Reports ours_us, reference_us per frame and ratio (ours / reference).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "app/ClientScene.h"
+#include "app/MainContext.h"
 #include "connection/ConnectionState.h"
-#include "connection/DevelopmentSignIn.h"
-#include "connection/IConnectionHost.h"
-#include "connection/IRoomService.h"
 #include "connection/SmartFoxService.h"
-#include "connection/SmartFoxServiceConfig.h"
+#include "framework/Platform.h"
 #include "platform/base/Log.h"
+#include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ui/ResourceLocator.h"
 #include "platform/inject/Context.h"
+#include "platform/tween/FrameTweens.h"
 
 namespace {
 
@@ -39,21 +42,26 @@ std::vector<gameserver::Event> Responses() {
 }
 
 void BM_DrainThousandResponses(benchmark::State& state) {
+    engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_BENCH_RESOURCES));
     base::LogCapture quiet;
     inject::Context::ResetRootForTests();
     engine::Scene scene;
-    engine::SceneObject* root = scene.CreateObject("Bootstrap");
-    auto context = std::make_unique<inject::Context>(
-        *root,
-        std::vector<inject::ConfigureFn>{
-            [](inject::CommandBinder& c, inject::InjectionBinder& i, inject::MediationBinder& m) {
-                SmartFoxServiceConfig::BindDevelopmentStandIns(i);
-                SmartFoxServiceConfig::Configure(c, i, m);
-                SmartFoxServiceConfig::BindMainContextCommands(c);
-            }});
-    auto service =
-        std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
-    context->Injection().Get<IRoomService>();  // its typed listener is part of every response
+    engine::FrameLoop loop{scene};
+    tween::TweenManager tweens;
+    tween::FrameTweens frameTweens{loop, tweens};
+    engine::PreferenceStore preferences;
+    auto& platform = framework::Platform::Current();
+    platform = framework::Platform{};
+    platform.tweens = &tweens;
+    platform.preferences = &preferences;
+    platform.clock = &loop.Clock();
+    scene.SetScreenSize(1280, 720);
+    app::StartupTrace::Entries().clear();
+    auto* bootstrap = app::BuildClientScene(scene);
+    auto& injection = bootstrap->MainContext()->Injection();
+    auto service = std::static_pointer_cast<SmartFoxService>(injection.Get<ISmartFoxService>());
+    if (bootstrap->MainContext()->Commands().CommandCount<SmartFoxExtensionResponseSignal>() != 39)
+        state.SkipWithError("the main context's response sequence is not the 39 rows");
     const auto events = Responses();
 
     SmartFoxExtensionResponseSignal reference;
@@ -81,9 +89,10 @@ void BM_DrainThousandResponses(benchmark::State& state) {
     state.counters["ratio"] =
         ref.count() ? static_cast<double>(ours.count()) / static_cast<double>(ref.count()) : 0;
     state.SetItemsProcessed(state.iterations() * kResponses);
-    context.reset();
+    scene.Destroy(bootstrap->Object());
     inject::Context::ResetRootForTests();
     ConnectionState::ResetAllForTests();
+    framework::Platform::Current() = framework::Platform{};
 }
 BENCHMARK(BM_DrainThousandResponses)->Unit(benchmark::kMillisecond);
 

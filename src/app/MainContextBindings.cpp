@@ -1,9 +1,9 @@
 // The main context's own tables: signals bound at the start, command bindings, view mediators,
 // the game-interface signals, and the three bindings made after them.
 
+#include "app/ConnectionCommands.h"
 #include "app/InitCommand.h"
 #include "app/MainContext.h"
-#include "app/SystemMessageCommand.h"
 #include "app/standins/SplashView.h"
 #include "app/standins/StandInChat.h"
 #include "app/standins/StandInConnection.h"
@@ -15,7 +15,6 @@
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
-#include "connection/StandInCommands.h"
 #include "framework/AlertView.h"
 #include "framework/BreadcrumbsService.h"
 #include "framework/ControlBackgroundShadowCommand.h"
@@ -50,50 +49,14 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     // Command bindings, in order.
     commands.Bind<inject::ContextStartedSignal, InitCommand>(BindingKind::Once);
     commands.Bind<InternetStatusChangedSignal, InternetStatusChangedCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxRoomJoinSignal, connection::SmartFoxJoinAndPlayCommand,
-                  connection::SmartFoxJoinedGameCommand, connection::SmartFoxJoinedRoomCommand>(
-        BindingKind::Sequence);
-    commands.Bind<SmartFoxRoomJoinErrorSignal, connection::SmartFoxRoomJoinErrorCommand>(
-        BindingKind::Plain);
     commands.Bind<ShowAlertSignal, ShowAlertCommand>(BindingKind::Plain);
     commands.Bind<DisconnectSignal, DisconnectCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxConnectionResultSignal, connection::SmartFoxConnectionResultCommand>(
-        BindingKind::Plain);
-    commands.Bind<SmartFoxConnectionLostSignal, SmartFoxConnectionLostCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxRoomGroupSubscribeSignal, connection::SmartFoxRoomGroupSubscribeCommand>(
-        BindingKind::Plain);
-    commands
-        .Bind<SmartFoxRoomGroupUnsubscribeSignal, connection::SmartFoxRoomGroupUnsubscribeCommand>(
-            BindingKind::Plain);
+    // The connection's signals: one table, shared with the connection's tests.
+    ConnectionCommands::Bind(commands);
     commands.Bind<FriendRequestSignal, FriendRequestCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>(BindingKind::Plain);
     commands.Bind<PlayNowSignal, PlayNowCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxInvitationSignal, connection::InvitationReceivedCommand>(
-        BindingKind::Plain);
     commands.Bind<SmartFoxJoinRoomStartedSignal, JoinRoomStartedCommand>(BindingKind::Plain);
-    // After the connection's own login commands: the purchase check, then the saving of the road.
-    commands.Bind<SmartFoxLoginResultSignal, connection::CheckPurchasedItemsCommand,
-                  TriggerSaveLoginCredentialsCommand>(BindingKind::Plain);
     commands.Bind<signin::LoginResultSignal, signin::LoginWithSmartFoxCommand>(BindingKind::Plain);
-    // The response sequence after the connection's first seven rows; the system messages, the
-    // captcha and the push topics are handled here, the rest by the connection until their owners
-    // exist.
-    commands.Bind<
-        SmartFoxExtensionResponseSignal, connection::CheckStartGameCommand,
-        CheckSystemMessageCommand, UpdateUserVariablesCommand, connection::PickGameTypeCommand,
-        CaptchaCommand, connection::OpenCloseCampaignCommand, connection::MobileProductListCommand,
-        connection::GetMessageCommand, FirebaseTopicCommand, connection::SendGiftUserToUserCommand,
-        connection::WhoLookCommand, connection::LevelChangedCommand, connection::VSCommand,
-        connection::DoubleCommand, connection::DailySeriesCommand,
-        connection::WatchVideoDailyCommand, connection::FriendCandidatesCommand,
-        connection::LastPlayedUsersCommand, connection::BonusCollectCommand,
-        connection::GlobalChatMessageCommand, connection::WatchVideoCompletedCommand,
-        connection::RequestPromotionCommand, connection::BonusInformationCommand,
-        connection::BestUsersCommand, connection::CheckPrivilegeIdUpdateCommand,
-        connection::CheckRoomSubscribeFailedCommand, connection::CheckPauseGameCommand,
-        connection::PlayNowRequestCommand, connection::CheckStartGameTimerCommand,
-        connection::CheckGameFinishedCommand, connection::CheckKickUserCommand,
-        connection::UseTelvoraCodeCommand>(BindingKind::Sequence);
     commands.Bind<ShowChatResultMessageSignal, ShowChatResultMessageCommand>(BindingKind::Plain);
     commands.Bind<BreadcrumbsUpdatedSignal, ControlBackgroundShadowCommand>(BindingKind::Plain);
 

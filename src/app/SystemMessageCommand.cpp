@@ -50,7 +50,7 @@ AlertVOPtr CheckSystemMessageCommand::OneButton(const std::string& text, const s
 }
 
 void CheckSystemMessageCommand::Execute() {
-    if (Command != "$SM") return;
+    if (Command != kActsOn) return;
     // Every "$SM" ends the response sequence, an empty one too.
     struct EndSequence {
         inject::Command& command;

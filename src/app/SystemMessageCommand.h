@@ -8,6 +8,7 @@
 
 #include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSignin.h"
+#include "connection/SmartFoxExtensionCommands.h"
 #include "framework/AlertVO.h"
 #include "framework/Audio.h"
 #include "framework/IViewManagerService.h"
@@ -23,6 +24,7 @@ class CheckSystemMessageCommand : public inject::Command {
 public:
     static constexpr double kNoticeDelaySeconds = 0.1;
     static constexpr const char* kAlertId = "SystemMessage";
+    static constexpr const char* kActsOn = connection::SmartFoxExtensionCommands::SystemMessage;
 
     void SetValues(const std::string& command, const SFSObjectPtr& data, const EventPtr& event) {
         Command = command;

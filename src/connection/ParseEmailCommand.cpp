@@ -5,7 +5,7 @@
 namespace kolvar::connection {
 
 void ParseEmailCommand::Execute() {
-    if (Command != SmartFoxExtensionCommands::SendEmail) return;
+    if (Command != kActsOn) return;
     if (SmartFoxService)
         SmartFoxService->SetEmail(Data ? Data->TryGetUtfString("email") : std::nullopt);
     Fail();

@@ -5,12 +5,14 @@
 
 #include "connection/ISmartFoxService.h"
 #include "connection/ResponseCommand.h"
+#include "connection/SmartFoxExtensionCommands.h"
 #include "platform/inject/Injector.h"
 
 namespace kolvar::connection {
 
 class ParseEmailCommand : public ResponseCommand {
 public:
+    static constexpr const char* kActsOn = SmartFoxExtensionCommands::SendEmail;
     void Inject(inject::Injector& in) { SmartFoxService = in.Get<ISmartFoxService>(); }
     void Execute() override;
     std::shared_ptr<ISmartFoxService> SmartFoxService;

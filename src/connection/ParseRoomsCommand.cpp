@@ -5,7 +5,7 @@
 namespace kolvar::connection {
 
 void ParseRoomsCommand::Execute() {
-    if (Command != SmartFoxExtensionCommands::GroupList) return;
+    if (Command != kActsOn) return;
     std::vector<RoomVOPtr> rooms;
     if (Data) {
         for (const auto& name : Data->Keys()) {

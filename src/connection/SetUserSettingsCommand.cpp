@@ -5,7 +5,7 @@
 namespace kolvar::connection {
 
 void SetUserSettingsCommand::Execute() {
-    if (Command != SmartFoxExtensionCommands::SetUserSettings) return;
+    if (Command != kActsOn) return;
     if (SmartFoxService)
         if (auto settings = SmartFoxService->Settings()) settings->Data = Data;
     Fail();

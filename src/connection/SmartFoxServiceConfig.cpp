@@ -3,19 +3,12 @@
 #include "connection/DevelopmentSignIn.h"
 #include "connection/FrameworkConnectionHost.h"
 #include "connection/IConnectionHost.h"
-#include "connection/LoginResultCommands.h"
-#include "connection/ParseEmailCommand.h"
-#include "connection/ParseRoomsCommand.h"
 #include "connection/RoomNavigation.h"
 #include "connection/RoomService.h"
-#include "connection/SetUserSettingsCommand.h"
-#include "connection/SmartFoxConnectionLostCommand.h"
-#include "connection/SmartFoxJoinAndPlayCommand.h"
 #include "connection/SmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
 #include "connection/SmartFoxViewMediator.h"
 #include "connection/StandInCommands.h"
-#include "connection/UpdateUserVariablesCommand.h"
 #include "framework/SOManager.h"
 
 namespace kolvar::connection {
@@ -65,16 +58,8 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands,
     // 3. server-facing services
     injection.BindSingleton<ISmartFoxService, SmartFoxService>(Sharing::Shared);
     injection.BindSingleton<IRoomService, RoomService>(Sharing::Shared);
-    // 4. LoginWithSmartFoxCommand joins the sign-in area's login-result binding, which it owns.
-    // 5. after every server login
-    commands.Bind<SmartFoxLoginResultSignal, TriggerSaveLoginCredentialsCommand,
-                  RequestRoomsCommand, RequestLeaderboardCommand, RequestFriendsCommand,
-                  RequestFortuneWheelCommand, RequestEmailCommand>(BindingKind::Plain);
-    // 6. the first rows of the response sequence
-    commands.Bind<SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand,
-                  SetUserSettingsCommand, ParseRoomsCommand, ParseLeaderboardCommand,
-                  ParseFriendsCommand, ParseEmailCommand, VibrationReceivedCommand>(
-        BindingKind::Sequence);
+    // 4-6. The login-result list and the response sequence name commands of later subsystems:
+    // the main context binds them (app::ConnectionCommands).
     // 7. messages
     commands.Bind<SmartFoxPrivateMessageSignal, SmartFoxPrivateMessageCommand>();
     commands.Bind<SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
@@ -82,32 +67,6 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands,
     mediation.Bind<SmartFoxView, SmartFoxViewMediator>();
     // The shared state's navigation step is this subsystem's.
     framework::SOManager::nextStep = &RoomNavigation::Next;
-}
-
-void SmartFoxServiceConfig::BindMainContextCommands(inject::CommandBinder& commands) {
-    commands.Bind<SmartFoxRoomJoinSignal, SmartFoxJoinAndPlayCommand, SmartFoxJoinedGameCommand,
-                  SmartFoxJoinedRoomCommand>(BindingKind::Sequence);
-    commands.Bind<SmartFoxRoomJoinErrorSignal, SmartFoxRoomJoinErrorCommand>();
-    commands.Bind<SmartFoxConnectionResultSignal, SmartFoxConnectionResultCommand>();
-    commands.Bind<SmartFoxConnectionLostSignal, SmartFoxConnectionLostCommand>();
-    commands.Bind<SmartFoxRoomGroupSubscribeSignal, SmartFoxRoomGroupSubscribeCommand>();
-    commands.Bind<SmartFoxRoomGroupUnsubscribeSignal, SmartFoxRoomGroupUnsubscribeCommand>();
-    commands.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>();
-    commands.Bind<SmartFoxInvitationSignal, InvitationReceivedCommand>();
-    commands.Bind<SmartFoxLoginResultSignal, CheckPurchasedItemsCommand>(BindingKind::Plain);
-    // Rows 8 to 39, after the connection's seven.
-    commands.Bind<SmartFoxExtensionResponseSignal, CheckStartGameCommand, CheckSystemMessageCommand,
-                  UpdateUserVariablesCommand, PickGameTypeCommand, CaptchaCommand,
-                  OpenCloseCampaignCommand, MobileProductListCommand, GetMessageCommand,
-                  FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
-                  LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
-                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
-                  BonusCollectCommand, GlobalChatMessageCommand, WatchVideoCompletedCommand,
-                  RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
-                  CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
-                  CheckPauseGameCommand, PlayNowRequestCommand, CheckStartGameTimerCommand,
-                  CheckGameFinishedCommand, CheckKickUserCommand, UseTelvoraCodeCommand>(
-        BindingKind::Sequence);
 }
 
 void SmartFoxServiceConfig::BindDevelopmentStandIns(inject::InjectionBinder& injection) {

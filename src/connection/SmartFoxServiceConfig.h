@@ -9,15 +9,10 @@ namespace kolvar::connection {
 
 struct SmartFoxServiceConfig {
     // The connection's configure function: its signals and services (shared by both contexts),
-    // the login-result commands, the first seven rows of the response sequence, the message
-    // commands and the event-pump view.
+    // the message commands and the event-pump view. The commands of its login result and its
+    // response sequence are the main context's (app::ConnectionCommands).
     static void Configure(inject::CommandBinder& commands, inject::InjectionBinder& injection,
                           inject::MediationBinder& mediation);
-
-    // What the main context binds of this connection after every configure function: the
-    // commands of the room-join, join-error, connection, group, user-exit and invitation
-    // signals, the purchase check after login, and rows 8 to 39 of the response sequence.
-    static void BindMainContextCommands(inject::CommandBinder& commands);
 
     // Development values for what the sign-in area and the framework provide, each only where
     // nothing is bound yet.

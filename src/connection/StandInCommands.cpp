@@ -5,7 +5,7 @@
 namespace kolvar::connection {
 
 void CheckPauseGameCommand::Execute() {
-    if (Command != SmartFoxExtensionCommands::GamePauseOrPlay) return;
+    if (Command != kActsOn) return;
     auto game = rooms_ ? rooms_->CurrentGame() : nullptr;
     auto me = smartFox_ ? smartFox_->Me() : nullptr;
     if (!game || !me || me->IsSpectatorInRoom(game->Id())) return;

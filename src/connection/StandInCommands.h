@@ -17,8 +17,9 @@ namespace kolvar::connection {
 template <typename Row>
 class StandInResponseCommand : public ResponseCommand {
 public:
+    static constexpr const char* kActsOn = Row::kCommand;
     void Execute() override {
-        if (Command != Row::kCommand) return;
+        if (Command != kActsOn) return;
         if (Row::kEnds) Fail();
     }
 };
@@ -69,8 +70,9 @@ KOLVAR_RESPONSE_STAND_IN(UseTelvoraCodeCommand, "$UVC", true)
 // "$SUPL" ends the sequence only when it names a user.
 class CheckPrivilegeIdUpdateCommand : public ResponseCommand {
 public:
+    static constexpr const char* kActsOn = SmartFoxExtensionCommands::SetUserPrivilegeLevel;
     void Execute() override {
-        if (Command != SmartFoxExtensionCommands::SetUserPrivilegeLevel) return;
+        if (Command != kActsOn) return;
         if (Data && Data->ContainsKey("userId")) Fail();
     }
 };
@@ -78,6 +80,7 @@ public:
 // "$GP" is handled only while a table is current and the local player is seated.
 class CheckPauseGameCommand : public ResponseCommand {
 public:
+    static constexpr const char* kActsOn = SmartFoxExtensionCommands::GamePauseOrPlay;
     void Inject(inject::Injector& in) {
         rooms_ = in.Get<IRoomService>();
         smartFox_ = in.Get<ISmartFoxService>();

@@ -8,7 +8,7 @@ using gameserver::SFSDataType;
 using gameserver::Variable;
 
 void UpdateUserVariablesCommand::Execute() {
-    if (Command != SmartFoxExtensionCommands::UserVariableUpdate) return;
+    if (Command != kActsOn) return;
     auto me = SmartFoxService ? SmartFoxService->Me() : nullptr;
     if (me && Data) {
         Names changed;

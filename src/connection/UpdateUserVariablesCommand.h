@@ -5,12 +5,14 @@
 
 #include "connection/ISmartFoxService.h"
 #include "connection/ResponseCommand.h"
+#include "connection/SmartFoxExtensionCommands.h"
 #include "platform/inject/Injector.h"
 
 namespace kolvar::connection {
 
 class UpdateUserVariablesCommand : public ResponseCommand {
 public:
+    static constexpr const char* kActsOn = SmartFoxExtensionCommands::UserVariableUpdate;
     void Inject(inject::Injector& in) {
         SmartFoxUserVariablesUpdate = in.Get<SmartFoxUserVariablesUpdateSignal>();
         SmartFoxService = in.Get<ISmartFoxService>();

@@ -167,10 +167,14 @@ TEST_F(StartupTest, SplashScreenshot) {
 namespace kolvar::app::testing {
 namespace {
 
-TEST_F(StartupTest, ServerLoginRunsTheConnectionsCommandsThenSavesTheRoad) {
+TEST_F(StartupTest, ServerLoginSavesTheRoadFirstThenRunsTheRequests) {
     Build();
-    // The connection's six, the purchase check and the saving trigger of sign-in.
-    EXPECT_EQ(bootstrap->MainContext()->Commands().CommandCount<SmartFoxLoginResultSignal>(), 8u);
+    EXPECT_EQ(bootstrap->MainContext()->Commands().CommandNames<SmartFoxLoginResultSignal>(),
+              (std::vector<std::string>{
+                  "signin::TriggerSaveLoginCredentialsCommand", "connection::RequestRoomsCommand",
+                  "connection::RequestLeaderboardCommand", "connection::RequestFriendsCommand",
+                  "connection::RequestFortuneWheelCommand", "connection::RequestEmailCommand",
+                  "connection::CheckPurchasedItemsCommand"}));
     int saves = 0;
     Get<signin::SaveLoginCredentialsSignal>()->AddListener([&] { ++saves; });
     Get<SmartFoxLoginResultSignal>()->Dispatch(nullptr, nullptr, nullptr);

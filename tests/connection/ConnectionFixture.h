@@ -1,11 +1,13 @@
 #pragma once
-// A main context on a scene with the connection wired as the main context wires it, the
-// development sign-in values, and a frame loop on the manual clock.
+// A main context on a scene with the connection wired as the program wires it (its configure
+// function, then the main context's own table of its commands), the development sign-in values,
+// and a frame loop on the manual clock.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "app/ConnectionCommands.h"
 #include "connection/ConnectionState.h"
 #include "connection/DevelopmentSignIn.h"
 #include "connection/IConnectionHost.h"
@@ -69,7 +71,7 @@ struct ConnectionFixture : ::testing::Test {
                 i.BindValue<signin::ILoginService>(login, inject::Sharing::Shared);
                 i.BindValue<IConnectionHost>(host, inject::Sharing::Shared);
                 SmartFoxServiceConfig::Configure(c, i, m);
-                SmartFoxServiceConfig::BindMainContextCommands(c);
+                app::ConnectionCommands::Bind(c);
                 MoreBindings(c, i);
                 MoreWiring(c, i, m);
             }});

@@ -1,13 +1,19 @@
 #pragma once
 // Weak, checked handles. Whatever outlives the current call (a tween, a delayed call, a promise
 // handler, a routine, a process-wide handle) holds a Handle and tests it before use: Get() is null
-// once the target is gone, and a handle never comes back to life.
+// once the target is gone, and a handle never comes back to life. Reaching through a dead handle
+// with * or -> is a fault in the caller: it stops the process with a log line rather than touching
+// freed memory.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 namespace kolvar::base {
+
+// Logs that a dead or empty handle of `type` was reached through, and aborts.
+[[noreturn]] void DeadHandleReached(const char* type);
 
 // The liveness cell shared by a target and every handle to it.
 struct HandleCell {
@@ -27,8 +33,8 @@ public:
     Handle(const Handle<U>& other) : cell_(other.Cell()), target_(other.Raw()) {}
 
     T* Get() const { return (cell_ && cell_->alive) ? target_ : nullptr; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool Alive() const { return Get() != nullptr; }
     void Reset() {
@@ -56,6 +62,12 @@ public:
     T* Raw() const { return target_; }
 
 private:
+    T* Checked() const {
+        T* target = Get();
+        if (!target) DeadHandleReached(typeid(T).name());
+        return target;
+    }
+
     std::shared_ptr<const HandleCell> cell_;
     T* target_ = nullptr;
 };

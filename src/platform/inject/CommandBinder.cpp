@@ -31,8 +31,30 @@ CommandBinder::~CommandBinder() {
     }
 }
 
+void detail::CommandList::Index() {
+    byString.clear();
+    everyString.clear();
+    indexed = false;
+    for (const auto& entry : entries)
+        if (entry.actsOn) indexed = true;
+    if (!indexed) return;
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        const char* actsOn = entries[i].actsOn;
+        if (actsOn) {
+            // Its string's list starts with the every-string entries bound before it.
+            auto [it, fresh] = byString.try_emplace(actsOn);
+            if (fresh) it->second = everyString;
+            it->second.push_back(i);
+            continue;
+        }
+        everyString.push_back(i);
+        for (auto& [key, order] : byString) order.push_back(i);
+    }
+}
+
 bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalName,
-                        BindingKind kind, std::vector<detail::CommandEntry> commands) {
+                        BindingKind kind, detail::KeyOfFn keyOf,
+                        std::vector<detail::CommandEntry> commands) {
     if (!signal) {
         base::Log::Error("command binding of ", signalName, " refused: the signal cannot be made");
         return false;
@@ -46,13 +68,19 @@ bool CommandBinder::Add(std::shared_ptr<SignalBase> signal, std::string signalNa
             return false;
         }
         // Copy on write: a run in progress keeps the list it started with.
-        auto list = std::make_shared<detail::CommandList>(*binding.commands);
+        auto list = std::make_shared<detail::CommandList>();
+        list->signalName = binding.commands->signalName;
+        list->entries = binding.commands->entries;
         for (auto& entry : commands) list->entries.push_back(std::move(entry));
+        if (keyOf) list->Index();
         binding.commands = std::move(list);
         return true;
     }
-    Binding binding{kind, std::make_shared<const detail::CommandList>(
-                              detail::CommandList{std::move(signalName), std::move(commands)})};
+    auto list = std::make_shared<detail::CommandList>();
+    list->signalName = std::move(signalName);
+    list->entries = std::move(commands);
+    if (keyOf) list->Index();
+    Binding binding{kind, std::move(list), keyOf};
     bindings_.emplace(signal.get(), std::move(binding));
     signal->AttachCommands(*this);
     if (std::find(attached_.begin(), attached_.end(), signal) == attached_.end())
@@ -65,11 +93,31 @@ size_t CommandBinder::CommandCount(const SignalBase* signal) const {
     return it == bindings_.end() ? 0 : it->second.commands->entries.size();
 }
 
+std::vector<std::string> CommandBinder::CommandNames(const SignalBase* signal) const {
+    std::vector<std::string> names;
+    auto it = bindings_.find(signal);
+    if (it == bindings_.end()) return names;
+    for (const auto& entry : it->second.commands->entries) names.push_back(entry.name);
+    return names;
+}
+
 void CommandBinder::Run(SignalBase& signal, const void* values, CopyValuesFn copy) {
     auto it = bindings_.find(&signal);
     if (it == bindings_.end()) return;
+    const detail::CommandList& list = *it->second.commands;
+    const std::vector<std::uint32_t>* order = nullptr;
+    if (list.indexed) {
+        const std::string* key = it->second.keyOf(values);
+        auto found = list.byString.find(*key);
+        order = found == list.byString.end() ? &list.everyString : &found->second;
+        if (order->empty()) {
+            if (it->second.kind == BindingKind::Once) bindings_.erase(it);
+            return;
+        }
+    }
     auto run = std::make_shared<CommandRun>();
     run->commands = it->second.commands;
+    run->order = order;
     run->sequence = it->second.kind == BindingKind::Sequence;
     run->values = values;
     run->copy = copy;
@@ -79,13 +127,16 @@ void CommandBinder::Run(SignalBase& signal, const void* values, CopyValuesFn cop
 }
 
 void CommandBinder::Continue(const std::shared_ptr<CommandRun>& run) {
-    while (!run->ended && run->next < run->commands->entries.size()) {
-        const detail::CommandEntry& entry = run->commands->entries[run->next++];
+    const auto& entries = run->commands->entries;
+    const size_t count = run->order ? run->order->size() : entries.size();
+    while (!run->ended && run->next < count) {
+        const size_t at = run->next++;
+        const detail::CommandEntry& entry = entries[run->order ? (*run->order)[at] : at];
         std::unique_ptr<Command> command;
         bool threw = false;
         try {
             Resolution resolution;
-            Injector in(injection_, resolution);
+            Injector in(injection_, resolution, entry.resolved.get());
             command = entry.make(in, run->values);
             command->binder_ = this;
             if (run->sequence) command->run_ = run;

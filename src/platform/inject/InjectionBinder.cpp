@@ -5,7 +5,17 @@ namespace kolvar::inject {
 using base::Log;
 
 std::shared_ptr<void> Injector::Resolve(std::type_index key) {
-    return binder_.Resolve(key, resolution_);
+    if (!resolved_) return binder_.Resolve(key, resolution_);
+    for (auto& [type, instance] : resolved_->found) {
+        if (type != key) continue;
+        if (auto alive = instance.lock()) return alive;
+        instance = binder_.Resolve(key, resolution_);
+        return instance.lock();
+    }
+    auto instance = binder_.Resolve(key, resolution_);
+    // A missing binding may appear later, so only what was found is kept.
+    if (instance && !resolution_.failed) resolved_->found.emplace_back(key, instance);
+    return instance;
 }
 
 InjectionBinder::InjectionBinder(std::shared_ptr<detail::SharedScope> scope, bool root)

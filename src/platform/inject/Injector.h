@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace kolvar::inject {
@@ -22,10 +23,16 @@ struct Resolution {
     bool failed = false;
 };
 
+// What one command type's injections resolved to, so that its later instances skip the lookup.
+// Held weakly: a binding that goes away is looked up again, never kept alive from here.
+struct ResolvedOnce {
+    std::vector<std::pair<std::type_index, std::weak_ptr<void>>> found;
+};
+
 class Injector {
 public:
-    Injector(InjectionBinder& binder, Resolution& resolution)
-        : binder_(binder), resolution_(resolution) {}
+    Injector(InjectionBinder& binder, Resolution& resolution, ResolvedOnce* resolved = nullptr)
+        : binder_(binder), resolution_(resolution), resolved_(resolved) {}
 
     // The instance bound to T (the context's own binding first, then the shared one); null with
     // an error log when T is bound nowhere or its making failed.
@@ -42,6 +49,7 @@ public:
 private:
     InjectionBinder& binder_;
     Resolution& resolution_;
+    ResolvedOnce* resolved_;
 };
 
 template <typename T>

@@ -48,5 +48,16 @@ TEST(HandleTest, DownCastOfWrongTypeIsEmpty) {
     EXPECT_TRUE(empty == nullptr);
 }
 
+TEST(HandleDeathTest, ReachingThroughADeadOrEmptyHandleStopsWithALogLine) {
+    auto target = std::make_unique<Derived>();
+    base::Handle<Derived> h = base::MakeHandle(target.get());
+    EXPECT_EQ((*h).extra, 2);
+    target.reset();
+    EXPECT_DEATH((void)(*h).extra, "handle to kolvar::base::.*Derived was reached through");
+    EXPECT_DEATH((void)h->extra, "after its target had gone");
+    base::Handle<Base> empty;
+    EXPECT_DEATH((void)empty->value, "handle to kolvar::base::.*Base was reached through");
+}
+
 }  // namespace
 }  // namespace kolvar::base

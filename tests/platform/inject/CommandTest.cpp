@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -337,6 +338,93 @@ TEST_F(InjectCommands, CommandsGetTheirBindingContextsInjectionsAndAnUnboundSign
     signal->Dispatch("$S", 3);
     signal->Dispatch("$S", 4);
     EXPECT_EQ(context.Injection().Get<IScores>()->value, 7);
+}
+
+// Commands that act on one string: each records that it was made, and fails when told to.
+std::vector<std::string> made;
+std::set<std::string> failing;
+
+template <int N, const char* String>
+class On : public Command {
+public:
+    static constexpr const char* kActsOn = String;
+    On() { made.push_back(std::to_string(N)); }
+    void SetValues(const std::string& command, const int&) { Command_ = command; }
+    void Execute() override {
+        if (failing.count(std::to_string(N))) Fail();
+    }
+    std::string Command_;
+};
+template <int N>
+class Every : public Command {
+public:
+    Every() { made.push_back(std::to_string(N) + "*"); }
+    void Execute() override {
+        if (failing.count(std::to_string(N) + "*")) Fail();
+    }
+};
+
+constexpr char kGl[] = "$GL";
+constexpr char kSm[] = "$SM";
+
+TEST_F(InjectCommands, AnIndexedSequenceMakesOnlyTheCommandsOfTheStringAndThoseForEvery) {
+    struct Case {
+        const char* command;
+        std::set<std::string> failing;
+        std::vector<std::string> made;
+    } cases[] = {
+        {"$GL", {}, {"1", "2*", "4", "5*", "7*"}},
+        {"$SM", {}, {"2*", "3", "5*", "6", "7*"}},
+        {"$ZZZ", {}, {"2*", "5*", "7*"}},
+        {"$GL", {"4"}, {"1", "2*", "4"}},  // a fail ends the rest, as unindexed
+        {"$SM", {"2*"}, {"2*"}},           // so does one for every string
+        {"$ZZZ", {"5*"}, {"2*", "5*"}},
+    };
+    Context context(
+        root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+            commands.Bind<ResponseSignal, On<1, kGl>, Every<2>, On<3, kSm>>(BindingKind::Sequence);
+            // Appending keeps the order across both lists.
+            commands.Bind<ResponseSignal, On<4, kGl>, Every<5>, On<6, kSm>, Every<7>>(
+                BindingKind::Sequence);
+        }});
+    auto signal = context.Injection().Get<ResponseSignal>();
+    for (const auto& c : cases) {
+        made.clear();
+        failing = c.failing;
+        signal->Dispatch(c.command, 0);
+        EXPECT_EQ(made, c.made) << c.command << " failing " << c.failing.size();
+    }
+    EXPECT_EQ(context.Commands().CommandCount<ResponseSignal>(), 7u);
+}
+
+// Counts the instances made of it.
+struct Counted {
+    static inline int made = 0;
+    Counted() { ++made; }
+};
+class UsesCounted : public Command {
+public:
+    void Inject(Injector& in) { counted = in.Get<Counted>(); }
+    void Execute() override {
+        if (counted) ++runs;
+    }
+    std::shared_ptr<Counted> counted;
+    static inline int runs = 0;
+};
+
+TEST_F(InjectCommands, AnInjectionMissingAtTheFirstDispatchIsFoundOnceBound) {
+    Counted::made = 0;
+    UsesCounted::runs = 0;
+    Context context(root, {[](CommandBinder& commands, InjectionBinder&, MediationBinder&) {
+                        commands.Bind<ResponseSignal, UsesCounted>();
+                    }});
+    auto signal = context.Injection().Get<ResponseSignal>();
+    signal->Dispatch("$A", 1);  // unbound: null, and not remembered
+    context.Injection().BindSingleton<Counted>();
+    signal->Dispatch("$A", 2);
+    signal->Dispatch("$A", 3);
+    EXPECT_EQ(UsesCounted::runs, 2);
+    EXPECT_EQ(Counted::made, 1);
 }
 
 }  // namespace
