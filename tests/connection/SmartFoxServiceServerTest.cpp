@@ -185,9 +185,10 @@ TEST_F(ConnectionServer, SettingsAreSavedAndTheAnswerReplacesThem) {
     ASSERT_TRUE(PumpUntil([&] { return service->Settings() && service->Settings()->Data; }))
         << "the settings object follows the login answer";
     service->Settings()->SetNickColor("#123456");
+    // Taken before the request: its answer may arrive while the request is being awaited.
+    auto before = service->Settings()->Data;
     service->SaveSettings();
     ASSERT_TRUE(PumpUntil([&] { return !Received("$SUS").empty(); }));
-    auto before = service->Settings()->Data;
     ASSERT_TRUE(PumpUntil([&] { return service->Settings()->Data != before; }))
         << "the answer replaced the object";
     EXPECT_EQ(service->Settings()->NickColor(), "#123456");
