@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "connection/LoginCredentials.h"
 #include "connection/SmartFoxQueueType.h"
 #include "connection/UserSettingsHelper.h"
 #include "platform/gameserver/GameServerClient.h"
@@ -32,7 +33,7 @@ public:
 
     virtual void Reset() = 0;
     virtual void Connect() = 0;
-    virtual void Login() = 0;
+    virtual void Login(const LoginCredentials& credentials) = 0;
     virtual void Logout() = 0;
     virtual void UpdateSettings() = 0;
     virtual void SaveSettings() = 0;

@@ -43,8 +43,7 @@ SmartFoxService::~SmartFoxService() {
 
 void SmartFoxService::Inject(inject::Injector& in) {
     contextView_ = in.Get<inject::ContextView>();
-    configLoader_ = in.Get<signin::IConfigLoaderService>();
-    loginService_ = in.Get<signin::ILoginService>();
+    address_ = in.Get<IGameServerAddress>();
     host_ = in.Get<IConnectionHost>();
     SmartFoxAdminMessage = in.Get<SmartFoxAdminMessageSignal>();
     SmartFoxConnectionLost = in.Get<SmartFoxConnectionLostSignal>();
@@ -222,7 +221,7 @@ void SmartFoxService::HandleEvent(const Event& e) {
 
 void SmartFoxService::Connect() {
     if (client_->IsConnecting() || client_->IsConnected()) return;
-    auto config = configLoader_ ? configLoader_->Config() : nullptr;
+    auto config = address_ ? address_->Address() : std::nullopt;
     if (!config) {
         Log::Warning("Connect without a loaded configuration");
         return;
@@ -234,24 +233,19 @@ void SmartFoxService::Connect() {
     client_->Connect(config->host, static_cast<std::uint16_t>(config->port), config->zone);
 }
 
-void SmartFoxService::Login() {
-    auto info = loginService_ ? loginService_->Info() : nullptr;
-    if (!info) {
-        Log::Warning("Login without a sign-in record");
-        return;
-    }
+void SmartFoxService::Login(const LoginCredentials& info) {
     auto params = SFSObject::NewInstance();
-    params->PutBool("isApple", info->IsApple);
-    if (info->IsApple) {
-        params->PutUtfString("appleIdToken", loginService_->StoredAppleIdToken());
-        params->PutUtfString("appleDisplayName", loginService_->StoredAppleDisplayName());
-        params->PutUtfString("appleEmail", loginService_->StoredAppleEmail());
+    params->PutBool("isApple", info.IsApple);
+    if (info.IsApple) {
+        params->PutUtfString("appleIdToken", info.AppleIdToken);
+        params->PutUtfString("appleDisplayName", info.AppleDisplayName);
+        params->PutUtfString("appleEmail", info.AppleEmail);
     }
-    params->PutBool("isFacebook", info->IsFacebook);
-    params->PutBool("isGuest", info->IsGuest);
-    params->PutUtfString("guest4fb", info->Guest);
-    params->PutBool("skipPhp", info->SkipPHP);
-    params->PutUtfString("password", info->Password.value_or(""));
+    params->PutBool("isFacebook", info.IsFacebook);
+    params->PutBool("isGuest", info.IsGuest);
+    params->PutUtfString("guest4fb", info.Guest);
+    params->PutBool("skipPhp", info.SkipPHP);
+    params->PutUtfString("password", info.Password);
     params->PutUtfString("language", host_ && host_->IsTurkish() ? "tr" : "en");
     params->PutBool("vesk", true);
     params->PutUtfString("ai", host_ ? host_->ApplicationIdentifier() : "");
@@ -259,10 +253,10 @@ void SmartFoxService::Login() {
     params->PutInt("version", host_ ? host_->VersionAndroid() : 0);
     params->PutUtfString("dui", host_ ? host_->DeviceIdentifier() : "");
 
-    auto config = configLoader_ ? configLoader_->Config() : nullptr;
+    auto config = address_ ? address_->Address() : std::nullopt;
     gameserver::LoginRequest request;
-    request.userName = info->Id.value_or("");
-    request.password = info->Password.value_or("");
+    request.userName = info.Id;
+    request.password = info.Password;
     request.zoneName = config ? config->zone : "";
     request.params = std::move(params);
     Send(std::move(request), SmartFoxQueueType::IMMEDIATE);

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "connection/IConnectionHost.h"
+#include "connection/IGameServerAddress.h"
 #include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
 #include "platform/base/Handle.h"
 #include "platform/inject/ContextView.h"
 #include "platform/inject/Injector.h"
-#include "signin/IConfigLoaderService.h"
-#include "signin/ILoginService.h"
 
 namespace kolvar::engine {
 class SceneObject;
@@ -48,7 +47,7 @@ public:
 
     void Reset() override;
     void Connect() override;
-    void Login() override;
+    void Login(const LoginCredentials& credentials) override;
     void Logout() override;
     void UpdateSettings() override;
     void SaveSettings() override;
@@ -105,8 +104,7 @@ private:
     void OnExtensionResponse(const gameserver::Event& e);
 
     std::shared_ptr<inject::ContextView> contextView_;
-    std::shared_ptr<signin::IConfigLoaderService> configLoader_;
-    std::shared_ptr<signin::ILoginService> loginService_;
+    std::shared_ptr<IGameServerAddress> address_;
     std::shared_ptr<IConnectionHost> host_;
 
 public:

@@ -1,6 +1,5 @@
 #include "connection/SmartFoxServiceConfig.h"
 
-#include "connection/DevelopmentSignIn.h"
 #include "connection/FrameworkConnectionHost.h"
 #include "connection/IConnectionHost.h"
 #include "connection/RoomNavigation.h"
@@ -67,16 +66,6 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands,
     mediation.Bind<SmartFoxView, SmartFoxViewMediator>();
     // The shared state's navigation step is this subsystem's.
     framework::SOManager::nextStep = &RoomNavigation::Next;
-}
-
-void SmartFoxServiceConfig::BindDevelopmentStandIns(inject::InjectionBinder& injection) {
-    if (!injection.HasBinding<signin::IConfigLoaderService>())
-        injection.BindSingleton<signin::IConfigLoaderService, DevelopmentConfigLoaderService>(
-            Sharing::Shared);
-    if (!injection.HasBinding<signin::ILoginService>())
-        injection.BindSingleton<signin::ILoginService, DevelopmentLoginService>(Sharing::Shared);
-    if (!injection.HasBinding<IConnectionHost>())
-        injection.BindSingleton<IConnectionHost, ConnectionHostValues>(Sharing::Shared);
 }
 
 }  // namespace kolvar::connection

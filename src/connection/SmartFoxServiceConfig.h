@@ -13,10 +13,6 @@ struct SmartFoxServiceConfig {
     // response sequence are the main context's (app::ConnectionCommands).
     static void Configure(inject::CommandBinder& commands, inject::InjectionBinder& injection,
                           inject::MediationBinder& mediation);
-
-    // Development values for what the sign-in area and the framework provide, each only where
-    // nothing is bound yet.
-    static void BindDevelopmentStandIns(inject::InjectionBinder& injection);
 };
 
 }  // namespace kolvar::connection

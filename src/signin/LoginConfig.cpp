@@ -2,6 +2,7 @@
 
 #include "connection/SmartFoxSignals.h"
 #include "signin/ConfigLoaderService.h"
+#include "signin/ConfiguredGameServerAddress.h"
 #include "signin/LoginResultCommands.h"
 #include "signin/LoginService.h"
 #include "signin/SigninRoads.h"
@@ -31,6 +32,10 @@ void LoginConfig::Configure(inject::CommandBinder& commands, inject::InjectionBi
 void ConfigLoaderConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,
                                    inject::MediationBinder&) {
     injection.BindSingleton<IConfigLoaderService, ConfigLoaderService>(Sharing::Shared);
+    // The connection reads where the game server is through its own interface.
+    if (!injection.HasBinding<connection::IGameServerAddress>())
+        injection.BindSingleton<connection::IGameServerAddress, ConfiguredGameServerAddress>(
+            Sharing::Shared);
 }
 
 }  // namespace kolvar::signin

@@ -16,7 +16,21 @@ void LoginResultCommand::Execute() {
 }
 
 void LoginWithSmartFoxCommand::Execute() {
-    if (Status && SmartFoxService) SmartFoxService->Login();
+    if (!Status || !SmartFoxService) return;
+    connection::LoginCredentials credentials;
+    credentials.Id = Info.Id.value_or("");
+    credentials.Password = Info.Password.value_or("");
+    credentials.Guest = Info.Guest;
+    credentials.IsFacebook = Info.IsFacebook;
+    credentials.IsApple = Info.IsApple;
+    credentials.IsGuest = Info.IsGuest;
+    credentials.SkipPHP = Info.SkipPHP;
+    if (Info.IsApple && LoginService) {
+        credentials.AppleIdToken = LoginService->StoredAppleIdToken();
+        credentials.AppleDisplayName = LoginService->StoredAppleDisplayName();
+        credentials.AppleEmail = LoginService->StoredAppleEmail();
+    }
+    SmartFoxService->Login(credentials);
 }
 
 void LoginErrorCommand::Execute() {

@@ -33,11 +33,19 @@ public:
 
 class LoginWithSmartFoxCommand : public inject::Command {
 public:
-    void SetValues(const bool& status, const LoginInfoVO&) { Status = status; }
-    void Inject(inject::Injector& in) { SmartFoxService = in.Get<connection::ISmartFoxService>(); }
+    void SetValues(const bool& status, const LoginInfoVO& info) {
+        Status = status;
+        Info = info;
+    }
+    void Inject(inject::Injector& in) {
+        SmartFoxService = in.Get<connection::ISmartFoxService>();
+        LoginService = in.Get<ILoginService>();
+    }
     void Execute() override;
     bool Status = false;
+    LoginInfoVO Info;
     std::shared_ptr<connection::ISmartFoxService> SmartFoxService;
+    std::shared_ptr<ILoginService> LoginService;
 };
 
 class LoginErrorCommand : public inject::Command {

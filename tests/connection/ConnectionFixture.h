@@ -9,8 +9,8 @@
 
 #include "app/ConnectionCommands.h"
 #include "connection/ConnectionState.h"
-#include "connection/DevelopmentSignIn.h"
 #include "connection/IConnectionHost.h"
+#include "connection/IGameServerAddress.h"
 #include "connection/IRoomService.h"
 #include "connection/SmartFoxService.h"
 #include "connection/SmartFoxServiceConfig.h"
@@ -39,6 +39,22 @@ inline gameserver::RoomPtr MakeRoom(std::int32_t id, const std::string& name,
     return gameserver::Room::FromArray(*array);
 }
 
+// Where the game server is, as the test sets it.
+struct AddressValues : IGameServerAddress {
+    std::optional<GameServerAddress> Address() const override { return address; }
+    GameServerAddress address{"127.0.0.1", 9933, "Kolvar"};
+};
+
+// A guest's credentials, as the sign-in area would pass them.
+inline LoginCredentials GuestCredentials() {
+    LoginCredentials credentials;
+    credentials.Id = "asd";
+    credentials.Password = "qjx";
+    credentials.IsGuest = true;
+    credentials.SkipPHP = true;
+    return credentials;
+}
+
 struct ConnectionFixture : ::testing::Test {
     engine::Scene scene;
     engine::FrameLoop loop{scene};
@@ -46,8 +62,8 @@ struct ConnectionFixture : ::testing::Test {
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<SmartFoxService> service;
     std::shared_ptr<IRoomService> rooms;
-    std::shared_ptr<DevelopmentConfigLoaderService> config;
-    std::shared_ptr<DevelopmentLoginService> login;
+    std::shared_ptr<AddressValues> address;
+    LoginCredentials credentials = GuestCredentials();
     std::shared_ptr<ConnectionHostValues> host;
 
     // Extra wiring after the connection's (e.g. a probe at the end of the response sequence).
@@ -60,15 +76,13 @@ struct ConnectionFixture : ::testing::Test {
         inject::Context::ResetRootForTests();
         ConnectionState::ResetAllForTests();
         root = scene.CreateObject("Bootstrap");
-        config = std::make_shared<DevelopmentConfigLoaderService>();
-        login = std::make_shared<DevelopmentLoginService>();
+        address = std::make_shared<AddressValues>();
         host = std::make_shared<ConnectionHostValues>();
         context = std::make_unique<inject::Context>(
             *root, std::vector<inject::ConfigureFn>{[this](inject::CommandBinder& c,
                                                            inject::InjectionBinder& i,
                                                            inject::MediationBinder& m) {
-                i.BindValue<signin::IConfigLoaderService>(config, inject::Sharing::Shared);
-                i.BindValue<signin::ILoginService>(login, inject::Sharing::Shared);
+                i.BindValue<IGameServerAddress>(address, inject::Sharing::Shared);
                 i.BindValue<IConnectionHost>(host, inject::Sharing::Shared);
                 SmartFoxServiceConfig::Configure(c, i, m);
                 app::ConnectionCommands::Bind(c);

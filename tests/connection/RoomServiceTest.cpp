@@ -31,7 +31,7 @@ public:
     void SetEmail(std::optional<std::string>) override {}
     void Reset() override {}
     void Connect() override {}
-    void Login() override {}
+    void Login(const LoginCredentials&) override {}
     void Logout() override {}
     void UpdateSettings() override {}
     void SaveSettings() override {}

@@ -28,8 +28,8 @@ struct ServerFixture : ConnectionFixture {
             return 0;
         });
         ConnectionFixture::SetUp();
-        config->config->host = "127.0.0.1";
-        config->config->port = server->GamePort();
+        address->address.host = "127.0.0.1";
+        address->address.port = server->GamePort();
     }
     void TearDown() override {
         ConnectionFixture::TearDown();
@@ -56,7 +56,7 @@ struct ServerFixture : ConnectionFixture {
     }
     bool LoggedIn() { return service->Me() != nullptr; }
     void ConnectAndLogin() {
-        service->Login();
+        service->Login(credentials);
         service->Connect();
         ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
     }

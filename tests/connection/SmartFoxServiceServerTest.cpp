@@ -25,13 +25,12 @@ struct ConnectionServer : ServerFixture {
 TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
     struct Case {
         const char* name;
-        std::function<void(signin::LoginInfoVO&, DevelopmentLoginService&, ConnectionHostValues&)>
-            set;
+        std::function<void(LoginCredentials&, ConnectionHostValues&)> set;
         std::vector<std::string> keys;
         Json expected;  // values checked among the parameters
     } cases[] = {
         {"guest, Turkish",
-         [](auto& info, auto&, auto&) { info.Password = std::nullopt; },
+         [](auto& info, auto&) { info.Password = ""; },
          {"isApple", "isFacebook", "isGuest", "guest4fb", "skipPhp", "password", "language", "vesk",
           "ai", "platform", "version", "dui"},
          Json{{"isApple", false},
@@ -42,7 +41,7 @@ TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
               {"platform", "android"},
               {"version", 42}}},
         {"Apple with nothing stored, English",
-         [](auto& info, auto&, auto& host) {
+         [](auto& info, auto& host) {
              info.IsApple = true;
              info.IsGuest = false;
              info.Id = "apple-user";
@@ -53,13 +52,13 @@ TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
           "dui"},
          Json{{"isApple", true}, {"appleDisplayName", ""}, {"appleEmail", ""}, {"language", "en"}}},
         {"Apple with stored values",
-         [](auto& info, auto& login, auto&) {
+         [](auto& info, auto&) {
              info.IsApple = true;
              info.IsGuest = false;
              info.Id = "apple-user";
-             login.appleDisplayName = "Ayşe";
-             login.appleEmail = "a@example.org";
-             login.appleIdToken = "tok";
+             info.AppleDisplayName = "Ayşe";
+             info.AppleEmail = "a@example.org";
+             info.AppleIdToken = "tok";
          },
          {"isApple", "appleIdToken", "appleDisplayName", "appleEmail", "isFacebook", "isGuest",
           "guest4fb", "skipPhp", "password", "language", "vesk", "ai", "platform", "version",
@@ -68,17 +67,13 @@ TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        *login->info = signin::LoginInfoVO{};
-        login->info->Id = "asd";
-        login->info->IsGuest = true;
-        login->info->SkipPHP = true;
-        login->appleDisplayName = login->appleEmail = login->appleIdToken = "";
+        credentials = GuestCredentials();
         host->turkish = true;
         host->version = 42;
-        c.set(*login->info, *login, *host);
+        c.set(credentials, *host);
         ASSERT_TRUE(server->Reset()["ok"]);
         service->Reset();
-        service->Login();
+        service->Login(credentials);
         service->Connect();
         Json entry = LoginEntry();
         ASSERT_TRUE(entry.is_object());
@@ -96,7 +91,7 @@ TEST_F(ConnectionServer, TheLoginRequestAsTheServerRecordsIt) {
 }
 
 TEST_F(ConnectionServer, AHeldLoginGoesOutRightAfterTheConnection) {
-    service->Login();
+    service->Login(credentials);
     EXPECT_EQ(service->HeldImmediate(), 1u);
     bool loggedInWhenConnected = true;
     Signal<SmartFoxConnectionResultSignal>()->AddListener([&](bool, float, const EventPtr&) {
@@ -112,9 +107,9 @@ TEST_F(ConnectionServer, AHeldLoginGoesOutRightAfterTheConnection) {
 TEST_F(ConnectionServer, AHeldLoginIsGoneAfterAFailedConnection) {
     const auto port = server->GamePort();
     server->Stop();
-    config->config->port = port;
+    address->address.port = port;
     base::LogCapture log;
-    service->Login();
+    service->Login(credentials);
     bool result = true;
     Signal<SmartFoxConnectionResultSignal>()->AddListener(
         [&](bool ok, float, const EventPtr&) { result = ok; });
@@ -125,8 +120,8 @@ TEST_F(ConnectionServer, AHeldLoginIsGoneAfterAFailedConnection) {
 }
 
 TEST_F(ConnectionServer, OneLoginIsHeldAndALogOutDropsIt) {
-    service->Login();
-    service->Login();
+    service->Login(credentials);
+    service->Login(credentials);
     EXPECT_EQ(service->HeldImmediate(), 1u) << "the newer replaces the older";
     service->Reset();
     EXPECT_EQ(service->HeldImmediate(), 1u) << "a plain reconnect keeps it";
@@ -216,14 +211,14 @@ TEST_F(ConnectionServer, NoLogLineCarriesTheSignInSecrets) {
     service->SetLog(true);
     service->SetLogFull(true);
     service->Reset();
-    login->info->Password = "s3cr3t-pass";
-    login->info->IsApple = true;
-    login->info->IsGuest = false;
-    login->info->Id = "apple-id-007";
-    login->appleIdToken = "apple-token-xyz";
-    login->appleEmail = "hidden@example.org";
+    credentials.Password = "s3cr3t-pass";
+    credentials.IsApple = true;
+    credentials.IsGuest = false;
+    credentials.Id = "apple-id-007";
+    credentials.AppleIdToken = "apple-token-xyz";
+    credentials.AppleEmail = "hidden@example.org";
     base::LogCapture log;
-    service->Login();
+    service->Login(credentials);
     service->Connect();
     PumpUntil([&] { return !Received("").empty() || LoginEntry().is_object(); });
     loop.Advance(0.5);

@@ -31,6 +31,7 @@
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/inject/Context.h"
 #include "platform/tween/FrameTweens.h"
+#include "tests/platform/engine/services/TempFolder.h"
 
 namespace kolvar::framework::testing {
 
@@ -61,9 +62,10 @@ inline void FrameworkBindings(inject::CommandBinder& commands, inject::Injection
 class FrameworkFixture : public ::testing::Test {
 protected:
     static std::filesystem::path Resources() {
+        // One folder a process, removed with everything in it when the process ends.
+        static const engine::testing::TempFolder folder;
         static const std::filesystem::path dir = [] {
-            auto d = std::filesystem::temp_directory_path() /
-                     ("kolvar-framework-tests-" + std::to_string(::getpid()));
+            const auto& d = folder.Path();
             std::filesystem::create_directories(d / "Views");
             for (const char* name : {"AlertView", "LoadingView"})
                 std::filesystem::copy_file(

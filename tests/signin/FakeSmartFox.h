@@ -23,7 +23,11 @@ public:
     void SetEmail(std::optional<std::string>) override {}
     void Reset() override { ++resets; }
     void Connect() override { ++connects; }
-    void Login() override { ++logins; }
+    void Login(const connection::LoginCredentials& credentials) override {
+        ++logins;
+        lastLogin = credentials;
+    }
+    connection::LoginCredentials lastLogin;
     void Logout() override {
         ++logouts;
         if (answerLogoutAtOnce && logoutResult) logoutResult->Dispatch(nullptr);

@@ -12,9 +12,6 @@ KOLVAR_STANDIN_VIEW(IngameChatPanelView)
 KOLVAR_STANDIN_VIEW(IngameChatUserItemView)
 KOLVAR_STANDIN_VIEW(ChatPanelView)
 KOLVAR_STANDIN_COMMAND(ShowChatResultMessageCommand)
-KOLVAR_STANDIN_COMMAND(VibrationReceivedCommand)
-KOLVAR_STANDIN_COMMAND(GlobalChatMessageCommand)
-KOLVAR_STANDIN_COMMAND(SmartFoxPrivateMessageCommand)
 KOLVAR_STANDIN_SERVICE(IChatService, ChatService)
 
 }  // namespace kolvar::app

@@ -14,8 +14,6 @@ KOLVAR_STANDIN_VIEW(AdminMarqueeView)
 KOLVAR_STANDIN_VIEW(AdminPrivilegeView)
 KOLVAR_STANDIN_VIEW(AdminRoomView)
 KOLVAR_STANDIN_VIEW(AdminUserView)
-KOLVAR_STANDIN_COMMAND(CheckPrivilegeIdUpdateCommand)
-KOLVAR_STANDIN_COMMAND(SmartFoxAdminMessageCommand)
 KOLVAR_STANDIN_SERVICE(IProfileAdminService, ProfileAdminService)
 KOLVAR_STANDIN_SERVICE(IAdminService, AdminService)
 

@@ -16,12 +16,7 @@ KOLVAR_STANDIN_VIEW(PotBrokenView)
 KOLVAR_STANDIN_VIEW(SharePotBrokenView)
 KOLVAR_STANDIN_VIEW(GameFinishedView)
 KOLVAR_STANDIN_VIEW(ScoreboardView)
-KOLVAR_STANDIN_COMMAND(SmartFoxJoinedGameCommand)
 KOLVAR_STANDIN_COMMAND(ShowScoreboardCommand)
 KOLVAR_STANDIN_COMMAND(GameFinishedCommand)
-KOLVAR_STANDIN_COMMAND(CheckStartGameCommand)
-KOLVAR_STANDIN_COMMAND(LevelChangedCommand)
-KOLVAR_STANDIN_COMMAND(VSCommand)
-KOLVAR_STANDIN_COMMAND(DoubleCommand)
 
 }  // namespace kolvar::app
