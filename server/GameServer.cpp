@@ -102,6 +102,7 @@ std::string GameServer::Start() {
         std::map<std::string, Account> saved;
         if (auto error = store_->Load(saved); !error.empty()) return error;
         for (auto& [name, account] : saved) zone_->Accounts().Put(std::move(account));
+        PruneGuests();
     }
     KeepDescriptorReserve();
     if (auto error = OpenGamePort(); !error.empty()) return error;
@@ -166,8 +167,18 @@ void GameServer::Stop() {
     }
 }
 
+void GameServer::PruneGuests() {
+    const std::int64_t now = clock_.UnixSeconds();
+    const std::int64_t cutOff = now - std::int64_t{options_.guestRetentionDays} * 24 * 3600;
+    const size_t removed = zone_->Accounts().PruneGuests(
+        now, cutOff, options_.maxGuests,
+        [this](const Account& a) { return zone_->FindUserByName(a.userName) != nullptr; });
+    if (removed > 0) Log::Info("server: removed ", removed, " guest accounts not seen lately");
+}
+
 std::string GameServer::SaveState() {
     if (!store_) return {};
+    PruneGuests();
     return store_->Save(zone_->Accounts().All());
 }
 

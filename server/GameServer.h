@@ -115,6 +115,7 @@ private:
     void ArmTimer();
     void ScheduleSave();
     std::string SaveState();
+    void PruneGuests();
     void NotifyChange();
 
     // IOutbound

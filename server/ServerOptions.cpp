@@ -30,6 +30,7 @@ std::string ServerUsage() {
            "                     [--scenario FILE] [--seed N] [--clock real|manual] [--state "
            "FILE]\n"
            "                     [--receipt-key-file FILE] [--static-dir DIR]\n"
+           "                     [--guest-days N] [--max-guests N]\n"
            "                     [--log-level debug|info|warning|error] [--fast-robots]\n"
            "Port 0 picks a free port. The first line on standard output is\n"
            "\"ready game=<port> http=<port> control=<port> token=<hex>\"; the first line on\n"
@@ -62,6 +63,16 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
             (arg == "--game-port"   ? o.gamePort
              : arg == "--http-port" ? o.httpPort
                                     : o.controlPort) = port;
+        } else if (arg == "--guest-days") {
+            int days = 0;
+            if (!value(v) || !ParseNumber(v, days) || days < 1 || days > 36500)
+                return fail("--guest-days needs a number of days 1-36500");
+            o.guestRetentionDays = days;
+        } else if (arg == "--max-guests") {
+            size_t count = 0;
+            if (!value(v) || !ParseNumber(v, count) || count > 10000000)
+                return fail("--max-guests needs a count 0-10000000");
+            o.maxGuests = count;
         } else if (arg == "--bind") {
             if (!value(v) || v.empty()) return fail("--bind needs an address");
             o.bindAddress = v;

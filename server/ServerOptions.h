@@ -30,6 +30,11 @@ struct ServerOptions {
     // in within the second, is closed.
     int handshakeTimeoutMs = 10000;
     int signInTimeoutMs = 60000;
+    // Guest accounts not signed in for this many days are removed, and beyond maxGuests the
+    // longest unseen ones, whenever the state is saved (and at start), so the state file stays
+    // bounded however many new guests arrive.
+    int guestRetentionDays = 30;
+    size_t maxGuests = 20000;
 
     // Ephemeral ports everywhere: what tests use.
     static ServerOptions ForTests();

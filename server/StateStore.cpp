@@ -142,6 +142,7 @@ std::string StateStore::Save(const std::map<std::string, Account>& accounts) con
                {"blocked", a.blocked},
                {"bans", bans},
                {"lastAddress", a.lastAddress},
+               {"lastSeen", a.lastSeenUnix},
                {"extra", a.extra}};
         if (!a.password.empty()) {
             const std::string sealed = Seal(a.password);
@@ -187,6 +188,7 @@ std::string StateStore::Load(std::map<std::string, Account>& accounts) const {
             a.puv = j.value("puv", Json::object());
             a.blocked = j.value("blocked", Json::object());
             a.lastAddress = j.value("lastAddress", "");
+            a.lastSeenUnix = j.value("lastSeen", std::int64_t{0});
             a.extra = j.value("extra", Json::object());
             for (const auto& b : j.value("bans", Json::array())) {
                 Ban ban;

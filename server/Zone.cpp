@@ -138,6 +138,7 @@ std::string Zone::LoadScenarioUnchecked(const Json& scenario) {
     delayed_.clear();
     users_.clear();
     userIds_.clear();
+    subscribers_.clear();
     accounts_.Clear();
     faults_ = ZoneFaults{};
     const std::string pictureBase = settings_.pictureBase;
@@ -219,9 +220,22 @@ User& Zone::AddUser(User user) {
 
 std::vector<User*> Zone::Subscribers(const std::string& group) {
     std::vector<User*> out;
-    for (auto& [id, user] : users_)
-        if (user.groups.count(group)) out.push_back(&user);
+    auto it = subscribers_.find(group);
+    if (it == subscribers_.end()) return out;
+    for (auto id : it->second)
+        if (User* user = FindUser(id); user && user->groups.count(group)) out.push_back(user);
     return out;
+}
+
+void Zone::NoteSubscription(const User& user, const std::string& group, bool subscribed) {
+    if (subscribed) {
+        subscribers_[group].insert(user.id);
+        return;
+    }
+    auto it = subscribers_.find(group);
+    if (it == subscribers_.end()) return;
+    it->second.erase(user.id);
+    if (it->second.empty()) subscribers_.erase(it);
 }
 
 void Zone::RemoveUser(User& user, bool lostSocket) {
@@ -235,7 +249,7 @@ void Zone::RemoveUser(User& user, bool lostSocket) {
     // Who knew the user, before the rooms forget it.
     std::set<std::int32_t> knew;
     for (auto roomId : u->rooms)
-        if (Room* room = FindRoom(roomId))
+        if (Room* room = FindRoom(roomId); room && !room->crowd)
             for (const auto& o : room->occupants)
                 if (o.userId != userId) knew.insert(o.userId);
     const auto rooms = u->rooms;
@@ -249,6 +263,7 @@ void Zone::RemoveUser(User& user, bool lostSocket) {
             if (User* other = FindUser(id)) SendSystem(*other, SystemAction::UserLost, p);
     }
     if (auto it = users_.find(userId); it != users_.end()) {
+        for (const auto& group : it->second.groups) NoteSubscription(it->second, group, false);
         userIds_.erase(it->second.name);
         users_.erase(it);
     }
@@ -655,6 +670,7 @@ std::string Zone::SetState(const Json& r) {
         if (r.contains("ban") && account) {
             if (r["ban"].is_null()) {
                 account->bans.clear();
+                accounts_.BansChanged(*account);
             } else {
                 Ban ban;
                 ban.reason = r["ban"].value("reason", "");
@@ -663,6 +679,7 @@ std::string Zone::SetState(const Json& r) {
                 ban.address = ban.mode == 0 ? (user ? user->address : account->lastAddress) : "";
                 ban.dateUnix = clock_.UnixSeconds();
                 account->bans.push_back(ban);
+                accounts_.BansChanged(*account);
             }
         }
         if (r.contains("vars") && r["vars"].is_object() && user) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,8 @@ public:
     }
     std::int16_t FreeSeat(const Room& room) const { return RoomArea::FreeSeat(room); }
     std::vector<User*> Subscribers(const std::string& group);
+    // Keeps the subscriber index in step with User::groups.
+    void NoteSubscription(const User& user, const std::string& group, bool subscribed);
     bool AtSameTable(const User& a, const User& b) const { return rooms_.AtSameTable(a, b); }
 
     // --- Variables ---------------------------------------------------------------------------
@@ -304,6 +307,9 @@ private:
     std::map<SessionId, ZoneSession> sessions_;
     std::map<std::int32_t, User> users_;           // by id
     std::map<std::string, std::int32_t> userIds_;  // by server user name
+    // Group -> ids of its subscribers, so that telling a salon's subscribers never walks the
+    // whole population.
+    std::map<std::string, std::set<std::int32_t>> subscribers_;
     AccountBook accounts_;
     RoomArea rooms_;
     VariableArea variables_;

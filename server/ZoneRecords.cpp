@@ -74,9 +74,9 @@ std::int64_t Group::MinEntry() const {
     return 0;
 }
 
-bool SharesRoom(const User& a, const User& b) {
+bool SharesRoom(const User& a, const User& b, std::int32_t crowdRoomId) {
     for (auto id : a.rooms)
-        if (b.InRoom(id)) return true;
+        if (id != crowdRoomId && b.InRoom(id)) return true;
     return false;
 }
 

@@ -59,7 +59,8 @@ struct Account {
     Json blocked = Json::object();  // "bln": user name -> true
     std::vector<Ban> bans;
     std::string lastAddress;
-    Json extra = Json::object();  // later areas keep their per-account data here
+    std::int64_t lastSeenUnix = 0;  // the last sign-in (guests that never return are pruned)
+    Json extra = Json::object();    // later areas keep their per-account data here
 
     std::optional<Ban> ActiveBan(std::int64_t nowUnix) const;
     bool Blocks(const std::string& otherUserName) const { return blocked.contains(otherUserName); }
@@ -98,7 +99,8 @@ struct User {
     bool IsGuest() const { return privilege == kPrivilegeGuest; }
 };
 
-bool SharesRoom(const User& a, const User& b);
+// Whether the two are in one room that shows its members to one another (not a crowd room).
+bool SharesRoom(const User& a, const User& b, std::int32_t crowdRoomId);
 
 struct Occupant {
     std::int32_t userId = 0;
@@ -116,6 +118,11 @@ struct Room {
     std::int16_t maxSpectators = 0;
     std::vector<RoomVariable> vars;
     std::vector<Occupant> occupants;  // in join order
+    // Its members are not shown to one another: the join reply lists only the joiner, and no
+    // one hears of others entering, leaving or changing variables through it. The lobby holds
+    // everyone signed in, so this keeps a sign-in's cost and its join reply the same size
+    // whatever the population.
+    bool crowd = false;
 
     const RoomVariable* Var(const std::string& name) const;
     const Occupant* Find(std::int32_t userId) const;

@@ -1,5 +1,8 @@
 #include "server/accounts/AccountBook.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "server/Random.h"
 
 namespace kolvar::server {
@@ -87,6 +90,7 @@ void AccountBook::Clear() {
     byScreenName_.clear();
     byFacebookId_.clear();
     byAppleId_.clear();
+    withAddressBans_.clear();
     highestNumber_ = 0;
 }
 
@@ -102,6 +106,43 @@ void AccountBook::IndexAccount(const Account& a) {
     byScreenName_[LowerAscii(a.screenName)].insert(a.userName);
     if (!a.facebookId.empty()) byFacebookId_[a.facebookId].insert(a.userName);
     if (!a.appleId.empty()) byAppleId_[a.appleId].insert(a.userName);
+    BansChanged(a);
+}
+
+void AccountBook::BansChanged(const Account& a) {
+    const bool addressBan =
+        std::any_of(a.bans.begin(), a.bans.end(), [](const Ban& ban) { return ban.mode == 0; });
+    if (addressBan)
+        withAddressBans_.insert(a.userName);
+    else
+        withAddressBans_.erase(a.userName);
+}
+
+void AccountBook::Remove(const std::string& userName) {
+    auto it = accounts_.find(userName);
+    if (it == accounts_.end()) return;
+    UnindexAccount(it->second);
+    accounts_.erase(it);
+}
+
+size_t AccountBook::PruneGuests(std::int64_t nowUnix, std::int64_t seenBeforeUnix, size_t maxGuests,
+                                const std::function<bool(const Account&)>& keep) {
+    std::vector<std::pair<std::int64_t, std::string>> guests;  // (last seen, user name)
+    size_t guestCount = 0;
+    for (auto& [name, a] : accounts_) {
+        if (!a.isGuest) continue;
+        ++guestCount;
+        if (a.lastSeenUnix == 0) a.lastSeenUnix = nowUnix;
+        if (!keep(a)) guests.emplace_back(a.lastSeenUnix, name);
+    }
+    std::sort(guests.begin(), guests.end());
+    size_t removed = 0;
+    for (const auto& [seen, name] : guests) {
+        if (seen >= seenBeforeUnix && guestCount - removed <= maxGuests) break;
+        Remove(name);
+        ++removed;
+    }
+    return removed;
 }
 
 void AccountBook::UnindexAccount(const Account& a) {
@@ -109,6 +150,7 @@ void AccountBook::UnindexAccount(const Account& a) {
     Unindex(byScreenName_, LowerAscii(a.screenName), a.userName);
     Unindex(byFacebookId_, a.facebookId, a.userName);
     Unindex(byAppleId_, a.appleId, a.userName);
+    withAddressBans_.erase(a.userName);
 }
 
 void AccountBook::SetScreenName(Account& account, std::string screenName) {

@@ -4,6 +4,7 @@
 // The indexed fields change only through the setters below.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -36,6 +37,17 @@ public:
     void SetLoginName(Account& account, std::string loginName);
     void SetFacebookId(Account& account, std::string facebookId);
     void SetAppleId(Account& account, std::string appleId);
+    // After a change of the account's bans (the address-ban index follows).
+    void BansChanged(const Account& account);
+    // Accounts holding an address ban, for the sign-in's address check.
+    const std::set<std::string>& WithAddressBans() const { return withAddressBans_; }
+
+    void Remove(const std::string& userName);
+    // Removes guests last seen before the cut-off and, beyond maxGuests, the longest unseen
+    // ones, except those keep() holds on to (the ones online). Returns how many went.
+    // An account never seen (from an older state file) counts as seen at nowUnix.
+    size_t PruneGuests(std::int64_t nowUnix, std::int64_t seenBeforeUnix, size_t maxGuests,
+                       const std::function<bool(const Account&)>& keep);
 
     std::int32_t NextNumber() const;
     std::string NewGuestScreenName(Random& random) const;
@@ -58,6 +70,7 @@ private:
     Index byScreenName_;
     Index byFacebookId_;
     Index byAppleId_;
+    std::set<std::string> withAddressBans_;
     std::int32_t highestNumber_ = 0;
 };
 

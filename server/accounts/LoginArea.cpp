@@ -21,6 +21,17 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
+constexpr size_t kMaxEchoedBytes = 256;
+
+// At most max bytes, never ending inside a UTF-8 sequence.
+std::string CutUtf8(std::string text, size_t max) {
+    if (text.size() <= max) return text;
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
 std::string FormatUnix(std::int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
@@ -59,6 +70,9 @@ void LoginArea::HandleHandshake(SystemRequest& r) {
 
 void LoginArea::LoginFailed(ZoneSession& session, std::int16_t code,
                             std::vector<std::string> params, const std::string& why) {
+    // A parameter echoes what the peer sent (its user name, say): cut short, so the error
+    // stays within what the codec can send however long the request's text was.
+    for (auto& text : params) text = CutUtf8(std::move(text), kMaxEchoedBytes);
     zone_.Log("login refused with code " + std::to_string(code) + ": " + why, &session);
     zone_.SendError(session.id, SystemAction::Login, code, std::move(params));
 }
@@ -99,9 +113,10 @@ void LoginArea::HandleLogin(SystemRequest& r) {
         return (ban.reason.empty() ? std::string("Yasaklandınız") : ban.reason) + " (" +
                (ban.endUnix == 0 ? std::string("süresiz") : FormatUnix(ban.endUnix)) + ")";
     };
-    // Address bans first: they hold whatever account the session names.
-    for (const auto& [name, account] : zone_.Accounts().All())
-        for (const auto& ban : account.bans)
+    // Address bans first: they hold whatever account the session names. Only the accounts
+    // that hold one are looked at.
+    for (const auto& name : zone_.Accounts().WithAddressBans())
+        for (const auto& ban : zone_.Accounts().Find(name)->bans)
             if (ban.mode == 0 && ban.address == session.address &&
                 (ban.endUnix == 0 || ban.endUnix > now)) {
                 LoginFailed(session, 4, {"", banText(ban)}, "address banned");
@@ -207,6 +222,7 @@ void LoginArea::LoginSucceeded(ZoneSession& session, Account& account,
         zone_.Disconnect(old, DisconnectReason::Kick);
     }
     account.lastAddress = session.address;
+    account.lastSeenUnix = zone_.Clock().UnixSeconds();
     User user;
     user.id = account.id;
     user.name = account.userName;

@@ -93,7 +93,7 @@ void InvitationArea::HandleInvite(SystemRequest& r) {
     auto outParams = params ? params->Clone() : SFSObject::NewInstance();
     outParams->PutBool("isSuccess", true);  // ours, whatever the client wrote
     auto out = SFSObject::NewInstance();
-    if (SharesRoom(user, *invitee))
+    if (SharesRoom(user, *invitee, zone_.Lobby().id))
         out->PutInt("ui", user.id);
     else
         out->PutSFSArray("u", zone_.UserArray(user, nullptr, invitee));
@@ -120,7 +120,7 @@ void InvitationArea::HandleReply(SystemRequest& r) {
     User* inviter = zone_.FindUser(invitation.inviter);
     if (inviter) {
         auto out = SFSObject::NewInstance();
-        if (SharesRoom(user, *inviter))
+        if (SharesRoom(user, *inviter, zone_.Lobby().id))
             out->PutInt("ui", user.id);
         else
             out->PutSFSArray("u", zone_.UserArray(user, nullptr, inviter));

@@ -191,7 +191,8 @@ void MessageArea::HandlePrivate(User& user, const SFSObject& p) {
     out->PutInt("u", user.id);
     out->PutUtfString("m", text);
     if (auto data = p.GetSFSObject("p")) out->PutSFSObject("p", data);
-    if (!SharesRoom(user, *to)) out->PutSFSArray("sd", zone_.UserArray(user, nullptr, to));
+    if (!SharesRoom(user, *to, zone_.Lobby().id))
+        out->PutSFSArray("sd", zone_.UserArray(user, nullptr, to));
     zone_.SendSystem(*to, SystemAction::GenericMessage, out);
 }
 

@@ -29,7 +29,9 @@ void RoomArea::Reset(bool isUpdate) {
     lobby.name = kLobbyName;
     lobby.maxUsers = 32767;
     lobby.vars.push_back({"isUpdate", SFSValue::Bool(isUpdate), false, false});
-    lobbyId_ = Create(lobby).id;
+    Room& created = Create(lobby);
+    created.crowd = true;
+    lobbyId_ = created.id;
 }
 
 void RoomArea::BuildDefaultGroups() {
@@ -198,17 +200,27 @@ void RoomArea::SendUserCount(const Room& room) {
 }
 
 void RoomArea::Join(User& user, Room& room, std::int16_t playerId) {
-    if (room.Find(user.id)) return;
+    // The user's own short room list, not the room's occupants, which may be everyone.
+    if (user.InRoom(room.id)) return;
     room.occupants.push_back({user.id, room.isGame ? playerId : std::int16_t{0}});
     user.rooms.push_back(room.id);
     user.lastJoined = room.id;
     auto reply = SFSObject::NewInstance();
     reply->PutSFSArray("r", RoomArray(room));
     auto ul = SFSArray::NewInstance();
-    for (const auto& o : room.occupants)
-        if (User* u = zone_.FindUser(o.userId)) ul->AddSFSArray(zone_.UserArray(*u, &room, &user));
+    if (room.crowd) {
+        ul->AddSFSArray(zone_.UserArray(user, &room, &user));
+    } else {
+        for (const auto& o : room.occupants)
+            if (User* u = zone_.FindUser(o.userId))
+                ul->AddSFSArray(zone_.UserArray(*u, &room, &user));
+    }
     reply->PutSFSArray("ul", ul);
     zone_.SendSystem(user, SystemAction::JoinRoom, reply);
+    if (room.crowd) {
+        zone_.Changed();
+        return;
+    }
     for (const auto& o : room.occupants) {
         if (o.userId == user.id) continue;
         if (User* other = zone_.FindUser(o.userId)) {
@@ -233,10 +245,12 @@ void RoomArea::Leave(User& user, Room& room, bool sendLeaveInfo) {
     room.occupants.erase(it);
     user.rooms.erase(std::remove(user.rooms.begin(), user.rooms.end(), room.id), user.rooms.end());
     if (user.lastJoined == room.id) user.lastJoined = user.rooms.empty() ? -1 : user.rooms.back();
-    for (const auto& o : room.occupants)
-        if (User* other = zone_.FindUser(o.userId))
-            zone_.SendSystem(*other, SystemAction::UserExitRoom, exit);
-    SendUserCount(room);
+    if (!room.crowd) {
+        for (const auto& o : room.occupants)
+            if (User* other = zone_.FindUser(o.userId))
+                zone_.SendSystem(*other, SystemAction::UserExitRoom, exit);
+        SendUserCount(room);
+    }
     if (room.isGame && user.StringVar("roomName") == room.name)
         zone_.SetUserVariables(user, {{"roomName", SFSValue::UtfString(""), false}});
     if (sendLeaveInfo) {
@@ -331,6 +345,7 @@ void RoomArea::HandleSubscribe(SystemRequest& r) {
         return;
     }
     user.groups.insert(name);
+    zone_.NoteSubscription(user, name, true);
     auto reply = SFSObject::NewInstance();
     reply->PutUtfString("g", name);
     auto rl = SFSArray::NewInstance();
@@ -347,6 +362,7 @@ void RoomArea::HandleUnsubscribe(SystemRequest& r) {
         return;
     }
     user.groups.erase(name);
+    zone_.NoteSubscription(user, name, false);
     auto reply = SFSObject::NewInstance();
     reply->PutUtfString("g", name);
     zone_.SendSystem(user, SystemAction::UnsubscribeRoomGroup, reply);

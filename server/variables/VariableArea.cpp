@@ -143,9 +143,17 @@ void VariableArea::SetUserVariables(User& user, const std::vector<UserVariable>&
     zone_.SendSystem(user, SystemAction::SetUserVariables, build(true).first);
     auto [shared, count] = build(false);
     if (count == 0) return;
-    for (auto& [id, other] : zone_.Users())
-        if (other.id != user.id && SharesRoom(user, other))
-            zone_.SendSystem(other, SystemAction::SetUserVariables, shared);
+    // Those who share a room that shows its members, each once: the rooms' occupants, never
+    // the whole population.
+    std::set<std::int32_t> told;
+    for (auto roomId : user.rooms) {
+        const Room* room = zone_.FindRoom(roomId);
+        if (!room || room->crowd) continue;
+        for (const auto& o : room->occupants)
+            if (o.userId != user.id && told.insert(o.userId).second)
+                if (User* other = zone_.FindUser(o.userId))
+                    zone_.SendSystem(*other, SystemAction::SetUserVariables, shared);
+    }
     zone_.Changed();
 }
 

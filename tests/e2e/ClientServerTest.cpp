@@ -136,6 +136,17 @@ protected:
         return p;
     }
     RoomPtr Lobby(Player& p) { return p.client.GetRoomByName("lobby"); }
+    // Into the salon room: the lobby does not show its members to one another.
+    RoomPtr InSalon(Player& p) {
+        const std::string userName = p.client.MySelf()->Name();
+        const size_t joins = p.Count(Ev::kRoomJoin);
+        server->Run([&](Zone& zone) {
+            zone.JoinRoom(*zone.FindUserByName(userName), *zone.FindRoomByName("caylakvesk"), 0);
+            return 0;
+        });
+        EXPECT_TRUE(p.WaitFor(Ev::kRoomJoin, joins + 1));
+        return p.client.GetRoomByName("caylakvesk");
+    }
     void SeatAtTable(Player& p, const std::string& name) {
         const std::string userName = p.client.MySelf()->Name();
         server->Run([&](Zone& zone) {
@@ -356,6 +367,8 @@ TEST_F(ClientServerTest, UserCountChangesUpdateTheSubscribersModel) {
 TEST_F(ClientServerTest, VariableUpdatesReachTheModelBeforeTheListeners) {
     Player& a = SignedIn();
     Player& b = SignedIn();
+    InSalon(a);
+    InSalon(b);
     const std::string aName = a.client.MySelf()->Name();
     const std::int32_t aId = a.client.MySelf()->Id();
     b.inListener = [&](const Event& e) {
@@ -378,13 +391,15 @@ TEST_F(ClientServerTest, VariableUpdatesReachTheModelBeforeTheListeners) {
 TEST_F(ClientServerTest, PublicMessagesReachTheRoomTheSenderIncluded) {
     Player& a = SignedIn();
     Player& b = SignedIn();
-    a.client.Send(PublicMessageRequest{"merhaba", nullptr, Lobby(a)});
+    RoomPtr salon = InSalon(a);
+    InSalon(b);
+    a.client.Send(PublicMessageRequest{"merhaba", nullptr, salon});
     for (Player* p : {&a, &b}) {
         ASSERT_TRUE(p->WaitFor(Ev::kPublicMessage));
         const Event* e = p->Last(Ev::kPublicMessage);
         EXPECT_EQ(e->GetString("message"), "merhaba");
         EXPECT_EQ(e->GetUser("sender")->Id(), a.client.MySelf()->Id());
-        EXPECT_EQ(e->GetRoom("room")->Name(), "lobby");
+        EXPECT_EQ(e->GetRoom("room")->Name(), "caylakvesk");
     }
 }
 
@@ -486,11 +501,13 @@ TEST_F(ClientServerTest, ALostClientLeavesTheOthersRoomLists) {
     Player& a = SignedIn();
     Player& b = SignedIn();
     const std::int32_t bId = b.client.MySelf()->Id();
-    ASSERT_TRUE(a.PumpUntil([&] { return Lobby(a)->GetUserById(bId) != nullptr; }));
+    RoomPtr salon = InSalon(a);
+    InSalon(b);
+    ASSERT_TRUE(a.PumpUntil([&] { return salon->GetUserById(bId) != nullptr; }));
     b.client.Disconnect();
     ASSERT_TRUE(b.WaitFor(Ev::kConnectionLost));
     EXPECT_EQ(b.Last(Ev::kConnectionLost)->GetString("reason"), "manual");
-    ASSERT_TRUE(a.PumpUntil([&] { return Lobby(a)->GetUserById(bId) == nullptr; }));
+    ASSERT_TRUE(a.PumpUntil([&] { return salon->GetUserById(bId) == nullptr; }));
     EXPECT_EQ(a.Last(Ev::kUserExitRoom)->GetUser("user")->Id(), bId);
 }
 

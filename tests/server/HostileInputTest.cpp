@@ -263,5 +263,82 @@ TEST(HostileHttp, APathWithANulByteIsRefused) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(HostileLogin, ALoginWithAHugeNameGetsAnErrorReplyThatCanBeSent) {
+    base::LogCapture logs;
+    auto server = StartServer();
+    TestPeer peer;
+    ASSERT_TRUE(peer.Connect(server->GamePort()));
+    ASSERT_FALSE(peer.Handshake().empty());
+    for (const size_t bytes : {size_t{30000}, size_t{60000}}) {
+        Envelope login;
+        login.action = SystemAction::Login;
+        login.params = SFSObject::NewInstance();
+        login.params->PutUtfString("zn", "Kolvar");
+        // A text, not a UTF string: a UTF string cannot hold 60 KB, a text can.
+        login.params->PutText("un", std::string(bytes, 'x'));
+        login.params->PutUtfString("pw", "");
+        auto data = SFSObject::NewInstance();
+        data->PutBool("isGuest", true);
+        login.params->PutSFSObject("p", data);
+        peer.Send(login);
+        auto reply = peer.NextSystem(SystemAction::Login);
+        ASSERT_NE(reply, nullptr) << bytes << " bytes: no reply";
+        EXPECT_EQ(reply->GetShort("ec"), 2) << bytes;
+    }
+}
+
+// Guests that never come back leave the state file; recent ones, members and those online
+// stay, and the number of guests is capped.
+TEST(HostileLogin, GuestsNotSeenForTheirTimeArePrunedFromTheStateFile) {
+    const std::string dir = ::testing::TempDir() + "kolvar-guest-prune";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ServerOptions options = ServerOptions::ForTests();
+    options.stateFile = dir + "/local-server.json";
+    options.controlEnabled = false;
+    options.httpEnabled = false;
+    options.guestRetentionDays = 30;
+    options.maxGuests = 3;
+    const std::int64_t day = 24 * 3600;
+    {
+        GameServer server(options);
+        ASSERT_EQ(server.Start(), "");
+        server.Run([&](Zone& zone) {
+            const std::int64_t now = zone.Clock().UnixSeconds();
+            struct Seed {
+                const char* name;
+                bool guest;
+                std::int64_t daysAgo;
+            };
+            const Seed seeds[] = {{"Misafir000001", true, 31}, {"Misafir000002", true, 29},
+                                  {"Misafir000003", true, 1},  {"Misafir000004", true, 2},
+                                  {"Misafir000005", true, 3},  {"uye", false, 400}};
+            for (const auto& seed : seeds) {
+                Account a;
+                a.screenName = seed.name;
+                a.isGuest = seed.guest;
+                a.privilege = seed.guest ? kPrivilegeGuest : kPrivilegeMember;
+                a.lastSeenUnix = now - seed.daysAgo * day;
+                zone.AddAccount(a);
+            }
+            return 0;
+        });
+        server.Stop();
+    }
+    GameServer again(options);
+    ASSERT_EQ(again.Start(), "");
+    const auto kept = again.Run([](Zone& zone) {
+        std::vector<std::string> names;
+        for (const auto& [name, a] : zone.Accounts().All()) names.push_back(a.screenName);
+        std::sort(names.begin(), names.end());
+        return names;
+    });
+    // The 31-day guest is past its time; of the rest, the cap keeps the three seen last.
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{"Misafir000003", "Misafir000004", "Misafir000005", "uye"}));
+    again.Stop();
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace kolvar::server::testing

@@ -200,7 +200,7 @@ TEST_F(ChatTest, PrivateMessageReachesTheRecipientOnly) {
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0]->GetByte("t"), 1);
     EXPECT_EQ(m[0]->GetInt("u"), 100001);
-    EXPECT_FALSE(m[0]->ContainsKey("sd")) << "they share the lobby";
+    EXPECT_TRUE(m[0]->ContainsKey("sd")) << "the lobby shows no one to anyone";
     EXPECT_TRUE(Messages(ali).empty());
     EXPECT_TRUE(Messages(root).empty());
 }

@@ -140,6 +140,19 @@ protected:
         EXPECT_NE(u, nullptr);
         return *u;
     }
+    // A room that shows its members to one another (the lobby does not), joined as the room
+    // area would.
+    Room& SharedRoom(std::initializer_list<SessionId> sessions) {
+        Room* room = zone.FindRoomByName("kahve");
+        if (!room) {
+            RoomSpec spec;
+            spec.name = "kahve";
+            spec.group = "kahve";
+            room = &zone.CreateRoom(spec);
+        }
+        for (auto s : sessions) zone.JoinRoom(UserOf(s), *room, 0);
+        return *room;
+    }
     void Subscribe(SessionId s, const std::string& group) {
         auto p = SFSObject::NewInstance();
         p->PutUtfString("g", group);

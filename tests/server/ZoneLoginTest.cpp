@@ -131,9 +131,14 @@ TEST_F(ZoneTest, LoginSequenceSendsReplyOwnVariablesThenTheLobbyJoin) {
 
     auto join = outbox.System(s, 4).at(0);
     EXPECT_EQ(join->GetSFSArray("r")->GetUtfString(1), "lobby");
-    EXPECT_EQ(join->GetSFSArray("ul")->Size(), 2u);
+    // The lobby holds everyone: it lists only the joiner and tells no one else.
+    ASSERT_EQ(join->GetSFSArray("ul")->Size(), 1u);
+    EXPECT_EQ(join->GetSFSArray("ul")->GetSFSArray(0)->GetInt(0), 100050);
+    EXPECT_TRUE(outbox.System(watcher, 1000).empty());
 
-    // The other lobby user sees the newcomer without its private variables.
+    // In a room that shows its members, the other sees the newcomer without its private
+    // variables.
+    SharedRoom({watcher, s});
     auto enter = outbox.System(watcher, 1000);
     ASSERT_EQ(enter.size(), 1u);
     const auto names = VariableNames(enter[0]->GetSFSArray("u"));
@@ -147,6 +152,7 @@ TEST_F(ZoneTest, ASecondLoginOfTheAccountReplacesTheFirstSession) {
     const SessionId first = Connect();
     ASSERT_EQ(ErrorCode(Login(first, "ali", "secret")), 0);
     const SessionId watcher = NewGuest();
+    SharedRoom({first, watcher});
     outbox.Clear();
     const SessionId second = Connect();
     ASSERT_EQ(ErrorCode(Login(second, "ali", "secret")), 0);
@@ -160,9 +166,9 @@ TEST_F(ZoneTest, ASecondLoginOfTheAccountReplacesTheFirstSession) {
     EXPECT_TRUE(outbox.closed.count(first));
     EXPECT_EQ(zone.UserOfSession(second)->id, 100050);
     EXPECT_EQ(zone.Users().size(), 2u);
-    // The watcher saw the old one leave the lobby and the new one come in.
+    // The watcher saw the old one leave the room they shared; the new one is in the lobby only.
     EXPECT_EQ(outbox.System(watcher, 1004).size(), 1u);
-    EXPECT_EQ(outbox.System(watcher, 1000).size(), 1u);
+    EXPECT_TRUE(outbox.System(watcher, 1000).empty());
 }
 
 TEST_F(ZoneTest, BannedLoginNamesTheReasonAndAnAddressBanHoldsAnyAccount) {
@@ -246,6 +252,7 @@ TEST_F(ZoneTest, LogoutRepliesWithTheZoneLeavesTheLobbyAndKeepsTheSocket) {
     const SessionId watcher = NewGuest();
     const SessionId s = NewGuest();
     const std::int32_t id = UserOf(s).id;
+    SharedRoom({watcher, s});
     outbox.Clear();
     zone.Received(s, System(2));
     auto reply = outbox.System(s, 2);
@@ -265,6 +272,7 @@ TEST_F(ZoneTest, ALostSocketTellsRoomMatesTheExitThenTheUserLost) {
     const SessionId watcher = NewGuest();
     const SessionId s = NewGuest();
     const std::int32_t id = UserOf(s).id;
+    SharedRoom({watcher, s});
     outbox.Clear();
     zone.Disconnected(s);
     EXPECT_EQ(outbox.Trace(watcher), (std::vector<std::string>{"1004", "1002"}));

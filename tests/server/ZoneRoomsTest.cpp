@@ -188,7 +188,7 @@ TEST_F(ZoneTest, JoiningASalonRoomLeavesTheLobbyAndTellsBothRooms) {
     for (size_t i = 0; i < ul->Size(); ++i)
         EXPECT_EQ(ul->GetSFSArray(i)->GetShort(3), 0) << "player id outside games";
 
-    EXPECT_EQ(outbox.System(inLobby, 1004).at(0)->GetInt("u"), id);
+    EXPECT_TRUE(outbox.System(inLobby, 1004).empty()) << "the lobby shows no one's comings";
     auto enter = outbox.System(inSalon, 1000);
     ASSERT_EQ(enter.size(), 1u);
     EXPECT_EQ(enter[0]->GetSFSArray("u")->GetInt(0), id);
@@ -215,14 +215,14 @@ TEST_F(ZoneTest, LeaveRoomTellsEveryoneAndSendsLeaveInfo) {
     Load(kSalons);
     const SessionId a = NewGuest();
     const SessionId b = NewGuest();
-    const std::int32_t lobby = zone.Lobby().id;
+    const std::int32_t room = SharedRoom({a, b}).id;
     outbox.Clear();
     auto p = SFSObject::NewInstance();
-    p->PutInt("r", lobby);
+    p->PutInt("r", room);
     zone.Received(a, System(14, p));
     EXPECT_EQ(outbox.System(a, 1004).at(0)->GetInt("u"), UserOf(a).id);
     EXPECT_EQ(outbox.System(b, 1004).at(0)->GetInt("u"), UserOf(a).id);
-    EXPECT_EQ(outbox.Extension(a, "$LRI").at(0)->GetUtfString("rn"), "lobby");
+    EXPECT_EQ(outbox.Extension(a, "$LRI").at(0)->GetUtfString("rn"), "kahve");
     // Leaving a room one is not in changes nothing.
     outbox.Clear();
     zone.Received(a, System(14, p));
@@ -290,6 +290,7 @@ TEST_F(ZoneTest, VariableUpdatesReachOwnerRoomMatesAndSubscribers) {
     Load(kSalons);
     const SessionId a = NewGuest();
     const SessionId b = NewGuest();
+    SharedRoom({a, b});
     const SessionId subscriber = NewGuest();
     Subscribe(subscriber, "caylakvesk");
     auto p = SFSObject::NewInstance();
