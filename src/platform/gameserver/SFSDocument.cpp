@@ -1,7 +1,10 @@
 #include "platform/gameserver/SFSDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace kolvar::gameserver {
 
@@ -102,6 +105,8 @@ private:
         return true;
     }
 
+    static constexpr std::uint32_t kFewKeys = 32;
+
     static unsigned KeyHash(const std::uint8_t* key, size_t length) {
         if (length == 0) return 0;
         return static_cast<unsigned>(length * 7 + key[0] + key[length - 1] * 3) & 63;
@@ -131,6 +136,12 @@ private:
         std::uint32_t live = count;
         std::uint64_t seen = 0;  // one bit per key hash: a repeated key is looked for only on a hit
         const std::uint32_t first = index + 1;
+        // Past a few dozen keys nearly every hash bit is a hit, and looking back for each would
+        // make an object of many keys (a hostile peer's, say) cost the square of its size: the
+        // keys' last entries are then kept in a map.
+        const bool manyKeys = count > kFewKeys;
+        std::unordered_map<std::string_view, std::uint32_t> lastOfKey;
+        if (manyKeys) lastOfKey.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             if (!Need(2)) return false;
             const std::uint16_t keyLength = U16();
@@ -140,6 +151,17 @@ private:
             pos_ += keyLength;
             const auto child = static_cast<std::uint32_t>(nodes_.size());
             if (!Value(depth, keyOffset, keyLength)) return false;
+            if (manyKeys) {
+                const std::string_view key(reinterpret_cast<const char*>(data_ + keyOffset),
+                                           keyLength);
+                auto [it, added] = lastOfKey.try_emplace(key, child);
+                if (!added) {
+                    nodes_[it->second].flags |= SFSNode::kShadowed;
+                    it->second = child;
+                    --live;
+                }
+                continue;
+            }
             const std::uint64_t bit = std::uint64_t{1} << KeyHash(data_ + keyOffset, keyLength);
             if ((seen & bit) && Shadow(first, child)) --live;
             seen |= bit;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,42 @@ TEST(SFSDocument, RepeatedKeyReadsAsOneEntryWithTheLastValue) {
     const auto tree = root.ToObject();
     EXPECT_EQ(tree->Size(), 2u);
     EXPECT_EQ(tree->GetInt("k"), 3);
+}
+
+TEST(SFSDocument, RepeatedKeysAmongManyKeysReadAsOneEntryEachWithTheLastValue) {
+    // 1,000 keys, then every tenth again with a new value: the map path of wide objects must
+    // shadow exactly what the short path does.
+    std::string hex = "120000";
+    auto key = [](int i) {  // "k000" to "k999"
+        char text[8], buffer[32];
+        std::snprintf(text, sizeof text, "k%03d", i);
+        std::snprintf(buffer, sizeof buffer, "0004%02x%02x%02x%02x", text[0], text[1], text[2],
+                      text[3]);
+        return std::string(buffer);
+    };
+    auto value = [](int v) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "04%08x", static_cast<unsigned>(v));
+        return std::string(buffer);
+    };
+    int count = 0;
+    for (int i = 0; i < 1000; ++i, ++count) hex += key(i) + value(i);
+    for (int i = 0; i < 1000; i += 10, ++count) hex += key(i) + value(-i);
+    char size[8];
+    std::snprintf(size, sizeof size, "%04x", count);
+    hex.replace(2, 4, size);
+    SFSDocument document;
+    ASSERT_TRUE(document.DecodeObject(test::FromHex(hex))) << document.Error();
+    const auto tree = document.Root().ToObject();
+    EXPECT_EQ(document.Root().Size(), 1000u);
+    EXPECT_EQ(tree->Size(), 1000u);
+    EXPECT_EQ(tree->GetInt("k001"), 1);
+    EXPECT_EQ(tree->GetInt("k010"), -10);
+    EXPECT_EQ(document.Root().GetInt("k990"), -990);
+    size_t repeated = 0;
+    for (const auto& [k, v] : tree->Entries())
+        if (v.As<std::int32_t>() && *v.As<std::int32_t>() <= 0) ++repeated;
+    EXPECT_EQ(repeated, 100u);
 }
 
 TEST(SFSDocument, ReusedDocumentReadsOnlyTheLatestPacket) {
