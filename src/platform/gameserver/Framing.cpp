@@ -27,6 +27,17 @@ std::optional<Envelope> Envelope::FromObject(const SFSObjectPtr& root) {
     return envelope;
 }
 
+std::optional<Envelope> Envelope::FromView(const SFSObjectView& root) {
+    auto c = root.TryGetByte("c");
+    auto a = root.TryGetShort("a");
+    if (!c || !a) return std::nullopt;
+    Envelope envelope;
+    envelope.controller = *c;
+    envelope.action = *a;
+    envelope.params = root.GetSFSObject("p").ToObject();  // an empty object when missing
+    return envelope;
+}
+
 CodecResult<std::vector<std::uint8_t>> ZlibCompress(std::span<const std::uint8_t> data) {
     CodecResult<std::vector<std::uint8_t>> result;
     uLongf size = compressBound(static_cast<uLong>(data.size()));
@@ -142,6 +153,7 @@ void FrameReader::Reset() {
     length_ = 0;
     payload_.clear();
     payload_.shrink_to_fit();
+    document_ = SFSDocument();
     error_.clear();
 }
 
@@ -149,29 +161,40 @@ std::string FrameReader::Fail(std::string message) {
     error_ = std::move(message);
     payload_.clear();
     payload_.shrink_to_fit();
+    document_ = SFSDocument();
     return error_;
 }
 
-std::string FrameReader::FinishPacket(std::vector<SFSObjectPtr>& out) {
-    std::span<const std::uint8_t> body = payload_;
-    std::vector<std::uint8_t> inflated;
-    if (header_ & PacketHeader::kCompressed) {
+std::string FrameReader::FinishPacket(const PacketHandler& onPacket, bool& stop) {
+    const bool compressed = header_ & PacketHeader::kCompressed;
+    bool decoded;
+    if (compressed) {
         auto result = ZlibInflate(payload_, limits_.maxInflatedLength);
         if (!result) return Fail(result.error);
-        inflated = std::move(result.value);
-        body = inflated;
+        decoded = document_.DecodeObject(std::move(result.value), limits_.codec);
+    } else {
+        decoded = document_.DecodeObject(std::move(payload_), limits_.codec);
     }
-    auto decoded = Codec::DecodeObject(body, limits_.codec);
-    if (!decoded) return Fail("undecodable payload: " + decoded.error);
-    out.push_back(std::move(decoded.value));
+    if (!decoded) return Fail("undecodable payload: " + document_.Error());
     state_ = State::Header;
+    stop = !onPacket(document_.Root());
+    auto bytes = document_.TakeBytes();
+    if (!compressed) payload_ = std::move(bytes);
     payload_.clear();
-    // Keep a moderate buffer for the next packet, not one sized for the largest ever seen.
+    // Keep moderate buffers for the next packet, not ones sized for the largest ever seen.
     if (payload_.capacity() > 65536) payload_.shrink_to_fit();
+    if (document_.Nodes().capacity() > 65536) document_ = SFSDocument();
     return {};
 }
 
 std::string FrameReader::Feed(std::span<const std::uint8_t> bytes, std::vector<SFSObjectPtr>& out) {
+    return Feed(bytes, [&out](const SFSObjectView& root) {
+        out.push_back(root.ToObject());
+        return true;
+    });
+}
+
+std::string FrameReader::Feed(std::span<const std::uint8_t> bytes, const PacketHandler& onPacket) {
     if (Failed()) return error_;
     size_t pos = 0;
     while (pos < bytes.size()) {
@@ -214,7 +237,9 @@ std::string FrameReader::Feed(std::span<const std::uint8_t> bytes, std::vector<S
                                 bytes.begin() + static_cast<std::ptrdiff_t>(pos + take));
                 pos += take;
                 if (payload_.size() == length_) {
-                    if (auto error = FinishPacket(out); !error.empty()) return error;
+                    bool stop = false;
+                    if (auto error = FinishPacket(onPacket, stop); !error.empty()) return error;
+                    if (stop) return {};
                 }
                 break;
             }

@@ -9,12 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/gameserver/Codec.h"
+#include "platform/gameserver/SFSDocument.h"
 #include "platform/gameserver/SFSObject.h"
 
 namespace kolvar::gameserver {
@@ -40,6 +42,8 @@ struct Envelope {
     SFSObjectPtr ToObject() const;
     // Null when c or a is missing or wrongly typed; a missing p reads as an empty object.
     static std::optional<Envelope> FromObject(const SFSObjectPtr& root);
+    // The same from a decoded packet: only p is copied into a tree.
+    static std::optional<Envelope> FromView(const SFSObjectView& root);
 };
 
 struct EncoderSettings {
@@ -84,6 +88,11 @@ public:
     // for a malformed or oversized packet; after an error the reader stays failed (the connection
     // must be closed), and out keeps the packets completed before the fault.
     std::string Feed(std::span<const std::uint8_t> bytes, std::vector<SFSObjectPtr>& out);
+    // The same, handing every packet's root to onPacket as a view of the reader's one reused
+    // document, valid during the call only: nothing is copied into a tree unless the handler does.
+    // A handler returning false stops the feed there (the rest of the bytes are not read).
+    using PacketHandler = std::function<bool(const SFSObjectView& root)>;
+    std::string Feed(std::span<const std::uint8_t> bytes, const PacketHandler& onPacket);
 
     bool Failed() const { return !error_.empty(); }
     // True between packets (nothing buffered).
@@ -94,7 +103,7 @@ private:
     enum class State { Header, Length, Payload };
 
     std::string Fail(std::string message);
-    std::string FinishPacket(std::vector<SFSObjectPtr>& out);
+    std::string FinishPacket(const PacketHandler& onPacket, bool& stop);
 
     FrameLimits limits_;
     State state_ = State::Header;
@@ -103,6 +112,7 @@ private:
     size_t lengthRead_ = 0;   // bytes of the length field seen so far
     std::uint32_t length_ = 0;
     std::vector<std::uint8_t> payload_;
+    SFSDocument document_;  // takes the payload buffer while a packet is read, then gives it back
     std::string error_;
 };
 

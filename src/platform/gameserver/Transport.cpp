@@ -159,17 +159,15 @@ struct Transport::State {
                 End(s, "connection closed before the handshake reply");
                 return;
             }
-            std::vector<SFSObjectPtr> objects;
             std::string fault;
             try {
-                fault = s->reader.Feed(std::span(s->buffer.data(), n), objects);
-                for (auto& object : objects) {
-                    if (s->closed) return;
-                    Deliver(s, object);
-                }
+                fault = s->reader.Feed(std::span(s->buffer.data(), n),
+                                       [this, &s](const SFSObjectView& root) {
+                                           Deliver(s, root);
+                                           return !s->closed;
+                                       });
             } catch (const std::exception&
                          e) {  // out of memory while decoding: drop the connection, not the thread
-                objects.clear();
                 fault = e.what();
             }
             if (s->closed) return;
@@ -182,18 +180,20 @@ struct Transport::State {
         });
     }
 
-    void Deliver(const std::shared_ptr<Session>& s, const SFSObjectPtr& object) {
-        auto envelope = Envelope::FromObject(object);
-        if (!envelope) {
+    // Read from the packet's view: a pong never becomes a tree, a message only its params do.
+    void Deliver(const std::shared_ptr<Session>& s, const SFSObjectView& root) {
+        const auto controller = root.TryGetByte("c");
+        const auto action = root.TryGetShort("a");
+        if (!controller || !action) {
             Log(s->id, base::LogLevel::Error, "message without controller or action, closing");
             End(s, "bad message envelope");
             return;
         }
-        if (envelope->controller == kSystemController) {
-            if (envelope->action == Action::kHandshake) {
+        if (*controller == kSystemController) {
+            if (*action == Action::kHandshake) {
                 s->handshaken = true;
                 s->timer.cancel();
-            } else if (envelope->action == Action::kPingPong) {
+            } else if (*action == Action::kPingPong) {
                 OnPong(s);
                 return;
             }
@@ -201,7 +201,7 @@ struct Transport::State {
         TransportItem item;
         item.connection = s->id;
         item.kind = TransportItem::Kind::Message;
-        item.envelope = std::move(*envelope);
+        item.envelope = std::move(*Envelope::FromView(root));
         if (!queue->Push(std::move(item))) {
             base::Log::Error("[gameserver] event queue full (", queue->Capacity(),
                              " messages), closing");

@@ -219,6 +219,39 @@ TEST(FrameReader, AcceptsAStreamCutAtEveryByte) {
     }
 }
 
+TEST(FrameReader, HandsEachPacketAsAViewAndStopsWhenTheHandlerSays) {
+    std::vector<std::uint8_t> stream;
+    for (const char* hex : {kHandshakeReply, kExtensionResponseZlib, kLoginOk, kPong}) {
+        auto bytes = FromHex(hex);
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    FrameReader trees;
+    const auto expected = FeedAll(trees, stream, stream.size());
+    ASSERT_EQ(expected.size(), 4u);
+
+    // Cut inside the second packet: its view must still read the whole of it.
+    FrameReader reader;
+    std::vector<Envelope> seen;
+    auto keep = [&seen](const SFSObjectView& root) {
+        seen.push_back(*Envelope::FromView(root));
+        return true;
+    };
+    ASSERT_EQ(reader.Feed(std::span(stream.data(), 60), keep), "");
+    ASSERT_EQ(reader.Feed(std::span(stream.data() + 60, stream.size() - 60), keep), "");
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+        const auto tree = Envelope::FromObject(expected[i]);
+        EXPECT_EQ(seen[i].controller, tree->controller);
+        EXPECT_EQ(seen[i].action, tree->action);
+        EXPECT_EQ(*seen[i].params, *tree->params) << i;
+    }
+
+    FrameReader stopping;
+    size_t calls = 0;
+    EXPECT_EQ(stopping.Feed(stream, [&calls](const SFSObjectView&) { return ++calls < 2; }), "");
+    EXPECT_EQ(calls, 2u);
+}
+
 TEST(FrameReader, MalformedPacketsFailAndStayFailed) {
     std::string bomb;
     {
@@ -284,6 +317,17 @@ TEST(Envelope, MissingOrWronglyTypedFieldsAreRejected) {
     wrong->PutShort("a", 1);
     EXPECT_FALSE(Envelope::FromObject(wrong));
     EXPECT_FALSE(Envelope::FromObject(nullptr));
+
+    // The packet-view form reads the same.
+    SFSDocument document;
+    ASSERT_TRUE(document.DecodeObject(Codec::Encode(*ok).value));
+    auto viewed = Envelope::FromView(document.Root());
+    ASSERT_TRUE(viewed);
+    EXPECT_EQ(viewed->action, 1005);
+    EXPECT_TRUE(viewed->params->IsEmpty());
+    ASSERT_TRUE(document.DecodeObject(Codec::Encode(*wrong).value));
+    EXPECT_FALSE(Envelope::FromView(document.Root()));
+    EXPECT_FALSE(Envelope::FromView(SFSObjectView()));
 }
 
 }  // namespace
