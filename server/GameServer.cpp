@@ -379,7 +379,7 @@ bool GameServer::WithinPreLoginBudget(SessionId session, const SFSObject& root,
               " values before signing in";
     if (why.empty()) {
         if (envelope.controller == gameserver::kSystemController &&
-            envelope.action == SystemAction::Handshake)
+            envelope.action == Action::kHandshake)
             pre->second.handshake = true;
         return true;
     }
@@ -644,7 +644,7 @@ Json GameServer::PushRaw(const Json& args) {
     if (it == connections_.end()) return Fail("the user has no socket");
     Envelope sample;
     sample.controller = gameserver::kExtensionController;
-    sample.action = SystemAction::CallExtension;
+    sample.action = Action::kCallExtension;
     sample.params = SFSObject::NewInstance();
     sample.params->PutUtfString("c", "$RAW");
     sample.params->PutSFSObject("p", SFSObject::NewInstance());
@@ -769,7 +769,7 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
                 if (!item.contains("cmd") || !item["cmd"].is_string())
                     return Fail("a push needs \"cmd\" or \"system\"");
                 out.envelope.controller = gameserver::kExtensionController;
-                out.envelope.action = SystemAction::CallExtension;
+                out.envelope.action = Action::kCallExtension;
                 auto p = SFSObject::NewInstance();
                 p->PutUtfString("c", item["cmd"].get<std::string>());
                 p->PutSFSObject("p", params.object);

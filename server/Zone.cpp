@@ -54,10 +54,10 @@ Zone::Zone(ServerClock& clock, Random& random, Journal& journal, IOutbound& outb
       login_(*this),
       messages_(*this),
       invitations_(*this) {
-    OnSystemRequest(SystemAction::PingPong, false, [this](SystemRequest& r) {
-        SendToSession(r.session.id, SystemEnvelope(SystemAction::PingPong, nullptr));
+    OnSystemRequest(Action::kPingPong, false, [this](SystemRequest& r) {
+        SendToSession(r.session.id, SystemEnvelope(Action::kPingPong, nullptr));
     });
-    OnSystemRequest(SystemAction::ManualDisconnection, false,
+    OnSystemRequest(Action::kManualDisconnection, false,
                     [this](SystemRequest& r) { Disconnect(r.session.id, std::nullopt); });
     Reset();
 }
@@ -260,7 +260,7 @@ void Zone::RemoveUser(User& user, bool lostSocket) {
         auto p = SFSObject::NewInstance();
         p->PutInt("u", userId);
         for (auto id : knew)
-            if (User* other = FindUser(id)) SendSystem(*other, SystemAction::UserLost, p);
+            if (User* other = FindUser(id)) SendSystem(*other, Action::kUserLost, p);
     }
     if (auto it = users_.find(userId); it != users_.end()) {
         for (const auto& group : it->second.groups) NoteSubscription(it->second, group, false);
@@ -335,7 +335,7 @@ void Zone::SendExtension(const User& user, const std::string& cmd, SFSObjectPtr 
     p->PutSFSObject("p", params ? params : SFSObject::NewInstance());
     if (roomId) p->PutInt("r", *roomId);
     SendToSession(user.session,
-                  MakeEnvelope(gameserver::kExtensionController, SystemAction::CallExtension, p));
+                  MakeEnvelope(gameserver::kExtensionController, Action::kCallExtension, p));
 }
 
 void Zone::SendExtensionToRoom(const Room& room, const std::string& cmd, SFSObjectPtr params) {
@@ -393,8 +393,8 @@ void Zone::Disconnect(SessionId sessionId, std::optional<std::uint8_t> reason) {
     if (reason) {
         auto p = SFSObject::NewInstance();
         p->PutByte("dr", *reason);
-        SendToSession(sessionId, MakeEnvelope(gameserver::kSystemController,
-                                              SystemAction::ClientDisconnection, p));
+        SendToSession(sessionId,
+                      MakeEnvelope(gameserver::kSystemController, Action::kClientDisconnection, p));
     }
     it->second.closing = true;
     outbound_.Close(sessionId);
@@ -413,27 +413,27 @@ std::string Zone::RequestName(const Envelope& e) {
     if (e.controller == gameserver::kExtensionController)
         return e.params ? e.params->GetUtfString("c") : "";
     switch (e.action) {
-        case SystemAction::Handshake:
+        case Action::kHandshake:
             return "handshake";
-        case SystemAction::Login:
+        case Action::kLogin:
             return "login";
-        case SystemAction::Logout:
+        case Action::kLogout:
             return "logout";
-        case SystemAction::JoinRoom:
+        case Action::kJoinRoom:
             return "join";
-        case SystemAction::GenericMessage:
+        case Action::kGenericMessage:
             return "message";
-        case SystemAction::LeaveRoom:
+        case Action::kLeaveRoom:
             return "leave";
-        case SystemAction::SubscribeRoomGroup:
+        case Action::kSubscribeRoomGroup:
             return "subscribe";
-        case SystemAction::UnsubscribeRoomGroup:
+        case Action::kUnsubscribeRoomGroup:
             return "unsubscribe";
-        case SystemAction::PingPong:
+        case Action::kPingPong:
             return "ping";
-        case SystemAction::InviteUser:
+        case Action::kInviteUsers:
             return "invite";
-        case SystemAction::InvitationReply:
+        case Action::kInvitationReply:
             return "invitation_reply";
         default:
             return "system:" + std::to_string(e.action);
@@ -500,7 +500,7 @@ void Zone::Process(SessionId sessionId, const Envelope& envelope) {
         User* user = UserOfSession(sessionId);
         if (!user)
             Log("extension request " + name + " before login, ignored", &session);
-        else if (envelope.action != SystemAction::CallExtension)
+        else if (envelope.action != Action::kCallExtension)
             Log("unknown extension action, ignored", &session);
         else
             HandleExtension(*user, p);

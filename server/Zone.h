@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gameserver/Framing.h"
+#include "platform/gameserver/SystemActions.h"
 #include "server/ExtensionRegistry.h"
 #include "server/Journal.h"
 #include "server/JsonConversion.h"
@@ -34,30 +35,7 @@
 
 namespace kolvar::server {
 
-namespace SystemAction {
-inline constexpr std::int16_t Handshake = 0;
-inline constexpr std::int16_t Login = 1;
-inline constexpr std::int16_t Logout = 2;
-inline constexpr std::int16_t JoinRoom = 4;
-inline constexpr std::int16_t RoomAdd = 6;
-inline constexpr std::int16_t GenericMessage = 7;
-inline constexpr std::int16_t SetRoomVariables = 11;
-inline constexpr std::int16_t SetUserVariables = 12;
-inline constexpr std::int16_t CallExtension = 13;
-inline constexpr std::int16_t LeaveRoom = 14;
-inline constexpr std::int16_t SubscribeRoomGroup = 15;
-inline constexpr std::int16_t UnsubscribeRoomGroup = 16;
-inline constexpr std::int16_t ManualDisconnection = 26;
-inline constexpr std::int16_t PingPong = 29;
-inline constexpr std::int16_t InviteUser = 300;
-inline constexpr std::int16_t InvitationReply = 301;
-inline constexpr std::int16_t UserEnterRoom = 1000;
-inline constexpr std::int16_t UserCountChange = 1001;
-inline constexpr std::int16_t UserLost = 1002;
-inline constexpr std::int16_t RoomLost = 1003;
-inline constexpr std::int16_t UserExitRoom = 1004;
-inline constexpr std::int16_t ClientDisconnection = 1005;
-}  // namespace SystemAction
+namespace Action = gameserver::Action;
 
 namespace DisconnectReason {
 inline constexpr std::uint8_t Idle = 0;

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "server/LoginHash.h"
+#include "platform/gameserver/LoginHash.h"
 #include "server/Zone.h"
 
 namespace kolvar::server {
@@ -44,9 +44,9 @@ std::string FormatUnix(std::int64_t seconds) {
 }  // namespace
 
 LoginArea::LoginArea(Zone& zone) : zone_(zone) {
-    zone.OnSystemRequest(SystemAction::Handshake, false, [this](auto& r) { HandleHandshake(r); });
-    zone.OnSystemRequest(SystemAction::Login, false, [this](auto& r) { HandleLogin(r); });
-    zone.OnSystemRequest(SystemAction::Logout, true, [this](auto& r) { HandleLogout(r); });
+    zone.OnSystemRequest(Action::kHandshake, false, [this](auto& r) { HandleHandshake(r); });
+    zone.OnSystemRequest(Action::kLogin, false, [this](auto& r) { HandleLogin(r); });
+    zone.OnSystemRequest(Action::kLogout, true, [this](auto& r) { HandleLogout(r); });
 }
 
 void LoginArea::HandleHandshake(SystemRequest& r) {
@@ -54,7 +54,7 @@ void LoginArea::HandleHandshake(SystemRequest& r) {
     if (zone_.Faults().handshakeError && zone_.Faults().handshakeError->Take()) {
         const auto fault = *zone_.Faults().handshakeError;
         if (zone_.Faults().handshakeError->remaining == 0) zone_.Faults().handshakeError.reset();
-        zone_.SendError(session.id, SystemAction::Handshake, fault.code,
+        zone_.SendError(session.id, Action::kHandshake, fault.code,
                         {fault.message.empty() ? std::string("handshake refused") : fault.message});
         return;
     }
@@ -64,7 +64,7 @@ void LoginArea::HandleHandshake(SystemRequest& r) {
     p->PutUtfString("tk", session.token);
     p->PutInt("ct", zone_.Settings().compressionThreshold);
     p->PutInt("ms", zone_.Settings().maxMessageSize);
-    zone_.SendToSession(session.id, SystemEnvelope(SystemAction::Handshake, p));
+    zone_.SendToSession(session.id, SystemEnvelope(Action::kHandshake, p));
     zone_.ApplyDropAfter(session.id, "handshake");
 }
 
@@ -74,7 +74,7 @@ void LoginArea::LoginFailed(ZoneSession& session, std::int16_t code,
     // stays within what the codec can send however long the request's text was.
     for (auto& text : params) text = CutUtf8(std::move(text), kMaxEchoedBytes);
     zone_.Log("login refused with code " + std::to_string(code) + ": " + why, &session);
-    zone_.SendError(session.id, SystemAction::Login, code, std::move(params));
+    zone_.SendError(session.id, Action::kLogin, code, std::move(params));
 }
 
 void LoginArea::HandleLogin(SystemRequest& r) {
@@ -163,7 +163,8 @@ void LoginArea::HandleLogin(SystemRequest& r) {
     }
     const bool social = data->GetBool("isFacebook") || data->GetBool("isApple");
     if (!isGuest && !social) {
-        if (account->password.empty() || !LoginHashMatches(session.token, account->password, pw)) {
+        if (account->password.empty() ||
+            !gameserver::LoginHashMatches(session.token, account->password, pw)) {
             LoginFailed(session, 3, {un}, "wrong password");
             return;
         }
@@ -246,7 +247,7 @@ void LoginArea::LoginSucceeded(ZoneSession& session, Account& account,
     if (zone_.Settings().adSettings)
         reply->PutSFSObject("p",
                             JsonToSfsObjectOrEmpty(Json{{"ar", *zone_.Settings().adSettings}}));
-    zone_.SendSystem(u, SystemAction::Login, reply);
+    zone_.SendSystem(u, Action::kLogin, reply);
 
     // The owner's own variables, private ones included, before anything else reads them.
     auto vl = SFSArray::NewInstance();
@@ -254,7 +255,7 @@ void LoginArea::LoginSucceeded(ZoneSession& session, Account& account,
     auto update = SFSObject::NewInstance();
     update->PutInt("u", u.id);
     update->PutSFSArray("vl", vl);
-    zone_.SendSystem(u, SystemAction::SetUserVariables, update);
+    zone_.SendSystem(u, Action::kSetUserVariables, update);
 
     zone_.JoinRoom(u, zone_.Lobby(), 0);
 
@@ -343,7 +344,7 @@ void LoginArea::HandleLogout(SystemRequest& r) {
     session.userId = 0;
     auto p = SFSObject::NewInstance();
     p->PutUtfString("zn", zone_.Settings().zoneName);
-    zone_.SendToSession(session.id, SystemEnvelope(SystemAction::Logout, p));
+    zone_.SendToSession(session.id, SystemEnvelope(Action::kLogout, p));
     zone_.Log("signed out " + name, &session);
 }
 

@@ -9,8 +9,8 @@ using gameserver::SFSObjectPtr;
 using gameserver::SFSValue;
 
 InvitationArea::InvitationArea(Zone& zone) : zone_(zone) {
-    zone.OnSystemRequest(SystemAction::InviteUser, true, [this](auto& r) { HandleInvite(r); });
-    zone.OnSystemRequest(SystemAction::InvitationReply, true, [this](auto& r) { HandleReply(r); });
+    zone.OnSystemRequest(Action::kInviteUsers, true, [this](auto& r) { HandleInvite(r); });
+    zone.OnSystemRequest(Action::kInvitationReply, true, [this](auto& r) { HandleReply(r); });
 }
 
 InvitationArea::~InvitationArea() {
@@ -100,7 +100,7 @@ void InvitationArea::HandleInvite(SystemRequest& r) {
     out->PutShort("t", seconds);
     out->PutInt("ii", id);
     out->PutSFSObject("p", outParams);
-    zone_.SendSystem(*invitee, SystemAction::InviteUser, out);
+    zone_.SendSystem(*invitee, Action::kInviteUsers, out);
 }
 
 void InvitationArea::HandleReply(SystemRequest& r) {
@@ -110,7 +110,7 @@ void InvitationArea::HandleReply(SystemRequest& r) {
     const std::int32_t id = p.GetInt("i", -1);
     auto it = invitations_.find(id);
     if (it == invitations_.end() || it->second.invitee != user.id) {
-        zone_.SendError(session.id, SystemAction::InvitationReply, 42, {});
+        zone_.SendError(session.id, Action::kInvitationReply, 42, {});
         return;
     }
     const Invitation invitation = it->second;
@@ -126,12 +126,12 @@ void InvitationArea::HandleReply(SystemRequest& r) {
             out->PutSFSArray("u", zone_.UserArray(user, nullptr, inviter));
         out->PutByte("ri", reply);
         if (auto data = p.GetSFSObject("p")) out->PutSFSObject("p", data);
-        zone_.SendSystem(*inviter, SystemAction::InvitationReply, out);
+        zone_.SendSystem(*inviter, Action::kInvitationReply, out);
     }
     if (reply != 0) return;
     Room* table = zone_.FindRoomByName(invitation.roomName);
     if (!table) {
-        zone_.SendError(session.id, SystemAction::JoinRoom, 22, {invitation.roomName});
+        zone_.SendError(session.id, Action::kJoinRoom, 22, {invitation.roomName});
         return;
     }
     if (const auto& handler = zone_.Extensions().InvitationAcceptHandler()) {
@@ -144,7 +144,7 @@ void InvitationArea::HandleReply(SystemRequest& r) {
     } else if (table->SpectatorCount() < table->maxSpectators) {
         zone_.JoinRoom(user, *table, -1);
     } else {
-        zone_.SendError(session.id, SystemAction::JoinRoom, 32, {table->name});
+        zone_.SendError(session.id, Action::kJoinRoom, 32, {table->name});
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kLobby = "lobby";
 constexpr const char* kQuickPlay = "seriSalon";
-constexpr std::int16_t kJoinAction = SystemAction::JoinRoom;
+constexpr std::int16_t kJoinAction = Action::kJoinRoom;
 
 struct LobbyState {
     std::map<std::int32_t, std::int32_t> gameType;  // user id -> last "$PGT"

@@ -31,7 +31,7 @@ bool IsColour(const std::string& text) {
 }  // namespace
 
 MessageArea::MessageArea(Zone& zone) : zone_(zone) {
-    zone.OnSystemRequest(SystemAction::GenericMessage, true, [this](auto& r) { HandleMessage(r); });
+    zone.OnSystemRequest(Action::kGenericMessage, true, [this](auto& r) { HandleMessage(r); });
 }
 
 void MessageArea::HandleMessage(SystemRequest& r) {
@@ -127,8 +127,7 @@ void MessageArea::HandlePublic(User& user, const SFSObject& p) {
     out->PutSFSObject("p", data);
     const auto occupants = room->occupants;
     for (const auto& o : occupants)
-        if (User* u = zone_.FindUser(o.userId))
-            zone_.SendSystem(*u, SystemAction::GenericMessage, out);
+        if (User* u = zone_.FindUser(o.userId)) zone_.SendSystem(*u, Action::kGenericMessage, out);
 }
 
 void MessageArea::HandlePrivate(User& user, const SFSObject& p) {
@@ -193,7 +192,7 @@ void MessageArea::HandlePrivate(User& user, const SFSObject& p) {
     if (auto data = p.GetSFSObject("p")) out->PutSFSObject("p", data);
     if (!SharesRoom(user, *to, zone_.Lobby().id))
         out->PutSFSArray("sd", zone_.UserArray(user, nullptr, to));
-    zone_.SendSystem(*to, SystemAction::GenericMessage, out);
+    zone_.SendSystem(*to, Action::kGenericMessage, out);
 }
 
 void MessageArea::HandleAdmin(User& user, const SFSObject& p) {
@@ -208,7 +207,7 @@ void MessageArea::HandleAdmin(User& user, const SFSObject& p) {
     out->PutUtfString("m", text);
     if (auto data = p.GetSFSObject("p")) out->PutSFSObject("p", data);
     out->PutSFSArray("sd", zone_.UserArray(user, nullptr, nullptr));
-    for (auto& [id, u] : zone_.Users()) zone_.SendSystem(u, SystemAction::GenericMessage, out);
+    for (auto& [id, u] : zone_.Users()) zone_.SendSystem(u, Action::kGenericMessage, out);
 }
 
 }  // namespace kolvar::server

@@ -13,11 +13,11 @@ using gameserver::SFSObject;
 using gameserver::SFSValue;
 
 RoomArea::RoomArea(Zone& zone) : zone_(zone) {
-    zone.OnSystemRequest(SystemAction::JoinRoom, true, [this](auto& r) { HandleJoin(r); });
-    zone.OnSystemRequest(SystemAction::LeaveRoom, true, [this](auto& r) { HandleLeave(r); });
-    zone.OnSystemRequest(SystemAction::SubscribeRoomGroup, true,
+    zone.OnSystemRequest(Action::kJoinRoom, true, [this](auto& r) { HandleJoin(r); });
+    zone.OnSystemRequest(Action::kLeaveRoom, true, [this](auto& r) { HandleLeave(r); });
+    zone.OnSystemRequest(Action::kSubscribeRoomGroup, true,
                          [this](auto& r) { HandleSubscribe(r); });
-    zone.OnSystemRequest(SystemAction::UnsubscribeRoomGroup, true,
+    zone.OnSystemRequest(Action::kUnsubscribeRoomGroup, true,
                          [this](auto& r) { HandleUnsubscribe(r); });
 }
 
@@ -156,7 +156,7 @@ Room& RoomArea::Create(RoomSpec spec) {
     Room& r = rooms_.emplace(room.id, std::move(room)).first->second;
     auto p = SFSObject::NewInstance();
     p->PutSFSArray("r", RoomArray(r));
-    for (User* u : zone_.Subscribers(r.group)) zone_.SendSystem(*u, SystemAction::RoomAdd, p);
+    for (User* u : zone_.Subscribers(r.group)) zone_.SendSystem(*u, Action::kCreateRoom, p);
     zone_.Changed();
     return r;
 }
@@ -177,7 +177,7 @@ void RoomArea::Remove(std::int32_t roomId) {
     }
     rooms_.erase(roomId);
     for (auto id : told)
-        if (User* u = zone_.FindUser(id)) zone_.SendSystem(*u, SystemAction::RoomLost, p);
+        if (User* u = zone_.FindUser(id)) zone_.SendSystem(*u, Action::kRoomLost, p);
     zone_.Changed();
 }
 
@@ -195,8 +195,7 @@ void RoomArea::SendUserCount(const Room& room) {
     p->PutInt("r", room.id);
     p->PutShort("uc", room.UserCount());
     if (room.isGame) p->PutShort("sc", room.SpectatorCount());
-    for (User* u : zone_.Subscribers(room.group))
-        zone_.SendSystem(*u, SystemAction::UserCountChange, p);
+    for (User* u : zone_.Subscribers(room.group)) zone_.SendSystem(*u, Action::kUserCountChange, p);
 }
 
 void RoomArea::Join(User& user, Room& room, std::int16_t playerId) {
@@ -216,7 +215,7 @@ void RoomArea::Join(User& user, Room& room, std::int16_t playerId) {
                 ul->AddSFSArray(zone_.UserArray(*u, &room, &user));
     }
     reply->PutSFSArray("ul", ul);
-    zone_.SendSystem(user, SystemAction::JoinRoom, reply);
+    zone_.SendSystem(user, Action::kJoinRoom, reply);
     if (room.crowd) {
         zone_.Changed();
         return;
@@ -227,7 +226,7 @@ void RoomArea::Join(User& user, Room& room, std::int16_t playerId) {
             auto enter = SFSObject::NewInstance();
             enter->PutInt("r", room.id);
             enter->PutSFSArray("u", zone_.UserArray(user, &room, other));
-            zone_.SendSystem(*other, SystemAction::UserEnterRoom, enter);
+            zone_.SendSystem(*other, Action::kUserEnterRoom, enter);
         }
     }
     SendUserCount(room);
@@ -241,14 +240,14 @@ void RoomArea::Leave(User& user, Room& room, bool sendLeaveInfo) {
     auto exit = SFSObject::NewInstance();
     exit->PutInt("r", room.id);
     exit->PutInt("u", user.id);
-    zone_.SendSystem(user, SystemAction::UserExitRoom, exit);
+    zone_.SendSystem(user, Action::kUserExitRoom, exit);
     room.occupants.erase(it);
     user.rooms.erase(std::remove(user.rooms.begin(), user.rooms.end(), room.id), user.rooms.end());
     if (user.lastJoined == room.id) user.lastJoined = user.rooms.empty() ? -1 : user.rooms.back();
     if (!room.crowd) {
         for (const auto& o : room.occupants)
             if (User* other = zone_.FindUser(o.userId))
-                zone_.SendSystem(*other, SystemAction::UserExitRoom, exit);
+                zone_.SendSystem(*other, Action::kUserExitRoom, exit);
         SendUserCount(room);
     }
     if (room.isGame && user.StringVar("roomName") == room.name)
@@ -284,23 +283,23 @@ void RoomArea::HandleJoin(SystemRequest& r) {
         room = FindByName(asked);
     }
     if (!room) {
-        zone_.SendError(session, SystemAction::JoinRoom, 22, {asked});
+        zone_.SendError(session, Action::kJoinRoom, 22, {asked});
         return;
     }
     if (room->isGame) {
-        zone_.SendError(session, SystemAction::JoinRoom, 28, {"join tables with $JR"});
+        zone_.SendError(session, Action::kJoinRoom, 28, {"join tables with $JR"});
         return;
     }
     if (room->id != lobbyId_ && !user.groups.count(room->group)) {
-        zone_.SendError(session, SystemAction::JoinRoom, 13, {room->name, room->group});
+        zone_.SendError(session, Action::kJoinRoom, 13, {room->name, room->group});
         return;
     }
     if (room->Find(user.id)) {
-        zone_.SendError(session, SystemAction::JoinRoom, 19, {user.name});
+        zone_.SendError(session, Action::kJoinRoom, 19, {user.name});
         return;
     }
     if (room->UserCount() >= room->maxUsers) {
-        zone_.SendError(session, SystemAction::JoinRoom, 20, {room->name});
+        zone_.SendError(session, Action::kJoinRoom, 20, {room->name});
         return;
     }
     // Omitted "rl" leaves the last joined room; -1 leaves none.
@@ -328,11 +327,11 @@ void RoomArea::HandleSubscribe(SystemRequest& r) {
     const std::string name = r.params.GetUtfString("g");
     Group* group = FindGroup(name);
     if (!group) {
-        zone_.SendError(r.session.id, SystemAction::SubscribeRoomGroup, 25, {name});
+        zone_.SendError(r.session.id, Action::kSubscribeRoomGroup, 25, {name});
         return;
     }
     if (user.groups.count(name)) {
-        zone_.SendError(r.session.id, SystemAction::SubscribeRoomGroup, 24, {name});
+        zone_.SendError(r.session.id, Action::kSubscribeRoomGroup, 24, {name});
         return;
     }
     std::int64_t chips = 0;
@@ -351,21 +350,21 @@ void RoomArea::HandleSubscribe(SystemRequest& r) {
     auto rl = SFSArray::NewInstance();
     for (Room* room : RoomsOfGroup(name)) rl->AddSFSArray(RoomArray(*room));
     reply->PutSFSArray("rl", rl);
-    zone_.SendSystem(user, SystemAction::SubscribeRoomGroup, reply);
+    zone_.SendSystem(user, Action::kSubscribeRoomGroup, reply);
 }
 
 void RoomArea::HandleUnsubscribe(SystemRequest& r) {
     User& user = *r.user;
     const std::string name = r.params.GetUtfString("g");
     if (!user.groups.count(name)) {
-        zone_.SendError(r.session.id, SystemAction::UnsubscribeRoomGroup, 26, {name});
+        zone_.SendError(r.session.id, Action::kUnsubscribeRoomGroup, 26, {name});
         return;
     }
     user.groups.erase(name);
     zone_.NoteSubscription(user, name, false);
     auto reply = SFSObject::NewInstance();
     reply->PutUtfString("g", name);
-    zone_.SendSystem(user, SystemAction::UnsubscribeRoomGroup, reply);
+    zone_.SendSystem(user, Action::kUnsubscribeRoomGroup, reply);
 }
 
 }  // namespace kolvar::server

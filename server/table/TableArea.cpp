@@ -961,7 +961,7 @@ void Area::Wrap(const std::string& cmd, bool joinTable) {
             self->ReturnToHeldSeat(r.user, r.params.GetUtfString("roomId")))
             return;
         if (joinTable && self->Barred(r.user, r.params.GetUtfString("roomId")))
-            return self->zone_.SendError(r.user.session, SystemAction::JoinRoom, 28,
+            return self->zone_.SendError(r.user.session, Action::kJoinRoom, 28,
                                          {"Bu masadan çıkarıldınız; bir süre giremezsiniz."});
         // A running game has every seat taken (players or robots): the lobby's checks then leave
         // only the spectator road.

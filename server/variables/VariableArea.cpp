@@ -140,7 +140,7 @@ void VariableArea::SetUserVariables(User& user, const std::vector<UserVariable>&
         p->PutSFSArray("vl", vl);
         return std::make_pair(p, vl->Size());
     };
-    zone_.SendSystem(user, SystemAction::SetUserVariables, build(true).first);
+    zone_.SendSystem(user, Action::kSetUserVariables, build(true).first);
     auto [shared, count] = build(false);
     if (count == 0) return;
     // Those who share a room that shows its members, each once: the rooms' occupants, never
@@ -152,7 +152,7 @@ void VariableArea::SetUserVariables(User& user, const std::vector<UserVariable>&
         for (const auto& o : room->occupants)
             if (o.userId != user.id && told.insert(o.userId).second)
                 if (User* other = zone_.FindUser(o.userId))
-                    zone_.SendSystem(*other, SystemAction::SetUserVariables, shared);
+                    zone_.SendSystem(*other, Action::kSetUserVariables, shared);
     }
     zone_.Changed();
 }
@@ -179,7 +179,7 @@ void VariableArea::SetRoomVariables(Room& room, const std::vector<RoomVariable>&
     for (const auto& o : room.occupants) told.insert(o.userId);
     for (User* u : zone_.Subscribers(room.group)) told.insert(u->id);
     for (auto id : told)
-        if (User* u = zone_.FindUser(id)) zone_.SendSystem(*u, SystemAction::SetRoomVariables, p);
+        if (User* u = zone_.FindUser(id)) zone_.SendSystem(*u, Action::kSetRoomVariables, p);
     zone_.Changed();
 }
 

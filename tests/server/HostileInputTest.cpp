@@ -47,7 +47,7 @@ struct ControlClient {
 
 Envelope Ping() {
     Envelope e;
-    e.action = SystemAction::PingPong;
+    e.action = Action::kPingPong;
     e.params = SFSObject::NewInstance();
     return e;
 }
@@ -175,7 +175,7 @@ TEST(HostileControl, TimesOutsideTheClockRangeAreRefused) {
 Envelope WideRequest(size_t keys) {
     Envelope e;
     e.controller = 1;
-    e.action = SystemAction::CallExtension;
+    e.action = Action::kCallExtension;
     e.params = SFSObject::NewInstance();
     e.params->PutUtfString("c", "$X");
     auto p = SFSObject::NewInstance();
@@ -214,7 +214,7 @@ TEST(HostilePreLogin, APeerPastItsBudgetBeforeSigningInIsClosedAndOthersGoOn) {
     }
     // The signed-in client is answered throughout.
     member.Send(Ping());
-    EXPECT_NE(member.NextSystem(SystemAction::PingPong), nullptr);
+    EXPECT_NE(member.NextSystem(Action::kPingPong), nullptr);
     Json journal = server->Journal(Json{{"limit", 100000}});
     for (const auto& entry : journal["entries"])
         EXPECT_LT(entry.dump().size(), 20000u) << "a refused packet reached the journal";
@@ -271,7 +271,7 @@ TEST(HostileLogin, ALoginWithAHugeNameGetsAnErrorReplyThatCanBeSent) {
     ASSERT_FALSE(peer.Handshake().empty());
     for (const size_t bytes : {size_t{30000}, size_t{60000}}) {
         Envelope login;
-        login.action = SystemAction::Login;
+        login.action = Action::kLogin;
         login.params = SFSObject::NewInstance();
         login.params->PutUtfString("zn", "Kolvar");
         // A text, not a UTF string: a UTF string cannot hold 60 KB, a text can.
@@ -281,7 +281,7 @@ TEST(HostileLogin, ALoginWithAHugeNameGetsAnErrorReplyThatCanBeSent) {
         data->PutBool("isGuest", true);
         login.params->PutSFSObject("p", data);
         peer.Send(login);
-        auto reply = peer.NextSystem(SystemAction::Login);
+        auto reply = peer.NextSystem(Action::kLogin);
         ASSERT_NE(reply, nullptr) << bytes << " bytes: no reply";
         EXPECT_EQ(reply->GetShort("ec"), 2) << bytes;
     }

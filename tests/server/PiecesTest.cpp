@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "platform/gameserver/LoginHash.h"
 #include "server/JsonConversion.h"
-#include "server/LoginHash.h"
 #include "server/Random.h"
 #include "server/ServerClock.h"
 #include "server/ServerOptions.h"
@@ -142,13 +142,13 @@ TEST(ServerClock, SetDateMovesUnixTimeOnly) {
 }
 
 TEST(LoginHash, IsTheLowercaseMd5OfTokenAndPassword) {
-    EXPECT_EQ(LoginHash("0123456789abcdef0123456789abcdef", "secret"),
+    EXPECT_EQ(gameserver::LoginPasswordHash("0123456789abcdef0123456789abcdef", "secret"),
               "5211df07cd46b5585096e3714f622238");
-    EXPECT_TRUE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret",
-                                 "5211df07cd46b5585096e3714f622238"));
-    EXPECT_FALSE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret",
-                                  "5211DF07CD46B5585096E3714F622238"));
-    EXPECT_FALSE(LoginHashMatches("0123456789abcdef0123456789abcdef", "secret", ""));
+    EXPECT_TRUE(gameserver::LoginHashMatches("0123456789abcdef0123456789abcdef", "secret",
+                                             "5211df07cd46b5585096e3714f622238"));
+    EXPECT_FALSE(gameserver::LoginHashMatches("0123456789abcdef0123456789abcdef", "secret",
+                                              "5211DF07CD46B5585096E3714F622238"));
+    EXPECT_FALSE(gameserver::LoginHashMatches("0123456789abcdef0123456789abcdef", "secret", ""));
 }
 
 class StateFileTest : public ::testing::Test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/base/Log.h"
-#include "server/LoginHash.h"
+#include "platform/gameserver/LoginHash.h"
 #include "server/Zone.h"
 
 namespace kolvar::server::testing {
@@ -117,7 +117,8 @@ protected:
         auto p = SFSObject::NewInstance();
         p->PutUtfString("zn", zoneName);
         p->PutUtfString("un", un);
-        p->PutUtfString("pw", password.empty() ? std::string() : LoginHash(token, password));
+        p->PutUtfString("pw", password.empty() ? std::string()
+                                               : gameserver::LoginPasswordHash(token, password));
         if (data) p->PutSFSObject("p", data);
         zone.Received(s, System(1, p));
         auto replies = outbox.System(s, 1);

@@ -1,5 +1,6 @@
 #include "platform/gameserver/LoginHash.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace kolvar::gameserver {
@@ -24,7 +25,16 @@ std::string LoginPasswordHash(std::string_view sessionToken, std::string_view pa
     input.reserve(sessionToken.size() + password.size());
     input.append(sessionToken);
     input.append(password);
-    return Md5Hex(input);
+    std::string hash = Md5Hex(input);
+    OPENSSL_cleanse(input.data(), input.size());
+    return hash;
+}
+
+bool LoginHashMatches(std::string_view sessionToken, std::string_view password,
+                      std::string_view sent) {
+    const std::string expected = LoginPasswordHash(sessionToken, password);
+    if (expected.empty() || sent.size() != expected.size()) return false;
+    return CRYPTO_memcmp(expected.data(), sent.data(), expected.size()) == 0;
 }
 
 }  // namespace kolvar::gameserver

@@ -13,7 +13,6 @@
 #include "platform/gameserver/GameServerClient.h"
 #include "platform/standins/PushMessaging.h"
 #include "server/GameServer.h"
-#include "server/LoginHash.h"
 #include "server/signin/SigninExtension.h"
 #include "signin/ConfigLoaderService.h"
 #include "signin/FirebaseManager.h"

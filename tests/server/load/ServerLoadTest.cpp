@@ -45,7 +45,7 @@ Envelope System(std::int16_t action, gameserver::SFSObjectPtr params = SFSObject
 Envelope Extension(const std::string& cmd) {
     Envelope e;
     e.controller = 1;
-    e.action = SystemAction::CallExtension;
+    e.action = Action::kCallExtension;
     e.params = SFSObject::NewInstance();
     e.params->PutUtfString("c", cmd);
     e.params->PutSFSObject("p", SFSObject::NewInstance());
@@ -69,7 +69,7 @@ Envelope GuestLogin(const std::string& name = "asd") {
     auto data = SFSObject::NewInstance();
     data->PutBool("isGuest", true);
     p->PutSFSObject("p", data);
-    return System(SystemAction::Login, p);
+    return System(Action::kLogin, p);
 }
 
 // Signs in guests through the zone's login, without sockets: sessions the zone serves like any
@@ -82,7 +82,7 @@ double SignInSocketlessGuests(GameServer& server, size_t count, SessionId first)
         for (size_t i = 0; i < count; ++i) {
             const SessionId session = first + i;
             zone.Connected(session, "127.0.0.1");
-            zone.Received(session, System(SystemAction::Handshake, handshake));
+            zone.Received(session, System(Action::kHandshake, handshake));
             zone.Received(session, GuestLogin());
         }
         return 0;
@@ -145,7 +145,7 @@ TEST(ServerLoad, ANewClientSignsInAndReachesHomeAmongTenThousandGuests) {
     auto reply = peer.LoginNewGuest();
     ASSERT_NE(reply, nullptr) << "the login reply decodes within the client's limits";
     EXPECT_FALSE(reply->ContainsKey("ec"));
-    auto join = peer.NextSystem(SystemAction::JoinRoom);
+    auto join = peer.NextSystem(Action::kJoinRoom);
     ASSERT_NE(join, nullptr) << "the lobby's join reply decodes within the client's limits";
     EXPECT_EQ(join->GetSFSArray("r")->GetUtfString(1), "lobby");
     EXPECT_EQ(join->GetSFSArray("ul")->Size(), 1u) << "the lobby lists only the joiner";
@@ -155,8 +155,8 @@ TEST(ServerLoad, ANewClientSignsInAndReachesHomeAmongTenThousandGuests) {
     const double homeMs = MsSince(start);
     // A ping among them.
     const auto pingStart = Clock::now();
-    peer.Send(System(SystemAction::PingPong));
-    EXPECT_NE(peer.NextSystem(SystemAction::PingPong), nullptr);
+    peer.Send(System(Action::kPingPong));
+    EXPECT_NE(peer.NextSystem(Action::kPingPong), nullptr);
     std::printf(
         "[figures] %zu guest sign-ins: %.0f ms among none, %.0f ms among 10k (ratio %.2f)\n",
         kSample, empty, crowded, crowded / empty);
@@ -198,8 +198,8 @@ TEST(ServerLoad, StrangersFloodingBeforeSigningInDoNotStallTheOthers) {
     double worstPing = 0;
     for (int i = 0; i < 40; ++i) {
         const auto start = Clock::now();
-        member.Send(System(SystemAction::PingPong));
-        ASSERT_NE(member.NextSystem(SystemAction::PingPong), nullptr);
+        member.Send(System(Action::kPingPong));
+        ASSERT_NE(member.NextSystem(Action::kPingPong), nullptr);
         worstPing = std::max(worstPing, MsSince(start));
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
