@@ -54,6 +54,7 @@ GameServer::GameServer(ServerOptions options)
       preLoginSweep_(io_) {
     if (options_.seed) random_.Seed(*options_.seed);
     if (options_.manualClock) clock_.SetManual();
+    journal_.SetEnabled(options_.journal);
     zone_ = std::make_unique<Zone>(clock_, random_, journal_, static_cast<IOutbound&>(*this));
     clock_.SetOnScheduleChanged([this] { ArmTimer(); });
     zone_->SetOnChange([this] { NotifyChange(); });
@@ -846,6 +847,10 @@ Json GameServer::ExecuteOnLoop(const std::string& op, const Json& args) {
         return Ok(out);
     }
     if (op == "journal") {
+        // "on" turns recording on or off, "max_bytes" bounds what it keeps.
+        if (args.contains("on") && args["on"].is_boolean()) journal_.SetEnabled(args["on"]);
+        if (args.contains("max_bytes") && args["max_bytes"].is_number_unsigned())
+            journal_.SetMaxBytes(args["max_bytes"].get<size_t>());
         const std::uint64_t after = args.value("after", std::uint64_t{0});
         const size_t limit = args.value("limit", size_t{1000});
         return Ok(Json{{"entries", journal_.Read(after, limit)}, {"last", journal_.LastSeq()}});

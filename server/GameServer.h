@@ -54,6 +54,8 @@ public:
 
     std::uint16_t GamePort() const { return gamePort_; }
     std::uint16_t HttpPort() const { return http_.Port(); }
+    // Other areas add their routes here (the lobby's profile pictures).
+    HttpSide& Http() { return http_; }
     std::uint16_t ControlPort() const { return controlPort_; }
     // "ready game=<port> http=<port> control=<port> token=<hex>"
     std::string ReadyLine() const;

@@ -75,6 +75,11 @@ Json HttpSide::ValidConfig() const {
                 {"maintenance_text", ""}};
 }
 
+void HttpSide::AddGetRoute(const std::string& pattern, HttpRoute route) {
+    std::lock_guard lock(mutex_);
+    routes_.emplace_back(std::regex(pattern), std::move(route));
+}
+
 void HttpSide::ResetModes() {
     std::lock_guard lock(mutex_);
     config_ = ConfigDocumentMode{};
@@ -159,9 +164,38 @@ std::string HttpSide::Start(const std::string& address, std::uint16_t port, std:
                      }
                      Observe("GET", request.path, response.status > 0 ? response.status : 200);
                  });
+    // The other areas' routes, after the configuration document (files under /static/ go first).
+    server_->Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        HttpRoute route;
+        HttpRouteRequest routeRequest;
+        {
+            std::lock_guard lock(mutex_);
+            for (const auto& [pattern, candidate] : routes_) {
+                std::smatch match;
+                if (!std::regex_match(request.path, match, pattern)) continue;
+                for (size_t i = 1; i < match.size(); ++i)
+                    routeRequest.captures.push_back(match[i].str());
+                route = candidate;
+                break;
+            }
+        }
+        if (!route) {
+            response.status = 404;
+            response.set_content("not found", "text/plain");
+        } else {
+            routeRequest.hold = [this](int ms) { return Hold(ms); };
+            HttpRouteReply reply = route(routeRequest);
+            response.status = reply.status;
+            response.set_content(reply.body, reply.contentType);
+        }
+        Observe("GET", request.path, response.status);
+    });
     if (!staticDir.empty() && !server_->set_mount_point("/static", staticDir))
         return "static folder " + staticDir + " cannot be served";
     HardenHttpServer(*server_);
+    // One request per connection: the client's configuration connection, kept alive and idle,
+    // would hold Stop (and the program's exit) for the keep-alive time-out.
+    server_->set_keep_alive_max_count(1);
     const int bound = port == 0 ? server_->bind_to_any_port(address)
                                 : (server_->bind_to_port(address, port) ? port : -1);
     if (bound <= 0) return "cannot bind the HTTP port on " + address + ":" + std::to_string(port);

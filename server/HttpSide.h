@@ -1,6 +1,7 @@
 #pragma once
 // The HTTP side: the remote configuration document at /config.json in every mode tests need,
-// and static files under /static/ from a folder. cpp-httplib runs it on threads of its own; the
+// static files under /static/ from a folder, and the GET routes other areas add (the lobby's
+// profile pictures). cpp-httplib runs it on threads of its own; the
 // modes are shared under a lock, and each request is reported to the event loop for the journal.
 
 #include <atomic>
@@ -10,8 +11,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/JsonConversion.h"
 
@@ -39,6 +42,19 @@ struct ConfigDocumentMode {
     std::string host;  // wrong_host: the "host" value sent
 };
 
+struct HttpRouteRequest {
+    std::vector<std::string> captures;  // the pattern's groups
+    std::function<bool(int ms)> hold;   // waits; false once the HTTP side stops
+};
+
+struct HttpRouteReply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/plain";
+};
+
+using HttpRoute = std::function<HttpRouteReply(const HttpRouteRequest&)>;
+
 class HttpSide {
 public:
     using RequestObserver =
@@ -61,6 +77,9 @@ public:
     // "content_type", "headers", "delay_ms", "text", "host"}.
     std::string SetMode(const Json& request);
     void ResetModes();
+    // A GET route of another area, matched against the whole path; before or after Start. The
+    // route runs on the HTTP side's threads.
+    void AddGetRoute(const std::string& pattern, HttpRoute route);
 
     // The valid document, as the client's configuration reader expects it.
     Json ValidConfig() const;
@@ -82,6 +101,7 @@ private:
     std::string zone_ = "Kolvar";
     ConfigDocumentMode config_;
     RequestObserver observer_;
+    std::vector<std::pair<std::regex, HttpRoute>> routes_;
 };
 
 }  // namespace kolvar::server

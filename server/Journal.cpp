@@ -28,7 +28,43 @@ void MaskSecrets(Json& json, int depth = 0) {
     }
 }
 
+// Roughly what a JSON value holds on the heap: a node each, plus the text of strings and keys.
+size_t HeapCost(const Json& json, int depth = 0) {
+    size_t cost = sizeof(Json);
+    if (depth > 64) return cost;
+    if (json.is_string()) {
+        cost += json.get_ref<const std::string&>().size();
+    } else if (json.is_object()) {
+        for (auto it = json.begin(); it != json.end(); ++it)
+            cost += sizeof(std::string) + it.key().size() + HeapCost(it.value(), depth + 1);
+    } else if (json.is_array()) {
+        for (const auto& element : json) cost += HeapCost(element, depth + 1);
+    }
+    return cost;
+}
+
+size_t EntryCost(const JournalEntry& entry) {
+    return sizeof(JournalEntry) + entry.user.size() + entry.cmd.size() + HeapCost(entry.params);
+}
+
 }  // namespace
+
+void Journal::SetMaxBytes(size_t bytes) {
+    maxBytes_ = bytes;
+    while (!entries_.empty() && bytes_ > maxBytes_) {
+        bytes_ -= EntryCost(entries_.front());
+        entries_.pop_front();
+    }
+}
+
+void Journal::Add(JournalEntry entry) {
+    bytes_ += EntryCost(entry);
+    entries_.push_back(std::move(entry));
+    while (entries_.size() > 1 && bytes_ > maxBytes_) {
+        bytes_ -= EntryCost(entries_.front());
+        entries_.pop_front();
+    }
+}
 
 Json Journal::Redacted(const gameserver::Envelope& envelope, bool incoming) {
     Json params = envelope.params ? SfsToJson(*envelope.params, kJournalItems) : Json::object();
@@ -58,6 +94,7 @@ Json Journal::Redacted(const gameserver::Envelope& envelope, bool incoming) {
 
 void Journal::Record(std::int64_t timeMs, bool incoming, SessionId session, const std::string& user,
                      const gameserver::Envelope& envelope) {
+    if (!enabled_) return;
     JournalEntry entry;
     entry.seq = nextSeq_++;
     entry.timeMs = timeMs;
@@ -69,11 +106,11 @@ void Journal::Record(std::int64_t timeMs, bool incoming, SessionId session, cons
     if (envelope.controller == gameserver::kExtensionController && envelope.params)
         entry.cmd = envelope.params->GetUtfString("c");
     entry.params = Redacted(envelope, incoming);
-    entries_.push_back(std::move(entry));
-    while (entries_.size() > kMaxEntries) entries_.pop_front();
+    Add(std::move(entry));
 }
 
 void Journal::Note(std::int64_t timeMs, SessionId session, const std::string& what) {
+    if (!enabled_) return;
     JournalEntry entry;
     entry.seq = nextSeq_++;
     entry.timeMs = timeMs;
@@ -83,8 +120,7 @@ void Journal::Note(std::int64_t timeMs, SessionId session, const std::string& wh
     entry.action = -1;
     entry.cmd = what;
     entry.params = Json::object();
-    entries_.push_back(std::move(entry));
-    while (entries_.size() > kMaxEntries) entries_.pop_front();
+    Add(std::move(entry));
 }
 
 Json Journal::EntryToJson(const JournalEntry& e) {

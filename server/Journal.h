@@ -1,5 +1,7 @@
 #pragma once
-// Every request and every answer, in order, redacted: what tests read back to assert order.
+// Every request and every answer, in order, redacted: what tests read back to assert order. Off
+// unless a test or the control interface turns it on (a running server keeps no copy of its
+// traffic), and bounded by an estimate of the bytes its entries hold: the oldest go first.
 
 #include <cstdint>
 #include <deque>
@@ -26,13 +28,21 @@ struct JournalEntry {
 
 class Journal {
 public:
-    static constexpr size_t kMaxEntries = 50000;
+    static constexpr size_t kDefaultMaxBytes = 16u * 1024u * 1024u;
+
+    void SetEnabled(bool on) { enabled_ = on; }
+    bool Enabled() const { return enabled_; }
+    void SetMaxBytes(size_t bytes);
+    size_t Bytes() const { return bytes_; }
 
     void Record(std::int64_t timeMs, bool incoming, SessionId session, const std::string& user,
                 const gameserver::Envelope& envelope);
     void Note(std::int64_t timeMs, SessionId session,
               const std::string& what);  // control, HTTP events
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        bytes_ = 0;
+    }
 
     // Entries with seq > after, at most limit of them.
     Json Read(std::uint64_t after, size_t limit) const;
@@ -47,6 +57,11 @@ public:
     static Json Redacted(const gameserver::Envelope& envelope, bool incoming);
 
 private:
+    void Add(JournalEntry entry);
+
+    bool enabled_ = false;
+    size_t maxBytes_ = kDefaultMaxBytes;
+    size_t bytes_ = 0;
     std::deque<JournalEntry> entries_;
     std::uint64_t nextSeq_ = 1;
 };

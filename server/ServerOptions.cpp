@@ -9,6 +9,7 @@ ServerOptions ServerOptions::ForTests() {
     options.gamePort = 0;
     options.httpPort = 0;
     options.controlPort = 0;
+    options.journal = true;
     return options;
 }
 

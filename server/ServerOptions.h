@@ -26,6 +26,9 @@ struct ServerOptions {
     bool fastRobots = false;
     bool httpEnabled = true;     // in-process tests may run without the HTTP side
     bool controlEnabled = true;  // or without the control port
+    // The journal of every message: off in a running server (the control port's "journal" op
+    // turns it on), on for in-process tests.
+    bool journal = false;
     // A game connection that has not sent its handshake within the first time, or not signed
     // in within the second, is closed.
     int handshakeTimeoutMs = 10000;

@@ -19,7 +19,7 @@
 #include "server/Zone.h"
 #include "server/chat/GlobalChatArea.h"
 #include "server/lobby/LobbyExtensions.h"
-#include "server/lobby/PictureServer.h"
+#include "server/lobby/PictureRoute.h"
 #include "server/signin/SigninExtension.h"
 #include "server/table/TableArea.h"
 
@@ -61,18 +61,14 @@ int main(int argc, char** argv) {
         std::cerr << "kolvar-server: " << error << "\n";
         return 1;
     }
-    // The areas of the game beyond the core: the lobby with its profile pictures, the card table,
-    // the global chat, the sign-in.
-    kolvar::server::PictureServer pictures;
-    if (auto error = pictures.Start(); !error.empty())
-        Log::Warning("kolvar-server: no pictures: ", error);
-    const std::string pictureBase = pictures.Port() != 0 ? pictures.Base() : std::string();
+    // The areas of the game beyond the core: the lobby with its profile pictures (a route of the
+    // HTTP side), the card table, the global chat, the sign-in.
     server.Run([&](kolvar::server::Zone& zone) {
         kolvar::server::InstallLobbyExtensions(zone);
         kolvar::server::InstallTableArea(zone, {server.Options().fastRobots});
         kolvar::server::InstallGlobalChat(zone);
-        if (!pictureBase.empty()) zone.Settings().pictureBase = pictureBase;
     });
+    auto pictures = kolvar::server::InstallPictureRoute(server.Http());
     auto signin = kolvar::server::InstallSigninHandlers(server);
     std::cout << server.ReadyLine() << std::endl;
 
@@ -88,6 +84,5 @@ int main(int argc, char** argv) {
         _exit(1);
     }).detach();
     server.Stop();
-    pictures.Stop();
     return 0;
 }

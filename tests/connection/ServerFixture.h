@@ -15,11 +15,12 @@ struct ServerFixture : ConnectionFixture {
     std::unique_ptr<server::GameServer> server;
 
     virtual server::Json Scenario() const { return server::Json::object(); }
+    virtual bool WithHttp() const { return false; }
 
     void SetUp() override {
         server::ServerOptions options = server::ServerOptions::ForTests();
         options.controlEnabled = false;
-        options.httpEnabled = false;
+        options.httpEnabled = WithHttp();
         server = std::make_unique<server::GameServer>(options);
         ASSERT_EQ(server->Start(), "");
         ASSERT_TRUE(server->LoadScenario(server::Json{{"scenario", Scenario()}})["ok"]);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/gameserver/LoginHash.h"
+#include "server/Journal.h"
 #include "server/JsonConversion.h"
 #include "server/Random.h"
 #include "server/ServerClock.h"
@@ -293,6 +294,29 @@ TEST(JsonConversion, PlainAndTypedValuesMapToTheExpectedWireTypes) {
           R"({"x": {"$type": "float", "value": 1e300}})"})
         EXPECT_EQ(JsonToSfsObject(Json::parse(bad)).object, nullptr) << bad;
     EXPECT_EQ(SfsToJson(o)["l"], 5000000000LL);
+}
+
+TEST(Journal, RecordsNothingUntilTurnedOnAndKeepsTheNewestWithinItsBytes) {
+    gameserver::Envelope e;
+    e.params = gameserver::SFSObject::NewInstance();
+    e.params->PutUtfString("m", std::string(200, 'x'));
+    Journal journal;
+    journal.Record(0, true, 1, "", e);
+    journal.Note(0, 1, "http GET /config.json 200");
+    EXPECT_TRUE(journal.Entries().empty());
+    EXPECT_EQ(journal.Bytes(), 0u);
+
+    journal.SetEnabled(true);
+    journal.Record(0, true, 1, "", e);
+    const size_t one = journal.Bytes();
+    ASSERT_GT(one, 200u);
+    journal.SetMaxBytes(one * 10);
+    for (int i = 0; i < 100; ++i) journal.Record(i, true, 1, "", e);
+    EXPECT_LE(journal.Bytes(), one * 10);
+    EXPECT_EQ(journal.Entries().size(), 10u);
+    EXPECT_EQ(journal.Entries().back().seq, journal.LastSeq()) << "the newest stays";
+    journal.SetMaxBytes(one * 3);
+    EXPECT_EQ(journal.Entries().size(), 3u);
 }
 
 TEST(JsonConversion, LongArraysCanBeSummarisedByLength) {

@@ -1,9 +1,12 @@
 // kolvar-server as a program: the ready line comes first, SIGTERM ends it cleanly, and it ends
 // when its parent dies.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,6 +165,52 @@ TEST(ServerProcess, HelpPrintsTheUsageAndBadOptionsExitWithTwo) {
         close(out[0]);
         close(err[0]);
     }
+}
+
+// An idle configuration connection, kept alive, would hold the exit for the keep-alive time-out:
+// the HTTP side answers one request per connection and closes it.
+TEST(ServerProcess, ClosesTheConfigurationConnectionSoSigtermEndsItAtOnce) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = Spawn(fds[1]);
+    close(fds[1]);
+    std::smatch match;
+    const std::string line = ReadLine(fds[0]);
+    ASSERT_TRUE(std::regex_search(line, match, std::regex("http=([0-9]+)"))) << line;
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(match[1])));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request =
+        "GET /config.json HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+    ASSERT_EQ(write(socketFd, request.data(), request.size()),
+              static_cast<ssize_t>(request.size()));
+    std::string answer;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    char buffer[4096];
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{socketFd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = read(socketFd, buffer, sizeof buffer);
+        if (n <= 0)
+            ended = true;
+        else
+            answer.append(buffer, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+    EXPECT_TRUE(ended) << "the server closed the connection after its answer";
+    close(socketFd);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(WaitForEnd(fds[0]));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(fds[0]);
 }
 
 }  // namespace

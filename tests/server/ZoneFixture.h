@@ -85,7 +85,10 @@ inline Envelope Extension(const std::string& cmd, SFSObjectPtr params = nullptr,
 
 class ZoneTest : public ::testing::Test {
 protected:
-    ZoneTest() : zone(clock, random, journal, outbox) { clock.SetManual(); }
+    ZoneTest() : zone(clock, random, journal, outbox) {
+        clock.SetManual();
+        journal.SetEnabled(true);
+    }
 
     base::LogCapture logs;
     ServerClock clock;

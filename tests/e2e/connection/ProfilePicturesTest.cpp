@@ -1,5 +1,5 @@
-// Profile pictures of a signed-in user from the local server's picture listener, over HTTP with
-// the real downloader and decoder.
+// Profile pictures of a signed-in user from the local server's HTTP side, with the real
+// downloader and decoder.
 
 #include <gtest/gtest.h>
 
@@ -7,33 +7,29 @@
 #include "connection/ProfilePictureService.h"
 #include "connection/UserHelper.h"
 #include "platform/render/ImageCodec.h"
-#include "server/lobby/PictureServer.h"
+#include "server/lobby/PictureRoute.h"
 #include "tests/connection/ServerFixture.h"
 
 namespace kolvar::connection::test {
 namespace {
 
 struct ConnectionEndToEndPictures : ServerFixture {
-    server::PictureServer pictureServer;
+    std::shared_ptr<server::PictureRoute> pictureRoute;
     std::shared_ptr<IProfilePictureService> pictures;
 
+    bool WithHttp() const override { return true; }
     void SetUp() override {
-        ASSERT_EQ(pictureServer.Start(), "");
         ServerFixture::SetUp();
-        server->Run([this](server::Zone& zone) {
-            zone.Settings().pictureBase = pictureServer.Base();
-            return 0;
-        });
+        pictureRoute = server::InstallPictureRoute(server->Http());
+    }
+    std::string PictureBase() const {
+        return "http://127.0.0.1:" + std::to_string(server->HttpPort()) + "/pictures/";
     }
     void MoreWiring(inject::CommandBinder& c, inject::InjectionBinder& i,
                     inject::MediationBinder& m) override {
         i.BindValue<engine::IImageDecoder>(std::make_shared<render::ImageCodec>(),
                                            inject::Sharing::Shared);
         ProfilePictureConfig::Configure(c, i, m);
-    }
-    void TearDown() override {
-        ServerFixture::TearDown();
-        pictureServer.Stop();
     }
     // Settles the promise by pumping frames.
     bool Settle(const std::shared_ptr<TexturePromise>& promise) {
@@ -46,7 +42,7 @@ TEST_F(ConnectionEndToEndPictures, TheUsersPicturesDownloadAndFailuresFailTheirP
     pictures = context->Injection().Get<IProfilePictureService>();
     ConnectAndLogin();
     ASSERT_TRUE(PumpUntil([&] { return UserHelper::PhotoThb(service->Me()).has_value(); }));
-    EXPECT_EQ(UserHelper::PhotoThb(service->Me())->rfind(pictureServer.Base(), 0), 0u);
+    EXPECT_EQ(UserHelper::PhotoThb(service->Me())->rfind(PictureBase(), 0), 0u);
 
     auto thumb = pictures->Load(service->Me(), true);
     ASSERT_TRUE(Settle(thumb));
@@ -57,19 +53,19 @@ TEST_F(ConnectionEndToEndPictures, TheUsersPicturesDownloadAndFailuresFailTheirP
     EXPECT_EQ(texture->Height(), 100);
 
     for (const char* mode : {"404", "corrupt", "too_large"}) {
-        pictureServer.SetMode(mode);
+        pictureRoute->SetMode(mode);
         auto big = pictures->Load(service->Me(), false);
         ASSERT_TRUE(Settle(big)) << mode;
         EXPECT_EQ(big->State(), inject::PromiseState::Failed) << mode;
     }
-    pictureServer.SetMode("ok");
+    pictureRoute->SetMode("ok");
     auto big = pictures->Load(service->Me(), false);
     ASSERT_TRUE(Settle(big));
     big->Then([&](const std::shared_ptr<engine::Texture>& t) { texture = t; });
     EXPECT_EQ(texture->Width(), 300) << "a failed address is tried again on its next request";
-    const int served = pictureServer.Requests();
+    const int served = pictureRoute->Requests();
     ASSERT_TRUE(Settle(pictures->Load(service->Me(), true)));
-    EXPECT_EQ(pictureServer.Requests(), served) << "the thumbnail came from the cache";
+    EXPECT_EQ(pictureRoute->Requests(), served) << "the thumbnail came from the cache";
 }
 
 }  // namespace
