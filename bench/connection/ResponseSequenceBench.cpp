@@ -10,7 +10,7 @@
 
 #include "app/ClientScene.h"
 #include "app/MainContext.h"
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/SmartFoxService.h"
 #include "framework/Platform.h"
 #include "platform/base/Log.h"
@@ -91,7 +91,7 @@ void BM_DrainThousandResponses(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kResponses);
     scene.Destroy(bootstrap->Object());
     inject::Context::ResetRootForTests();
-    ConnectionState::ResetAllForTests();
+    ConnectionRegistry::ResetAllForTests();
     framework::Platform::Current() = framework::Platform{};
 }
 BENCHMARK(BM_DrainThousandResponses)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 #include "app/ConnectionCommands.h"
 
 #include "app/SystemMessageCommand.h"
-#include "connection/LoginResultCommands.h"
+#include "connection/AfterLoginRequests.h"
 #include "connection/ParseEmailCommand.h"
 #include "connection/ParseRoomsCommand.h"
 #include "connection/SetUserSettingsCommand.h"

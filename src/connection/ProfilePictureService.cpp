@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/UserHelper.h"
 #include "platform/base/Log.h"
 #include "platform/engine/Routine.h"
@@ -35,10 +35,10 @@ void ProfilePictureService::Inject(inject::Injector& in) {
 }
 
 void ProfilePictureService::PostConstruct() {
-    ConnectionState::ProfilePictureService =
+    ConnectionRegistry::ProfilePictureService =
         std::static_pointer_cast<IProfilePictureService>(shared_from_this());
     framework::SOManager::ProfilePictureService =
-        ConnectionState::Unowned(static_cast<IProfilePictureService*>(this));
+        ConnectionRegistry::Unowned(static_cast<IProfilePictureService*>(this));
 }
 
 std::shared_ptr<TexturePromise> ProfilePictureService::Load(const gameserver::UserPtr& user,

@@ -1,13 +1,13 @@
 #include "connection/RoomNavigation.h"
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/IRoomService.h"
 #include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxExtensionCommands.h"
 
 namespace kolvar::connection {
 
-using S = ConnectionState;
+using S = ConnectionRegistry;
 
 void RoomNavigation::NextReset() {
     framework::SOManager::nextReset();

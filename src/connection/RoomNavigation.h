@@ -1,5 +1,5 @@
 #pragma once
-// The room-navigation step machine over ConnectionState's target: each call does at most one
+// The room-navigation step machine over ConnectionRegistry's target: each call does at most one
 // thing and the server's answer calls it again.
 
 namespace kolvar::connection {

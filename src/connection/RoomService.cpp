@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/RoomNavigation.h"
 #include "connection/SmartFoxExtensionCommands.h"
 
@@ -72,8 +72,9 @@ void RoomService::PostConstruct() {
             self, [this](const std::string& command, const SFSObjectPtr& params, const EventPtr&) {
                 OnExtensionResponse(command, params);
             });
-    ConnectionState::RoomService = std::static_pointer_cast<IRoomService>(shared_from_this());
-    framework::SOManager::RoomService = ConnectionState::Unowned(static_cast<IRoomService*>(this));
+    ConnectionRegistry::RoomService = std::static_pointer_cast<IRoomService>(shared_from_this());
+    framework::SOManager::RoomService =
+        ConnectionRegistry::Unowned(static_cast<IRoomService*>(this));
 }
 
 gameserver::GameServerClient* RoomService::Client() const {
@@ -373,7 +374,7 @@ void RoomService::OnExtensionResponse(const std::string& command, const SFSObjec
     const bool isGame = params->GetBool("ig");
     const std::string name = params->GetUtfString("rn");
     if (isGame) {
-        ConnectionState::joinedGameRoom.reset();
+        ConnectionRegistry::joinedGameRoom.reset();
         if (name.find("SSA") == std::string::npos) RoomNavigation::Next();
     } else if (name != kLobby) {
         RoomNavigation::Next();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/RoomNavigation.h"
 #include "connection/SmartFoxExtensionCommands.h"
 #include "connection/SmartFoxView.h"
@@ -74,16 +74,16 @@ void SmartFoxService::Inject(inject::Injector& in) {
 }
 
 void SmartFoxService::PostConstruct() {
-    ConnectionState::SmartFoxService =
+    ConnectionRegistry::SmartFoxService =
         std::static_pointer_cast<ISmartFoxService>(shared_from_this());
     framework::SOManager::SmartFoxService =
-        ConnectionState::Unowned(static_cast<ISmartFoxService*>(this));
+        ConnectionRegistry::Unowned(static_cast<ISmartFoxService*>(this));
     if (Disconnect) {
         Disconnect->AddListener(base::MakeHandle(this), [this] {
             // A log-out: the held login and the navigation target belong to the old session.
             loggedOut_ = true;
             RoomNavigation::NextReset();
-            ConnectionState::homePlayNow = false;
+            ConnectionRegistry::homePlayNow = false;
         });
     }
     auto* root = contextView_ ? dynamic_cast<engine::SceneObject*>(&contextView_->Node()) : nullptr;
@@ -134,7 +134,7 @@ void SmartFoxService::Reset() {
     // The client's own dump stays off: it would print the Apple e-mail and display name of the
     // login; our diagnostic lines below follow Log and LogFull instead.
     client_ = std::make_shared<gameserver::GameServerClient>(false);
-    ConnectionState::SetClient(client_);
+    ConnectionRegistry::SetClient(client_);
     Log::Info("Smartfox Version : ", gameserver::GameServerClient::Version());
     if (logFull_) {
         for (auto level : {base::LogLevel::Error, base::LogLevel::Warning, base::LogLevel::Info,
@@ -449,14 +449,14 @@ void SmartFoxService::OnRoomRemove(const Event& e) {
 
 void SmartFoxService::OnRoomGroupSubscribe(const Event& e) {
     const std::string group = e.GetString("groupId");
-    ConnectionState::joinedGroup = group;
+    ConnectionRegistry::joinedGroup = group;
     if (log_ || logFull_) Log::Info("OnRoomGroupSubscribe: ", group);
     if (SmartFoxRoomGroupSubscribe)
         SmartFoxRoomGroupSubscribe->Dispatch(group, e.GetRooms("newRooms"), Share(e));
 }
 
 void SmartFoxService::OnRoomGroupSubscribeError(const Event& e) {
-    ConnectionState::joinedGroup.clear();
+    ConnectionRegistry::joinedGroup.clear();
     if (log_ || logFull_) Log::Info("OnRoomGroupSubscribeError: ", e.GetString("errorMessage"));
     if (SmartFoxRoomGroupSubscribeError)
         SmartFoxRoomGroupSubscribeError->Dispatch(e.GetShort("errorCode"),
@@ -464,7 +464,7 @@ void SmartFoxService::OnRoomGroupSubscribeError(const Event& e) {
 }
 
 void SmartFoxService::OnRoomGroupUnsubscribe(const Event& e) {
-    ConnectionState::joinedGroup.clear();
+    ConnectionRegistry::joinedGroup.clear();
     const std::string group = e.GetString("groupId");
     if (log_ || logFull_) Log::Info("OnRoomGroupUnsubscribe: ", group);
     if (SmartFoxRoomGroupUnsubscribe) SmartFoxRoomGroupUnsubscribe->Dispatch(group, Share(e));

@@ -1,6 +1,6 @@
 #include "connection/StandInCommands.h"
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 
 namespace kolvar::connection {
 
@@ -13,7 +13,7 @@ void CheckPauseGameCommand::Execute() {
 }
 
 void SmartFoxJoinedGameCommand::Execute() {
-    if (Room && Room->IsGame()) ConnectionState::joinedGameRoom = Room;
+    if (Room && Room->IsGame()) ConnectionRegistry::joinedGameRoom = Room;
 }
 
 }  // namespace kolvar::connection

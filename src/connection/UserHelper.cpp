@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/UserSettingsHelper.h"
 
 namespace kolvar::connection {

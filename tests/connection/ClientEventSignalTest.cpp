@@ -205,13 +205,13 @@ TEST_F(ConnectionClientEvents, JoinedGroupIsWrittenBeforeListenersRun) {
         {Ev::kRoomGroupUnsubscribeError, "beyvesk", "beyvesk"},
     };
     std::string seen;
-    auto record = [&](const auto&...) { seen = ConnectionState::joinedGroup; };
+    auto record = [&](const auto&...) { seen = ConnectionRegistry::joinedGroup; };
     Signal<SmartFoxRoomGroupSubscribeSignal>()->AddListener(record);
     Signal<SmartFoxRoomGroupUnsubscribeSignal>()->AddListener(record);
     Signal<SmartFoxRoomGroupSubscribeErrorSignal>()->AddListener(record);
     Signal<SmartFoxRoomGroupUnsubscribeErrorSignal>()->AddListener(record);
     for (const auto& c : cases) {
-        ConnectionState::joinedGroup = c.before;
+        ConnectionRegistry::joinedGroup = c.before;
         seen = "<not raised>";
         service->HandleEvent(MakeEvent(c.type, {{"groupId", "beyvesk"}}));
         EXPECT_EQ(seen, c.seen) << c.type;
@@ -260,20 +260,20 @@ TEST_F(ConnectionClientEvents, OnlyJoiningAnOrdinaryRoomAdvancesTheNavigation) {
         bool advances;
     } cases[] = {{"lobby", false, false}, {"T12", true, false}, {"caylakvesk", false, true}};
     for (const auto& c : cases) {
-        ConnectionState::nextGameType = 5;  // the first step would consume it
+        ConnectionRegistry::nextGameType = 5;  // the first step would consume it
         auto room = MakeRoom(4, c.name, "g", c.game);
         service->HandleEvent(MakeEvent(Ev::kRoomJoin, {{"room", room}}));
-        EXPECT_EQ(ConnectionState::nextGameType == 0, c.advances) << c.name;
+        EXPECT_EQ(ConnectionRegistry::nextGameType == 0, c.advances) << c.name;
     }
 }
 
 TEST_F(ConnectionClientEvents, TheSharedStateIsTheConnectionsOwn) {
     framework::SOManager::nextGameType = 6;
     framework::SOManager::next();  // the step machine the connection installed
-    EXPECT_EQ(ConnectionState::nextGameType, 0);
-    ConnectionState::joinedGroup = "hanvesk";
+    EXPECT_EQ(ConnectionRegistry::nextGameType, 0);
+    ConnectionRegistry::joinedGroup = "hanvesk";
     framework::SOManager::Reset();
-    EXPECT_TRUE(ConnectionState::joinedGroup.empty());
+    EXPECT_TRUE(ConnectionRegistry::joinedGroup.empty());
     EXPECT_EQ(framework::SOManager::Client.get(), &service->Client());
     EXPECT_EQ(framework::SOManager::SmartFoxService.get(),
               static_cast<void*>(static_cast<ISmartFoxService*>(service.get())));

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/ConnectionCommands.h"
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/IConnectionHost.h"
 #include "connection/IGameServerAddress.h"
 #include "connection/IRoomService.h"
@@ -74,7 +74,7 @@ struct ConnectionFixture : ::testing::Test {
 
     void SetUp() override {
         inject::Context::ResetRootForTests();
-        ConnectionState::ResetAllForTests();
+        ConnectionRegistry::ResetAllForTests();
         root = scene.CreateObject("Bootstrap");
         address = std::make_shared<AddressValues>();
         host = std::make_shared<ConnectionHostValues>();
@@ -96,7 +96,7 @@ struct ConnectionFixture : ::testing::Test {
     void TearDown() override {
         context.reset();
         inject::Context::ResetRootForTests();
-        ConnectionState::ResetAllForTests();
+        ConnectionRegistry::ResetAllForTests();
     }
 
     template <typename S>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/ProfilePictureConfig.h"
 #include "connection/ProfilePictureService.h"
 #include "platform/engine/FrameLoop.h"
@@ -77,7 +77,7 @@ struct ConnectionPictures : ::testing::Test {
     void TearDown() override {
         context.reset();
         inject::Context::ResetRootForTests();
-        ConnectionState::ResetAllForTests();
+        ConnectionRegistry::ResetAllForTests();
     }
     std::vector<std::string> Started() const {
         std::vector<std::string> urls;
@@ -93,7 +93,7 @@ TEST_F(ConnectionPictures, EmptyAddressesNeverSettleAndDownloadNothing) {
         EXPECT_EQ(p->State(), inject::PromiseState::Pending);
     }
     EXPECT_TRUE(downloader->started.empty());
-    EXPECT_EQ(ConnectionState::ProfilePictureService.lock(), pictures);
+    EXPECT_EQ(ConnectionRegistry::ProfilePictureService.lock(), pictures);
 }
 
 TEST_F(ConnectionPictures, AWhoLookedRecordLoadsItsThumbnailOrItsLargePicture) {

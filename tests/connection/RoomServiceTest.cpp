@@ -100,7 +100,7 @@ struct ConnectionRooms : ::testing::Test {
 
     void SetUp() override {
         inject::Context::ResetRootForTests();
-        ConnectionState::ResetAllForTests();
+        ConnectionRegistry::ResetAllForTests();
         context = std::make_unique<inject::Context>(
             *root, std::vector<inject::ConfigureFn>{[this](inject::CommandBinder& c,
                                                            inject::InjectionBinder& i,
@@ -121,13 +121,13 @@ struct ConnectionRooms : ::testing::Test {
                     bind(i);
                 c.Bind<SmartFoxUserExitRoomSignal, UserExitRoomCommand>();
             }});
-        ConnectionState::SmartFoxService = smartFox;
+        ConnectionRegistry::SmartFoxService = smartFox;
         rooms = context->Injection().Get<IRoomService>();
     }
     void TearDown() override {
         context.reset();
         inject::Context::ResetRootForTests();
-        ConnectionState::ResetAllForTests();
+        ConnectionRegistry::ResetAllForTests();
     }
     template <typename S>
     static void BindSignal(inject::InjectionBinder& i) {
@@ -266,36 +266,36 @@ TEST_F(ConnectionRooms, LeftRoomInfoRunsTheNavigationExceptForMarkedTablesAndThe
     } cases[] = {
         {true, "T4", true}, {true, "SSA7", false}, {false, "lobby", false}, {false, "A", true}};
     for (const auto& c : cases) {
-        ConnectionState::joinedGameRoom = MakeRoom(4, "T4", "A", true);
-        ConnectionState::nextGameType = 5;
+        ConnectionRegistry::joinedGameRoom = MakeRoom(4, "T4", "A", true);
+        ConnectionRegistry::nextGameType = 5;
         LeftRoomInfo(c.isGame, c.name);
-        EXPECT_EQ(ConnectionState::nextGameType == 0, c.steps) << c.name;
-        EXPECT_EQ(ConnectionState::joinedGameRoom == nullptr, c.isGame) << c.name;
+        EXPECT_EQ(ConnectionRegistry::nextGameType == 0, c.steps) << c.name;
+        EXPECT_EQ(ConnectionRegistry::joinedGameRoom == nullptr, c.isGame) << c.name;
         Sent();
     }
 }
 
 TEST_F(ConnectionRooms, NavigationFromATableInOneSalonToASeatInAnother) {
     auto t1 = MakeRoom(1, "T1", "A", true);
-    ConnectionState::joinedGroup = "A";
-    ConnectionState::joinedGameRoom = t1;
-    ConnectionState::nextRoomGroup = "B";
-    ConnectionState::nextRoomName = "T7";
-    ConnectionState::nextRoomSlot = 2;
+    ConnectionRegistry::joinedGroup = "A";
+    ConnectionRegistry::joinedGameRoom = t1;
+    ConnectionRegistry::nextRoomGroup = "B";
+    ConnectionRegistry::nextRoomName = "T7";
+    ConnectionRegistry::nextRoomSlot = 2;
 
     RoomNavigation::Next();
     EXPECT_EQ(Sent(), (Lines{"leave T1"}));
     LeftRoomInfo(true, "T1");  // the server confirms the table
     EXPECT_EQ(Sent(), (Lines{"unsubscribe A"}));
-    ConnectionState::joinedGroup
+    ConnectionRegistry::joinedGroup
         .clear();  // the unsubscription arrived; the lobby left the salon room
     LeftRoomInfo(false, "A");
     EXPECT_EQ(Sent(), (Lines{"subscribe B"}));
-    ConnectionState::joinedGroup = "B";  // subscribed; the salon room is joined
+    ConnectionRegistry::joinedGroup = "B";  // subscribed; the salon room is joined
     RoomNavigation::Next();
     EXPECT_EQ(Sent(), (Lines{"ext $JR roomId=T7 isSpectator=0 slotId=2"}));
-    EXPECT_TRUE(ConnectionState::nextRoomName.empty());
-    EXPECT_TRUE(ConnectionState::nextRoomGroup.empty());
+    EXPECT_TRUE(ConnectionRegistry::nextRoomName.empty());
+    EXPECT_TRUE(ConnectionRegistry::nextRoomGroup.empty());
     RoomNavigation::Next();
     EXPECT_TRUE(Sent().empty()) << "nothing left";
 }
@@ -315,21 +315,22 @@ TEST_F(ConnectionRooms, NavigationStepsTable) {
         {0, "", "T9", 3, "", {"ext $JR roomId=T9 isSpectator=0 slotId=3"}},
     };
     for (const auto& c : cases) {
-        ConnectionState::nextGameType = c.gameType;
-        ConnectionState::nextRoomGroup = c.group;
-        ConnectionState::nextRoomName = c.table;
-        ConnectionState::nextRoomSlot = c.slot;
-        ConnectionState::joinedGroup = c.joinedGroup;
+        ConnectionRegistry::nextGameType = c.gameType;
+        ConnectionRegistry::nextRoomGroup = c.group;
+        ConnectionRegistry::nextRoomName = c.table;
+        ConnectionRegistry::nextRoomSlot = c.slot;
+        ConnectionRegistry::joinedGroup = c.joinedGroup;
         RoomNavigation::Next();
         EXPECT_EQ(Sent(), c.expected) << c.table << " " << c.gameType;
     }
-    ConnectionState::nextGameType = 6;
-    ConnectionState::nextRoomGroup = "duello6";
-    ConnectionState::nextRoomName = "T5";
+    ConnectionRegistry::nextGameType = 6;
+    ConnectionRegistry::nextRoomGroup = "duello6";
+    ConnectionRegistry::nextRoomName = "T5";
     RoomNavigation::Next();
-    EXPECT_EQ(ConnectionState::nextGameType, 0);
-    EXPECT_EQ(ConnectionState::nextRoomName, "T5") << "the game type goes first; the target stays";
-    EXPECT_EQ(ConnectionState::nextRoomGroup, "duello6");
+    EXPECT_EQ(ConnectionRegistry::nextGameType, 0);
+    EXPECT_EQ(ConnectionRegistry::nextRoomName, "T5")
+        << "the game type goes first; the target stays";
+    EXPECT_EQ(ConnectionRegistry::nextRoomGroup, "duello6");
 }
 
 TEST_F(ConnectionRooms, TableCreationThatNeededASalonJoin) {

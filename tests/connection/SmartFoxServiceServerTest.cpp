@@ -125,13 +125,13 @@ TEST_F(ConnectionServer, OneLoginIsHeldAndALogOutDropsIt) {
     EXPECT_EQ(service->HeldImmediate(), 1u) << "the newer replaces the older";
     service->Reset();
     EXPECT_EQ(service->HeldImmediate(), 1u) << "a plain reconnect keeps it";
-    ConnectionState::nextRoomName = "T5";
-    ConnectionState::homePlayNow = true;
+    ConnectionRegistry::nextRoomName = "T5";
+    ConnectionRegistry::homePlayNow = true;
     Signal<DisconnectSignal>()->Dispatch();
     service->Reset();
     EXPECT_EQ(service->HeldImmediate(), 0u);
-    EXPECT_TRUE(ConnectionState::nextRoomName.empty());
-    EXPECT_FALSE(ConnectionState::homePlayNow);
+    EXPECT_TRUE(ConnectionRegistry::nextRoomName.empty());
+    EXPECT_FALSE(ConnectionRegistry::homePlayNow);
 }
 
 TEST_F(ConnectionServer, ARequestMadeWhileDisconnectedIsNeverSent) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "connection/UserHelper.h"
 #include "connection/UserSettingsHelper.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The game-server connection's types under the names the main context wires.
 
+#include "connection/AfterLoginRequests.h"
 #include "connection/IProfilePictureService.h"
 #include "connection/IRoomService.h"
 #include "connection/ISmartFoxService.h"
-#include "connection/LoginResultCommands.h"
 #include "connection/ParseEmailCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "connection/SmartFoxJoinAndPlayCommand.h"

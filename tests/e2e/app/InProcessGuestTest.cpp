@@ -12,7 +12,7 @@
 #include "app/standins/SplashView.h"
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
-#include "connection/ConnectionState.h"
+#include "connection/ConnectionRegistry.h"
 #include "framework/ViewManagerService.h"
 #include "platform/base/Log.h"
 #include "platform/engine/services/HttpClient.h"
@@ -89,7 +89,7 @@ TEST_F(InProcessGuestTest, NewGuestReachesTheHomeScreen) {
     ASSERT_TRUE(guest);
     guest->Press();
     ASSERT_TRUE(PumpUntil([&] { return Shown<HomeView>() != nullptr; })) << "no home screen";
-    auto smartFox = connection::ConnectionState::SmartFoxService.lock();
+    auto smartFox = connection::ConnectionRegistry::SmartFoxService.lock();
     ASSERT_TRUE(smartFox && smartFox->Me());
     // The road and the server's guest name are stored for the next start.
     EXPECT_EQ(storage->GetString(signin::keys::kLoginType), "guest");

@@ -95,15 +95,15 @@ TEST_F(ConnectionEndToEndLobby, ATableCreatedThroughASalonJoinIsLeftWithItsSalon
     EXPECT_EQ(table->GetVariable("settings")->GetSFSObjectValue()->GetBool("sa"), true);
     EXPECT_EQ(table->GetVariable("slot1")->GetSFSObjectValue()->GetUtfString("userName"),
               service->Me()->Name());
-    EXPECT_EQ(ConnectionState::joinedGroup, "caylakvesk");
+    EXPECT_EQ(ConnectionRegistry::joinedGroup, "caylakvesk");
 
     rooms->LeaveGame();
     // Joining the salon room left "lobby" (the join leaves the last joined room), so no room is
     // left.
     ASSERT_TRUE(PumpUntil([&] {
-        return ConnectionState::joinedGroup.empty() && rooms->CurrentRoom() == nullptr;
+        return ConnectionRegistry::joinedGroup.empty() && rooms->CurrentRoom() == nullptr;
     })) << "the salon joined only for the table went with it; joined group '"
-        << ConnectionState::joinedGroup << "', current room "
+        << ConnectionRegistry::joinedGroup << "', current room "
         << (rooms->CurrentRoom() ? rooms->CurrentRoom()->Name() : "none") << ", table "
         << (rooms->CurrentGame() ? rooms->CurrentGame()->Name() : "none");
     EXPECT_EQ(rooms->JoinAndPlayInfo(), nullptr);
@@ -118,7 +118,7 @@ TEST_F(ConnectionEndToEndLobby, RefusedJoinsAndCreations) {
     ASSERT_TRUE(PumpUntil([&] { return errors.size() == 1; }));
     EXPECT_EQ(errors[0], 22) << "unknown table";
 
-    ConnectionState::nextRoomGroup = "caylakvesk";
+    ConnectionRegistry::nextRoomGroup = "caylakvesk";
     RoomNavigation::Next();
     ASSERT_TRUE(PumpUntil(
         [&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
@@ -151,14 +151,14 @@ TEST_F(ConnectionEndToEndLobby, RefusedJoinsAndCreations) {
 
 TEST_F(ConnectionEndToEndLobby, NavigationFromATableInOneSalonToASeatInAnother) {
     ConnectAndLogin();
-    ConnectionState::nextRoomGroup = "caylakvesk";
+    ConnectionRegistry::nextRoomGroup = "caylakvesk";
     RoomNavigation::Next();
     ASSERT_TRUE(PumpUntil(
         [&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
     rooms->PlayNow();
     ASSERT_TRUE(PumpUntil([&] { return rooms->CurrentGame() != nullptr; }));
     const std::string t1 = rooms->CurrentGame()->Name();
-    ASSERT_EQ(ConnectionState::joinedGameRoom, rooms->CurrentGame());
+    ASSERT_EQ(ConnectionRegistry::joinedGameRoom, rooms->CurrentGame());
     server->Run([](server::Zone& zone) {
         server::RoomSpec spec;
         spec.name = "T7";
@@ -185,9 +185,9 @@ TEST_F(ConnectionEndToEndLobby, NavigationFromATableInOneSalonToASeatInAnother) 
     Signal<SmartFoxRoomJoinSignal>()->AddListener(
         [&](const RoomPtr& room, const EventPtr&) { road.push_back("joined " + room->Name()); });
 
-    ConnectionState::nextRoomGroup = "seriSalon";
-    ConnectionState::nextRoomName = "T7";
-    ConnectionState::nextRoomSlot = 2;
+    ConnectionRegistry::nextRoomGroup = "seriSalon";
+    ConnectionRegistry::nextRoomName = "T7";
+    ConnectionRegistry::nextRoomSlot = 2;
     RoomNavigation::Next();
     ASSERT_TRUE(
         PumpUntil([&] { return rooms->CurrentGame() && rooms->CurrentGame()->Name() == "T7"; }));
@@ -197,7 +197,7 @@ TEST_F(ConnectionEndToEndLobby, NavigationFromATableInOneSalonToASeatInAnother) 
     const auto* seat = rooms->CurrentGame()->GetVariable("slot2");
     ASSERT_NE(seat, nullptr);
     EXPECT_EQ(seat->GetSFSObjectValue()->GetUtfString("userName"), service->Me()->Name());
-    EXPECT_TRUE(ConnectionState::nextRoomName.empty());
+    EXPECT_TRUE(ConnectionRegistry::nextRoomName.empty());
 }
 
 TEST_F(ConnectionEndToEndLobby, PrivilegeChangesReachTheUserAsPushes) {

@@ -45,13 +45,14 @@ TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     EXPECT_EQ(rooms->Rooms()[0]->Name, "caylakvesk");
 
     StandInHome home(rooms);
-    ConnectionState::HomeScreen.Set(&home);
+    ConnectionRegistry::HomeScreen.Set(&home);
     // The lobby's play-now answer: target the salon and take a step.
     Signal<SmartFoxExtensionResponseSignal>()->AddListener(
         [](const std::string& cmd, const SFSObjectPtr& params, const EventPtr&) {
-            if (cmd != SmartFoxExtensionCommands::PlayNowRequest || !ConnectionState::homePlayNow)
+            if (cmd != SmartFoxExtensionCommands::PlayNowRequest ||
+                !ConnectionRegistry::homePlayNow)
                 return;
-            ConnectionState::nextRoomGroup = params->GetUtfString("rn");
+            ConnectionRegistry::nextRoomGroup = params->GetUtfString("rn");
             RoomNavigation::Next();
         });
     RoomPtr joinedTable;
@@ -59,7 +60,7 @@ TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
         if (room && room->IsGame()) joinedTable = room;
     });
 
-    ConnectionState::homePlayNow = true;
+    ConnectionRegistry::homePlayNow = true;
     auto params = gameserver::SFSObject::NewInstance();
     params->PutBool("n", true);
     service->Send(
@@ -68,12 +69,12 @@ TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
 
     ASSERT_TRUE(PumpUntil([&] { return joinedTable != nullptr; }));
     EXPECT_EQ(home.playNowCalls, 1);
-    EXPECT_FALSE(ConnectionState::homePlayNow);
-    EXPECT_EQ(ConnectionState::joinedGroup, "caylakvesk");
+    EXPECT_FALSE(ConnectionRegistry::homePlayNow);
+    EXPECT_EQ(ConnectionRegistry::joinedGroup, "caylakvesk");
     ASSERT_NE(rooms->CurrentRoom(), nullptr);
     EXPECT_EQ(rooms->CurrentRoom()->Name(), "caylakvesk");
     EXPECT_EQ(rooms->CurrentGame(), joinedTable);
-    EXPECT_EQ(ConnectionState::joinedGameRoom, joinedTable);
+    EXPECT_EQ(ConnectionRegistry::joinedGameRoom, joinedTable);
 
     const auto* settings = joinedTable->GetVariable("settings");
     ASSERT_NE(settings, nullptr);
@@ -87,12 +88,12 @@ TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     ASSERT_TRUE(PumpUntil([&] {
         return UserHelper::RoomName(service->Me()) == joinedTable->Name();
     })) << "the user's table name mirrored from the server";
-    ConnectionState::HomeScreen.Clear(&home);
+    ConnectionRegistry::HomeScreen.Clear(&home);
 }
 
 TEST_F(ConnectionEndToEndPlayNow, LeavingTheTableSendsLeftRoomInfoAndFreesTheSeat) {
     ConnectAndLogin();
-    ConnectionState::nextRoomGroup = "caylakvesk";
+    ConnectionRegistry::nextRoomGroup = "caylakvesk";
     RoomNavigation::Next();  // subscribes; the salon room is joined on confirmation
     ASSERT_TRUE(PumpUntil(
         [&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
@@ -101,7 +102,7 @@ TEST_F(ConnectionEndToEndPlayNow, LeavingTheTableSendsLeftRoomInfoAndFreesTheSea
     const std::string table = rooms->CurrentGame()->Name();
     rooms->LeaveGame();
     ASSERT_TRUE(PumpUntil([&] {
-        return rooms->CurrentGame() == nullptr && ConnectionState::joinedGameRoom == nullptr;
+        return rooms->CurrentGame() == nullptr && ConnectionRegistry::joinedGameRoom == nullptr;
     }));
     EXPECT_TRUE(
         PumpUntil([&] { return UserHelper::RoomName(service->Me()).value_or("x").empty(); }));

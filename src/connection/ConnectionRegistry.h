@@ -28,7 +28,7 @@ public:
     virtual void DestroyFortuneWheel() = 0;
 };
 
-struct ConnectionState {
+struct ConnectionRegistry {
     using SO = framework::SOManager;
 
     static inline std::weak_ptr<gameserver::GameServerClient> Client;

@@ -11,7 +11,7 @@
 
 namespace kolvar::connection {
 
-class LoginResultCommand : public inject::Command {
+class AfterLoginCommand : public inject::Command {
 public:
     void SetValues(const UserPtr& user, const SFSObjectPtr& data, const EventPtr& event) {
         User = user;
@@ -24,7 +24,7 @@ public:
 };
 
 // Asks for the salon list ("$GL").
-class RequestRoomsCommand : public LoginResultCommand {
+class RequestRoomsCommand : public AfterLoginCommand {
 public:
     void Inject(inject::Injector& in) { RoomService = in.Get<IRoomService>(); }
     void Execute() override {
@@ -34,7 +34,7 @@ public:
 };
 
 // Asks for the account's e-mail ("$S").
-class RequestEmailCommand : public LoginResultCommand {
+class RequestEmailCommand : public AfterLoginCommand {
 public:
     void Inject(inject::Injector& in) { SmartFoxService = in.Get<ISmartFoxService>(); }
     void Execute() override {
