@@ -1,6 +1,7 @@
 #include "app/ConnectionCommands.h"
 
 #include "app/SystemMessageCommand.h"
+#include "app/standins/StandInConnectionRows.h"
 #include "connection/AfterLoginRequests.h"
 #include "connection/ParseEmailCommand.h"
 #include "connection/ParseRoomsCommand.h"
@@ -8,7 +9,6 @@
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "connection/SmartFoxJoinAndPlayCommand.h"
 #include "connection/SmartFoxSignals.h"
-#include "connection/StandInCommands.h"
 #include "connection/UpdateUserVariablesCommand.h"
 #include "signin/CaptchaCommand.h"
 #include "signin/FirebaseManager.h"
@@ -21,46 +21,44 @@ namespace c = connection;
 
 void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     commands.Bind<c::SmartFoxRoomJoinSignal, c::SmartFoxJoinAndPlayCommand,
-                  c::SmartFoxJoinedGameCommand, c::SmartFoxJoinedRoomCommand>(
-        BindingKind::Sequence);
-    commands.Bind<c::SmartFoxRoomJoinErrorSignal, c::SmartFoxRoomJoinErrorCommand>(
-        BindingKind::Plain);
-    commands.Bind<c::SmartFoxConnectionResultSignal, c::SmartFoxConnectionResultCommand>(
+                  SmartFoxJoinedGameCommand, SmartFoxJoinedRoomCommand>(BindingKind::Sequence);
+    commands.Bind<c::SmartFoxRoomJoinErrorSignal, SmartFoxRoomJoinErrorCommand>(BindingKind::Plain);
+    commands.Bind<c::SmartFoxConnectionResultSignal, SmartFoxConnectionResultCommand>(
         BindingKind::Plain);
     commands.Bind<c::SmartFoxConnectionLostSignal, c::SmartFoxConnectionLostCommand>(
         BindingKind::Plain);
-    commands.Bind<c::SmartFoxRoomGroupSubscribeSignal, c::SmartFoxRoomGroupSubscribeCommand>(
+    commands.Bind<c::SmartFoxRoomGroupSubscribeSignal, SmartFoxRoomGroupSubscribeCommand>(
         BindingKind::Plain);
-    commands.Bind<c::SmartFoxRoomGroupUnsubscribeSignal, c::SmartFoxRoomGroupUnsubscribeCommand>(
+    commands.Bind<c::SmartFoxRoomGroupUnsubscribeSignal, SmartFoxRoomGroupUnsubscribeCommand>(
         BindingKind::Plain);
     commands.Bind<c::SmartFoxUserExitRoomSignal, c::UserExitRoomCommand>(BindingKind::Plain);
-    commands.Bind<c::SmartFoxInvitationSignal, c::InvitationReceivedCommand>(BindingKind::Plain);
+    commands.Bind<c::SmartFoxInvitationSignal, InvitationReceivedCommand>(BindingKind::Plain);
+    commands.Bind<c::SmartFoxPrivateMessageSignal, SmartFoxPrivateMessageCommand>();
+    commands.Bind<c::SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
 
     // After every server login, all run, in this order: the road is saved first (the server has
     // just accepted it), then the requests, then a pending purchase goes again.
-    commands
-        .Bind<c::SmartFoxLoginResultSignal, signin::TriggerSaveLoginCredentialsCommand,
-              c::RequestRoomsCommand, c::RequestLeaderboardCommand, c::RequestFriendsCommand,
-              c::RequestFortuneWheelCommand, c::RequestEmailCommand, c::CheckPurchasedItemsCommand>(
-            BindingKind::Plain);
+    commands.Bind<c::SmartFoxLoginResultSignal, signin::TriggerSaveLoginCredentialsCommand,
+                  c::RequestRoomsCommand, RequestLeaderboardCommand, RequestFriendsCommand,
+                  RequestFortuneWheelCommand, c::RequestEmailCommand, CheckPurchasedItemsCommand>(
+        BindingKind::Plain);
 
     // The response sequence, 39 rows. Each row acts on its own command string and may end the
     // sequence there; the binder makes only the rows of a response's string.
     commands
-        .Bind<c::SmartFoxExtensionResponseSignal, c::FriendRequestReceivedCommand,
-              c::SetUserSettingsCommand, c::ParseRoomsCommand, c::ParseLeaderboardCommand,
-              c::ParseFriendsCommand, c::ParseEmailCommand, c::VibrationReceivedCommand,
-              c::CheckStartGameCommand, CheckSystemMessageCommand, c::UpdateUserVariablesCommand,
-              c::PickGameTypeCommand, signin::CaptchaCommand, c::OpenCloseCampaignCommand,
-              c::MobileProductListCommand, c::GetMessageCommand, signin::FirebaseTopicCommand,
-              c::SendGiftUserToUserCommand, c::WhoLookCommand, c::LevelChangedCommand, c::VSCommand,
-              c::DoubleCommand, c::DailySeriesCommand, c::WatchVideoDailyCommand,
-              c::FriendCandidatesCommand, c::LastPlayedUsersCommand, c::BonusCollectCommand,
-              c::GlobalChatMessageCommand, c::WatchVideoCompletedCommand,
-              c::RequestPromotionCommand, c::BonusInformationCommand, c::BestUsersCommand,
-              c::CheckPrivilegeIdUpdateCommand, c::CheckRoomSubscribeFailedCommand,
-              c::CheckPauseGameCommand, c::PlayNowRequestCommand, c::CheckStartGameTimerCommand,
-              c::CheckGameFinishedCommand, c::CheckKickUserCommand, c::UseTelvoraCodeCommand>(
+        .Bind<c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand,
+              c::SetUserSettingsCommand, c::ParseRoomsCommand, ParseLeaderboardCommand,
+              ParseFriendsCommand, c::ParseEmailCommand, VibrationReceivedCommand,
+              CheckStartGameCommand, CheckSystemMessageCommand, c::UpdateUserVariablesCommand,
+              PickGameTypeCommand, signin::CaptchaCommand, OpenCloseCampaignCommand,
+              MobileProductListCommand, GetMessageCommand, signin::FirebaseTopicCommand,
+              SendGiftUserToUserCommand, WhoLookCommand, LevelChangedCommand, VSCommand,
+              DoubleCommand, DailySeriesCommand, WatchVideoDailyCommand, FriendCandidatesCommand,
+              LastPlayedUsersCommand, BonusCollectCommand, GlobalChatMessageCommand,
+              WatchVideoCompletedCommand, RequestPromotionCommand, BonusInformationCommand,
+              BestUsersCommand, CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
+              CheckPauseGameCommand, PlayNowRequestCommand, CheckStartGameTimerCommand,
+              CheckGameFinishedCommand, CheckKickUserCommand, UseTelvoraCodeCommand>(
             BindingKind::Sequence);
 }
 

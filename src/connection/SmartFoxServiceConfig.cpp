@@ -7,7 +7,6 @@
 #include "connection/SmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
 #include "connection/SmartFoxViewMediator.h"
-#include "connection/StandInCommands.h"
 #include "framework/SOManager.h"
 
 namespace kolvar::connection {
@@ -15,8 +14,7 @@ namespace kolvar::connection {
 using inject::BindingKind;
 using inject::Sharing;
 
-void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands,
-                                      inject::InjectionBinder& injection,
+void SmartFoxServiceConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,
                                       inject::MediationBinder& mediation) {
     // 1. client-event signals
     injection.BindSingleton<SmartFoxAdminMessageSignal>(Sharing::Shared);
@@ -57,11 +55,8 @@ void SmartFoxServiceConfig::Configure(inject::CommandBinder& commands,
     // 3. server-facing services
     injection.BindSingleton<ISmartFoxService, SmartFoxService>(Sharing::Shared);
     injection.BindSingleton<IRoomService, RoomService>(Sharing::Shared);
-    // 4-6. The login-result list and the response sequence name commands of later subsystems:
-    // the main context binds them (app::ConnectionCommands).
-    // 7. messages
-    commands.Bind<SmartFoxPrivateMessageSignal, SmartFoxPrivateMessageCommand>();
-    commands.Bind<SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
+    // 4-7. The login-result list, the response sequence and the message commands name commands
+    // of later subsystems: the main context binds them (app::ConnectionCommands).
     // 8. the event pump
     mediation.Bind<SmartFoxView, SmartFoxViewMediator>();
     // The shared state's navigation step is this subsystem's.

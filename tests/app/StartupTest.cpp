@@ -101,9 +101,9 @@ TEST_F(StartupTest, SharedSignalsReachTheMainContextFromASecondContext) {
     auto finishedThere = second.Injection().Get<GameFinishedSignal>();
     ASSERT_TRUE(finishedThere);
     EXPECT_EQ(finishedHere, finishedThere);
-    const int before = GameFinishedCommand::Runs;
+    base::LogCapture log;
     finishedThere->Dispatch(std::make_shared<gameserver::SFSObject>());
-    EXPECT_EQ(GameFinishedCommand::Runs, before + 1);
+    EXPECT_TRUE(log.Contains("stand-in GameFinishedCommand ran"));
 
     // Per-context bindings stay apart: each context has its own view manager and trail.
     EXPECT_NE(second.Injection().Get<framework::IViewManagerService>(),
@@ -172,9 +172,9 @@ TEST_F(StartupTest, ServerLoginSavesTheRoadFirstThenRunsTheRequests) {
     EXPECT_EQ(bootstrap->MainContext()->Commands().CommandNames<SmartFoxLoginResultSignal>(),
               (std::vector<std::string>{
                   "signin::TriggerSaveLoginCredentialsCommand", "connection::RequestRoomsCommand",
-                  "connection::RequestLeaderboardCommand", "connection::RequestFriendsCommand",
-                  "connection::RequestFortuneWheelCommand", "connection::RequestEmailCommand",
-                  "connection::CheckPurchasedItemsCommand"}));
+                  "app::RequestLeaderboardCommand", "app::RequestFriendsCommand",
+                  "app::RequestFortuneWheelCommand", "connection::RequestEmailCommand",
+                  "app::CheckPurchasedItemsCommand"}));
     int saves = 0;
     Get<signin::SaveLoginCredentialsSignal>()->AddListener([&] { ++saves; });
     Get<SmartFoxLoginResultSignal>()->Dispatch(nullptr, nullptr, nullptr);

@@ -6,7 +6,6 @@
 #include "connection/RoomNavigation.h"
 #include "connection/RoomService.h"
 #include "connection/SmartFoxJoinAndPlayCommand.h"
-#include "connection/StandInCommands.h"
 
 namespace kolvar::connection::test {
 namespace {

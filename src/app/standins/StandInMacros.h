@@ -1,9 +1,11 @@
 #pragma once
 // Minimal stand-ins for the types of subsystems that are not built yet, under the names the main
 // context wires. Each later subsystem replaces its stand-ins with the real types; until then a
-// stand-in view has no layout (creating it gives none), a stand-in command does nothing and a
-// stand-in service holds nothing.
+// stand-in view has no layout (creating it gives none), a stand-in command only says in the debug
+// log that it ran (so a run shows which unbuilt parts it reached) and a stand-in service holds
+// nothing.
 
+#include "platform/base/Log.h"
 #include "platform/engine/View.h"
 #include "platform/inject/Command.h"
 #include "platform/inject/Mediator.h"
@@ -13,11 +15,10 @@
     class Name : public ::kolvar::engine::View {}; \
     class Name##Mediator : public ::kolvar::inject::MediatorOf<Name> {};
 
-#define KOLVAR_STANDIN_COMMAND(Name)                \
-    class Name : public ::kolvar::inject::Command { \
-    public:                                         \
-        static inline int Runs = 0;                 \
-        void Execute() override { ++Runs; }         \
+#define KOLVAR_STANDIN_COMMAND(Name)                                                      \
+    class Name : public ::kolvar::inject::Command {                                       \
+    public:                                                                               \
+        void Execute() override { ::kolvar::base::Log::Debug("stand-in " #Name " ran"); } \
     };
 
 #define KOLVAR_STANDIN_SERVICE(Interface, Impl) \

@@ -1,8 +1,8 @@
-#include "connection/StandInCommands.h"
+#include "app/standins/StandInConnectionRows.h"
 
 #include "connection/ConnectionRegistry.h"
 
-namespace kolvar::connection {
+namespace kolvar::app {
 
 void CheckPauseGameCommand::Execute() {
     if (Command != kActsOn) return;
@@ -13,7 +13,7 @@ void CheckPauseGameCommand::Execute() {
 }
 
 void SmartFoxJoinedGameCommand::Execute() {
-    if (Room && Room->IsGame()) ConnectionRegistry::joinedGameRoom = Room;
+    if (Room && Room->IsGame()) connection::ConnectionRegistry::joinedGameRoom = Room;
 }
 
-}  // namespace kolvar::connection
+}  // namespace kolvar::app

@@ -1,0 +1,146 @@
+#pragma once
+// Commands of the connection's bindings whose owners are later subsystems. A response row keeps
+// its place in the sequence, recognises its command string and ends the sequence where its owner
+// will; the other signals' commands do nothing (or the least the connection needs) until their
+// owners bind the real ones.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/standins/StandInMacros.h"
+#include "connection/IRoomService.h"
+#include "connection/ISmartFoxService.h"
+#include "connection/ResponseCommand.h"
+#include "connection/SmartFoxExtensionCommands.h"
+#include "platform/inject/Injector.h"
+
+namespace kolvar::app {
+
+// A response row: acts on `Row::kCommand` and ends the sequence when `Row::kEnds`.
+template <typename Row>
+class StandInResponseCommand : public connection::ResponseCommand {
+public:
+    static constexpr const char* kActsOn = Row::kCommand;
+    void Execute() override {
+        if (Command != kActsOn) return;
+        if (Row::kEnds) Fail();
+    }
+};
+
+#define KOLVAR_STANDIN_RESPONSE(Name, Cmd, Ends)     \
+    struct Name##Row {                               \
+        static constexpr const char* kCommand = Cmd; \
+        static constexpr bool kEnds = Ends;          \
+    };                                               \
+    class Name : public StandInResponseCommand<Name##Row> {};
+
+KOLVAR_STANDIN_RESPONSE(FriendRequestReceivedCommand, "$FR", true)
+KOLVAR_STANDIN_RESPONSE(ParseLeaderboardCommand, "$TP", true)
+KOLVAR_STANDIN_RESPONSE(ParseFriendsCommand, "$FFS", true)
+KOLVAR_STANDIN_RESPONSE(VibrationReceivedCommand, "$V", true)
+KOLVAR_STANDIN_RESPONSE(CheckStartGameCommand, "$SG", false)
+KOLVAR_STANDIN_RESPONSE(PickGameTypeCommand, "$PGT", false)
+KOLVAR_STANDIN_RESPONSE(OpenCloseCampaignCommand, "$OCC", false)
+KOLVAR_STANDIN_RESPONSE(MobileProductListCommand, "$MPL", false)
+KOLVAR_STANDIN_RESPONSE(GetMessageCommand, "$GM", false)
+KOLVAR_STANDIN_RESPONSE(SendGiftUserToUserCommand, "$SGUTU", false)
+KOLVAR_STANDIN_RESPONSE(WhoLookCommand, "$WLMP", false)
+KOLVAR_STANDIN_RESPONSE(LevelChangedCommand, "$LC", false)
+KOLVAR_STANDIN_RESPONSE(VSCommand, "$UMWO", false)
+KOLVAR_STANDIN_RESPONSE(DoubleCommand, "$DTS", false)
+KOLVAR_STANDIN_RESPONSE(DailySeriesCommand, "$DS", false)
+KOLVAR_STANDIN_RESPONSE(WatchVideoDailyCommand, "$WVD", false)
+KOLVAR_STANDIN_RESPONSE(FriendCandidatesCommand, "$FC", false)
+KOLVAR_STANDIN_RESPONSE(LastPlayedUsersCommand, "$LPU", false)
+KOLVAR_STANDIN_RESPONSE(BonusCollectCommand, "$BC", false)
+KOLVAR_STANDIN_RESPONSE(GlobalChatMessageCommand, "$GCM", false)
+KOLVAR_STANDIN_RESPONSE(WatchVideoCompletedCommand, "$WVC", false)
+KOLVAR_STANDIN_RESPONSE(RequestPromotionCommand, "$RP", false)
+KOLVAR_STANDIN_RESPONSE(BonusInformationCommand, "$BI", false)
+KOLVAR_STANDIN_RESPONSE(BestUsersCommand, "$GBU", false)
+KOLVAR_STANDIN_RESPONSE(CheckRoomSubscribeFailedCommand, "$RSF", true)
+KOLVAR_STANDIN_RESPONSE(PlayNowRequestCommand, "$PNR", false)
+KOLVAR_STANDIN_RESPONSE(CheckStartGameTimerCommand, "$SGT", true)
+KOLVAR_STANDIN_RESPONSE(CheckGameFinishedCommand, "$GF", true)
+KOLVAR_STANDIN_RESPONSE(CheckKickUserCommand, "$KU", true)
+KOLVAR_STANDIN_RESPONSE(UseTelvoraCodeCommand, "$UVC", true)
+
+#undef KOLVAR_STANDIN_RESPONSE
+
+// "$SUPL" ends the sequence only when it names a user.
+class CheckPrivilegeIdUpdateCommand : public connection::ResponseCommand {
+public:
+    static constexpr const char* kActsOn =
+        connection::SmartFoxExtensionCommands::SetUserPrivilegeLevel;
+    void Execute() override {
+        if (Command != kActsOn) return;
+        if (Data && Data->ContainsKey("userId")) Fail();
+    }
+};
+
+// "$GP" is handled only while a table is current and the local player is seated.
+class CheckPauseGameCommand : public connection::ResponseCommand {
+public:
+    static constexpr const char* kActsOn = connection::SmartFoxExtensionCommands::GamePauseOrPlay;
+    void Inject(inject::Injector& in) {
+        rooms_ = in.Get<connection::IRoomService>();
+        smartFox_ = in.Get<connection::ISmartFoxService>();
+    }
+    void Execute() override;
+
+private:
+    std::shared_ptr<connection::IRoomService> rooms_;
+    std::shared_ptr<connection::ISmartFoxService> smartFox_;
+};
+
+KOLVAR_STANDIN_COMMAND(SmartFoxConnectionResultCommand)
+KOLVAR_STANDIN_COMMAND(RequestLeaderboardCommand)
+KOLVAR_STANDIN_COMMAND(RequestFriendsCommand)
+KOLVAR_STANDIN_COMMAND(RequestFortuneWheelCommand)
+KOLVAR_STANDIN_COMMAND(CheckPurchasedItemsCommand)
+KOLVAR_STANDIN_COMMAND(SmartFoxPrivateMessageCommand)
+KOLVAR_STANDIN_COMMAND(SmartFoxAdminMessageCommand)
+KOLVAR_STANDIN_COMMAND(SmartFoxRoomJoinErrorCommand)
+KOLVAR_STANDIN_COMMAND(InvitationReceivedCommand)
+KOLVAR_STANDIN_COMMAND(SmartFoxJoinedRoomCommand)
+
+// The table screen opens for a joined table: until it exists, the joined table is recorded.
+class SmartFoxJoinedGameCommand : public inject::Command {
+public:
+    void SetValues(const gameserver::RoomPtr& room, const gameserver::EventPtr&) { Room = room; }
+    void Execute() override;
+    gameserver::RoomPtr Room;
+};
+
+// The lobby joins the salon room once its group is subscribed, and leaves it once unsubscribed.
+class SmartFoxRoomGroupSubscribeCommand : public inject::Command {
+public:
+    void SetValues(const std::string& group, const std::vector<gameserver::RoomPtr>&,
+                   const gameserver::EventPtr&) {
+        Group = group;
+    }
+    void Inject(inject::Injector& in) { rooms_ = in.Get<connection::IRoomService>(); }
+    void Execute() override {
+        if (rooms_) rooms_->JoinRoom(Group);
+    }
+    std::string Group;
+
+private:
+    std::shared_ptr<connection::IRoomService> rooms_;
+};
+
+class SmartFoxRoomGroupUnsubscribeCommand : public inject::Command {
+public:
+    void SetValues(const std::string& group, const gameserver::EventPtr&) { Group = group; }
+    void Inject(inject::Injector& in) { rooms_ = in.Get<connection::IRoomService>(); }
+    void Execute() override {
+        if (rooms_) rooms_->LeaveRoom(Group);
+    }
+    std::string Group;
+
+private:
+    std::shared_ptr<connection::IRoomService> rooms_;
+};
+
+}  // namespace kolvar::app
