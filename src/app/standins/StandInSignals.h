@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cardgame/KolvarSignals.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/ViewSignals.h"
 #include "platform/engine/RectTransform.h"
@@ -39,7 +40,7 @@ class OpenIngameChatPanelSignal : public Signal<> {};
 class RoomSubscribeFailedSignal : public Signal<> {};
 using signin::SignupFailedSignal;
 class ContainerResizeHeightSignal : public Signal<float> {};
-class ViewResizedForWebGLSignal : public Signal<framework::ViewRef> {};
+using cardgame::ViewResizedForWebGLSignal;
 
 // Game-server connection.
 using connection::DisconnectSignal;
