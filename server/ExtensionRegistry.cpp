@@ -18,4 +18,17 @@ std::vector<std::string> ExtensionRegistry::Commands() const {
     return out;
 }
 
+void ExtensionRegistry::RegisterPersistence(const std::string& name, Persistence persistence) {
+    if (saved_.is_object() && saved_.contains(name) && persistence.load)
+        persistence.load(saved_[name]);
+    persistence_[name] = std::move(persistence);
+}
+
+Json ExtensionRegistry::SaveSections() const {
+    Json out = Json::object();
+    for (const auto& [name, p] : persistence_)
+        if (p.save) out[name] = p.save();
+    return out;
+}
+
 }  // namespace kolvar::server

@@ -60,6 +60,13 @@ public:
     const std::vector<RoomHook>& LeaveHooks() const { return onLeave_; }
     const RoomHook& InvitationAcceptHandler() const { return onInvitationAccepted_; }
 
+    // A scenario was loaded (all state reset): areas drop their own state and read their
+    // switches. Areas installed after the first load call their hook once with the zone's
+    // CurrentScenario().
+    using ScenarioHook = std::function<void(Zone&, const Json& scenario)>;
+    void OnScenario(ScenarioHook hook) { onScenario_.push_back(std::move(hook)); }
+    const std::vector<ScenarioHook>& ScenarioHooks() const { return onScenario_; }
+
     // Control operations the areas add (the control interface tries them after its own).
     void RegisterControl(const std::string& op, ControlHandler handler) {
         controls_[op] = std::move(handler);
@@ -69,6 +76,28 @@ public:
         return it == controls_.end() ? nullptr : &it->second;
     }
 
+    // Conditions of the control interface's "wait_until" that the areas add; tried after the
+    // server's own. They run on the event loop.
+    using Condition = std::function<bool(Zone&, const Json& args)>;
+    void RegisterCondition(const std::string& name, Condition condition) {
+        conditions_[name] = std::move(condition);
+    }
+    const Condition* FindCondition(const std::string& name) const {
+        auto it = conditions_.find(name);
+        return it == conditions_.end() ? nullptr : &it->second;
+    }
+
+    // An area's part of the state file, saved and loaded under its name. The section read at
+    // start (SetSavedSections) reaches an area when it registers, whatever the order.
+    struct Persistence {
+        std::function<Json()> save;
+        std::function<void(const Json&)> load;
+    };
+    void RegisterPersistence(const std::string& name, Persistence persistence);
+    void SetSavedSections(const Json& sections) { saved_ = sections; }
+    // {name: the area's JSON} of every registered area.
+    Json SaveSections() const;
+
 private:
     std::map<std::string, Entry> entries_;
     std::vector<UserHook> onLogin_;
@@ -76,6 +105,10 @@ private:
     std::vector<RoomHook> onLeave_;
     RoomHook onInvitationAccepted_;
     std::map<std::string, ControlHandler> controls_;
+    std::vector<ScenarioHook> onScenario_;
+    std::map<std::string, Condition> conditions_;
+    std::map<std::string, Persistence> persistence_;
+    Json saved_ = Json::object();
 };
 
 }  // namespace kolvar::server

@@ -101,8 +101,10 @@ std::string GameServer::Start() {
         store_ = std::make_unique<StateStore>(options_.stateFile);
         if (auto error = store_->OpenKey(); !error.empty()) return error;
         std::map<std::string, Account> saved;
-        if (auto error = store_->Load(saved); !error.empty()) return error;
+        Json sections = Json::object();
+        if (auto error = store_->Load(saved, &sections); !error.empty()) return error;
         for (auto& [name, account] : saved) zone_->Accounts().Put(std::move(account));
+        zone_->Extensions().SetSavedSections(sections);
         PruneGuests();
     }
     KeepDescriptorReserve();
@@ -180,7 +182,7 @@ void GameServer::PruneGuests() {
 std::string GameServer::SaveState() {
     if (!store_) return {};
     PruneGuests();
-    return store_->Save(zone_->Accounts().All());
+    return store_->Save(zone_->Accounts().All(), zone_->Extensions().SaveSections());
 }
 
 void GameServer::ScheduleSave() {
@@ -582,6 +584,7 @@ bool GameServer::ConditionHolds(const Json& c, std::string& error) {
         }
         return false;
     }
+    if (const auto* area = zone_->Extensions().FindCondition(cond)) return (*area)(*zone_, c);
     error = "unknown condition " + cond;
     return false;
 }

@@ -106,10 +106,12 @@ std::optional<std::string> StateStore::Unseal(const std::string& sealed) const {
     return clear;
 }
 
-std::string StateStore::Save(const std::map<std::string, Account>& accounts) const {
+std::string StateStore::Save(const std::map<std::string, Account>& accounts,
+                             const Json& sections) const {
     Json doc;
     doc["version"] = 1;
     doc["accounts"] = Json::array();
+    if (sections.is_object() && !sections.empty()) doc["sections"] = sections;
     for (const auto& [name, a] : accounts) {
         Json bans = Json::array();
         for (const auto& b : a.bans)
@@ -155,13 +157,15 @@ std::string StateStore::Save(const std::map<std::string, Account>& accounts) con
         path_, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", 0600);
 }
 
-std::string StateStore::Load(std::map<std::string, Account>& accounts) const {
+std::string StateStore::Load(std::map<std::string, Account>& accounts, Json* sections) const {
     auto text = ReadWholeFile(path_);
     if (!text) return {};
     Json doc = Json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("accounts") ||
         !doc["accounts"].is_array())
         return "state file " + path_ + " is damaged";
+    if (sections && doc.contains("sections") && doc["sections"].is_object())
+        *sections = doc["sections"];
     try {
         for (const auto& j : doc["accounts"]) {
             Account a;

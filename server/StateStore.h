@@ -1,8 +1,8 @@
 #pragma once
 // The state file: accounts (balances, levels, settings, "puv", blocks, bans and the later areas'
-// per-account data) as JSON, written atomically with mode 0600. Member passwords are sealed with
-// libsodium secret boxes under a 32-byte key in "<state file>.key" (mode 0600, made on first
-// use from the operating system's random source, never from the seed).
+// per-account data) and the areas' zone-wide sections as JSON, written atomically with mode 0600.
+// Member passwords are sealed with libsodium secret boxes under a 32-byte key in "<state file>.key"
+// (mode 0600, made on first use from the operating system's random source, never from the seed).
 
 #include <array>
 #include <cstdint>
@@ -21,8 +21,10 @@ public:
     // Reads the key (making it when missing). Returns an error text, empty on success.
     std::string OpenKey();
     // A missing file gives no accounts; a damaged one is an error (never overwritten silently).
-    std::string Load(std::map<std::string, Account>& accounts) const;
-    std::string Save(const std::map<std::string, Account>& accounts) const;
+    // `sections` are the zone-wide parts the areas keep (global chat, complaints), by name.
+    std::string Load(std::map<std::string, Account>& accounts, Json* sections = nullptr) const;
+    std::string Save(const std::map<std::string, Account>& accounts,
+                     const Json& sections = Json::object()) const;
 
     const std::string& Path() const { return path_; }
     std::string KeyPath() const { return path_ + ".key"; }

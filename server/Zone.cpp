@@ -183,6 +183,8 @@ std::string Zone::LoadScenarioUnchecked(const Json& scenario) {
                 if (!error.empty()) break;
             }
     }
+    scenario_ = scenario;
+    for (const auto& hook : extensions_.ScenarioHooks()) hook(*this, scenario_);
     Changed();
     return error;
 }

@@ -131,6 +131,8 @@ public:
     std::string LoadScenario(const Json& scenario);
     void Reset() { LoadScenario(Json::object()); }
     ZoneSettings& Settings() { return settings_; }
+    // The document of the last load (an empty object for the default scenario).
+    const Json& CurrentScenario() const { return scenario_; }
     ZoneFaults& Faults() { return faults_; }
     ExtensionRegistry& Extensions() { return extensions_; }
 
@@ -296,6 +298,7 @@ private:
     InvitationArea invitations_;
     std::function<void()> onChange_;
     std::vector<ServerClock::TimerId> delayed_;
+    Json scenario_ = Json::object();
 };
 
 }  // namespace kolvar::server

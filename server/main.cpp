@@ -21,6 +21,7 @@
 #include "server/lobby/LobbyExtensions.h"
 #include "server/lobby/PictureRoute.h"
 #include "server/signin/SigninExtension.h"
+#include "server/social/SocialArea.h"
 #include "server/table/TableArea.h"
 
 namespace {
@@ -62,11 +63,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The areas of the game beyond the core: the lobby with its profile pictures (a route of the
-    // HTTP side), the card table, the global chat, the sign-in.
+    // HTTP side), the card table, the global chat, blocks, friends' invitations and gifts, the
+    // sign-in.
     server.Run([&](kolvar::server::Zone& zone) {
         kolvar::server::InstallLobbyExtensions(zone);
         kolvar::server::InstallTableArea(zone, {server.Options().fastRobots});
         kolvar::server::InstallGlobalChat(zone);
+        kolvar::server::InstallSocialArea(zone);
     });
     auto pictures = kolvar::server::InstallPictureRoute(server.Http());
     auto signin = kolvar::server::InstallSigninHandlers(server);

@@ -197,7 +197,8 @@ std::vector<UserVariable> LoginArea::InitialVariables(const Account& a,
     v.push_back({"level", SFSValue::Object(level), false});
     v.push_back({"isVip", SFSValue::Bool(a.vip), false});
     v.push_back({"isVipSuper", SFSValue::Bool(a.vipSuper), false});
-    v.push_back({"details", obj(Json{{"gift", {{"p", 1}, {"t", 1}}}}), false});
+    v.push_back(
+        {"details", obj(a.extra.value("details", Json{{"gift", {{"p", 1}, {"t", 1}}}})), false});
     v.push_back({"settings", obj(a.settings), false});
     v.push_back({"cl", SFSValue::Bool(true), false});
     v.push_back({"roomName", SFSValue::UtfString(""), false});

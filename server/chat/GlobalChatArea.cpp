@@ -18,6 +18,9 @@ using gameserver::SFSValue;
 namespace {
 
 constexpr size_t kBatch = 50;
+// What the store keeps, oldest dropped first: a long offline run must not grow without end.
+constexpr size_t kPublicKept = 10000;
+constexpr size_t kConversationKept = 1000;
 constexpr std::int64_t kVibrationIntervalMs = 5000;
 
 size_t CodePoints(const std::string& text) {
@@ -68,6 +71,10 @@ private:
     void Command(ExtensionRequest& r);
     void Complain(ExtensionRequest& r);
     void Vibrate(ExtensionRequest& r);
+
+    void Clear();
+    Json Save() const;
+    void Load(const Json& j);
 
     Zone& zone_;
     std::vector<Message> public_;
@@ -290,6 +297,7 @@ void GlobalChat::Post(ExtensionRequest& r) {
                      "Adminler tarafından mesaj yazmanız geçici bir süre için engellenmiştir.");
         return;
     }
+    if (public_.size() >= kPublicKept) public_.erase(public_.begin());
     public_.push_back({nextId_++, r.user.name, "", *text, false, zone_.Clock().UnixSeconds()});
     const std::vector<const Message*> one{&public_.back()};
     for (const std::string& name : open_)
@@ -304,6 +312,7 @@ void GlobalChat::PostPrivate(ExtensionRequest& r) {
         return Log(r.user, r.cmd, "no receiver or text, or too long");
     if (!MayMessage(r.user, *receiver, r.cmd)) return;
     auto& conversation = private_[Key(r.user.name, *receiver)];
+    if (conversation.size() >= kConversationKept) conversation.erase(conversation.begin());
     conversation.push_back({nextId_++, r.user.name, *receiver, *text, r.params.GetBool("v"),
                             zone_.Clock().UnixSeconds()});
     const Message& m = conversation.back();
@@ -421,6 +430,83 @@ void GlobalChat::Vibrate(ExtensionRequest& r) {
     zone_.SendExtension(*to, "$V", p);
 }
 
+void GlobalChat::Clear() {
+    public_.clear();
+    private_.clear();
+    clearedUpTo_.clear();
+    unread_.clear();
+    lastVibration_.clear();
+    open_.clear();
+    channelOpen_ = true;
+    nextId_ = 1;
+    complaints_.clear();
+}
+
+// The history, unread counts, deletions, the channel's state and the complaints; sessions (open
+// panels) and rate limits are not kept.
+Json GlobalChat::Save() const {
+    auto message = [](const Message& m) {
+        Json j{{"id", m.id}, {"from", m.from}, {"m", m.text}, {"t", m.unixSeconds}};
+        if (!m.to.empty()) j["to"] = m.to;
+        if (m.vibration) j["v"] = true;
+        return j;
+    };
+    auto pairs = [](const std::map<Pair, std::int32_t>& map) {
+        Json out = Json::array();
+        for (const auto& [key, value] : map) out.push_back({key.first, key.second, value});
+        return out;
+    };
+    Json pub = Json::array();
+    for (const Message& m : public_) pub.push_back(message(m));
+    Json conversations = Json::array();
+    for (const auto& [key, messages] : private_)
+        for (const Message& m : messages) conversations.push_back(message(m));
+    return Json{
+        {"nextId", nextId_},        {"channelOpen", channelOpen_},    {"public", pub},
+        {"private", conversations}, {"cleared", pairs(clearedUpTo_)}, {"unread", pairs(unread_)},
+        {"complaints", complaints_}};
+}
+
+// A damaged section loses the chat, never the server's start.
+void GlobalChat::Load(const Json& j) {
+    Clear();
+    if (!j.is_object()) return;
+    try {
+        auto message = [](const Json& m) {
+            return Message{m.at("id").get<std::int32_t>(),
+                           m.at("from").get<std::string>(),
+                           m.value("to", ""),
+                           m.at("m").get<std::string>(),
+                           m.value("v", false),
+                           m.value("t", std::int64_t{0})};
+        };
+        for (const Json& m : j.value("public", Json::array())) public_.push_back(message(m));
+        for (const Json& m : j.value("private", Json::array())) {
+            Message msg = message(m);
+            if (msg.to.empty()) continue;
+            private_[Key(msg.from, msg.to)].push_back(std::move(msg));
+        }
+        for (const char* name : {"cleared", "unread"}) {
+            auto& map = std::string(name) == "cleared" ? clearedUpTo_ : unread_;
+            for (const Json& e : j.value(name, Json::array()))
+                map[{e.at(0).get<std::string>(), e.at(1).get<std::string>()}] =
+                    e.at(2).get<std::int32_t>();
+        }
+        for (const Json& c : j.value("complaints", Json::array()))
+            if (c.is_object()) complaints_.push_back(c);
+        channelOpen_ = j.value("channelOpen", true);
+        std::int32_t highest = 0;
+        for (const Message& m : public_) highest = std::max(highest, m.id);
+        for (const auto& [key, messages] : private_)
+            for (const Message& m : messages) highest = std::max(highest, m.id);
+        nextId_ = std::max(j.value("nextId", 1), highest + 1);
+    } catch (const std::exception& e) {
+        zone_.Log(std::string("global chat: the saved chat is damaged and was dropped: ") +
+                  e.what());
+        Clear();
+    }
+}
+
 void GlobalChat::Install() {
     auto self = shared_from_this();
     auto& ext = zone_.Extensions();
@@ -434,6 +520,9 @@ void GlobalChat::Install() {
     ext.Register("$SCC", zoneScope, [self](ExtensionRequest& r) { self->Complain(r); });
     ext.Register("$V", zoneScope, [self](ExtensionRequest& r) { self->Vibrate(r); });
     ext.OnLogout([self](Zone&, User& user) { self->open_.erase(user.name); });
+    ext.OnScenario([self](Zone&, const Json&) { self->Clear(); });
+    ext.RegisterPersistence(
+        "globalChat", {[self] { return self->Save(); }, [self](const Json& j) { self->Load(j); }});
     ext.RegisterControl("chat_store", [self](Zone&, const Json&) {
         Json pub = Json::array();
         for (const Message& m : self->public_)

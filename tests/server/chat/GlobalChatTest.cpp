@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "server/StateStore.h"
 #include "server/chat/GlobalChatArea.h"
 #include "tests/server/ZoneFixture.h"
 
@@ -206,6 +209,80 @@ TEST_F(GlobalChatTest, VibrationOncePerFiveSecondsPerPair) {
     clock.Advance(5000);
     Ext(a, "$V", {{"receiver", Name(b)}});
     EXPECT_EQ(outbox.Extension(b, "$V").size(), 2u);
+}
+
+// The store goes into the state file and comes back in a new server: history, unread counts,
+// the closed channel and the complaints; ids go on from where they were. A scenario load empties
+// it.
+TEST_F(GlobalChatTest, TheStoreSurvivesARestartThroughTheStateFile) {
+    Ext(a, "$OCGC", {{"open", true}, {"userId", ""}});
+    Ext(a, "$GCM", {{"m", "ilk"}});
+    Ext(a, "$GCM", {{"m", "ikinci"}});
+    Ext(a, "$PCM", {{"receiverId", Name(b)}, {"m", "özel"}});
+    const Json before = (*zone.Extensions().FindControl("chat_store"))(zone, Json::object());
+    Ext(b, "$SCC", {{"mid", before["public"][0]["id"]}, {"t", 3}, {"p", false}});
+    zone.FindUser(UserOf(a).id)->privilege = 4;
+    Ext(a, "$GCC", {{"cmd", "#kapat"}});
+    const Json saved = (*zone.Extensions().FindControl("chat_store"))(zone, Json::object());
+
+    const std::string dir = ::testing::TempDir() + "kolvar-chat-restart";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    StateStore store(dir + "/state.json");
+    ASSERT_EQ(store.OpenKey(), "");
+    ASSERT_EQ(store.Save(zone.Accounts().All(), zone.Extensions().SaveSections()), "");
+
+    ServerClock clock2;
+    clock2.SetManual();
+    Random random2{7};
+    Journal journal2;
+    Outbox outbox2;
+    Zone again(clock2, random2, journal2, outbox2);
+    std::map<std::string, Account> accounts;
+    Json sections;
+    ASSERT_EQ(store.Load(accounts, &sections), "");
+    for (auto& [name, account] : accounts) again.Accounts().Put(std::move(account));
+    again.Extensions().SetSavedSections(sections);
+    InstallGlobalChat(again);
+    const Json restored = (*again.Extensions().FindControl("chat_store"))(again, Json::object());
+    EXPECT_EQ(restored, saved);
+    EXPECT_FALSE(restored["channelOpen"].get<bool>());
+    ASSERT_EQ(restored["complaints"].size(), 1u);
+
+    // B signs in to the new server: the conversation with its unread count is still there.
+    const std::string nameB = Name(b);
+    const SessionId s = nextSession++;
+    again.Connected(s, "127.0.0.1");
+    auto hs = SFSObject::NewInstance();
+    hs->PutUtfString("api", "1.8.6");
+    again.Received(s, System(0, hs));
+    auto login = SFSObject::NewInstance();
+    login->PutUtfString("zn", "Kolvar");
+    login->PutUtfString("un", "Misafir_" + nameB);
+    login->PutUtfString("pw", "");
+    login->PutSFSObject("p", GuestData());
+    again.Received(s, System(1, login));
+    again.Received(s, Extension("$OCGC", JsonToSfsObjectOrEmpty({{"open", true}, {"userId", ""}})));
+    auto gcm = outbox2.Extension(s, "$GCM");
+    ASSERT_EQ(gcm.size(), 2u);
+    EXPECT_EQ(gcm[0]->GetSFSObject("public")->GetSFSArray("messages")->Size(), 2u);
+    auto ul = gcm[1]->GetSFSObject("private")->GetSFSArray("ul");
+    ASSERT_EQ(ul->Size(), 1u);
+    EXPECT_EQ(ul->GetSFSObject(0)->GetInt("uc"), 1);
+
+    again.FindUserByName(nameB)->privilege = 4;
+    again.Received(s, Extension("$GCC", JsonToSfsObjectOrEmpty({{"cmd", "#ac"}})));
+    again.Received(s, Extension("$GCM", JsonToSfsObjectOrEmpty({{"m", "yeni"}})));
+    const Json grown = (*again.Extensions().FindControl("chat_store"))(again, Json::object());
+    ASSERT_EQ(grown["public"].size(), 3u);
+    EXPECT_GT(grown["public"][2]["id"].get<int>(), before["public"][1]["id"].get<int>() + 1)
+        << "the private message's id is not given again";
+
+    ASSERT_EQ(again.LoadScenario(Json::object()), "");
+    const Json emptied = (*again.Extensions().FindControl("chat_store"))(again, Json::object());
+    EXPECT_TRUE(emptied["public"].empty());
+    EXPECT_TRUE(emptied["complaints"].empty());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
