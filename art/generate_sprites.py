@@ -499,6 +499,23 @@ def apple_road_button():
     return svg(400, 80, body)
 
 
+def table_screen_icons():
+    """The table screen's own icons (64 x 64, white so that they take a tint)."""
+    waves = ('<path d="M44 20 C50 26 50 38 44 44"/>'
+             '<path d="M52 12 C62 22 62 42 52 52"/>')
+    radio = ('<rect x="8" y="24" width="14" height="16" rx="2"/>'
+             '<path d="M22 24 L36 12 L36 52 L22 40 Z"/>')
+    return {
+        "RadioOpenIco": svg(64, 64, f'<g fill="{WHITE}">{radio}</g>'
+                                    f'<g fill="none" stroke="{WHITE}" stroke-width="5" '
+                                    f'stroke-linecap="round">{waves}</g>\n'),
+        "RadioCloseIco": svg(64, 64, f'<g fill="{WHITE}">{radio}</g>'
+                                     f'<path d="M44 24 L58 40 M58 24 L44 40" fill="none" '
+                                     f'stroke="{WHITE}" stroke-width="5" stroke-linecap="round"/>\n'),
+        "Ingame-MenuIco": icon(['<path d="M12 18 L52 18 M12 32 L52 32 M12 46 L52 46"/>']),
+    }
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {}
@@ -507,6 +524,7 @@ def main():
     sprites.update(bordered_panels())
     sprites.update(widgets())
     sprites.update(icons())
+    sprites.update(table_screen_icons())
     sprites.update(glyphs())
     sprites.update(extras())
     sprites["TableFelt"] = table_felt()

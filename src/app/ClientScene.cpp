@@ -13,6 +13,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "signin/SigninViews.h"
+#include "table/IngameView.h"
 
 namespace kolvar::app {
 
@@ -22,6 +23,7 @@ void RegisterClientComponents() {
     done = true;
     framework::RegisterFrameworkComponents();
     signin::RegisterSigninComponents();
+    table::RegisterTableComponents();
     engine::ComponentRegistry::Global().Register<HomeView>("HomeView");
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();

@@ -13,6 +13,7 @@
 #include "signin/CaptchaCommand.h"
 #include "signin/FirebaseManager.h"
 #include "signin/LoginResultCommands.h"
+#include "table/SmartFoxJoinedGameCommand.h"
 
 namespace kolvar::app {
 
@@ -21,7 +22,8 @@ namespace c = connection;
 
 void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     commands.Bind<c::SmartFoxRoomJoinSignal, c::SmartFoxJoinAndPlayCommand,
-                  SmartFoxJoinedGameCommand, SmartFoxJoinedRoomCommand>(BindingKind::Sequence);
+                  table::SmartFoxJoinedGameCommand, SmartFoxJoinedRoomCommand>(
+        BindingKind::Sequence);
     commands.Bind<c::SmartFoxRoomJoinErrorSignal, SmartFoxRoomJoinErrorCommand>(BindingKind::Plain);
     commands.Bind<c::SmartFoxConnectionResultSignal, SmartFoxConnectionResultCommand>(
         BindingKind::Plain);

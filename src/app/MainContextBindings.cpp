@@ -21,6 +21,7 @@
 #include "framework/InternetStatusService.h"
 #include "framework/SystemSignals.h"
 #include "platform/inject/ContextStartedSignal.h"
+#include "table/IngameViewMediator.h"
 
 namespace kolvar::app {
 
@@ -96,7 +97,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(PrivateChatView)
     KOLVAR_MEDIATE(PurchaseView)
     KOLVAR_MEDIATE(MessageBoxView)
-    KOLVAR_MEDIATE(IngameView)
+    mediation.Bind<table::IngameView, table::IngameViewMediator>();
     KOLVAR_MEDIATE(IngamePlayerView)
     KOLVAR_MEDIATE(IngameChatPanelView)
     KOLVAR_MEDIATE(IngameChatUserItemView)

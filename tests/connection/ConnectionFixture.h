@@ -92,6 +92,11 @@ struct ConnectionFixture : ::testing::Test {
         service =
             std::static_pointer_cast<SmartFoxService>(context->Injection().Get<ISmartFoxService>());
         rooms = context->Injection().Get<IRoomService>();
+        // The table screen records the joined table when it opens; these tests have no screens.
+        context->Injection().Get<SmartFoxRoomJoinSignal>()->AddListener(
+            [](const RoomPtr& room, const EventPtr&) {
+                if (room && room->IsGame()) ConnectionRegistry::joinedGameRoom = room;
+            });
     }
     void TearDown() override {
         context.reset();

@@ -1,7 +1,5 @@
 #include "app/standins/StandInConnectionRows.h"
 
-#include "connection/ConnectionRegistry.h"
-
 namespace kolvar::app {
 
 void CheckPauseGameCommand::Execute() {
@@ -10,10 +8,6 @@ void CheckPauseGameCommand::Execute() {
     auto me = smartFox_ ? smartFox_->Me() : nullptr;
     if (!game || !me || me->IsSpectatorInRoom(game->Id())) return;
     Fail();
-}
-
-void SmartFoxJoinedGameCommand::Execute() {
-    if (Room && Room->IsGame()) connection::ConnectionRegistry::joinedGameRoom = Room;
 }
 
 }  // namespace kolvar::app

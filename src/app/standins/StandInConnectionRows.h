@@ -105,14 +105,6 @@ KOLVAR_STANDIN_COMMAND(SmartFoxRoomJoinErrorCommand)
 KOLVAR_STANDIN_COMMAND(InvitationReceivedCommand)
 KOLVAR_STANDIN_COMMAND(SmartFoxJoinedRoomCommand)
 
-// The table screen opens for a joined table: until it exists, the joined table is recorded.
-class SmartFoxJoinedGameCommand : public inject::Command {
-public:
-    void SetValues(const gameserver::RoomPtr& room, const gameserver::EventPtr&) { Room = room; }
-    void Execute() override;
-    gameserver::RoomPtr Room;
-};
-
 // The lobby joins the salon room once its group is subscribed, and leaves it once unsubscribed.
 class SmartFoxRoomGroupSubscribeCommand : public inject::Command {
 public:

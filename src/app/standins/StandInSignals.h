@@ -19,6 +19,7 @@
 #include "platform/inject/Signal.h"
 #include "signin/SigninSignals.h"
 #include "table/GameInterfaceSignals.h"
+#include "table/TableSignals.h"
 
 namespace kolvar::app {
 
@@ -35,7 +36,7 @@ enum class ChatSendResult : int32_t { Ok = 0 };
 // Chat, lobby, sign-in and web layout (signals the main context binds at its start).
 class CloseUsersChatPanelSignal : public Signal<std::string> {};
 class SwitchToUsersChatPanelSignal : public Signal<std::string> {};
-class CloseIngameChatPanelSignal : public Signal<> {};
+using table::CloseIngameChatPanelSignal;
 class OpenIngameChatPanelSignal : public Signal<> {};
 class RoomSubscribeFailedSignal : public Signal<> {};
 using signin::SignupFailedSignal;
@@ -97,9 +98,9 @@ using table::VSSignal;
 class DailySeriesSignal : public Signal<SFSObjectPtr> {};
 class MobileProductListSignal : public Signal<SFSObjectPtr> {};
 class GetMessageSignal : public Signal<SFSObjectPtr> {};
-class SendGiftUserToUserSignal : public Signal<SFSObjectPtr> {};
+using table::SendGiftUserToUserSignal;
 class WhoLookSignal : public Signal<SFSObjectPtr> {};
-class LevelChangedSignal : public Signal<SFSObjectPtr> {};
+using table::LevelChangedSignal;
 class WatchVieoCompletedSignal : public Signal<> {};
 class FriendCandidatesSignal : public Signal<SFSObjectPtr> {};
 class LastPlayedUsersSignal : public Signal<SFSObjectPtr> {};
