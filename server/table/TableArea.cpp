@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include "platform/base/Log.h"
 #include "server/Zone.h"
@@ -64,7 +65,70 @@ std::string DotGroups(std::int64_t value) {
 }
 
 constexpr std::int64_t kDuelTickMs = 5000;
-constexpr std::int64_t kDuelRobotMs = 20000;
+
+// The scenario's "table" switches, for every table of the run.
+struct Switches {
+    std::vector<std::string> robotNames;  // screen names, used in turn
+    bool firstDealerBySeed = false;
+    bool lastCardMessage = false;
+    MiddleCardsTo middleCards = MiddleCardsTo::CapturingSide;
+    bool potRule = true;
+    RobotDoubling robotDoubling = RobotDoubling::WhenLeading;
+    bool fastRobots = false;
+    std::int64_t robotDelayMs = 1500;
+    std::int64_t robotJitterMs = 500;
+    int countdownSeconds = 10;
+    std::int64_t duelRobotMs = 20000;
+};
+
+MiddleCardsTo ParseMiddleCards(const std::string& mode) {
+    if (mode == "side") return MiddleCardsTo::CapturingSide;
+    if (mode == "everyone") return MiddleCardsTo::Everyone;
+    if (mode == "nobody") return MiddleCardsTo::Nobody;
+    throw std::invalid_argument("middleCards is side, everyone or nobody");
+}
+
+// A wrong value stops the load (the zone then falls back to the default scenario).
+Switches ParseSwitches(const Json& scenario, bool fastByOption) {
+    Switches w;
+    w.fastRobots = fastByOption;
+    const auto it = scenario.find("table");
+    if (it == scenario.end()) return w;
+    const Json& t = *it;
+    if (!t.is_object()) throw std::invalid_argument("table is an object of switches");
+    auto ms = [&](const char* key, std::int64_t fallback) {
+        const std::int64_t v = t.value(key, fallback);
+        if (v < 0 || v > 600000) throw std::invalid_argument(std::string(key) + " is 0..600000");
+        return v;
+    };
+    for (const Json& n : t.value("robotNames", Json::array())) {
+        const std::string name = n.get<std::string>();
+        if (name.empty() || name.size() > 20)
+            throw std::invalid_argument("a robot's screen name is 1 to 20 bytes");
+        w.robotNames.push_back(name);
+    }
+    w.firstDealerBySeed = t.value("firstDealerBySeed", false);
+    w.lastCardMessage = t.value("lastCardMessage", false);
+    w.middleCards = ParseMiddleCards(t.value("middleCards", "side"));
+    w.potRule = t.value("potRule", true);
+    const std::string doubling = t.value("robotsAcceptDoubles", "leading");
+    if (doubling == "leading")
+        w.robotDoubling = RobotDoubling::WhenLeading;
+    else if (doubling == "always")
+        w.robotDoubling = RobotDoubling::Always;
+    else if (doubling == "never")
+        w.robotDoubling = RobotDoubling::Never;
+    else
+        throw std::invalid_argument("robotsAcceptDoubles is leading, always or never");
+    w.fastRobots = t.value("fastRobots", fastByOption);
+    w.robotDelayMs = ms("robotDelayMs", w.robotDelayMs);
+    w.robotJitterMs = std::min(ms("robotJitterMs", w.robotJitterMs), w.robotDelayMs);
+    w.countdownSeconds = t.value("countdownSeconds", w.countdownSeconds);
+    if (w.countdownSeconds < 0 || w.countdownSeconds > 600)
+        throw std::invalid_argument("countdownSeconds is 0..600");
+    w.duelRobotMs = ms("duelRobotMs", w.duelRobotMs);
+    return w;
+}
 
 struct Runtime {
     std::int32_t roomId = 0;
@@ -74,6 +138,9 @@ struct Runtime {
     // Duel matchmaking: a lone player waits, told every 5 s, until an opponent sits down.
     std::optional<ServerClock::TimerId> duelTimer;
     std::int64_t duelWaitStartMs = 0;
+    // What the control interface's waits count.
+    int handsEnded = 0;
+    int gamesEnded = 0;
 };
 
 class Area : public std::enable_shared_from_this<Area> {
@@ -151,9 +218,15 @@ private:
     // --- Control ----------------------------------------------------------------------------
     Json Control(const Json& args);
     Json ReadTable(Runtime& rt);
+    // The waits of the control interface: "at_table", "hand_ended", "game_ended", "turn".
+    bool ConditionHolds(const std::string& name, const Json& args);
+    // A scenario load: every table and robot is gone; the switches are read again.
+    void LoadScenario(const Json& scenario);
+    std::string RobotScreenName(std::int32_t robotId) const;
 
     Zone& zone_;
     TableAreaOptions options_;
+    Switches switches_;
     std::map<std::int32_t, std::unique_ptr<Runtime>> tables_;
     std::map<std::string, std::int64_t> robotChips_;
     std::set<std::string> removing_;  // robots being taken out by the table itself
@@ -187,7 +260,15 @@ TableConfig Area::ConfigOf(const Room& room) const {
     }
     if (room.maxUsers == 4) c.game.seats = 4;
     c.handsOpenToSpectators = Flag(room, "cb3");
-    c.fastRobots = options_.fastRobots;
+    c.fastRobots = switches_.fastRobots;
+    c.robotDelayMs = switches_.robotDelayMs;
+    c.robotJitterMs = switches_.robotJitterMs;
+    c.firstDealerBySeed = switches_.firstDealerBySeed;
+    c.game.lastCardMessage = switches_.lastCardMessage;
+    c.game.middleCardsTo = switches_.middleCards;
+    c.game.potRule = switches_.potRule;
+    c.robotDoubling = switches_.robotDoubling;
+    c.countdownSeconds = switches_.countdownSeconds;
     if (c.duel) {
         // A duel: 2 seats, 15 s a move, 51 points, no pot, no spectators, a 5 s countdown.
         c.game.seats = 2;
@@ -396,6 +477,7 @@ void Area::OnEvent(std::int32_t roomId, const TableEvent& e) {
     } else if (std::holds_alternative<event::LaterDeal>(e)) {
         SendLaterDeal(*rt, *room);
     } else if (auto* p = std::get_if<event::Played>(&e)) {
+        if (p->outcome.handEnded) ++rt->handsEnded;
         SendPlayed(*rt, *room, p->outcome);
     } else if (auto* r = std::get_if<event::Refused>(&e)) {
         if (User* u = zone_.FindUserByName(r->user)) {
@@ -423,6 +505,7 @@ void Area::OnEvent(std::int32_t roomId, const TableEvent& e) {
         p->PutInt("slotId", l->seat);
         zone_.SendExtensionToRoom(*room, "$LMC", p);
     } else if (auto* f = std::get_if<event::Finished>(&e)) {
+        ++rt->gamesEnded;
         SendFinished(*rt, *room, *f);
     } else if (auto* rs = std::get_if<event::RobotSeated>(&e)) {
         SeatRobot(*rt, *room, rs->seat, rs->name);
@@ -634,7 +717,7 @@ void Area::SeatRobot(Runtime& rt, Room& room, int seat, const std::string& name)
     level->PutInt("l", 1);
     level->PutLong("mp", 0);
     level->PutLong("rp", 1000);
-    const std::string screenName = "Robot" + std::to_string(robot.id - kFirstRobot + 1);
+    const std::string screenName = RobotScreenName(robot.id);
     robot.vars = {{"screenName", SFSValue::UtfString(screenName), false},
                   {"Gender", SFSValue::UtfString("m"), false},
                   {"profile", SFSValue::Object(profile), false},
@@ -709,14 +792,15 @@ void Area::DuelTick(std::int32_t roomId) {
     TableMachine& m = *rt->machine;
     if (m.Running() || m.Full()) return;
     const std::int64_t waited = zone_.Clock().NowMs() - rt->duelWaitStartMs;
-    if (waited >= kDuelRobotMs) {
+    if (waited >= switches_.duelRobotMs) {
         m.FillWithRobots();  // SeatsChanged tells both sides
         return;
     }
     for (int s = 1; s <= m.SeatCount(); ++s)
         if (User* u = zone_.FindUserByName(m.SeatAt(s).user); u && u->session != 0) {
             auto p = SFSObject::NewInstance();
-            p->PutInt("time", static_cast<std::int32_t>((kDuelRobotMs - waited + 999) / 1000));
+            p->PutInt("time",
+                      static_cast<std::int32_t>((switches_.duelRobotMs - waited + 999) / 1000));
             zone_.SendExtension(*u, "$UMWO", p, roomId);
         }
     std::weak_ptr<Area> weak = weak_from_this();
@@ -1005,6 +1089,60 @@ void Area::Install() {
     ext.OnLeaveRoom([self](Zone&, User& user, Room& room) { self->OnLeave(user, room); });
     ext.OnLogin([self](Zone&, User& user) { self->OnLogin(user); });
     ext.RegisterControl("table", [self](Zone&, const Json& args) { return self->Control(args); });
+    ext.OnScenario([self](Zone&, const Json& scenario) { self->LoadScenario(scenario); });
+    for (const char* name : {"at_table", "hand_ended", "game_ended", "turn"})
+        ext.RegisterCondition(name, [self, name](Zone&, const Json& args) {
+            return self->ConditionHolds(name, args);
+        });
+    LoadScenario(zone_.CurrentScenario());
+}
+
+// at_table {user (name or screen name), table, seat (optional; -1 a spectator)};
+// hand_ended / game_ended {table, count (default 1)}: hands or games ended since the table
+// opened; turn {table, seat}: that seat is to play.
+bool Area::ConditionHolds(const std::string& name, const Json& args) {
+    Room* room = zone_.FindRoomByName(args.value("table", ""));
+    if (!room || !room->isGame) return false;
+    if (name == "at_table") {
+        const std::string who = args.value("user", "");
+        User* u = zone_.FindUserByName(who);
+        if (!u)
+            if (Account* a = zone_.FindAccountByScreenName(who))
+                u = zone_.FindUserByName(a->userName);
+        const Occupant* o = u ? room->Find(u->id) : nullptr;
+        if (!o) return false;
+        return args.contains("seat") ? o->playerId == args["seat"].get<int>() : o->playerId > 0;
+    }
+    Runtime* rt = Find(room->id);
+    if (!rt) return false;
+    const int count = args.value("count", 1);
+    if (name == "hand_ended") return rt->handsEnded >= count;
+    if (name == "game_ended") return rt->gamesEnded >= count;
+    return rt->machine->Running() && rt->machine->ActiveSeat() == args.value("seat", 0);
+}
+
+void Area::LoadScenario(const Json& scenario) {
+    for (auto& [id, rt] : tables_) {
+        rt->machine->Shutdown();
+        if (rt->duelTimer) zone_.Clock().Cancel(*rt->duelTimer);
+    }
+    tables_.clear();
+    for (auto& [id, vote] : votes_) zone_.Clock().Cancel(vote.timer);
+    votes_.clear();
+    bars_.clear();
+    robotChips_.clear();
+    nextRobot_ = kFirstRobot;
+    switches_ = Switches{};
+    switches_ = ParseSwitches(scenario, options_.fastRobots);
+}
+
+// The scenario's names in turn, numbered once the list has gone round; "Robot<n>" without one.
+std::string Area::RobotScreenName(std::int32_t robotId) const {
+    const size_t index = static_cast<size_t>(robotId - kFirstRobot);
+    const auto& names = switches_.robotNames;
+    if (names.empty()) return "Robot" + std::to_string(index + 1);
+    const size_t round = index / names.size();
+    return names[index % names.size()] + (round == 0 ? "" : std::to_string(round + 1));
 }
 
 // --- Control ------------------------------------------------------------------------------------
@@ -1036,7 +1174,24 @@ Json Area::ReadTable(Runtime& rt) {
              {"pot", m.Pot()},
              {"multiplier", m.Multiplier()},
              {"seats", seats},
-             {"scriptedDecks", m.ScriptedDecks()}};
+             {"scriptedDecks", m.ScriptedDecks()},
+             {"handsEnded", rt.handsEnded},
+             {"gamesEnded", rt.gamesEnded}};
+    const TableConfig& c = m.Config();
+    out["rules"] = {{"timer", c.timerSeconds},
+                    {"gs", c.game.winningScore},
+                    {"lastCardMessage", c.game.lastCardMessage},
+                    {"middleCards", c.game.middleCardsTo == MiddleCardsTo::Everyone ? "everyone"
+                                    : c.game.middleCardsTo == MiddleCardsTo::Nobody ? "nobody"
+                                                                                    : "side"},
+                    {"potRule", c.game.potRule},
+                    {"robotsAcceptDoubles", c.robotDoubling == RobotDoubling::Always  ? "always"
+                                            : c.robotDoubling == RobotDoubling::Never ? "never"
+                                                                                      : "leading"},
+                    {"fast", c.fastRobots},
+                    {"robotDelayMs", c.robotDelayMs},
+                    {"firstDealerBySeed", c.firstDealerBySeed},
+                    {"countdownSeconds", c.countdownSeconds}};
     if (const CardGame* g = m.Game()) {
         out["centre"] = g->Middle().open;
         out["hidden"] = g->Middle().hidden;

@@ -441,7 +441,8 @@ bool TableMachine::RequestDouble(const std::string& user) {
         const int side = SideOf(other);
         const int mine = game_->Total(side) + game_->SideScoreNow(side);
         const int theirs = game_->Total(3 - side) + game_->SideScoreNow(3 - side);
-        const bool accept = config_.robotsAcceptWhenLeading && mine > theirs;
+        const bool accept = config_.robotDoubling == RobotDoubling::Always ||
+                            (config_.robotDoubling == RobotDoubling::WhenLeading && mine > theirs);
         const std::int64_t delay = config_.fastRobots ? 0 : config_.robotDelayMs;
         doubleTimer_ = clock_.Schedule(delay, [this, alive, accept] {
             if (alive.expired() || !*alive.lock()) return;

@@ -25,6 +25,9 @@ class Random;
 
 namespace kolvar::server::table {
 
+// When a robot accepts a doubling.
+enum class RobotDoubling { WhenLeading, Always, Never };
+
 struct TableConfig {
     GameRules game;
     std::int64_t stake = 1000;
@@ -48,7 +51,7 @@ struct TableConfig {
     int doublingSeconds = 15;
     std::int64_t doublingGraceMs = 2000;
     int maxMultiplier = 32;
-    bool robotsAcceptWhenLeading = true;
+    RobotDoubling robotDoubling = RobotDoubling::WhenLeading;
 };
 
 enum class Phase { Waiting, Countdown, Playing, Finished };

@@ -556,5 +556,82 @@ TEST_F(TableAreaTest, SnapshotsAtFourSeatsFromASeatAndASpectatorMatchTheTable) {
     check(seen[0], 1, true);
 }
 
+// The scenario's "table" switches reach every table: robots' screen names in turn, the countdown,
+// fast robots, "$LMC" instead of "lw", the hidden cards to everyone; a wrong switch stops the load.
+// The control interface's waits follow the same table.
+TEST_F(TableAreaTest, ScenarioSwitchesAndTheWaitsOfTheControlInterface) {
+    EXPECT_NE(zone.LoadScenario(Json{{"table", {{"middleCards", "half"}}}}), "");
+    EXPECT_NE(zone.LoadScenario(Json{{"table", {{"robotDelayMs", -5}}}}), "");
+    Load(Json{{"table",
+               {{"robotNames", {"Ayşe", "Veli"}},
+                {"countdownSeconds", 4},
+                {"fastRobots", true},
+                {"lastCardMessage", true},
+                {"middleCards", "everyone"},
+                {"robotsAcceptDoubles", "always"}}}});
+    zone.Settings().floodLimitPerSecond = 1000000;
+    a = InSalon();
+    auto create = SFSObject::NewInstance();
+    create->PutInt("point", 1000);
+    create->PutInt("type", 2);
+    create->PutInt("timer", 15);
+    create->PutInt("gs", 51);
+    create->PutInt("sc", 2);
+    auto flags = SFSObject::NewInstance();
+    flags->PutBool("cb5", true);
+    create->PutSFSObject("boolArr", flags);
+    Ext(a, "$CGR", create);
+    for (const auto& [id, r] : zone.Rooms())
+        if (r.isGame) tableId = id, tableName = r.name;
+    auto wait = [&](const char* cond, Json args) {
+        args["table"] = tableName;
+        const auto* c = zone.Extensions().FindCondition(cond);
+        EXPECT_NE(c, nullptr) << cond;
+        return c && (*c)(zone, args);
+    };
+    const std::string screenName = UserOf(a).StringVar("screenName");
+    EXPECT_TRUE(wait("at_table", {{"user", screenName}}));
+    EXPECT_TRUE(wait("at_table", {{"user", UserOf(a).name}, {"seat", 1}}));
+    EXPECT_FALSE(wait("at_table", {{"user", UserOf(a).name}, {"seat", 2}}));
+    EXPECT_FALSE(wait("at_table", {{"user", "nobody"}}));
+
+    const SessionId c = InSalon();
+    auto watch = SFSObject::NewInstance();
+    watch->PutUtfString("roomId", tableName);
+    watch->PutBool("isSpectator", true);
+    Ext(c, "$JR", watch);
+    EXPECT_TRUE(wait("at_table", {{"user", UserOf(c).name}, {"seat", -1}}));
+    EXPECT_FALSE(wait("at_table", {{"user", UserOf(c).name}}));
+
+    Ext(a, "$SWR", nullptr, true);
+    std::vector<std::string> names;
+    for (int seat = 2; seat <= 4; ++seat)
+        names.push_back(
+            zone.FindUserByName(Read()["seats"][seat - 1]["user"])->StringVar("screenName"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Ayşe", "Veli", "Ayşe2"}));
+    EXPECT_EQ(outbox.Extension(a, "$SGT").back()->GetInt("t"), 4);
+    const Json rules = Read()["rules"];
+    EXPECT_TRUE(rules["fast"].get<bool>());
+    EXPECT_EQ(rules["robotsAcceptDoubles"], "always");
+    EXPECT_FALSE(wait("hand_ended", Json::object()));
+    EXPECT_FALSE(wait("turn", {{"seat", 2}}));
+
+    Ready(a, 1);
+    ASSERT_TRUE(Read()["running"].get<bool>());
+    // Robots play at once in the fast mode: seat 2 leads, and the turn comes round to seat 1.
+    clock.Advance(0);
+    EXPECT_TRUE(wait("turn", {{"seat", 1}}));
+    zone.Disconnected(a);  // a stand-in plays on
+    for (int i = 0; i < 2000 && !wait("game_ended", Json::object()); ++i) clock.Advance(1000);
+    EXPECT_TRUE(wait("hand_ended", Json::object()));
+    // "$LMC" for each hand whose last card did not capture.
+    const size_t lastCards = outbox.Extension(c, "$LMC").size();
+    EXPECT_GE(lastCards, 1u);
+    EXPECT_LE(lastCards, Read()["handsEnded"].get<size_t>());
+    EXPECT_FALSE(outbox.Extension(c, "$MC").empty()) << "the hidden cards go to everyone";
+    for (const auto& pc : outbox.Extension(c, "$PC")) EXPECT_EQ(pc->GetInt("lw"), 0);
+    EXPECT_FALSE(outbox.Extension(c, "$GF").empty());
+}
+
 }  // namespace
 }  // namespace kolvar::server::testing

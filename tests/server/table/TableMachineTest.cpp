@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "server/Random.h"
 #include "server/table/TableMachine.h"
@@ -388,6 +389,58 @@ TEST_F(TableTest, DuelDoublingIsAlwaysSettledWithAccept) {
     EXPECT_EQ(f.winners, (std::vector<int>{1}));
     EXPECT_EQ(f.settlement.lines[1].after, 100000 - 2000);
     EXPECT_EQ(f.settlement.lines[0].after, 100000 + 2000);
+}
+
+// A robot opponent answers by the table's switch; at the start of a game the sides are level, so
+// "when leading" refuses.
+TEST_F(TableTest, ARobotAnswersADoublingByTheSwitch) {
+    const struct {
+        RobotDoubling rule;
+        bool accepts;
+    } cases[] = {{RobotDoubling::WhenLeading, false},
+                 {RobotDoubling::Always, true},
+                 {RobotDoubling::Never, false}};
+    for (const auto& c : cases) {
+        events.clear();
+        TableConfig config;
+        config.duel = true;
+        config.robotDoubling = c.rule;
+        balances["100002"] = 100000;
+        TableMachine& t = Make(config);
+        ASSERT_TRUE(t.Sit("100002", 2));
+        ASSERT_TRUE(t.FillWithRobots());
+        ASSERT_TRUE(t.Ready("100002", 2));
+        ASSERT_TRUE(t.Running());
+        ASSERT_TRUE(t.RequestDouble("100002"));
+        clock.Advance(config.robotDelayMs);
+        const auto d = All<event::Doubling>();
+        ASSERT_EQ(d.size(), 2u);
+        EXPECT_EQ(d[1].kind == event::Doubling::Accept, c.accepts) << static_cast<int>(c.rule);
+        EXPECT_EQ(t.Multiplier(), c.accepts ? 2 : 1);
+    }
+}
+
+// The first dealer is seat 1 unless the seed picks it.
+TEST_F(TableTest, TheFirstDealerIsSeatOneOrPickedByTheSeed) {
+    std::set<int> dealers;
+    for (bool bySeed : {false, true}) {
+        dealers.clear();
+        for (int game = 0; game < 12; ++game) {
+            TableConfig config;
+            config.game.seats = 4;
+            config.firstDealerBySeed = bySeed;
+            TableMachine& t = Make(config);
+            for (int seat = 1; seat <= 4; ++seat)
+                ASSERT_TRUE(t.Sit(std::to_string(100001 + seat), seat));
+            for (int seat = 1; seat <= 4; ++seat) t.Ready(std::to_string(100001 + seat), seat);
+            ASSERT_TRUE(t.Running());
+            dealers.insert(t.Game()->SnapshotFor(1, true, true).dealer);
+        }
+        if (bySeed)
+            EXPECT_GT(dealers.size(), 1u);
+        else
+            EXPECT_EQ(dealers, std::set<int>{1});
+    }
 }
 
 TEST(Settlement, NeverBelowZeroAndExactAtTheTopOfTheRange) {
