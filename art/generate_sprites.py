@@ -488,6 +488,91 @@ def extras():
     return out
 
 
+def star_path(cx, cy, outer, inner, points=5):
+    pts = []
+    for k in range(points * 2):
+        r = outer if k % 2 == 0 else inner
+        a = -math.pi / 2 + k * math.pi / points
+        pts.append(f"{cx + r * math.cos(a):.1f} {cy + r * math.sin(a):.1f}")
+    return f'M{" L".join(pts)} Z'
+
+
+def seat_sprites():
+    """The table seats: rings, name boxes, empty-seat offers, bubble, marks and the gifts."""
+    out = {
+        "Ingame-ProfileImageBorder": profile_ring("#EEF2F7", "#8A94A0"),
+        "Ingame-ProfileImageBorderVip": profile_ring("#8E5BC8", GOLD),
+    }
+    # Name and chips box of a seat: odd seats, even seats, the seat whose turn it is.
+    for name, fill, edge in (("Ingame-SeatBackground", PANEL, PANEL_EDGE),
+                             ("Ingame-SeatBackground2", "#24324A", "#5A6E8C"),
+                             ("Ingame-SeatBackgroundActive", "#1E7D40", "#9BE3B5")):
+        out[name] = panel(96, 64, 18, fill, edge, edge_w=3)
+    # Empty seats: a dim hollow disc; the offers add a plus or a downward arrow.
+    disc = ('<circle cx="64" cy="64" r="58" fill="#1B2330" fill-opacity="0.92" stroke="#8A94A0" '
+            'stroke-width="5"/>\n')
+    mark = 'fill="none" stroke="{}" stroke-width="12" stroke-linecap="round" stroke-linejoin="round"'
+    out["Ingame-EmptySeat"] = svg(128, 128, disc + '<circle cx="64" cy="64" r="10" fill="#8A94A0"/>\n')
+    out["Ingame-InviteSeat"] = svg(128, 128, disc.replace("#8A94A0", "#2F80D1") +
+                                   f'<path d="M64 36 L64 92 M36 64 L92 64" {mark.format("#2F80D1")}/>\n')
+    out["Ingame-PlaySeat"] = svg(128, 128, disc.replace("#8A94A0", "#2EAD5B") +
+                                 f'<path d="M64 32 L64 78 M44 60 L64 80 L84 60 M40 96 L88 96" '
+                                 f'{mark.format("#2EAD5B")}/>\n')
+    # Chat bubble, white with a tail under its left part (sliced: 48, 34, 24, 24).
+    out["Ingame-ChatBubble"] = svg(96, 80,
+                                   '<path d="M16 2 L80 2 C88 2 94 8 94 16 L94 50 C94 58 88 64 80 64 '
+                                   'L46 64 L28 78 L30 64 L16 64 C8 64 2 58 2 50 L2 16 C2 8 8 2 16 2 Z" '
+                                   f'fill="{WHITE}" stroke="#8A94A0" stroke-width="2"/>\n')
+    # Table chat switched off: a bubble struck through in red.
+    out["Ingame-ChatClosed"] = svg(64, 64,
+                                   f'<path d="M14 10 L50 10 C55 10 58 13 58 18 L58 38 C58 43 55 46 50 46 '
+                                   f'L30 46 L16 56 L18 46 L14 46 C9 46 6 43 6 38 L6 18 C6 13 9 10 14 10 Z" '
+                                   f'fill="{WHITE}"/>\n'
+                                   f'<path d="M8 58 L56 6" stroke="{CARD_RED}" stroke-width="8" '
+                                   f'stroke-linecap="round"/>\n')
+    # Dealer mark: a gold disc with a D.
+    out["Ingame-Dealer"] = svg(48, 48, f'<circle cx="24" cy="24" r="22" fill="{GOLD}" stroke="#C38A14" '
+                                       f'stroke-width="3"/>\n'
+                                       f'<path d="M17 13 L17 35 L23 35 C31 35 34 30 34 24 C34 18 31 13 23 13 Z" '
+                                       f'fill="none" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>\n')
+    # Point badge behind the card game's points (sliced: 16, 16, 16, 16).
+    out["Ingame-PointBadge"] = panel(64, 40, 14, "#2F80D1", "#1F5C9C", edge_w=3, shade=False)
+    # Sparkle while a gift flies to the seat.
+    out["Ingame-Star"] = svg(64, 64, f'<path d="{star_path(32, 32, 30, 9, 4)}" fill="{GOLD}"/>\n'
+                                     f'<circle cx="32" cy="32" r="6" fill="{WHITE}"/>\n')
+    out.update(gifts())
+    return out
+
+
+def gifts():
+    """Gift sprites by gift id (64 x 64); id 1 is the wrapped box a seat without a gift shows."""
+    box = (rrect(10, 26, 44, 32, 4, "#D9443A", "#A02C25", 2) + rrect(6, 18, 52, 12, 3, "#E8584D") +
+           rrect(28, 18, 8, 40, 0, GOLD) +
+           f'<path d="M32 18 C26 6 14 8 18 16 Z M32 18 C38 6 50 8 46 16 Z" fill="{GOLD}"/>\n')
+    rose = (f'<path d="M32 34 L32 60" stroke="#2EAD5B" stroke-width="4"/>\n'
+            f'<path d="M32 46 C22 44 18 38 20 34 C26 36 30 40 32 46 Z" fill="#2EAD5B"/>\n'
+            f'<circle cx="32" cy="22" r="14" fill="#D0342C"/>\n'
+            f'<path d="M24 20 C28 12 36 12 40 20 C36 18 30 18 24 20 Z" fill="#A02C25"/>\n')
+    cup = (rrect(12, 24, 32, 30, 6, WHITE, "#8A94A0", 2) +
+           '<path d="M44 30 C56 30 56 46 44 46" fill="none" stroke="#8A94A0" stroke-width="4"/>\n' +
+           rrect(16, 28, 24, 8, 3, "#6B4226") +
+           '<path d="M22 20 C18 14 26 12 22 6 M32 20 C28 14 36 12 32 6" fill="none" '
+           'stroke="#8A94A0" stroke-width="2"/>\n')
+    cake = (rrect(10, 34, 44, 22, 4, "#F6D6BD", "#C98E62", 2) + rrect(10, 30, 44, 8, 4, "#E8A0C0") +
+            rrect(30, 14, 4, 16, 1, "#2F80D1") +
+            f'<path d="M32 6 C36 10 34 14 32 14 C30 14 28 10 32 6 Z" fill="{GOLD}"/>\n')
+    diamond = ('<path d="M18 12 L46 12 L58 26 L32 58 L6 26 Z" fill="#7FD3F7" stroke="#2F80D1" '
+               'stroke-width="3" stroke-linejoin="round"/>\n'
+               '<path d="M6 26 L58 26 M18 12 L26 26 L32 58 L38 26 L46 12" fill="none" '
+               'stroke="#2F80D1" stroke-width="2"/>\n')
+    crown = (f'<path d="M8 48 L12 18 L24 32 L32 12 L40 32 L52 18 L56 48 Z" fill="{GOLD}" '
+             f'stroke="#C38A14" stroke-width="3" stroke-linejoin="round"/>\n' +
+             rrect(8, 46, 48, 8, 2, "#C38A14") +
+             '<circle cx="32" cy="38" r="4" fill="#D0342C"/>\n')
+    return {f"Gift-{i}": svg(64, 64, body)
+            for i, body in enumerate((rose, box, cup, cake, diamond, crown))}
+
+
 def apple_road_button():
     # The sign-in screen's dark road button: a fruit silhouette with a leaf, no lettering (the
     # language suffix picks the sprite, so both languages share the drawing).
@@ -527,6 +612,7 @@ def main():
     sprites.update(table_screen_icons())
     sprites.update(glyphs())
     sprites.update(extras())
+    sprites.update(seat_sprites())
     sprites["TableFelt"] = table_felt()
     sprites["ChipRed"] = chip("#D9443A", "#A02C25")
     sprites["ChipBlue"] = chip("#2F80D1", "#1F5C9C")

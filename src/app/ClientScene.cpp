@@ -14,6 +14,7 @@
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "signin/SigninViews.h"
 #include "table/IngameView.h"
+#include "table/TableComponents.h"
 
 namespace kolvar::app {
 

@@ -21,6 +21,7 @@
 #include "framework/InternetStatusService.h"
 #include "framework/SystemSignals.h"
 #include "platform/inject/ContextStartedSignal.h"
+#include "table/IngamePlayerViewMediator.h"
 #include "table/IngameViewMediator.h"
 
 namespace kolvar::app {
@@ -98,7 +99,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(PurchaseView)
     KOLVAR_MEDIATE(MessageBoxView)
     mediation.Bind<table::IngameView, table::IngameViewMediator>();
-    KOLVAR_MEDIATE(IngamePlayerView)
+    KOLVAR_MEDIATE(table::IngamePlayerView)
     KOLVAR_MEDIATE(IngameChatPanelView)
     KOLVAR_MEDIATE(IngameChatUserItemView)
     KOLVAR_MEDIATE(ChatPanelView)

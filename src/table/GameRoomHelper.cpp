@@ -164,6 +164,11 @@ bool GameRoomHelper::IsStarted(const RoomPtr& room) {
     return v && v->Type() == VariableType::Bool && v->GetBoolValue();
 }
 
+bool GameRoomHelper::IsGameRunning(const RoomPtr& room) {
+    const std::int32_t state = IntVar(room, GAME_STATE, 0);
+    return state == 2 || state == 6;
+}
+
 std::optional<GameRoomSeatHelper> GameRoomHelper::Seat(const RoomPtr& room, std::int32_t index) {
     static constexpr const char* kSlots[] = {SLOT1, SLOT2, SLOT3, SLOT4};
     if (index < 1 || index > 4) return std::nullopt;

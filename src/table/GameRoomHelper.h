@@ -121,6 +121,8 @@ public:
     // 1 when the room does not say.
     static std::int32_t OwnerSlot(const RoomPtr& room);
     static bool IsStarted(const RoomPtr& room);
+    // "GameState" is Playing (2) or Started (6): what the table screen counts as a running game.
+    static bool IsGameRunning(const RoomPtr& room);
     // Seats 1 to 4 ("slot"n); none for another index or a room without that variable.
     static std::optional<GameRoomSeatHelper> Seat(const RoomPtr& room, std::int32_t index);
     // Room variables named "slot…" whose object holds a "userName" value.

@@ -1,10 +1,72 @@
+#include "table/TableComponents.h"
+
 #include "platform/engine/ui/ComponentRegistry.h"
+#include "platform/engine/ui/SpriteStore.h"
+#include "table/IngamePlayerView.h"
 #include "table/IngameView.h"
 
 namespace kolvar::table {
 
+namespace {
+
+void RegisterSeat(engine::ComponentRegistry& r) {
+    using V = IngamePlayerView;
+    r.Register<PlatformBadge>("PlatformBadge")
+        .Member("IconAndroid", &PlatformBadge::IconAndroid)
+        .Member("IconIOS", &PlatformBadge::IconIOS);
+    r.Register<V>("IngamePlayerView")
+        .Ref("PlayerReady", &V::PlayerReady)
+        .Member("PlayerReadySprite", &V::PlayerReadySprite)
+        .Ref("PlatformView", &V::PlatformView)
+        .Ref("GiftButton", &V::GiftButton)
+        .Ref("BorderImage", &V::BorderImage)
+        .Ref("GiftContainer", &V::GiftContainer)
+        .Ref("StarView", &V::StarView)
+        .Ref("ChatClosedContainer", &V::ChatClosedContainer)
+        .Ref("ChatClosed", &V::ChatClosed)
+        .Ref("Point", &V::Point)
+        .Ref("Dealer", &V::Dealer)
+        .Enum<IngamePlayerPosition>("Position",
+                                    {{"None", IngamePlayerPosition::None},
+                                     {"Bottom", IngamePlayerPosition::Bottom},
+                                     {"Left", IngamePlayerPosition::Left},
+                                     {"Top", IngamePlayerPosition::Top},
+                                     {"Right", IngamePlayerPosition::Right}},
+                                    [](V& v, IngamePlayerPosition p) { v.Position = p; })
+        .Ref("UserInfoContainer", &V::UserInfoContainer)
+        .Member("BackgroundDefault", &V::BackgroundDefault)
+        .Member("BackgroundDefault2", &V::BackgroundDefault2)
+        .Member("BackgroundActive", &V::BackgroundActive)
+        .Ref("UsernameText", &V::UsernameText)
+        .Ref("ChipsText", &V::ChipsText)
+        .Ref("ProfilePictureContainer", &V::ProfilePictureContainer)
+        .Ref("ProfilePicture", &V::ProfilePicture)
+        .Member("DefaultPicture", &V::DefaultPicture)
+        .Member("DefaultPictureFemale", &V::DefaultPictureFemale)
+        .Ref("EmptyContainer", &V::EmptyContainer)
+        .Ref("WaitingText", &V::WaitingText)
+        .Ref("InviteContainer", &V::InviteContainer)
+        .Ref("InviteText", &V::InviteText)
+        .Ref("PlayContainer", &V::PlayContainer)
+        .Ref("PlayText", &V::PlayText)
+        .Ref("ChatBubbleContainer", &V::ChatBubbleContainer)
+        .Ref("ChatBubbleText", &V::ChatBubbleText)
+        .Ref("TimerContainer", &V::TimerContainer)
+        .Ref("Timer", &V::Timer);
+}
+
+}  // namespace
+
 void RegisterTableComponents() {
+    // The sprite library's table lacks the seats' sliced sprites.
+    auto& sprites = engine::SpriteStore::Default();
+    for (const char* name :
+         {"Ingame-SeatBackground", "Ingame-SeatBackground2", "Ingame-SeatBackgroundActive"})
+        sprites.SetBorder(name, {18, 18, 18, 18});
+    sprites.SetBorder("Ingame-ChatBubble", {48, 34, 24, 24});
+    sprites.SetBorder("Ingame-PointBadge", {16, 16, 16, 16});
     auto& r = engine::ComponentRegistry::Global();
+    RegisterSeat(r);
     r.Register<IngameView>("IngameView")
         .Ref("RoomUserListContainer", &IngameView::RoomUserListContainer)
         .Ref("Overlay", &IngameView::Overlay)

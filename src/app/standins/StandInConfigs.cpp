@@ -7,6 +7,7 @@
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
+#include "app/standins/StandInTableNeighbours.h"
 
 namespace kolvar::app {
 
@@ -24,6 +25,7 @@ void LaterServicesConfig::Configure(inject::CommandBinder&, inject::InjectionBin
     injection.BindSingleton<IUserProfileService, UserProfileService>(Sharing::Shared);
     injection.BindSingleton<IProfileAdminService, ProfileAdminService>(Sharing::Shared);
     injection.BindSingleton<IAdminService, AdminService>(Sharing::Shared);
+    injection.BindSingleton<table::ITableNeighbours, StandInTableNeighbours>(Sharing::Shared);
 }
 
 void ReportConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,

@@ -7,7 +7,6 @@ namespace kolvar::app {
 
 KOLVAR_STANDIN_VIEW(LagView)
 KOLVAR_STANDIN_VIEW(VSView)
-KOLVAR_STANDIN_VIEW(IngamePlayerView)
 KOLVAR_STANDIN_VIEW(DoubleView)
 KOLVAR_STANDIN_VIEW(BreakView)
 KOLVAR_STANDIN_VIEW(GameStartingView)

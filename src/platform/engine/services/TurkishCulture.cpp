@@ -1,9 +1,11 @@
 #include "platform/engine/services/TurkishCulture.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <memory>
@@ -136,6 +138,54 @@ std::string_view CutToCodePoints(std::string_view text, size_t maxCodePoints) {
         return true;
     });
     return text.substr(0, end);
+}
+
+std::vector<std::string> SplitToUtf16Pieces(std::string_view text, size_t maxUnits) {
+    std::vector<std::string> pieces;
+    if (text.empty() || maxUnits == 0) return pieces;
+    const icu::UnicodeString units = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    const auto limit = static_cast<int32_t>(maxUnits);
+    auto emit = [&](int32_t from, int32_t to) {
+        std::string piece;
+        units.tempSubStringBetween(from, to).toUTF8String(piece);
+        pieces.push_back(std::move(piece));
+    };
+    // Cuts [from, to) between code points only: for a character longer than a piece.
+    auto emitByCodePoints = [&](int32_t from, int32_t to) {
+        while (to - from > limit) {
+            int32_t cut = from + limit;
+            if (U16_IS_TRAIL(units.charAt(cut)) && U16_IS_LEAD(units.charAt(cut - 1))) --cut;
+            emit(from, cut);
+            from = cut;
+        }
+        return from;
+    };
+    if (U_FAILURE(status) || !characters) {
+        base::Log::Error("character boundaries are unavailable: ", u_errorName(status));
+        emit(emitByCodePoints(0, units.length()), units.length());
+        return pieces;
+    }
+    characters->setText(units);
+    int32_t start = 0;
+    int32_t last = 0;  // the last boundary inside the current piece
+    for (int32_t b = characters->next(); b != icu::BreakIterator::DONE; b = characters->next()) {
+        if (b - start <= limit) {
+            last = b;
+            continue;
+        }
+        if (last > start) {
+            emit(start, last);
+            start = last;
+        }
+        if (b - start > limit) start = emitByCodePoints(start, b);
+        last = b;
+    }
+    if (units.length() > start) emit(start, units.length());
+    return pieces;
 }
 
 }  // namespace kolvar::engine

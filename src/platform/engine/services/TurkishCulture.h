@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kolvar::engine {
 
@@ -37,5 +38,9 @@ size_t Utf16Length(std::string_view text);
 std::string_view CutToUtf16Units(std::string_view text, size_t maxUnits);
 // The first maxCodePoints code points.
 std::string_view CutToCodePoints(std::string_view text, size_t maxCodePoints);
+// The text in pieces of at most maxUnits UTF-16 units, in order, cut between user-perceived
+// characters (an emoji made of several code points stays whole); a character longer than
+// maxUnits by itself is cut between its code points. Malformed bytes come out as U+FFFD.
+std::vector<std::string> SplitToUtf16Pieces(std::string_view text, size_t maxUnits);
 
 }  // namespace kolvar::engine

@@ -1,0 +1,16 @@
+#include "app/standins/StandInTableNeighbours.h"
+
+#include "app/standins/StandInLobby.h"
+#include "app/standins/StandInSocial.h"
+
+namespace kolvar::app {
+
+void StandInTableNeighbours::OpenProfile(const gameserver::UserPtr&, bool) {
+    if (views_) views_->Create<ProfileView>();
+}
+
+void StandInTableNeighbours::OpenInvite() {
+    if (views_) views_->Create<InviteView>();
+}
+
+}  // namespace kolvar::app
