@@ -16,6 +16,11 @@ endif()
 if(KOLVAR_FUZZ)
   target_compile_options(kolvar_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+# Debug information is most of a test binary's size; compressed, a build tree takes a third of the
+# disk, and the symbolizers read it as before.
+if(CMAKE_BUILD_TYPE MATCHES "Debug|RelWithDebInfo")
+  target_link_options(kolvar_options INTERFACE -Wl,--compress-debug-sections=zlib)
+endif()
 target_include_directories(kolvar_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
 
 # Where the executables and their resources land, so that the client finds
