@@ -5,6 +5,8 @@
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
+#include "cardgame/KolvarBootstrap.h"
+#include "cardgame/KolvarComponents.h"
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
 #include "framework/FrameworkComponents.h"
@@ -25,6 +27,7 @@ void RegisterClientComponents() {
     framework::RegisterFrameworkComponents();
     signin::RegisterSigninComponents();
     table::RegisterTableComponents();
+    cardgame::RegisterKolvarComponents();
     engine::ComponentRegistry::Global().Register<HomeView>("HomeView");
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
@@ -36,12 +39,30 @@ void RegisterClientComponents() {
 }
 
 namespace {
+constexpr int kCardGameSortingOrder = 1;
+
 engine::SceneObject* FullScreen(engine::Scene& scene, const char* name,
                                 engine::SceneObject* parent) {
     engine::SceneObject* o = scene.CreateObject(name, parent);
     o->Rect().SetAnchors({0, 0}, {1, 1});
     o->Rect().SetSizeDelta({0, 0});
     return o;
+}
+
+// The card game's root, woken once the main context exists. Its canvas draws above the main one
+// (the board over the table screen); dialogs of the main canvas that must cover it, such as
+// alerts, sort higher with canvases of their own.
+void BuildCardGameRoot(engine::Scene& scene, const ClientSceneSettings& settings) {
+    engine::SceneObject* root =
+        scene.CreateObject(cardgame::KolvarBootstrap::kObjectName, nullptr, false);
+    if (settings.withCanvas) {
+        root->Add<engine::Canvas>()->SetSortingOrder(kCardGameSortingOrder);
+        auto* scaler = root->Add<engine::CanvasScaler>();
+        scaler->SetReferenceResolution({1280, 720});
+        scaler->SetMatchWidthOrHeight(0.5f);
+    }
+    root->Add<cardgame::KolvarBootstrap>();
+    root->SetActive(true);
 }
 }  // namespace
 
@@ -94,6 +115,7 @@ framework::Bootstrap* BuildClientScene(engine::Scene& scene, const ClientSceneSe
         header->SetType(engine::Image::Type::Sliced);
         header->SetSprite(framework::SpriteHelper::ToSprite("Game-Background-Header"));
     }
+    BuildCardGameRoot(scene, settings);
     return bootstrap;
 }
 

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "KolvarFixture.h"
+#include "cardgame/CreateGameView.h"
+#include "cardgame/GameSettingsView.h"
+#include "cardgame/IKolvarModel.h"
+#include "cardgame/KolvarSignals.h"
+#include "framework/BreadcrumbsService.h"
+#include "framework/IBreadcrumbsService.h"
+#include "framework/RoutineRunnerService.h"
+#include "framework/ViewManagerService.h"
+
+namespace kolvar::cardgame::testing {
+namespace {
+
+class KolvarContextTest : public KolvarFixture {};
+
+TEST_F(KolvarContextTest, SharedBindingsResolveToTheMainContextsInstances) {
+    EXPECT_FALSE(Game().IsRoot());
+    EXPECT_EQ(Get<connection::IRoomService>(), Shared<connection::IRoomService>());
+    EXPECT_EQ(Get<table::RequestCreateGameSignal>(), Shared<table::RequestCreateGameSignal>());
+    EXPECT_EQ(Get<connection::SmartFoxExtensionResponseSignal>(),
+              Shared<connection::SmartFoxExtensionResponseSignal>());
+    // Its own model, signals, view manager, trail and routine runner stay out of the main one.
+    for (auto key :
+         {std::type_index(typeid(IKolvarModel)), std::type_index(typeid(KolvarSetFirstCardsSignal)),
+          std::type_index(typeid(ViewResizedForWebGLSignal)),
+          std::type_index(typeid(framework::IViewManagerService)),
+          std::type_index(typeid(framework::IBreadcrumbsService)),
+          std::type_index(typeid(framework::IRoutineRunnerService))}) {
+        EXPECT_TRUE(Game().Injection().HasOwnBinding(key)) << key.name();
+        EXPECT_FALSE(main->Injection().HasBinding(key)) << key.name();
+    }
+}
+
+TEST_F(KolvarContextTest, StartSetsTheViewFolderAndTheCanvasRoot) {
+    auto views = Get<framework::IViewManagerService>();
+    EXPECT_EQ(views->BasePath(), "Kolvar");
+    EXPECT_EQ(views->GetRoot(), &gameRoot->Rect());
+
+    BuildCardGame(false);
+    auto bare = Get<framework::IViewManagerService>();
+    EXPECT_NE(bare, views);
+    EXPECT_EQ(bare->BasePath(), "");
+    EXPECT_EQ(bare->GetRoot(), nullptr);
+    Shared<table::ShowGameSettingsViewSignal>()->Dispatch();
+    EXPECT_FALSE(bare->Has<GameSettingsView>()) << "no root: nothing opens";
+}
+
+TEST_F(KolvarContextTest, TheSequenceHasOneHandlerPerStringInOrder) {
+    EXPECT_EQ(Game().Commands().CommandNames<connection::SmartFoxExtensionResponseSignal>(),
+              (std::vector<std::string>{
+                  "cardgame::KolvarCardPlayedCommand", "cardgame::KolvarCardMoveNotAcceptedCommand",
+                  "cardgame::KolvarShowMiddleCardsCommand", "cardgame::KolvarLastCardWinnerCommand",
+                  "cardgame::KolvarSetMyCardsCommand", "cardgame::KolvarSetFirstCardsCommand",
+                  "cardgame::KolvarScoreboardReceivedCommand"}));
+}
+
+TEST_F(KolvarContextTest, SignalsFromTheMainContextOpenViewsHereEachTime) {
+    rooms->game = TableRoom(2);
+    auto views = Get<framework::IViewManagerService>();
+    Shared<table::ShowGameSettingsViewSignal>()->Dispatch();
+    Shared<table::ShowGameSettingsViewSignal>()->Dispatch();
+    EXPECT_EQ(views->Instances(typeid(GameSettingsView)).size(), 2u);
+    auto salon = std::make_shared<connection::RoomVO>();
+    salon->BetRange = "1000-10000";
+    rooms->salons["Salon"] = salon;
+    Shared<table::RequestCreateGameSignal>()->Dispatch("Salon");
+    auto* dialog = views->GetOnly<CreateGameView>();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->RoomName, "Salon");
+    EXPECT_EQ(dialog->Object()->Parent(), gameRoot);
+}
+
+TEST_F(KolvarContextTest, ALostConnectionDestroysTheCardGamesViews) {
+    rooms->game = TableRoom(2);
+    auto views = Get<framework::IViewManagerService>();
+    Shared<table::ShowGameSettingsViewSignal>()->Dispatch();
+    ASSERT_TRUE(views->Has<GameSettingsView>());
+    Shared<connection::SmartFoxConnectionLostSignal>()->Dispatch("lost", nullptr);
+    EXPECT_FALSE(views->Has<GameSettingsView>());
+}
+
+}  // namespace
+}  // namespace kolvar::cardgame::testing
