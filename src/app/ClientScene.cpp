@@ -15,7 +15,6 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "signin/SigninViews.h"
-#include "table/IngameView.h"
 #include "table/TableComponents.h"
 
 namespace kolvar::app {

@@ -54,7 +54,4 @@ public:
     void RemapReferences(const engine::CopyMap& map) override { map.RemapInPlace(ProfilePicture); }
 };
 
-// Registers the table screen's view types for layouts.
-void RegisterTableComponents();
-
 }  // namespace kolvar::table
