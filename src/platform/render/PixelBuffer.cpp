@@ -4,11 +4,21 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kolvar::render {
 namespace {
 
+// x / 255 rounded down, for x up to 255 x 255 + 127 (a multiply and a shift: the compiler does
+// not always make one of the division itself).
+inline unsigned Div255(unsigned x) {
+    return (x * 32897u) >> 23;
+}
+
 inline uint8_t Mul255(unsigned a, unsigned b) {
-    return uint8_t((a * b + 127) / 255);
+    return uint8_t(Div255(a * b + 127));
 }
 
 // Packed pixels: the four bytes R, G, B, A of a pixel as one word (byte order as in memory).
@@ -82,10 +92,10 @@ inline void Blend(uint8_t* dst, unsigned r, unsigned g, unsigned b, unsigned a) 
         return;
     }
     const unsigned ia = 255 - a;
-    dst[0] = uint8_t((r * a + dst[0] * ia + 127) / 255);
-    dst[1] = uint8_t((g * a + dst[1] * ia + 127) / 255);
-    dst[2] = uint8_t((b * a + dst[2] * ia + 127) / 255);
-    dst[3] = uint8_t(a + (dst[3] * ia + 127) / 255);
+    dst[0] = uint8_t(Div255(r * a + dst[0] * ia + 127));
+    dst[1] = uint8_t(Div255(g * a + dst[1] * ia + 127));
+    dst[2] = uint8_t(Div255(b * a + dst[2] * ia + 127));
+    dst[3] = uint8_t(a + Div255(dst[3] * ia + 127));
 }
 
 // Bilinear sample at fixed-point 8.8 fractions between (x0,y0) and (x1,y1).
@@ -139,6 +149,18 @@ inline Span SpanAt(float pos, int first, int last) {
     }
     lo = std::min(lo, last);
     return {lo, std::min(lo + 1, last), frac};
+}
+
+// SpanAt without branches, for one lane of a vectorised loop: the same results for a finite
+// position (any finite one may come, also for pixels outside the quad that are not used).
+inline void SpanLane(float pos, int first, int last, int& lo, int& hi, unsigned& frac) {
+    pos = std::min(std::max(pos, float(first)), float(last));
+    const int l = int(pos);
+    const int f = int((pos - float(l)) * 256.0f + 0.5f);  // 0..256
+    const int carry = f >> 8;
+    lo = std::min(l + carry, last);
+    hi = std::min(lo + 1, last);
+    frac = unsigned(f & ~(-carry) & 255);
 }
 
 }  // namespace
@@ -282,17 +304,58 @@ void PixelBuffer::Resample(const PixelsView& s, SourceRect src, float x0, float 
 }
 
 namespace {
+// "over" of n premultiplied pixels onto dst: four at a time with SSE2 where the machine has it,
+// with the same arithmetic as BlendPremultiplied (whose shortcuts for alpha 0 and 255 give the
+// bytes the full formula gives, since a premultiplied colour never exceeds its alpha).
+void BlendPremultipliedRow(uint8_t* dst, const uint32_t* src, size_t n) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    for (; k + 4 <= n; k += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+        const __m128i a = _mm_and_si128(s, opaque);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+        __m128i* out = reinterpret_cast<__m128i*>(dst + k * 4);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(out, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        auto half = [&](__m128i s16, __m128i d16) {
+            const __m128i alpha = _mm_shufflehi_epi16(
+                _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(c255, alpha)), c128);
+            x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+            return _mm_add_epi16(x, s16);
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; k < n; ++k) BlendPremultiplied(dst + k * 4, src[k]);
+}
+
 // Tints and blends one row of premultiplied pixels onto dst.
 void BlendRow(uint8_t* dst, const uint32_t* src, size_t n, Rgba8 tint) {
     const bool whiteTint = tint.r == 255 && tint.g == 255 && tint.b == 255;
     const uint32_t tintA = tint.a;
     if (whiteTint && tintA == 255) {
-        for (size_t k = 0; k < n; ++k, dst += 4) BlendPremultiplied(dst, src[k]);
-    } else if (whiteTint) {
-        for (size_t k = 0; k < n; ++k, dst += 4) BlendPremultiplied(dst, ScaleLanes(src[k], tintA));
-    } else {
-        for (size_t k = 0; k < n; ++k, dst += 4)
-            BlendPremultiplied(dst, TintPremultiplied(src[k], tint));
+        BlendPremultipliedRow(dst, src, n);
+        return;
+    }
+    // Tinted a stretch at a time, then blended as above.
+    constexpr size_t kStretch = 64;
+    uint32_t tinted[kStretch];
+    for (size_t k0 = 0; k0 < n; k0 += kStretch) {
+        const size_t m = std::min(kStretch, n - k0);
+        if (whiteTint)
+            for (size_t k = 0; k < m; ++k) tinted[k] = ScaleLanes(src[k0 + k], tintA);
+        else
+            for (size_t k = 0; k < m; ++k) tinted[k] = TintPremultiplied(src[k0 + k], tint);
+        BlendPremultipliedRow(dst + k0 * 4, tinted, m);
     }
 }
 }  // namespace
@@ -376,15 +439,26 @@ void PixelBuffer::DrawPrescaled(const Prescaled& image, Rgba8 tint) {
         }
         return;
     }
-    const bool copy = image.opaque && tint == Rgba8{255, 255, 255, 255};
+    const bool untinted = tint == Rgba8{255, 255, 255, 255};
     for (int j = area.y; j < area.y + area.h; ++j) {
-        const uint32_t* src =
-            image.pixels.data() + size_t(j - image.area.y) * image.area.w + (area.x - image.area.x);
+        const size_t row = size_t(j - image.area.y);
+        const uint32_t* src = image.pixels.data() + row * image.area.w + (area.x - image.area.x);
         uint8_t* dst = &pixels_[(size_t(j) * width_ + area.x) * 4];
-        if (copy)
-            std::memcpy(dst, src, size_t(area.w) * 4);
-        else
+        if (!untinted) {
             BlendRow(dst, src, size_t(area.w), tint);
+            continue;
+        }
+        if (image.opaque) {
+            std::memcpy(dst, src, size_t(area.w) * 4);
+            continue;
+        }
+        // The row's opaque stretch is copied, the rest blended.
+        const int a = std::clamp(image.area.x + image.runs[row].first, area.x, area.x + area.w);
+        const int b = std::clamp(image.area.x + image.runs[row].second, a, area.x + area.w);
+        BlendPremultipliedRow(dst, src, size_t(a - area.x));
+        std::memcpy(dst + size_t(a - area.x) * 4, src + (a - area.x), size_t(b - a) * 4);
+        BlendPremultipliedRow(dst + size_t(b - area.x) * 4, src + (b - area.x),
+                              size_t(area.x + area.w - b));
     }
 }
 
@@ -410,6 +484,9 @@ bool PixelBuffer::Transform(const PixelsView& s, SourceRect src, const Quad& q, 
     const int firstX = int(src.x), lastX = std::max(firstX, int(std::ceil(src.x + src.w)) - 1);
     const int firstY = int(src.y), lastY = std::max(firstY, int(std::ceil(src.y + src.h)) - 1);
     unsigned px[4];
+    constexpr int kChunk = 64;
+    alignas(16) int inside[kChunk], colLo[kChunk], colHi[kChunk], rowLo[kChunk], rowHi[kChunk];
+    alignas(16) unsigned colFrac[kChunk], rowFrac[kChunk];
     for (int j = py0; j < py1; ++j) {
         // The columns of this row that can lie inside the quad, from the two edge conditions
         // worked out along the row, with a margin; each pixel is still tested exactly below.
@@ -432,16 +509,25 @@ bool PixelBuffer::Transform(const PixelsView& s, SourceRect src, const Quad& q, 
         const double last = std::ceil(hi + double(q.topLeft.x) - 0.5) + 3;
         const int i0 = first > px0 ? int(first) : px0;
         const int i1 = last < px1 ? int(last) : px1;
-        for (int i = i0; i < i1; ++i) {
-            const float dx = i + 0.5f - q.topLeft.x, dy = j + 0.5f - q.topLeft.y;
-            const float u = (dx * vy - dy * vx) / det;
-            const float v = (ux * dy - uy * dx) / det;
-            if (u < 0 || u >= 1 || v < 0 || v >= 1) continue;
-            const Span col = SpanAt(src.x + u * src.w - 0.5f, firstX, lastX);
-            const Span row = SpanAt(src.y + v * src.h - 0.5f, firstY, lastY);
-            Sample(s, col.lo, row.lo, col.hi, row.hi, col.frac, row.frac, px);
-            sink(i, j, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b),
-                 Mul255(px[3], tint.a));
+        const float dy = j + 0.5f - q.topLeft.y;
+        for (int c0 = i0; c0 < i1; c0 += kChunk) {
+            const int m = std::min(kChunk, i1 - c0);
+            // Where each pixel of the chunk samples, in a loop without branches that the
+            // compiler vectorises; the same arithmetic as one pixel at a time.
+            for (int k = 0; k < m; ++k) {
+                const float dx = float(c0 + k) + 0.5f - q.topLeft.x;
+                const float u = (dx * vy - dy * vx) / det;
+                const float v = (ux * dy - uy * dx) / det;
+                inside[k] = (u >= 0) & (u < 1) & (v >= 0) & (v < 1);
+                SpanLane(src.x + u * src.w - 0.5f, firstX, lastX, colLo[k], colHi[k], colFrac[k]);
+                SpanLane(src.y + v * src.h - 0.5f, firstY, lastY, rowLo[k], rowHi[k], rowFrac[k]);
+            }
+            for (int k = 0; k < m; ++k) {
+                if (!inside[k]) continue;
+                Sample(s, colLo[k], rowLo[k], colHi[k], rowHi[k], colFrac[k], rowFrac[k], px);
+                sink(c0 + k, j, Mul255(px[0], tint.r), Mul255(px[1], tint.g), Mul255(px[2], tint.b),
+                     Mul255(px[3], tint.a));
+            }
         }
     }
     return true;
