@@ -171,6 +171,33 @@ RectI RectI::Intersect(const RectI& o) const {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+namespace {
+// From the middle row, rows are added above or below while the rectangle their common stretch
+// allows grows: an image with transparent corners keeps its opaque middle.
+RectI OpaqueInterior(const Prescaled& image) {
+    const int h = image.area.h;
+    if (h <= 0 || image.runs.size() != size_t(h)) return {};
+    int top = h / 2, bottom = top + 1;
+    int lo = image.runs[size_t(top)].first, hi = image.runs[size_t(top)].second;
+    if (hi <= lo) return {};
+    auto areaWith = [&](int row) {
+        const int l = std::max(lo, image.runs[size_t(row)].first);
+        const int r = std::min(hi, image.runs[size_t(row)].second);
+        return r > l ? int64_t(r - l) * (bottom - top + 1) : 0;
+    };
+    for (;;) {
+        const int64_t now = int64_t(hi - lo) * (bottom - top);
+        const int64_t up = top > 0 ? areaWith(top - 1) : 0;
+        const int64_t down = bottom < h ? areaWith(bottom) : 0;
+        if (std::max(up, down) < now) break;
+        const int row = up >= down ? --top : bottom++;
+        lo = std::max(lo, image.runs[size_t(row)].first);
+        hi = std::min(hi, image.runs[size_t(row)].second);
+    }
+    return {image.area.x + lo, image.area.y + top, hi - lo, bottom - top};
+}
+}  // namespace
+
 PixelBuffer::PixelBuffer(int width, int height) {
     Resize(width, height);
 }
@@ -371,6 +398,7 @@ void PixelBuffer::DrawAxisAligned(const PixelsView& s, SourceRect src, float x0,
 bool PixelBuffer::Prescale(const PixelsView& source, SourceRect src, const Quad& q,
                            Prescaled& out) {
     out.area = {};
+    out.inner = {};
     out.straight = false;
     if (!source.data || source.width <= 0 || source.height <= 0) return false;
     src.x = std::clamp(src.x, 0.0f, float(source.width));
@@ -412,6 +440,7 @@ bool PixelBuffer::Prescale(const PixelsView& source, SourceRect src, const Quad&
                  std::memcpy(dst, row, n * 4);
              });
     out.opaque = (alphaAnd & 0xFF000000u) == 0xFF000000u;
+    out.inner = out.opaque ? out.area : OpaqueInterior(out);
     return true;
 }
 
@@ -543,6 +572,7 @@ void PixelBuffer::DrawTransformed(const PixelsView& s, SourceRect src, const Qua
 bool PixelBuffer::PrescaleTransformed(const PixelsView& source, SourceRect src, const Quad& q,
                                       Rgba8 tint, Prescaled& out) const {
     out.area = {};
+    out.inner = {};
     out.straight = true;
     if (!source.data || source.width <= 0 || source.height <= 0 || tint.a == 0) return false;
     src.x = std::clamp(src.x, 0.0f, float(source.width));

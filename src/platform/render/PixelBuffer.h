@@ -63,6 +63,9 @@ struct Prescaled {
     std::vector<uint32_t> pixels;
     // Per row, the longest stretch [first, second) of opaque pixels (columns from area.x).
     std::vector<std::pair<int, int>> runs;
+    // A rectangle of opaque pixels (screen pixels), as large as the rows' stretches allow around
+    // the middle row; empty when there is none. Drawn at full alpha, it hides what is under it.
+    RectI inner;
 };
 
 class PixelBuffer {

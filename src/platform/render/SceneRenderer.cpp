@@ -90,6 +90,10 @@ int64_t Area(const RectI& r) {
 constexpr size_t kMaxDirtyRects = 8;
 // Pieces resampled at their place are forgotten after this many frames unused.
 constexpr uint64_t kScaledKeepFrames = 600;
+// A rectangle is split around an opaque inside at most this many times over.
+constexpr int kMaxSplitDepth = 2;
+// Images smaller than this are not resampled early only to learn what they hide.
+constexpr int64_t kCoverMinArea = 128 * 128;
 
 }  // namespace
 
@@ -218,17 +222,35 @@ void SceneRenderer::AddDirty(RectI rect) {
     }
 }
 
-void SceneRenderer::Paint(RectI rect, PixelBuffer& canvas) {
+void SceneRenderer::Paint(RectI rect, PixelBuffer& canvas, int depth) {
     // Start at the top-most piece that paints the whole rectangle opaque: nothing under it
-    // shows, not even the background.
-    size_t first = 0;
-    for (size_t i = pieces_.size(); i-- > 0;)
-        if (Contains(pieces_[i].cover, rect)) {
+    // shows, not even the background. When a piece's opaque inside holds much of the rectangle
+    // (a background with transparent corners), that part starts at it and the rest is painted
+    // apart.
+    size_t first = SIZE_MAX;
+    for (size_t i = pieces_.size(); i-- > 0;) {
+        if (pieces_[i].bounds.Intersect(rect).Empty()) continue;
+        const RectI cover = CoverOf(pieces_[i], canvas);
+        if (Contains(cover, rect)) {
             first = i;
             break;
         }
-    if (first == 0 && !(pieces_.size() > 0 && Contains(pieces_[0].cover, rect)))
+        const RectI inner = cover.Intersect(rect);
+        if (depth < kMaxSplitDepth && Area(inner) * 4 >= Area(rect)) {
+            Paint(inner, canvas, depth + 1);
+            const int right = inner.x + inner.w, bottom = inner.y + inner.h;
+            for (const RectI& band : {RectI{rect.x, rect.y, rect.w, inner.y - rect.y},
+                                      RectI{rect.x, bottom, rect.w, rect.y + rect.h - bottom},
+                                      RectI{rect.x, inner.y, inner.x - rect.x, inner.h},
+                                      RectI{right, inner.y, rect.x + rect.w - right, inner.h}})
+                if (!band.Empty()) Paint(band, canvas, depth + 1);
+            return;
+        }
+    }
+    if (first == SIZE_MAX) {
         canvas.ClearRect(rect, background_);
+        first = 0;
+    }
     stats_.skipped += first;
     canvas.PushClip(rect);
     for (size_t i = first; i < pieces_.size(); ++i) {
@@ -241,6 +263,49 @@ void SceneRenderer::Paint(RectI rect, PixelBuffer& canvas) {
     canvas.PopClip();
 }
 
+RectI SceneRenderer::CoverOf(Piece& piece, PixelBuffer& canvas) {
+    // An upright image at full alpha hides what is under its opaque inside, known once it is
+    // resampled; it is resampled here only when large, as it is about to be drawn anyway.
+    if (piece.cover.Empty() && piece.kind == Piece::Kind::Image && piece.tint.a == 255 &&
+        Area(piece.bounds) >= kCoverMinArea) {
+        const ScaledSlot& slot = SlotFor(piece, canvas);
+        if (slot.usable && !slot.image->straight)
+            piece.cover = slot.image->inner.Intersect(piece.clip);
+    }
+    return piece.cover;
+}
+
+SceneRenderer::ScaledSlot& SceneRenderer::SlotFor(const Piece& piece, PixelBuffer& canvas) {
+    ScaledSlot& slot = scaled_[PieceKey{piece.owner, piece.part}];
+    slot.usedFrame = frame_;
+    auto sameSource = [&](const ScaledSlot& s) {
+        return s.data == piece.view.data && s.sourceId == piece.sourceId &&
+               s.sourceVersion == piece.sourceVersion &&
+               SameBits(&s.src, &piece.src, sizeof s.src) &&
+               SameBits(&s.quad, &piece.quad, sizeof s.quad) &&
+               (!s.image || !s.image->straight || s.tint == piece.tint);
+    };
+    if (slot.image && sameSource(slot)) return slot;
+    slot.data = piece.view.data;
+    slot.sourceId = piece.sourceId;
+    slot.sourceVersion = piece.sourceVersion;
+    slot.src = piece.src;
+    slot.quad = piece.quad;
+    slot.tint = piece.tint;
+    for (auto& [key, other] : scaled_)
+        if (&other != &slot && other.usable && other.image && sameSource(other)) {
+            slot.image = other.image;
+            slot.usable = true;
+            return slot;
+        }
+    // Rebuilt in place (a moving card reuses its storage) unless another piece shares it.
+    if (!slot.image || slot.image.use_count() > 1) slot.image = std::make_shared<Prescaled>();
+    slot.usable =
+        canvas.Prescale(piece.view, piece.src, piece.quad, *slot.image) ||
+        canvas.PrescaleTransformed(piece.view, piece.src, piece.quad, piece.tint, *slot.image);
+    return slot;
+}
+
 void SceneRenderer::DrawPiece(const Piece& piece, PixelBuffer& canvas) {
     if (piece.kind == Piece::Kind::Coverage) {
         canvas.DrawCoverage(piece.view.data, piece.view.width, piece.view.height, piece.view.width,
@@ -249,25 +314,9 @@ void SceneRenderer::DrawPiece(const Piece& piece, PixelBuffer& canvas) {
     }
     if (piece.tint.a == 0) return;
     // Resampled once at its place, then copied (opaque) or blended from there.
-    ScaledSlot& slot = scaled_[PieceKey{piece.owner, piece.part}];
-    slot.usedFrame = frame_;
-    if (slot.data != piece.view.data || slot.sourceId != piece.sourceId ||
-        slot.sourceVersion != piece.sourceVersion ||
-        !SameBits(&slot.src, &piece.src, sizeof slot.src) ||
-        !SameBits(&slot.quad, &piece.quad, sizeof slot.quad) ||
-        (slot.image.straight && !(slot.tint == piece.tint))) {
-        slot.data = piece.view.data;
-        slot.sourceId = piece.sourceId;
-        slot.sourceVersion = piece.sourceVersion;
-        slot.src = piece.src;
-        slot.quad = piece.quad;
-        slot.tint = piece.tint;
-        slot.usable =
-            canvas.Prescale(piece.view, piece.src, piece.quad, slot.image) ||
-            canvas.PrescaleTransformed(piece.view, piece.src, piece.quad, piece.tint, slot.image);
-    }
+    const ScaledSlot& slot = SlotFor(piece, canvas);
     if (slot.usable)
-        canvas.DrawPrescaled(slot.image, piece.tint);
+        canvas.DrawPrescaled(*slot.image, piece.tint);
     else
         canvas.DrawImage(piece.view, piece.src, piece.quad, piece.tint);
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -114,7 +115,9 @@ private:
         Rgba8 tint;  // part of the key for rotated draws, which keep their tint
         bool usable = false;
         uint64_t usedFrame = 0;
-        Prescaled image;
+        // Shared by pieces that show the same pixels at the same place (a screen's background
+        // under the next screen's): resampled once.
+        std::shared_ptr<Prescaled> image;
     };
 
     void Visit(engine::SceneObject& object, float alpha, size_t batch, RectI clip);
@@ -123,7 +126,9 @@ private:
                   uint64_t id, uint64_t version, bool opaqueSource, SourceRect src,
                   const Quad& quad, Rgba8 tint, RectI clip);
     void AddDirty(RectI rect);
-    void Paint(RectI rect, PixelBuffer& canvas);
+    void Paint(RectI rect, PixelBuffer& canvas, int depth = 0);
+    RectI CoverOf(Piece& piece, PixelBuffer& canvas);
+    ScaledSlot& SlotFor(const Piece& piece, PixelBuffer& canvas);
     void DrawPiece(const Piece& piece, PixelBuffer& canvas);
     bool TextureOpaque(const engine::Texture& texture);
     RectI ScreenBounds(const engine::SceneObject& object) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,18 +42,30 @@ engine::Image* Sprite(engine::SceneObject* parent, const char* name, float x, fl
     return image;
 }
 
-TEST(PartialRepaint, GivesTheSamePictureAsAFullRepaintFrameAfterFrame) {
-    engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
-    engine::SpriteStore::Default().Clear();
-    engine::SpriteStore::Default().SetBorder("PanelBackground", {24, 24, 24, 24});
+// A headless screen of the test resources: a scene, its loop and renderer, and a root canvas.
+struct Screen {
     engine::Scene scene;
     engine::FrameLoop loop{scene};
-    auto renderer = Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                     {.headless = true, .width = kW, .height = kH});
-    ASSERT_TRUE(renderer);
+    std::unique_ptr<Renderer> renderer;
+    engine::SceneObject* root = nullptr;
+    Screen(int w, int h) {
+        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+        engine::SpriteStore::Default().Clear();
+        renderer = Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
+                                    {.headless = true, .width = w, .height = h});
+        root = scene.CreateObject("Canvas");
+        root->Add<engine::Canvas>();
+    }
+};
 
-    engine::SceneObject* root = scene.CreateObject("Canvas");
-    root->Add<engine::Canvas>();
+TEST(PartialRepaint, GivesTheSamePictureAsAFullRepaintFrameAfterFrame) {
+    Screen screen(kW, kH);
+    ASSERT_TRUE(screen.renderer);
+    engine::SpriteStore::Default().SetBorder("PanelBackground", {24, 24, 24, 24});
+    engine::Scene& scene = screen.scene;
+    engine::FrameLoop& loop = screen.loop;
+    auto& renderer = screen.renderer;
+    engine::SceneObject* root = screen.root;
     Sprite(root, "TableFelt", kW / 2.0f, kH / 2.0f, kW, kH);
     auto* panel = Sprite(root, "PanelBackground", 90, 120, 150, 90);
     panel->SetType(engine::Image::Type::Sliced);
@@ -130,6 +143,45 @@ TEST(PartialRepaint, GivesTheSamePictureAsAFullRepaintFrameAfterFrame) {
             EXPECT_LT(partial.LastStats().pixels, size_t(kW) * kH / 4);
         }
     }
+}
+
+// Backgrounds with transparent corners stacked over other layers, as screens open over each
+// other: what their opaque insides hide is not drawn, yet the picture is the one drawing every
+// layer in order gives, corners and edges included.
+TEST(PartialRepaint, WhatAnOpaqueInsideHidesIsSkippedWithoutChangingThePicture) {
+    Screen screen(kW, kH);
+    ASSERT_TRUE(screen.renderer);
+    struct Layer {
+        const char* sprite;
+        float dx, dy;  // from the screen's place, in canvas pixels (y up)
+    } layers[] = {
+        {"Card_5", 0, 0},       // under everything
+        {"TableFelt", 0, 0},    // a screen's background
+        {"TableFelt", 30, 10},  // others, off by a little: their edges over the first's inside
+        {"TableFelt", -25, -15}, {"TableFelt", 0, 0},  // the same as the first, at the same place
+        {"Card_9", -40, -20},                          // a card on top
+    };
+    for (const Layer& l : layers)
+        Sprite(screen.root, l.sprite, kW / 2.0f + l.dx, kH / 2.0f + l.dy, kW, kH);
+
+    screen.loop.AdvanceFrames(1);
+    EXPECT_GT(screen.renderer->Painter().LastStats().skipped, 0u) << "the insides hid nothing";
+    const PixelBuffer& drawn = screen.renderer->Screen();
+
+    PixelBuffer expected(kW, kH);
+    expected.Clear({0, 0, 0, 255});
+    for (const Layer& l : layers) {
+        auto sprite = engine::SpriteStore::Default().Get(l.sprite);
+        ASSERT_TRUE(sprite && sprite->TextureRef()) << l.sprite;
+        const engine::Texture& t = *sprite->TextureRef();
+        expected.DrawImage({t.Pixels().data(), t.Width(), t.Height()},
+                           {0, 0, float(t.Width()), float(t.Height())},
+                           Quad::Rect(l.dx, -l.dy, kW, kH), {255, 255, 255, 255});
+    }
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) wrong += drawn.At(x, y) == expected.At(x, y) ? 0 : 1;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(PartialRepaint, ANewSizeOrBackgroundRepaintsEverything) {
