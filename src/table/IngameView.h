@@ -10,10 +10,10 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/gameserver/Room.h"
+#include "table/IngamePlayerView.h"
 
 namespace kolvar::table {
 
-using base::Handle;
 using engine::Button;
 using engine::RectTransform;
 using engine::SceneObject;
@@ -33,8 +33,9 @@ public:
     Handle<RectTransform> RoomNo, Canak;
     Handle<Text> BetText, PotText, NoText;
     Handle<SceneObject> Chip;
-    // Where the seat widget of each place is put; the screen loads one into each.
+    // Where the seat widget of each place is put; the screen loads one into each when it opens.
     Handle<RectTransform> SeatBottom, SeatLeft, SeatTop, SeatRight;
+    Handle<IngamePlayerView> PlayerBottom, PlayerLeft, PlayerTop, PlayerRight;
     Handle<RectTransform> ChatPanel;
     Handle<SceneObject> BadgeChat;
     Handle<SceneObject> Dropdown;

@@ -10,6 +10,7 @@
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/ComponentRegistry.h"
+#include "platform/engine/ui/LayoutLoader.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/tween/AlphaTweens.h"
 #include "platform/tween/SceneTweens.h"
@@ -62,6 +63,7 @@ void IngameViewMediator::Inject(inject::Injector& in) {
     smartFox_ = in.Get<connection::ISmartFoxService>();
     rooms_ = in.Get<connection::IRoomService>();
     pictures_ = in.Get<connection::IProfilePictureService>();
+    neighbours_ = in.Get<ITableNeighbours>();
     initGame_ = in.Get<InitGameSignal>();
     destroyGame_ = in.Get<DestroyGameSignal>();
     createDouble_ = in.Get<CreateDoubleSignal>();
@@ -133,6 +135,7 @@ void IngameViewMediator::OnRegister() {
     OnClick(view->Overlay, [this] { OnOverlayClicked(); });
     Show(view->Dropdown, false);
     WireButtons();
+    LoadSeats();
 
     SetText(view->RoomListButtonText, T("Salon Listesi"));
     SetText(view->PrivateChatButtonText, T("Özel Sohbet"));
@@ -156,6 +159,7 @@ void IngameViewMediator::OnRegister() {
     if (userExit_) userExit_->AddListener(this, &IngameViewMediator::OnUserExitRoom);
     if (closeChatPanel_) closeChatPanel_->AddListener(this, &IngameViewMediator::CloseChatPanel);
     if (levelChanged_) levelChanged_->AddListener(this, &IngameViewMediator::OnLevelChanged);
+    if (sendGift_) sendGift_->AddListener(this, &IngameViewMediator::OnSendGift);
     if (gameFinished_) gameFinished_->AddListener(this, &IngameViewMediator::OnGameFinished);
     if (pauseGame_) pauseGame_->AddListener(this, &IngameViewMediator::OnPauseGame);
     if (scoreboardReady_)
@@ -223,8 +227,9 @@ void IngameViewMediator::OnRemove() {
     for (inject::SignalBase* s : std::initializer_list<inject::SignalBase*>{
              exitRoom_.get(), createDouble_.get(), createVS_.get(), roomVariables_.get(),
              roomRemove_.get(), userEnter_.get(), userExit_.get(), closeChatPanel_.get(),
-             levelChanged_.get(), gameFinished_.get(), pauseGame_.get(), scoreboardReady_.get(),
-             scoreboardFailed_.get(), gameStarted_.get(), gameIdle_.get(), userVariables_.get()})
+             levelChanged_.get(), sendGift_.get(), gameFinished_.get(), pauseGame_.get(),
+             scoreboardReady_.get(), scoreboardFailed_.get(), gameStarted_.get(), gameIdle_.get(),
+             userVariables_.get()})
         if (s) s->RemoveAllListeners(this);
     if (timer_) {
         auto owner = base::MakeHandle(timer_.get());
@@ -279,21 +284,70 @@ void IngameViewMediator::UpdatePositionAndSlotInfos() {
         room, *model_, me ? me->Name() : std::string(), [this](std::string_view name) -> UserPtr {
             return smartFox_ ? smartFox_->Client().GetUserByName(name) : nullptr;
         });
-    using P = IngamePlayerPosition;
-    const std::array<std::pair<P, Handle<RectTransform>>, 4> places{{{P::Bottom, view->SeatBottom},
-                                                                     {P::Left, view->SeatLeft},
-                                                                     {P::Top, view->SeatTop},
-                                                                     {P::Right, view->SeatRight}}};
     if (seats_.size() == 2) {
         Show(view->SeatLeft, false);
         Show(view->SeatRight, false);
     }
-    for (const auto& seat : seats_)
-        for (const auto& [position, holder] : places)
-            if (position == seat.position) {
-                Show(holder, true);
-                model_->RegisterPlayerIndicator(position, holder);
-            }
+    for (const auto& seat : seats_) {
+        auto* widget = PlaceView(seat.position);
+        if (!widget) continue;
+        if (auto* holder = widget->Object()->Parent()) holder->SetActive(true);
+        model_->RegisterPlayerIndicator(seat.position, widget->Object()->Rect().RectHandle());
+        widget->Slot = seat.slot;
+        if (!seat.user) {
+            widget->SetIsBot(seat.isBot);
+            widget->SetUser(nullptr);
+        } else {
+            widget->SetUser(seat.user);
+            widget->SetIsBot(false);
+        }
+        widget->SetAction(static_cast<IngamePlayerView::ButtonAction>(seat.action));
+        widget->OnChangedSignal().Dispatch();
+    }
+}
+
+void IngameViewMediator::LoadSeats() {
+    auto* view = View.Get();
+    if (!view) return;
+    using P = IngamePlayerPosition;
+    const std::array<std::tuple<P, Handle<RectTransform>*, Handle<IngamePlayerView>*>, 4> places{
+        {{P::Bottom, &view->SeatBottom, &view->PlayerBottom},
+         {P::Left, &view->SeatLeft, &view->PlayerLeft},
+         {P::Top, &view->SeatTop, &view->PlayerTop},
+         {P::Right, &view->SeatRight, &view->PlayerRight}}};
+    for (auto& [position, holder, widget] : places) {
+        auto* place = holder->Get();
+        if (!place || *widget) continue;
+        engine::LayoutLoader loader(place->Object().GetScene());
+        auto* seat = loader.LoadViewComponent<IngamePlayerView>("IngamePlayerView", {}, {},
+                                                                &place->Object());
+        if (!seat) continue;
+        seat->Position = position;
+        *widget = base::MakeHandle(seat);
+    }
+}
+
+IngamePlayerView* IngameViewMediator::PlaceView(IngamePlayerPosition position) const {
+    auto* view = View.Get();
+    if (!view) return nullptr;
+    switch (position) {
+        case IngamePlayerPosition::Bottom:
+            return view->PlayerBottom.Get();
+        case IngamePlayerPosition::Left:
+            return view->PlayerLeft.Get();
+        case IngamePlayerPosition::Top:
+            return view->PlayerTop.Get();
+        case IngamePlayerPosition::Right:
+            return view->PlayerRight.Get();
+        default:
+            return nullptr;
+    }
+}
+
+IngamePlayerView* IngameViewMediator::SeatView(std::int32_t seat) const {
+    for (const auto& s : seats_)
+        if (s.slot == seat) return PlaceView(s.position);
+    return nullptr;
 }
 
 void IngameViewMediator::UpdateInfo() {
@@ -386,14 +440,20 @@ void IngameViewMediator::OnExitRoom() {
 // ---- The move countdown's display ----
 
 bool IngameViewMediator::HasSeat(std::int32_t seat) const {
-    for (const auto& s : seats_)
-        if (s.slot == seat) return true;
-    return false;
+    return SeatView(seat) != nullptr;
 }
 
-void IngameViewMediator::SetTimerFill(std::int32_t, float) {}
-void IngameViewMediator::ShowTimer(std::int32_t, bool) {}
-void IngameViewMediator::SetActive(std::int32_t, bool) {}
+void IngameViewMediator::SetTimerFill(std::int32_t seat, float fill) {
+    if (auto* widget = SeatView(seat)) widget->SetTimerFill(fill);
+}
+
+void IngameViewMediator::ShowTimer(std::int32_t seat, bool shown) {
+    if (auto* widget = SeatView(seat)) widget->ShowTimer(shown);
+}
+
+void IngameViewMediator::SetActive(std::int32_t seat, bool active) {
+    if (auto* widget = SeatView(seat)) widget->SetActive(active);
+}
 
 bool IngameViewMediator::IdlePanelShown() const {
     auto* view = View.Get();
@@ -630,9 +690,7 @@ void IngameViewMediator::ShowArrival(const UserPtr& user) {
     if (auto* button = copy->Find<Button>())
         button->onClick.AddListener([this, user] {
             Click();
-            // The profile card takes its user once the profiles exist.
-            ViewNamed("ProfileView", true);
-            (void)user;
+            if (neighbours_) neighbours_->OpenProfile(user, false);
         });
     auto shown = [this, popup] {
         auto* o = popup.Get();
@@ -693,6 +751,55 @@ void IngameViewMediator::OnLevelChanged(const SFSObjectPtr& data) {
                 if (auto* gone = handle.Get()) gone->Object().SetActive(false);
             });
         });
+}
+
+void IngameViewMediator::OnSendGift(const SFSObjectPtr& data) {
+    if (!data || !model_) return;
+    auto widgetOf = [this](std::int32_t seat) -> IngamePlayerView* {
+        auto rect = model_->GetPlayerIndicator(seat);
+        return rect ? rect->Object().Find<IngamePlayerView>() : nullptr;
+    };
+    auto* sender = widgetOf(data->GetInt("ss"));
+    if (sender) sender->OnChangedSignal().Dispatch();
+    std::vector<std::int32_t> receivers = data->GetIntArray("rs");
+    if (receivers.empty())
+        if (auto array = data->GetSFSArray("rs"))
+            for (size_t i = 0; i < array->Size(); ++i) receivers.push_back(array->GetInt(i));
+    const std::int32_t gift = data->GetInt("ii");
+    auto* tweens = Tweens();
+    for (std::int32_t seat : receivers) {
+        auto* receiver = widgetOf(seat);
+        auto* button = receiver ? receiver->GiftButton.Get() : nullptr;
+        auto* home = receiver ? receiver->GiftContainer.Get() : nullptr;
+        if (!button || !home) continue;
+        auto& rect = button->Object()->Rect();
+        if (tweens) tweens->KillTweensOf(rect.RectHandle());
+        auto* canvas = button->Object()->Find<engine::Canvas>();
+        if (gift == kNoGift || !sender || !sender->UserInfoContainer || !tweens) {
+            Show(receiver->StarView, false);
+            if (canvas) canvas->SetOverrideSorting(false);
+            button->Object()->SetParent(&home->Object(), false);
+        } else {
+            if (!canvas) canvas = button->Object()->Add<engine::Canvas>();
+            if (canvas) {
+                canvas->SetOverrideSorting(true);
+                canvas->SetSortingOrder(kGiftSortingOrder);
+            }
+            button->Object()->SetParent(sender->UserInfoContainer.Get(), false);
+            rect.SetLocalPosition({0, 0, 0});
+            button->Object()->SetParent(&home->Object(), true);
+            Show(receiver->StarView, true);
+            auto star = receiver->StarView;
+            auto sorting = canvas ? base::MakeHandle(canvas) : base::Handle<engine::Canvas>();
+            tween::MoveAnchored(*tweens, rect, {0, 0}, kGiftFlightSeconds)
+                .SetEase(tween::Ease::OutQuint)
+                .OnComplete([star, sorting] {
+                    Show(star, false);
+                    if (auto* c = sorting.Get()) c->SetOverrideSorting(false);
+                });
+        }
+        receiver->SetGift(gift);
+    }
 }
 
 void IngameViewMediator::CreateVS() {

@@ -42,6 +42,9 @@ public:
     static constexpr std::int32_t kChatPanelSortingOrder = 1900;
     static constexpr double kArrivalShownSeconds = 5.0;
     static constexpr double kArrivalShrinkSeconds = 0.2;
+    static constexpr double kGiftFlightSeconds = 2.0;
+    static constexpr std::int32_t kGiftSortingOrder = 6;
+    static constexpr std::int32_t kNoGift = 1;
     static constexpr const char* kLazyText =
         "Art arda {0} kez oynamadığınız için\nel bitimine kadar beklemeniz gerekiyor.";
 
@@ -110,6 +113,13 @@ private:
     void CreateVS();
     void OnCreateDouble(const std::int32_t& state, const SFSObjectPtr& offer);
 
+    void OnSendGift(const SFSObjectPtr& data);
+
+    // Seats
+    void LoadSeats();
+    IngamePlayerView* SeatView(std::int32_t seat) const;
+    IngamePlayerView* PlaceView(IngamePlayerPosition position) const;
+
     // Helpers
     void Click() const;
     std::string T(const std::string& text) const;
@@ -128,6 +138,7 @@ private:
     std::shared_ptr<connection::ISmartFoxService> smartFox_;
     std::shared_ptr<connection::IRoomService> rooms_;
     std::shared_ptr<connection::IProfilePictureService> pictures_;
+    std::shared_ptr<ITableNeighbours> neighbours_;
     std::shared_ptr<InitGameSignal> initGame_;
     std::shared_ptr<DestroyGameSignal> destroyGame_;
     std::shared_ptr<CreateDoubleSignal> createDouble_;

@@ -30,6 +30,7 @@
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/inject/Context.h"
 #include "platform/tween/FrameTweens.h"
+#include "table/IngamePlayerViewMediator.h"
 #include "table/IngameServiceConfig.h"
 #include "table/IngameViewMediator.h"
 #include "table/TableComponents.h"
@@ -121,7 +122,9 @@ protected:
                            i.BindValue<connection::IProfilePictureService>(pictures,
                                                                            inject::Sharing::Shared);
                            BindSignals(i);
+                           i.BindValue<ITableNeighbours>(neighbours, inject::Sharing::Shared);
                            m.Bind<IngameView, IngameViewMediator>();
+                           m.Bind<IngamePlayerView, IngamePlayerViewMediator>();
                        }});
         views = Get<framework::IViewManagerService>();
         views->SetRoot(&canvas->Rect());
@@ -146,6 +149,7 @@ protected:
         i.BindSingleton<connection::SmartFoxUserExitRoomSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxRoomRemoveSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxUserVariablesUpdateSignal>(S::Shared);
+        i.BindSingleton<connection::SmartFoxPublicMessageSignal>(S::Shared);
         i.BindSingleton<InitGameSignal>(S::Shared);
         i.BindSingleton<DestroyGameSignal>(S::Shared);
         i.BindSingleton<CreateDoubleSignal>(S::Shared);
@@ -198,6 +202,7 @@ protected:
     engine::SceneObject* canvas = nullptr;
     std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
         std::make_shared<signin::testing::FakeSmartFox>();
+    std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
     std::shared_ptr<HeldPictures> pictures = std::make_shared<HeldPictures>();
     BlankDecoder decoder;
     std::shared_ptr<RecordingRoomService> rooms = std::make_shared<RecordingRoomService>();

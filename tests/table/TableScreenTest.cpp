@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "framework/CasualNumberHelper.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/gameserver/Request.h"
@@ -57,8 +59,24 @@ TEST_F(TableScreenTest, OpensWithTheSeatsLaidOutBeforeTheCardGameIsTold) {
     EXPECT_EQ(framework::SOManager::joinedGameRoom, table);
     EXPECT_FALSE(view->RoomListButton->Object()->ActiveSelf());
     // Seat 2 at the bottom, 3 at the right, 4 at the top, 1 at the left.
-    EXPECT_EQ(model->GetPlayerIndicator(1), view->SeatLeft);
-    EXPECT_EQ(model->GetPlayerIndicator(4), view->SeatTop);
+    struct Place {
+        base::Handle<IngamePlayerView> widget;
+        std::int32_t slot;
+        IngamePlayerPosition position;
+    } places[] = {{view->PlayerBottom, 2, IngamePlayerPosition::Bottom},
+                  {view->PlayerRight, 3, IngamePlayerPosition::Right},
+                  {view->PlayerTop, 4, IngamePlayerPosition::Top},
+                  {view->PlayerLeft, 1, IngamePlayerPosition::Left}};
+    for (const auto& p : places) {
+        ASSERT_TRUE(p.widget) << p.slot;
+        EXPECT_EQ(p.widget->Slot, p.slot);
+        EXPECT_EQ(p.widget->Position, p.position) << p.slot;
+        EXPECT_EQ(model->GetPlayerIndicator(p.slot), p.widget->Object()->Rect().RectHandle());
+    }
+    EXPECT_TRUE(view->PlayerLeft->User()) << "seat 1's holder";
+    EXPECT_FALSE(view->PlayerTop->User());
+    EXPECT_EQ(view->PlayerTop->Action(), IngamePlayerView::ButtonAction::None)
+        << "a seated player who does not own the table offers nothing";
 }
 
 TEST_F(TableScreenTest, TwoSeatsShowOnlyTheBottomAndTopAndATableWithoutTimerHasNoCountdown) {
@@ -259,24 +277,29 @@ TEST_F(TableScreenTest, ArrivalPopUps) {
         auto table = FourSeats();
         auto* view = Open(table);
         ASSERT_TRUE(view);
-        pictures->promises.clear();
+        const auto requests = static_cast<std::ptrdiff_t>(pictures->users.size());
         auto& container = view->NotificationContainer->Object();
         const size_t before = container.ChildCount();
         Get<connection::SmartFoxUserEnterRoomSignal>()->Dispatch(table, c.user, nullptr);
         if (c.picture == Picture::None) {
             EXPECT_EQ(container.ChildCount(), before) << c.what;
-            EXPECT_TRUE(pictures->promises.empty()) << c.what;
+            EXPECT_EQ(std::count(pictures->users.begin() + requests, pictures->users.end(), c.user),
+                      0)
+                << c.what;
         } else {
             ASSERT_EQ(container.ChildCount(), before + 1) << c.what;
             auto* popUp = container.Child(container.ChildCount() - 1);
             EXPECT_FALSE(popUp->ActiveSelf())
                 << c.what << ": hidden until its picture request ends";
-            ASSERT_EQ(pictures->promises.size(), 1u) << c.what;
+            // The pop-up's request, among the seats' own.
+            auto it = std::find(pictures->users.begin() + requests, pictures->users.end(), c.user);
+            ASSERT_NE(it, pictures->users.end()) << c.what;
+            auto& request = pictures->promises[it - pictures->users.begin()];
             auto picture = engine::Texture::Filled(8, 8, 0x2F80D1FF);
             if (c.picture == Picture::Arrives)
-                pictures->promises[0]->Resolve(picture);
+                request->Resolve(picture);
             else
-                pictures->promises[0]->Fail("no picture");
+                request->Fail("no picture");
             EXPECT_TRUE(popUp->ActiveSelf()) << c.what;
             auto* item = popUp->Find<NotificationUserItemView>();
             ASSERT_TRUE(item && item->ProfilePicture) << c.what;
@@ -326,6 +349,70 @@ TEST_F(TableScreenTest, LevelUpBannerShowsAndGoes) {
     EXPECT_EQ(view->LevelText->GetText(), "14");
     Advance(2.0 + 1.0 + 0.6);
     EXPECT_FALSE(Active(view->LevelChangedView));
+}
+
+}  // namespace
+}  // namespace kolvar::table::testing
+
+namespace kolvar::table::testing {
+namespace {
+
+TEST_F(TableScreenTest, TheCountdownRunsOnTheSeatWhoseTurnItIs) {
+    auto* view = Open(FourSeats(2));
+    ASSERT_TRUE(view);
+    model->SetActiveSlot(3);  // at the right
+    Advance(1.0);
+    auto& right = *view->PlayerRight;
+    EXPECT_TRUE(right.Active());
+    EXPECT_FALSE(view->PlayerBottom->Active());
+    EXPECT_NEAR(right.TimerFill(), 0.5f, 0.05f);
+    EXPECT_TRUE(right.TimerContainer->ActiveSelf());
+    model->SetActiveSlot(4);
+    EXPECT_FLOAT_EQ(right.TimerFill(), 0.f);
+    EXPECT_FALSE(right.TimerContainer->ActiveSelf()) << "the last seat's countdown goes";
+    EXPECT_TRUE(view->PlayerTop->TimerContainer->ActiveSelf());
+    model->SetActiveSlot(-1);
+    for (auto* seat : {&right, view->PlayerTop.Get(), view->PlayerLeft.Get()})
+        EXPECT_FALSE(seat->Active());
+}
+
+TEST_F(TableScreenTest, GiftsFlyFromTheSenderToEveryReceiver) {
+    auto table = FourSeats();
+    SeatIn(table, 3, "c");
+    SeatIn(table, 4, "d");
+    auto* view = Open(table);
+    ASSERT_TRUE(view);
+    auto gift = [&](std::int32_t image) {
+        auto data = SFSObject::NewInstance();
+        data->PutInt("ss", 2);
+        data->PutIntArray("rs", {3, 4});
+        data->PutInt("ii", image);
+        Get<SendGiftUserToUserSignal>()->Dispatch(data);
+    };
+    gift(3);
+    for (auto* receiver : {view->PlayerRight.Get(), view->PlayerTop.Get()}) {
+        auto& button = receiver->GiftButton->Object()->Rect();
+        EXPECT_EQ(button.Object().Parent(), &receiver->GiftContainer->Object());
+        EXPECT_TRUE(receiver->StarView->ActiveSelf());
+        // It starts where the sender sits, far from its own place.
+        const auto start = button.AnchoredPosition();
+        EXPECT_GT(std::abs(start.x) + std::abs(start.y), 50.f) << receiver->Slot;
+    }
+    Advance(2.1);
+    for (auto* receiver : {view->PlayerRight.Get(), view->PlayerTop.Get()}) {
+        const auto end = receiver->GiftButton->Object()->Rect().AnchoredPosition();
+        EXPECT_NEAR(end.x, 0.f, 0.5f);
+        EXPECT_NEAR(end.y, 0.f, 0.5f);
+        EXPECT_FALSE(receiver->StarView->ActiveSelf());
+    }
+    // No gift: the buttons go home at once, without a flight.
+    const auto running = tweens.TweenCount();
+    gift(1);
+    EXPECT_EQ(tweens.TweenCount(), running);
+    for (auto* receiver : {view->PlayerRight.Get(), view->PlayerTop.Get()}) {
+        EXPECT_EQ(receiver->GiftButton->Object()->Parent(), &receiver->GiftContainer->Object());
+        EXPECT_FALSE(receiver->StarView->ActiveSelf());
+    }
 }
 
 }  // namespace
