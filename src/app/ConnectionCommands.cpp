@@ -13,6 +13,8 @@
 #include "signin/CaptchaCommand.h"
 #include "signin/FirebaseManager.h"
 #include "signin/LoginResultCommands.h"
+#include "table/CheckStartGameTimerCommand.h"
+#include "table/GameFinishedCommands.h"
 #include "table/SmartFoxJoinedGameCommand.h"
 
 namespace kolvar::app {
@@ -47,21 +49,21 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
 
     // The response sequence, 39 rows. Each row acts on its own command string and may end the
     // sequence there; the binder makes only the rows of a response's string.
-    commands
-        .Bind<c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand,
-              c::SetUserSettingsCommand, c::ParseRoomsCommand, ParseLeaderboardCommand,
-              ParseFriendsCommand, c::ParseEmailCommand, VibrationReceivedCommand,
-              CheckStartGameCommand, CheckSystemMessageCommand, c::UpdateUserVariablesCommand,
-              PickGameTypeCommand, signin::CaptchaCommand, OpenCloseCampaignCommand,
-              MobileProductListCommand, GetMessageCommand, signin::FirebaseTopicCommand,
-              SendGiftUserToUserCommand, WhoLookCommand, LevelChangedCommand, VSCommand,
-              DoubleCommand, DailySeriesCommand, WatchVideoDailyCommand, FriendCandidatesCommand,
-              LastPlayedUsersCommand, BonusCollectCommand, GlobalChatMessageCommand,
-              WatchVideoCompletedCommand, RequestPromotionCommand, BonusInformationCommand,
-              BestUsersCommand, CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
-              CheckPauseGameCommand, PlayNowRequestCommand, CheckStartGameTimerCommand,
-              CheckGameFinishedCommand, CheckKickUserCommand, UseTelvoraCodeCommand>(
-            BindingKind::Sequence);
+    commands.Bind<c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand,
+                  c::SetUserSettingsCommand, c::ParseRoomsCommand, ParseLeaderboardCommand,
+                  ParseFriendsCommand, c::ParseEmailCommand, VibrationReceivedCommand,
+                  table::CheckStartGameCommand, CheckSystemMessageCommand,
+                  c::UpdateUserVariablesCommand, PickGameTypeCommand, signin::CaptchaCommand,
+                  OpenCloseCampaignCommand, MobileProductListCommand, GetMessageCommand,
+                  signin::FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
+                  LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
+                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
+                  BonusCollectCommand, GlobalChatMessageCommand, WatchVideoCompletedCommand,
+                  RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
+                  CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
+                  CheckPauseGameCommand, PlayNowRequestCommand, table::CheckStartGameTimerCommand,
+                  table::CheckGameFinishedCommand, CheckKickUserCommand, UseTelvoraCodeCommand>(
+        BindingKind::Sequence);
 }
 
 }  // namespace kolvar::app

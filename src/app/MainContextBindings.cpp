@@ -21,6 +21,9 @@
 #include "framework/InternetStatusService.h"
 #include "framework/SystemSignals.h"
 #include "platform/inject/ContextStartedSignal.h"
+#include "table/GameFinishedCommands.h"
+#include "table/GameFinishedViewMediator.h"
+#include "table/GameStartingViewMediator.h"
 #include "table/IngamePlayerViewMediator.h"
 #include "table/IngameViewMediator.h"
 
@@ -111,10 +114,10 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(InterstitialAdLoaderView)
     KOLVAR_MEDIATE(DoubleView)
     KOLVAR_MEDIATE(BreakView)
-    KOLVAR_MEDIATE(GameStartingView)
+    KOLVAR_MEDIATE(table::GameStartingView)
     KOLVAR_MEDIATE(PotBrokenView)
     KOLVAR_MEDIATE(SharePotBrokenView)
-    KOLVAR_MEDIATE(GameFinishedView)
+    KOLVAR_MEDIATE(table::GameFinishedView)
     KOLVAR_MEDIATE(ScoreboardView)
     KOLVAR_MEDIATE(HowToView)
     KOLVAR_MEDIATE(BuyGoldVipView)
@@ -179,7 +182,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     // Bound after the game interface.
     commands.Bind<CreateGameSignal, CreateGameCommand>(BindingKind::Plain);
     commands.Bind<ScoreboardReadySignal, ShowScoreboardCommand>(BindingKind::Plain);
-    commands.Bind<GameFinishedSignal, GameFinishedCommand>(BindingKind::Plain);
+    commands.Bind<GameFinishedSignal, table::GameFinishedCommand>(BindingKind::Plain);
 
     injection.BindSingleton<UseTelvoraCodeSignal>(Sharing::Shared);
     if (OnBound) OnBound(injection);

@@ -2,6 +2,8 @@
 
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "platform/engine/ui/SpriteStore.h"
+#include "table/GameFinishedView.h"
+#include "table/GameStartingView.h"
 #include "table/IngamePlayerView.h"
 #include "table/IngameView.h"
 
@@ -55,6 +57,47 @@ void RegisterSeat(engine::ComponentRegistry& r) {
         .Ref("Timer", &V::Timer);
 }
 
+void RegisterGameStartAndFinish(engine::ComponentRegistry& r) {
+    using S = GameStartingView;
+    r.Register<S>("GameStartingView")
+        .Ref("InfoText", &S::InfoText)
+        .Ref("BetText", &S::BetText)
+        .Ref("TypeText", &S::TypeText)
+        .Ref("ScoreText", &S::ScoreText)
+        .Ref("TimeText", &S::TimeText)
+        .Ref("ButtonContainer", &S::ButtonContainer)
+        .Ref("StartNowButton", &S::StartNowButton)
+        .Ref("StartWithBotButton", &S::StartWithBotButton)
+        .Ref("QuitButton", &S::QuitButton)
+        .Ref("InviteButton", &S::InviteButton)
+        .Ref("StartNowButtonText", &S::StartNowButtonText)
+        .Ref("StartWithBotButtonText", &S::StartWithBotButtonText)
+        .Ref("QuitButtonText", &S::QuitButtonText)
+        .Ref("InviteButtonText", &S::InviteButtonText);
+    using F = GameFinishedView;
+    r.Register<F>("GameFinishedView")
+        .Ref("TitleText", &F::TitleText)
+        .Ref("Container", &F::Container)
+        .Ref("TimerBarMask", &F::TimerBarMask)
+        .Ref("TimerBar", &F::TimerBar)
+        .Ref("QuitButton", &F::QuitButton)
+        .Ref("AcceptButton", &F::AcceptButton)
+        .Ref("QuitButtonText", &F::QuitButtonText)
+        .Ref("AcceptButtonText", &F::AcceptButtonText)
+        .RefList<engine::RectTransform>("ParticleContainer",
+                                        [](F& v, std::vector<engine::RectTransform*> parents) {
+                                            v.ParticleContainer.clear();
+                                            for (auto* p : parents)
+                                                v.ParticleContainer.push_back(base::MakeHandle(p));
+                                        })
+        .RefList<engine::SceneObject>("ParticlePrefabs",
+                                      [](F& v, std::vector<engine::SceneObject*> prefabs) {
+                                          v.ParticlePrefabs.clear();
+                                          for (auto* p : prefabs)
+                                              v.ParticlePrefabs.push_back(base::MakeHandle(p));
+                                      });
+}
+
 }  // namespace
 
 void RegisterTableComponents() {
@@ -67,6 +110,7 @@ void RegisterTableComponents() {
     sprites.SetBorder("Ingame-PointBadge", {16, 16, 16, 16});
     auto& r = engine::ComponentRegistry::Global();
     RegisterSeat(r);
+    RegisterGameStartAndFinish(r);
     r.Register<IngameView>("IngameView")
         .Ref("RoomUserListContainer", &IngameView::RoomUserListContainer)
         .Ref("Overlay", &IngameView::Overlay)

@@ -20,6 +20,7 @@
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Routine.h"
 #include "platform/inject/ContextStartedSignal.h"
+#include "table/GameFinishedView.h"
 
 namespace kolvar::app::testing {
 namespace {
@@ -101,9 +102,11 @@ TEST_F(StartupTest, SharedSignalsReachTheMainContextFromASecondContext) {
     auto finishedThere = second.Injection().Get<GameFinishedSignal>();
     ASSERT_TRUE(finishedThere);
     EXPECT_EQ(finishedHere, finishedThere);
-    base::LogCapture log;
+    // The main context's command opens the end panel in the main context's views.
     finishedThere->Dispatch(std::make_shared<gameserver::SFSObject>());
-    EXPECT_TRUE(log.Contains("stand-in GameFinishedCommand ran"));
+    EXPECT_TRUE(Get<framework::IViewManagerService>()->GetOnly<table::GameFinishedView>());
+    EXPECT_FALSE(second.Injection().Get<framework::IViewManagerService>()->Has(
+        typeid(table::GameFinishedView)));
 
     // Per-context bindings stay apart: each context has its own view manager and trail.
     EXPECT_NE(second.Injection().Get<framework::IViewManagerService>(),

@@ -32,6 +32,7 @@
 #include "platform/gameserver/Variable.h"
 #include "platform/inject/Context.h"
 #include "platform/tween/FrameTweens.h"
+#include "signin/ILoginService.h"
 #include "table/GameInterfaceSignals.h"
 #include "table/ITableNeighbours.h"
 #include "table/IngameModel.h"
@@ -71,6 +72,21 @@ public:
     std::vector<std::pair<UserPtr, bool>> profiles;
     int invites = 0;
     std::vector<std::string> gifts{"Gift-0", "Gift-1", "Gift-2", "Gift-3", "Gift-4", "Gift-5"};
+};
+
+// The sign-in record only: Facebook or not.
+class FixedLogin : public signin::ILoginService {
+public:
+    std::shared_ptr<signin::LoginInfoVO> info = std::make_shared<signin::LoginInfoVO>();
+    std::shared_ptr<signin::LoginInfoVO> Info() const override { return info; }
+    bool HasLoginInfo() const override { return true; }
+    bool TryLogin() override { return false; }
+    bool IsCustomLoginEnabled() const override { return false; }
+    std::shared_ptr<signin::LoginInfoVO> GetCustomLoginInfo() const override { return nullptr; }
+    void ClearAuthenticationData(bool, signin::LoginType) override {}
+    std::string StoredAppleIdToken() const override { return {}; }
+    std::string StoredAppleDisplayName() const override { return {}; }
+    std::string StoredAppleEmail() const override { return {}; }
 };
 
 // Keeps every request for the test to answer.
@@ -150,6 +166,7 @@ protected:
                            i.BindValue<connection::ISmartFoxService>(smartFox);
                            i.BindValue<connection::IProfilePictureService>(pictures);
                            i.BindValue<ITableNeighbours>(neighbours);
+                           i.BindValue<signin::ILoginService>(login);
                            i.BindValue<tween::TweenManager>(
                                std::shared_ptr<tween::TweenManager>(&tweens, [](auto*) {}));
                            i.BindSingleton<framework::PlayAudioSignal>();
@@ -226,6 +243,7 @@ protected:
         std::make_shared<signin::testing::FakeSmartFox>();
     std::shared_ptr<HeldPictures> pictures = std::make_shared<HeldPictures>();
     std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
+    std::shared_ptr<FixedLogin> login = std::make_shared<FixedLogin>();
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<framework::IViewManagerService> views;
     std::shared_ptr<IIngameModel> model;
