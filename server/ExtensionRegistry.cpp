@@ -24,6 +24,12 @@ void ExtensionRegistry::RegisterPersistence(const std::string& name, Persistence
     persistence_[name] = std::move(persistence);
 }
 
+void ExtensionRegistry::SetSavedSections(const Json& sections) {
+    saved_ = sections.is_object() ? sections : Json::object();
+    for (auto& [name, p] : persistence_)
+        if (saved_.contains(name) && p.load) p.load(saved_[name]);
+}
+
 Json ExtensionRegistry::SaveSections() const {
     Json out = Json::object();
     for (const auto& [name, p] : persistence_)

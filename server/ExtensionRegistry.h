@@ -88,13 +88,13 @@ public:
     }
 
     // An area's part of the state file, saved and loaded under its name. The section read at
-    // start (SetSavedSections) reaches an area when it registers, whatever the order.
+    // start (SetSavedSections) reaches an area whether it registered before or after.
     struct Persistence {
         std::function<Json()> save;
         std::function<void(const Json&)> load;
     };
     void RegisterPersistence(const std::string& name, Persistence persistence);
-    void SetSavedSections(const Json& sections) { saved_ = sections; }
+    void SetSavedSections(const Json& sections);
     // {name: the area's JSON} of every registered area.
     Json SaveSections() const;
 

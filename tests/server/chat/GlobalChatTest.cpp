@@ -248,6 +248,13 @@ TEST_F(GlobalChatTest, TheStoreSurvivesARestartThroughTheStateFile) {
     EXPECT_EQ(restored, saved);
     EXPECT_FALSE(restored["channelOpen"].get<bool>());
     ASSERT_EQ(restored["complaints"].size(), 1u);
+    // The same when the area was installed before the file was read.
+    Zone installedFirst(clock2, random2, journal2, outbox2);
+    InstallGlobalChat(installedFirst);
+    installedFirst.Extensions().SetSavedSections(sections);
+    EXPECT_EQ(
+        (*installedFirst.Extensions().FindControl("chat_store"))(installedFirst, Json::object()),
+        saved);
 
     // B signs in to the new server: the conversation with its unread count is still there.
     const std::string nameB = Name(b);
