@@ -20,6 +20,7 @@
 #include "framework/ControlBackgroundShadowCommand.h"
 #include "framework/InternetStatusService.h"
 #include "framework/SystemSignals.h"
+#include "lobby/CreateGameCommand.h"
 #include "platform/inject/ContextStartedSignal.h"
 #include "table/GameFinishedCommands.h"
 #include "table/GameFinishedViewMediator.h"
@@ -180,7 +181,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     injection.BindSingleton<IngameCleanAutoPlayCountSignal>(Sharing::Shared);
 
     // Bound after the game interface.
-    commands.Bind<CreateGameSignal, CreateGameCommand>(BindingKind::Plain);
+    commands.Bind<CreateGameSignal, lobby::CreateGameCommand>(BindingKind::Plain);
     commands.Bind<ScoreboardReadySignal, ShowScoreboardCommand>(BindingKind::Plain);
     commands.Bind<GameFinishedSignal, table::GameFinishedCommand>(BindingKind::Plain);
 

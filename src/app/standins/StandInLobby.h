@@ -36,7 +36,6 @@ KOLVAR_STANDIN_VIEW(PlayWithBotsView)
 KOLVAR_STANDIN_VIEW(RadioView)
 KOLVAR_STANDIN_COMMAND(PlayNowCommand)
 KOLVAR_STANDIN_COMMAND(JoinRoomStartedCommand)
-KOLVAR_STANDIN_COMMAND(CreateGameCommand)
 KOLVAR_STANDIN_SERVICE(ILeaderboardService, LeaderboardService)
 
 }  // namespace kolvar::app
