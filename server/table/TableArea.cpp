@@ -1141,8 +1141,12 @@ std::string Area::RobotScreenName(std::int32_t robotId) const {
     const size_t index = static_cast<size_t>(robotId - kFirstRobot);
     const auto& names = switches_.robotNames;
     if (names.empty()) return "Robot" + std::to_string(index + 1);
-    const size_t round = index / names.size();
-    return names[index % names.size()] + (round == 0 ? "" : std::to_string(round + 1));
+    // Screen names are unique: a name a player already has is numbered on.
+    const std::string& base = names[index % names.size()];
+    size_t round = index / names.size() + 1;
+    std::string name = round == 1 ? base : base + std::to_string(round);
+    while (zone_.FindAccountByScreenName(name)) name = base + std::to_string(++round);
+    return name;
 }
 
 // --- Control ------------------------------------------------------------------------------------

@@ -556,13 +556,14 @@ TEST_F(TableAreaTest, SnapshotsAtFourSeatsFromASeatAndASpectatorMatchTheTable) {
     check(seen[0], 1, true);
 }
 
-// The scenario's "table" switches reach every table: robots' screen names in turn, the countdown,
-// fast robots, "$LMC" instead of "lw", the hidden cards to everyone; a wrong switch stops the load.
-// The control interface's waits follow the same table.
+// The scenario's "table" switches reach every table: robots' screen names in turn (never a
+// player's), the countdown, fast robots, "$LMC" instead of "lw", the hidden cards to everyone; a
+// wrong switch stops the load. The control interface's waits follow the same table.
 TEST_F(TableAreaTest, ScenarioSwitchesAndTheWaitsOfTheControlInterface) {
     EXPECT_NE(zone.LoadScenario(Json{{"table", {{"middleCards", "half"}}}}), "");
     EXPECT_NE(zone.LoadScenario(Json{{"table", {{"robotDelayMs", -5}}}}), "");
-    Load(Json{{"table",
+    Load(Json{{"accounts", Json::array({{{"userName", "100900"}, {"screenName", "veli"}}})},
+              {"table",
                {{"robotNames", {"Ayşe", "Veli"}},
                 {"countdownSeconds", 4},
                 {"fastRobots", true},
@@ -608,7 +609,8 @@ TEST_F(TableAreaTest, ScenarioSwitchesAndTheWaitsOfTheControlInterface) {
     for (int seat = 2; seat <= 4; ++seat)
         names.push_back(
             zone.FindUserByName(Read()["seats"][seat - 1]["user"])->StringVar("screenName"));
-    EXPECT_EQ(names, (std::vector<std::string>{"Ayşe", "Veli", "Ayşe2"}));
+    // "Veli" is a player's screen name already.
+    EXPECT_EQ(names, (std::vector<std::string>{"Ayşe", "Veli2", "Ayşe2"}));
     EXPECT_EQ(outbox.Extension(a, "$SGT").back()->GetInt("t"), 4);
     const Json rules = Read()["rules"];
     EXPECT_TRUE(rules["fast"].get<bool>());
