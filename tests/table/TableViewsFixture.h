@@ -145,8 +145,9 @@ protected:
         platform.clock = &loop.Clock();
         framework::SOManager::DefaultLanguage = engine::SystemLanguage::English;
         scene.SetScreenSize(1280, 720);
+        // The canvas sits on the context's root itself, as in the client's scene.
         root = scene.CreateObject("Bootstrap");
-        canvas = scene.CreateObject("Canvas", root);
+        canvas = root;
         canvas->Add<engine::Canvas>();
 
         table = std::make_shared<Room>(10, "Masa27");
