@@ -5,6 +5,7 @@
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTable.h"
+#include "cardgame/GameView.h"
 #include "cardgame/KolvarBootstrap.h"
 #include "cardgame/KolvarComponents.h"
 #include "framework/AlertView.h"
@@ -27,6 +28,7 @@ void RegisterClientComponents() {
     signin::RegisterSigninComponents();
     table::RegisterTableComponents();
     cardgame::RegisterKolvarComponents();
+    cardgame::RegisterBoardComponents();
     engine::ComponentRegistry::Global().Register<HomeView>("HomeView");
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
