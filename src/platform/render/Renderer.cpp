@@ -9,6 +9,7 @@
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/engine/ui/TextLayout.h"
 #include "platform/render/MixerAudio.h"
+#include "platform/render/TextureCompositor.h"
 #include "platform/render/Window.h"
 
 namespace kolvar::render {
@@ -25,6 +26,8 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Scene& scene, engine::FrameLo
         if (!r->window_) return nullptr;
         if (options.audio) r->mixer_ = MixerDevice::Open(resources);
         r->canvas_.Resize(r->window_->Width(), r->window_->Height());
+        if (r->window_->Accelerated())
+            r->compositor_ = std::make_unique<TextureCompositor>(r->window_->Sdl());
     } else {
         r->canvas_.Resize(std::max(1, options.width), std::max(1, options.height));
     }
@@ -48,6 +51,7 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Scene& scene, engine::FrameLo
     r->hooks_.push_back(loop.AddHook(
         engine::FramePhase::EndOfFrame,
         [self](const engine::FrameInfo&) {
+            if (self->compositor_) return self->Composite();
             self->DrawNow();
             if (self->window_) self->window_->Present(self->canvas_, self->painter_.LastRepaint());
         },
@@ -57,6 +61,7 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Scene& scene, engine::FrameLo
 
 Renderer::~Renderer() {
     for (auto id : hooks_) loop_.RemoveHook(id);
+    compositor_.reset();  // its textures before the window's renderer
     auto& layout = engine::TextLayoutEngine::Default();
     layout.SetMeasurer(nullptr);
     layout.SetGlyphResolver({});
@@ -79,6 +84,18 @@ void Renderer::SetScreenSize(int width, int height) {
     canvas_.Resize(width, height);
     painter_.Invalidate();
     scene_.SetScreenSize(width, height);
+    drawn_ = false;
+}
+
+// An accelerated window: the pieces are drawn as textures, and only in a frame where they
+// changed (or the window was uncovered). The software canvas is drawn only when captured.
+void Renderer::Composite() {
+    bool changed = false;
+    const auto& pieces = painter_.Walk(scene_, canvas_.Width(), canvas_.Height(), changed);
+    if (window_->TakeExposed() || changed) {
+        compositor_->Draw(pieces, painter_.Background());
+        window_->PresentComposited();
+    }
     drawn_ = false;
 }
 

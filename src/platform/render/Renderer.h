@@ -30,6 +30,7 @@ namespace kolvar::render {
 
 class Window;
 class MixerDevice;
+class TextureCompositor;
 
 struct RendererOptions {
     bool headless = false;
@@ -78,6 +79,7 @@ public:
 private:
     Renderer(engine::Scene& scene, engine::FrameLoop& loop);
     void PumpWindow(engine::InputQueue& input);
+    void Composite();
 
     engine::Scene& scene_;
     engine::FrameLoop& loop_;
@@ -86,6 +88,7 @@ private:
     PixelBuffer canvas_{0, 0};
     SceneRenderer painter_{&fonts_};
     std::unique_ptr<Window> window_;
+    std::unique_ptr<TextureCompositor> compositor_;  // an accelerated window's
     std::shared_ptr<MixerDevice> mixer_;
     std::vector<engine::FrameLoop::HookId> hooks_;
     bool drawn_ = false;

@@ -105,20 +105,8 @@ bool SceneRenderer::Piece::Same(const Piece& o) const {
            clip == o.clip;
 }
 
-void SceneRenderer::Draw(engine::Scene& scene, PixelBuffer& canvas) {
-    stats_ = {};
-    repaint_ = {};
-    ++frame_;
-    if (&canvas != lastCanvas_ || canvas.Width() != screenWidth_ ||
-        canvas.Height() != screenHeight_) {
-        valid_ = false;
-        scaled_.clear();  // resampled for the old size
-    }
-    lastCanvas_ = &canvas;
-    screenWidth_ = canvas.Width();
-    screenHeight_ = canvas.Height();
+void SceneRenderer::BuildPieces(engine::Scene& scene) {
     const RectI screen{0, 0, screenWidth_, screenHeight_};
-
     // The scene as a list of pieces in drawing order.
     batchCount_ = 0;
     for (size_t i = 0; i < scene.RootCount(); ++i)
@@ -148,6 +136,44 @@ void SceneRenderer::Draw(engine::Scene& scene, PixelBuffer& canvas) {
             }
         }
     }
+}
+
+const std::vector<SceneRenderer::Piece>& SceneRenderer::Walk(engine::Scene& scene, int width,
+                                                             int height, bool& changed) {
+    stats_ = {};
+    // The drawing into a buffer keeps its own size and list; only the walk uses these here.
+    const int keepWidth = screenWidth_, keepHeight = screenHeight_;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    BuildPieces(scene);
+    screenWidth_ = keepWidth;
+    screenHeight_ = keepHeight;
+    stats_.draws = pieces_.size();
+    changed = !walkedValid_ || width != walkedWidth_ || height != walkedHeight_ ||
+              pieces_.size() != walked_.size() ||
+              !std::equal(pieces_.begin(), pieces_.end(), walked_.begin(),
+                          [](const Piece& a, const Piece& b) { return a.Same(b); });
+    walkedValid_ = true;
+    walkedWidth_ = width;
+    walkedHeight_ = height;
+    std::swap(pieces_, walked_);
+    return walked_;
+}
+
+void SceneRenderer::Draw(engine::Scene& scene, PixelBuffer& canvas) {
+    stats_ = {};
+    repaint_ = {};
+    ++frame_;
+    if (&canvas != lastCanvas_ || canvas.Width() != screenWidth_ ||
+        canvas.Height() != screenHeight_) {
+        valid_ = false;
+        scaled_.clear();  // resampled for the old size
+    }
+    lastCanvas_ = &canvas;
+    screenWidth_ = canvas.Width();
+    screenHeight_ = canvas.Height();
+    const RectI screen{0, 0, screenWidth_, screenHeight_};
+    BuildPieces(scene);
     stats_.draws = pieces_.size();
 
     // Where the picture differs from the last frame's: the places of the pieces that changed,

@@ -55,28 +55,13 @@ public:
         background_ = colour;
         Invalidate();
     }
-    // The next Draw repaints everything.
-    void Invalidate() { valid_ = false; }
+    // The next Draw repaints everything (and the next Walk reports a change).
+    void Invalidate() {
+        valid_ = false;
+        walkedValid_ = false;
+    }
     // Every Draw repaints everything (the reference the partial repaint is compared against).
     void SetFullRedraw(bool on) { fullRedraw_ = on; }
-    const DrawStats& LastStats() const { return stats_; }
-    // The box around what the last Draw repainted; empty when nothing changed.
-    RectI LastRepaint() const { return repaint_; }
-
-private:
-    struct Command {
-        enum class Kind : uint8_t { Graphic, PushClip, PopClip };
-        Kind kind;
-        float alpha;
-        const engine::Component* component;  // the graphic, or the mask's object rect holder
-        RectI clip;
-    };
-    struct Batch {
-        int order;
-        size_t sequence;
-        RectI clip;
-        std::vector<Command> commands;
-    };
     // One piece of the picture: an image (or a coloured quad) or a text run's coverage, with
     // the clip it is drawn in. Two pieces that compare equal paint the same pixels.
     struct Piece {
@@ -95,6 +80,31 @@ private:
         RectI bounds;  // the pixels it may touch (inside the clip)
         RectI cover;   // the pixels it paints opaque, whatever is under them
         bool Same(const Piece& o) const;
+    };
+
+    // The scene walked into its pieces in drawing order, for a compositor that draws them
+    // itself (the window's textures); `changed` is false when they are the same as at the last
+    // walk. Drawing into a buffer is not affected.
+    const std::vector<Piece>& Walk(engine::Scene& scene, int width, int height, bool& changed);
+    Rgba8 Background() const { return background_; }
+
+    const DrawStats& LastStats() const { return stats_; }
+    // The box around what the last Draw repainted; empty when nothing changed.
+    RectI LastRepaint() const { return repaint_; }
+
+private:
+    struct Command {
+        enum class Kind : uint8_t { Graphic, PushClip, PopClip };
+        Kind kind;
+        float alpha;
+        const engine::Component* component;  // the graphic, or the mask's object rect holder
+        RectI clip;
+    };
+    struct Batch {
+        int order;
+        size_t sequence;
+        RectI clip;
+        std::vector<Command> commands;
     };
     struct PieceKey {
         const void* owner;
@@ -120,6 +130,7 @@ private:
         std::shared_ptr<Prescaled> image;
     };
 
+    void BuildPieces(engine::Scene& scene);
     void Visit(engine::SceneObject& object, float alpha, size_t batch, RectI clip);
     void Collect(const engine::Component& component, float alpha, RectI clip);
     void AddImage(const engine::Component& owner, uint32_t part, const PixelsView& view,
@@ -140,7 +151,9 @@ private:
     size_t batchCount_ = 0;
     std::vector<size_t> batchOrder_;
     std::vector<RectI> clips_;
-    std::vector<Piece> pieces_, lastPieces_;
+    std::vector<Piece> pieces_, lastPieces_, walked_;
+    bool walkedValid_ = false;
+    int walkedWidth_ = 0, walkedHeight_ = 0;
     std::vector<RectI> dirty_;
     std::unordered_map<PieceKey, ScaledSlot, PieceKeyHash> scaled_;
     std::unordered_map<uint64_t, std::pair<uint64_t, bool>> opaqueTextures_;

@@ -60,6 +60,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         base::Log::Error("Window: no renderer: ", SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info{};
+    w->accelerated_ = SDL_GetRendererInfo(w->renderer_, &info) == 0 &&
+                      (info.flags & SDL_RENDERER_ACCELERATED) != 0;
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_StartTextInput();
     w->UpdateSize();
@@ -104,6 +107,9 @@ void Window::HandleEvent(const SDL_Event& e, engine::InputQueue& input) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateSize();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                exposed_ = true;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) paused_ = true;
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) paused_ = false;
             break;
@@ -188,6 +194,10 @@ void Window::Present(const PixelBuffer& canvas, RectI changed) {
     }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void Window::PresentComposited() {
     SDL_RenderPresent(renderer_);
 }
 

@@ -46,6 +46,17 @@ public:
 
     // Shows the buffer; only the changed rectangle is uploaded (all of it on a new size).
     void Present(const PixelBuffer& canvas, RectI changed);
+    // True when the window's SDL renderer is accelerated: the frame is then composited from
+    // textures (TextureCompositor on Sdl()) and shown with PresentComposited().
+    bool Accelerated() const { return accelerated_; }
+    SDL_Renderer* Sdl() const { return renderer_; }
+    void PresentComposited();
+    // True once after the window was uncovered or resized (its picture must be drawn again).
+    bool TakeExposed() {
+        const bool exposed = exposed_;
+        exposed_ = false;
+        return exposed;
+    }
     void Present(const PixelBuffer& canvas) {
         Present(canvas, {0, 0, canvas.Width(), canvas.Height()});
     }
@@ -62,6 +73,8 @@ private:
     int windowW_ = 0, windowH_ = 0;  // window coordinates of mouse events
     bool quit_ = false;
     bool paused_ = false;
+    bool accelerated_ = false;
+    bool exposed_ = true;
     bool pointerDown_ = false;
     long long finger_ = -1;  // the finger that owns the pointer, -1 for none
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PlacedElements.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/FrameLoop.h"
@@ -25,22 +26,8 @@ namespace {
 
 constexpr int kW = 320, kH = 200;
 
-engine::SceneObject* Element(engine::SceneObject* parent, float x, float y, float w, float h) {
-    engine::SceneObject* o = parent->GetScene().CreateObject("E", parent);
-    auto& r = o->Rect();
-    r.SetAnchors({0, 0}, {0, 0});
-    r.SetPivot({0.5f, 0.5f});
-    r.SetAnchoredPosition({x, y});
-    r.SetSizeDelta({w, h});
-    return o;
-}
-
-engine::Image* Sprite(engine::SceneObject* parent, const char* name, float x, float y, float w,
-                      float h) {
-    auto* image = Element(parent, x, y, w, h)->Add<engine::Image>();
-    image->SetSpriteByName(name);
-    return image;
-}
+using testing::Element;
+using testing::Sprite;
 
 // A headless screen of the test resources: a scene, its loop and renderer, and a root canvas.
 struct Screen {
