@@ -140,6 +140,30 @@ TEST_F(GameStartAndFinishTest, ButtonsFollowOwnerRoomAndDuelRules) {
     }
 }
 
+TEST_F(GameStartAndFinishTest, PanelButtonsLeaveInviteOrStartWithRobots) {
+    Countdown(0);
+    auto* panel = Panel();
+    ASSERT_TRUE(panel);
+    Frames();
+    // The handlers, whatever the buttons' visibility rules.
+    panel->InviteButton->Object()->SetActive(true);
+    panel->StartWithBotButton->Object()->SetActive(true);
+    panel->InviteButton->Press();
+    EXPECT_EQ(neighbours->invites, 1);
+    panel->StartWithBotButton->Press();
+    ASSERT_EQ(smartFox->sent.size(), 1u);
+    const auto* request = std::get_if<gameserver::ExtensionRequest>(&smartFox->sent[0]);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->command, "$SWR");
+    EXPECT_EQ(request->room, table);
+    EXPECT_EQ(clicks, 1) << "starting with robots makes no sound";
+    panel->QuitButton->Press();
+    EXPECT_EQ(rooms->leaves, 1);
+    Frames();
+    EXPECT_FALSE(Panel());
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(GameStartAndFinishTest, PanelShowsTheTableSettings) {
     auto settings = SFSObject::NewInstance();
     settings->PutInt("point", 250000);
