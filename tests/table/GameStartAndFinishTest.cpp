@@ -191,6 +191,11 @@ TEST_F(GameStartAndFinishTest, CountdownWithoutATableOnlyRecordsIt) {
     EXPECT_EQ(starting, 0);
     EXPECT_TRUE(model->OpenGameStartingView());
     EXPECT_FALSE(model->CanLeave());
+
+    views->Create<GameStartingView>();  // a panel that registers without a table closes itself
+    Frames(2);
+    EXPECT_FALSE(Panel());
+    EXPECT_FALSE(model->OpenGameStartingView());
 }
 
 TEST_F(GameStartAndFinishTest, CountdownClosesTheEndPanelAndTellsTheCardGame) {
