@@ -1,6 +1,7 @@
 #include "cardgame/InitCommand.h"
 
 #include "cardgame/Config.h"
+#include "cardgame/WaitingView.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/SceneObject.h"
@@ -17,6 +18,9 @@ void InitCommand::Execute() {
     auto& views = *ViewManagerService;
     views.SetBasePath(Config::ViewFolder);
     views.SetRoot(&canvas->Object()->Rect());
+    // The waiting overlay lives on: destroying it only hides it.
+    views.Lock<WaitingView>();
+    views.SetAlwaysOnTop<WaitingView>(true);
 }
 
 }  // namespace kolvar::cardgame

@@ -3,7 +3,11 @@
 #include "cardgame/CreateGameView.h"
 #include "cardgame/GameFinishedDetailsView.h"
 #include "cardgame/GameSettingsView.h"
+#include "cardgame/GameView.h"
+#include "cardgame/GameViewMediator.h"
+#include "cardgame/HiddenCardsView.h"
 #include "cardgame/InitCommand.h"
+#include "cardgame/InitGameCommand.h"
 #include "cardgame/InviteRequestDetailsView.h"
 #include "cardgame/KolvarCardMoveNotAcceptedCommand.h"
 #include "cardgame/KolvarCardPlayedCommand.h"
@@ -20,6 +24,7 @@
 #include "cardgame/ScoreboardPrepareCommand.h"
 #include "cardgame/ShowGameSettingsCommand.h"
 #include "cardgame/SmartFoxConnectionLostCommand.h"
+#include "cardgame/WaitingView.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/ViewManagerConfig.h"
@@ -57,6 +62,7 @@ void KolvarContext::MapBindings(inject::CommandBinder& commands, inject::Injecti
     commands.Bind<connection::SmartFoxConnectionLostSignal, SmartFoxConnectionLostCommand>(
         BindingKind::Plain);
     commands.Bind<table::RequestCreateGameSignal, RequestCreateGameCommand>(BindingKind::Plain);
+    commands.Bind<table::InitGameSignal, InitGameCommand>(BindingKind::Plain);
     commands.Bind<table::ShowGameSettingsViewSignal, ShowGameSettingsCommand>(BindingKind::Plain);
     commands.Bind<table::ScoreboardPrepareSignal, ScoreboardPrepareCommand>(BindingKind::Plain);
     commands.Bind<table::PutInviteRequestDetailsSignal, PutInviteRequestDetailsCommand>(
@@ -75,9 +81,12 @@ void KolvarContext::MapBindings(inject::CommandBinder& commands, inject::Injecti
     commands.Bind<Response, KolvarScoreboardReceivedCommand>(BindingKind::Sequence);
 
     mediation.Bind<CreateGameView, CreateGameViewMediator>();
+    mediation.Bind<GameView, GameViewMediator>();
     mediation.Bind<GameSettingsView, GameSettingsViewMediator>();
     mediation.Bind<InviteRequestDetailsView, InviteRequestDetailsViewMediator>();
+    mediation.Bind<WaitingView, WaitingViewMediator>();
     mediation.Bind<GameFinishedDetailsView, GameFinishedDetailsViewMediator>();
+    mediation.Bind<HiddenCardsView, HiddenCardsViewMediator>();
 }
 
 }  // namespace kolvar::cardgame

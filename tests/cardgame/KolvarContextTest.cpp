@@ -5,6 +5,7 @@
 #include "cardgame/GameSettingsView.h"
 #include "cardgame/IKolvarModel.h"
 #include "cardgame/KolvarSignals.h"
+#include "cardgame/WaitingView.h"
 #include "framework/BreadcrumbsService.h"
 #include "framework/IBreadcrumbsService.h"
 #include "framework/RoutineRunnerService.h"
@@ -72,13 +73,31 @@ TEST_F(KolvarContextTest, SignalsFromTheMainContextOpenViewsHereEachTime) {
     EXPECT_EQ(dialog->Object()->Parent(), gameRoot);
 }
 
-TEST_F(KolvarContextTest, ALostConnectionDestroysTheCardGamesViews) {
+TEST_F(KolvarContextTest, TheWaitingOverlayIsLockedInFrontAndTheBoardOpensOnInitGame) {
+    auto views = std::dynamic_pointer_cast<framework::ViewManagerService>(
+        Get<framework::IViewManagerService>());
+    ASSERT_TRUE(views);
+    EXPECT_TRUE(views->IsLocked(typeid(WaitingView)));
+    ASSERT_EQ(views->AlwaysOnTop().size(), 1u);
+    EXPECT_EQ(views->AlwaysOnTop()[0], std::type_index(typeid(WaitingView)));
+    EXPECT_EQ(Game().Commands().CommandNames<table::InitGameSignal>(),
+              std::vector<std::string>{"cardgame::InitGameCommand"});
+}
+
+TEST_F(KolvarContextTest, ALostConnectionDestroysTheDialogsAndOnlyHidesTheWaitingOverlay) {
     rooms->game = TableRoom(2);
     auto views = Get<framework::IViewManagerService>();
     Shared<table::ShowGameSettingsViewSignal>()->Dispatch();
+    auto* waiting = views->Get<WaitingView>(true);
+    ASSERT_TRUE(waiting);
+    loop.AdvanceFrames(1);
     ASSERT_TRUE(views->Has<GameSettingsView>());
     Shared<connection::SmartFoxConnectionLostSignal>()->Dispatch("lost", nullptr);
+    loop.AdvanceFrames(1);
     EXPECT_FALSE(views->Has<GameSettingsView>());
+    ASSERT_EQ(views->Instances(typeid(WaitingView)).size(), 1u) << "still available";
+    EXPECT_EQ(views->Instances(typeid(WaitingView))[0], waiting);
+    EXPECT_FALSE(waiting->Object()->ActiveSelf()) << "hidden";
 }
 
 }  // namespace

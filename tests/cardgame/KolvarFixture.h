@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cardgame/GameView.h"
 #include "cardgame/KolvarBootstrap.h"
 #include "cardgame/KolvarComponents.h"
 #include "connection/IRoomService.h"
@@ -117,6 +118,7 @@ protected:
         inject::Context::ResetRootForTests();
         engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
         RegisterKolvarComponents();
+        RegisterBoardComponents();
         auto& platform = framework::Platform::Current();
         platform = framework::Platform{};
         platform.tweens = &tweens;
