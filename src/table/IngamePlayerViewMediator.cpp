@@ -35,6 +35,19 @@ bool IsRobotName(const std::string& name) {
     return name.find("_R") != std::string::npos;
 }
 
+// Above the seat, as laid out; beside the top seat, whose upper side is the screen's edge.
+void PlaceBubble(IngamePlayerView& view) {
+    auto* bubble = view.ChatBubbleContainer.Get();
+    auto* seat = view.Object();
+    if (!bubble || !seat) return;
+    const auto& size = seat->Rect().SizeDelta();
+    const auto& own = bubble->Rect().SizeDelta();
+    if (view.Position == IngamePlayerPosition::Top)
+        bubble->Rect().SetAnchoredPosition({(size.x + own.x) / 2 + 50, 0});
+    else
+        bubble->Rect().SetAnchoredPosition({10, (size.y + own.y) / 2 + 8});
+}
+
 }  // namespace
 
 std::vector<std::string> IngamePlayerViewMediator::SplitChatMessage(std::string_view message,
@@ -259,6 +272,7 @@ Routine IngamePlayerViewMediator::RunChatQueue(Handle<IngamePlayerView> view) {
         chatQueue_.pop_front();
         if (auto* v = view.Get()) {
             SetText(v->ChatBubbleText, piece);
+            PlaceBubble(*v);
             Show(v->ChatBubbleContainer, true);
         }
         co_await engine::WaitRealSeconds{kBubbleSeconds};

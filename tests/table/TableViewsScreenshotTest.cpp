@@ -47,9 +47,11 @@ protected:
         renderer.reset();
         TableViewsFixture::TearDown();
     }
-    IngamePlayerView* SeatAt(std::int32_t slot, engine::Vector2 where) {
+    IngamePlayerView* SeatAt(std::int32_t slot, IngamePlayerPosition position,
+                             engine::Vector2 where) {
         auto* v = views->Create<IngamePlayerView>();
         v->Slot = slot;
+        v->Position = position;
         v->Object()->Rect().SetAnchoredPosition(where);
         return v;
     }
@@ -79,10 +81,10 @@ UserPtr Vip() {
 }
 
 TEST_F(TableViewsScreenshotTest, SeatsCountdownAndEndPanel) {
-    auto* bottom = SeatAt(1, {0, -270});
-    auto* right = SeatAt(2, {480, 0});
-    auto* top = SeatAt(3, {0, 270});
-    auto* left = SeatAt(4, {-480, 0});
+    auto* bottom = SeatAt(1, IngamePlayerPosition::Bottom, {0, -270});
+    auto* right = SeatAt(2, IngamePlayerPosition::Right, {480, 0});
+    auto* top = SeatAt(3, IngamePlayerPosition::Top, {0, 270});
+    auto* left = SeatAt(4, IngamePlayerPosition::Left, {-480, 0});
     Frames();
     auto vip = Vip();
     bottom->SetUser(vip);
@@ -91,16 +93,17 @@ TEST_F(TableViewsScreenshotTest, SeatsCountdownAndEndPanel) {
     bottom->SetTimerFill(0.6f);
     bottom->SetPoint("12");
     right->SetIsBot(true);
-    top->SetAction(IngamePlayerView::ButtonAction::Invite);
-    auto player = MakeUser(22, "1022", "Can");
+    left->SetAction(IngamePlayerView::ButtonAction::Invite);
+    auto player = MakeUser(22, "1022", "Deniz");
     auto settings = SFSObject::NewInstance();
-    settings->PutInt("tableChat", 0);
+    settings->PutInt("tableChat", 1);
     player->SetVariable(Variable::Object("settings", settings));
-    left->SetUser(player);
-    left->Dealer->SetActive(true);
-    Get<StartGameSignal>()->Dispatch(4);
-    Get<connection::SmartFoxPublicMessageSignal>()->Dispatch(
-        table, vip, "Merhaba, iyi oyunlar herkese! <b>Bol şans</b>", nullptr);
+    top->SetUser(player);
+    top->Dealer->SetActive(true);
+    Get<StartGameSignal>()->Dispatch(3);
+    auto say = Get<connection::SmartFoxPublicMessageSignal>();
+    say->Dispatch(table, vip, "Merhaba, iyi oyunlar herkese! <b>Bol şans</b>", nullptr);
+    say->Dispatch(table, player, "Selam 👋", nullptr);
 
     auto tableSettings = SFSObject::NewInstance();
     tableSettings->PutInt("point", 250000);
@@ -118,13 +121,17 @@ TEST_F(TableViewsScreenshotTest, SeatsCountdownAndEndPanel) {
     // The bubble carries the message's letters; the invitation seat its blue offer; the name box
     // of the seat whose turn it is is green.
     EXPECT_GT(Drawn(screen, RegionOf(screen, *bottom->ChatBubbleText->Object(), 4)), 0.03);
-    EXPECT_GT(Share(screen, RegionOf(screen, *top->InviteContainer.Get(), 0),
+    EXPECT_GT(Share(screen, RegionOf(screen, *left->InviteContainer.Get(), 0),
                     [](Rgba8 p) { return p.b > p.r + 60; }),
               0.02);
     EXPECT_GT(Share(screen, RegionOf(screen, *bottom->UserInfoContainer.Get(), 8),
                     [](Rgba8 p) { return p.g > p.r + 40 && p.g > p.b + 20; }),
               0.3);
     EXPECT_GT(Drawn(screen, RegionOf(screen, *panel->InfoText->Object(), 2)), 0.03);
+    // The top seat's bubble stays on the screen.
+    const auto bubble = RegionOf(screen, *top->ChatBubbleContainer.Get(), 0);
+    EXPECT_GT(bubble.Height(), 40);
+    EXPECT_GT(Drawn(screen, RegionOf(screen, *top->ChatBubbleText->Object(), 4)), 0.01);
 
     views->Destroy(*panel);
     auto result = SFSObject::NewInstance();
