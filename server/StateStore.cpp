@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/base/Log.h"
+#include "server/accounts/AccountJson.h"
 
 namespace kolvar::server {
 
@@ -113,39 +114,7 @@ std::string StateStore::Save(const std::map<std::string, Account>& accounts,
     doc["accounts"] = Json::array();
     if (sections.is_object() && !sections.empty()) doc["sections"] = sections;
     for (const auto& [name, a] : accounts) {
-        Json bans = Json::array();
-        for (const auto& b : a.bans)
-            bans.push_back(Json{{"by", b.by},
-                                {"date", b.dateUnix},
-                                {"end", b.endUnix},
-                                {"reason", b.reason},
-                                {"mode", b.mode},
-                                {"address", b.address}});
-        Json j{{"userName", a.userName},
-               {"screenName", a.screenName},
-               {"gender", a.gender},
-               {"privilege", a.privilege},
-               {"isGuest", a.isGuest},
-               {"loginName", a.loginName},
-               {"facebookId", a.facebookId},
-               {"appleId", a.appleId},
-               {"email", a.email},
-               {"emailConfirmed", a.emailConfirmed},
-               {"chips", a.chips},
-               {"gems", a.gems},
-               {"level", a.level},
-               {"vip", a.vip},
-               {"vipSuper", a.vipSuper},
-               {"playedGames", a.playedGames},
-               {"giftPoint", a.giftPoint},
-               {"isSilent", a.isSilent},
-               {"settings", a.settings},
-               {"puv", a.puv},
-               {"blocked", a.blocked},
-               {"bans", bans},
-               {"lastAddress", a.lastAddress},
-               {"lastSeen", a.lastSeenUnix},
-               {"extra", a.extra}};
+        Json j = AccountToJson(a);
         if (!a.password.empty()) {
             const std::string sealed = Seal(a.password);
             if (sealed.empty()) return "no key to seal passwords with";
@@ -169,41 +138,9 @@ std::string StateStore::Load(std::map<std::string, Account>& accounts, Json* sec
     try {
         for (const auto& j : doc["accounts"]) {
             Account a;
-            a.userName = j.at("userName").get<std::string>();
+            ReadAccountJson(j, a);
+            a.password.clear();  // only the sealed one counts here
             a.id = static_cast<std::int32_t>(std::stol(a.userName));
-            a.screenName = j.value("screenName", "");
-            a.gender = j.value("gender", "m");
-            a.privilege = j.value("privilege", std::int16_t{1});
-            a.isGuest = j.value("isGuest", false);
-            a.loginName = j.value("loginName", "");
-            a.facebookId = j.value("facebookId", "");
-            a.appleId = j.value("appleId", "");
-            a.email = j.value("email", "");
-            a.emailConfirmed = j.value("emailConfirmed", true);
-            a.chips = j.value("chips", std::int64_t{0});
-            a.gems = j.value("gems", 0);
-            a.level = j.value("level", 1);
-            a.vip = j.value("vip", false);
-            a.vipSuper = j.value("vipSuper", false);
-            a.playedGames = j.value("playedGames", 0);
-            a.giftPoint = j.value("giftPoint", 0);
-            a.isSilent = j.value("isSilent", 0);
-            a.settings = j.value("settings", Json::object());
-            a.puv = j.value("puv", Json::object());
-            a.blocked = j.value("blocked", Json::object());
-            a.lastAddress = j.value("lastAddress", "");
-            a.lastSeenUnix = j.value("lastSeen", std::int64_t{0});
-            a.extra = j.value("extra", Json::object());
-            for (const auto& b : j.value("bans", Json::array())) {
-                Ban ban;
-                ban.by = b.value("by", "");
-                ban.dateUnix = b.value("date", std::int64_t{0});
-                ban.endUnix = b.value("end", std::int64_t{0});
-                ban.reason = b.value("reason", "");
-                ban.mode = b.value("mode", 1);
-                ban.address = b.value("address", "");
-                a.bans.push_back(ban);
-            }
             if (j.contains("sealedPassword")) {
                 auto clear = Unseal(j["sealedPassword"].get<std::string>());
                 if (!clear)

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/base/Log.h"
+#include "server/accounts/AccountJson.h"
 
 namespace kolvar::server {
 
@@ -76,34 +77,15 @@ void Zone::OnSystemRequest(std::int16_t action, bool needsLogin, SystemHandler h
 std::string Zone::LoadAccount(const Json& a) {
     if (!a.is_object()) return "an account must be an object";
     Account account;
-    account.userName = a.value("userName", "");
+    account.privilege = a.value("isGuest", false) ? kPrivilegeGuest : kPrivilegeMember;
+    account.chips = settings_.newAccountChips;
+    account.puv = settings_.newAccountPuv;
+    ReadAccountJson(a, account);
     if (!account.userName.empty() &&
         (!AllDigits(account.userName) || account.userName.size() > 9 || account.userName[0] == '0'))
         return "user name must be up to 9 digits without a leading zero: " + account.userName;
     if (FindAccount(account.userName)) return "repeated user name " + account.userName;
-    account.screenName = a.value("screenName", "");
-    account.gender = a.value("gender", "m");
-    account.privilege =
-        static_cast<std::int16_t>(a.value("privilege", a.value("isGuest", false) ? 0 : 1));
-    account.isGuest = a.value("isGuest", false);
-    account.loginName = a.value("loginName", "");
-    account.facebookId = a.value("facebookId", "");
-    account.appleId = a.value("appleId", "");
-    account.password = a.value("password", "");
-    account.email = a.value("email", "");
-    account.emailConfirmed = a.value("emailConfirmed", true);
-    account.chips = a.value("chips", settings_.newAccountChips);
-    account.gems = a.value("gems", 0);
-    account.level = a.value("level", 1);
-    account.vip = a.value("vip", false);
-    account.vipSuper = a.value("vipSuper", false);
-    account.playedGames = a.value("playedGames", 0);
-    account.isSilent = a.value("isSilent", 0);
-    if (a.contains("settings") && a["settings"].is_object()) account.settings = a["settings"];
-    account.puv = a.contains("puv") && a["puv"].is_object() ? a["puv"] : settings_.newAccountPuv;
-    if (a.contains("blocked") && a["blocked"].is_array())
-        for (const auto& b : a["blocked"])
-            if (b.is_string()) account.blocked[b.get<std::string>()] = true;
+    // A scenario may give one ban in short, dated now.
     if (a.contains("ban") && a["ban"].is_object()) {
         Ban ban;
         ban.reason = a["ban"].value("reason", "");

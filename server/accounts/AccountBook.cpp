@@ -90,7 +90,8 @@ void AccountBook::Clear() {
     byScreenName_.clear();
     byFacebookId_.clear();
     byAppleId_.clear();
-    withAddressBans_.clear();
+    byBannedAddress_.clear();
+    bannedAddressesOf_.clear();
     highestNumber_ = 0;
 }
 
@@ -110,12 +111,25 @@ void AccountBook::IndexAccount(const Account& a) {
 }
 
 void AccountBook::BansChanged(const Account& a) {
-    const bool addressBan =
-        std::any_of(a.bans.begin(), a.bans.end(), [](const Ban& ban) { return ban.mode == 0; });
-    if (addressBan)
-        withAddressBans_.insert(a.userName);
-    else
-        withAddressBans_.erase(a.userName);
+    UnindexBans(a.userName);
+    std::set<std::string> addresses;
+    for (const auto& ban : a.bans)
+        if (ban.mode == 0) addresses.insert(ban.address);
+    for (const auto& address : addresses) byBannedAddress_[address].insert(a.userName);
+    if (!addresses.empty()) bannedAddressesOf_[a.userName] = std::move(addresses);
+}
+
+void AccountBook::UnindexBans(const std::string& userName) {
+    auto it = bannedAddressesOf_.find(userName);
+    if (it == bannedAddressesOf_.end()) return;
+    for (const auto& address : it->second) Unindex(byBannedAddress_, address, userName);
+    bannedAddressesOf_.erase(it);
+}
+
+const std::set<std::string>& AccountBook::BanningAddress(const std::string& address) const {
+    static const std::set<std::string> kNone;
+    auto it = byBannedAddress_.find(address);
+    return it == byBannedAddress_.end() ? kNone : it->second;
 }
 
 void AccountBook::Remove(const std::string& userName) {
@@ -150,7 +164,7 @@ void AccountBook::UnindexAccount(const Account& a) {
     Unindex(byScreenName_, LowerAscii(a.screenName), a.userName);
     Unindex(byFacebookId_, a.facebookId, a.userName);
     Unindex(byAppleId_, a.appleId, a.userName);
-    withAddressBans_.erase(a.userName);
+    UnindexBans(a.userName);
 }
 
 void AccountBook::SetScreenName(Account& account, std::string screenName) {

@@ -39,8 +39,8 @@ public:
     void SetAppleId(Account& account, std::string appleId);
     // After a change of the account's bans (the address-ban index follows).
     void BansChanged(const Account& account);
-    // Accounts holding an address ban, for the sign-in's address check.
-    const std::set<std::string>& WithAddressBans() const { return withAddressBans_; }
+    // The accounts holding an address ban on this address, for the sign-in's address check.
+    const std::set<std::string>& BanningAddress(const std::string& address) const;
 
     void Remove(const std::string& userName);
     // Removes guests last seen before the cut-off and, beyond maxGuests, the longest unseen
@@ -63,6 +63,7 @@ private:
     static void Unindex(Index& index, const std::string& key, const std::string& userName);
     void IndexAccount(const Account& account);
     void UnindexAccount(const Account& account);
+    void UnindexBans(const std::string& userName);
     bool ScreenNameTaken(const std::string& screenName) const;
 
     std::map<std::string, Account> accounts_;  // by user name
@@ -70,7 +71,8 @@ private:
     Index byScreenName_;
     Index byFacebookId_;
     Index byAppleId_;
-    std::set<std::string> withAddressBans_;
+    Index byBannedAddress_;
+    std::map<std::string, std::set<std::string>> bannedAddressesOf_;  // user name -> addresses
     std::int32_t highestNumber_ = 0;
 };
 

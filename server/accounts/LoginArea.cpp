@@ -114,8 +114,8 @@ void LoginArea::HandleLogin(SystemRequest& r) {
                (ban.endUnix == 0 ? std::string("süresiz") : FormatUnix(ban.endUnix)) + ")";
     };
     // Address bans first: they hold whatever account the session names. Only the accounts
-    // that hold one are looked at.
-    for (const auto& name : zone_.Accounts().WithAddressBans())
+    // banning this address are looked at.
+    for (const auto& name : zone_.Accounts().BanningAddress(session.address))
         for (const auto& ban : zone_.Accounts().Find(name)->bans)
             if (ban.mode == 0 && ban.address == session.address &&
                 (ban.endUnix == 0 || ban.endUnix > now)) {

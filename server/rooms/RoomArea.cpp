@@ -23,6 +23,7 @@ RoomArea::RoomArea(Zone& zone) : zone_(zone) {
 
 void RoomArea::Reset(bool isUpdate) {
     rooms_.clear();
+    byName_.clear();
     groups_.clear();
     nextRoomId_ = 1;
     RoomSpec lobby;
@@ -92,9 +93,8 @@ Room* RoomArea::Find(std::int32_t id) {
 }
 
 Room* RoomArea::FindByName(const std::string& name) {
-    for (auto& [id, room] : rooms_)
-        if (room.name == name) return &room;
-    return nullptr;
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : Find(it->second);
 }
 
 Group* RoomArea::FindGroup(const std::string& name) {
@@ -154,6 +154,7 @@ Room& RoomArea::Create(RoomSpec spec) {
     room.maxSpectators = spec.maxSpectators;
     room.vars = std::move(spec.vars);
     Room& r = rooms_.emplace(room.id, std::move(room)).first->second;
+    byName_.emplace(r.name, r.id);
     auto p = SFSObject::NewInstance();
     p->PutSFSArray("r", RoomArray(r));
     for (User* u : zone_.Subscribers(r.group)) zone_.SendSystem(*u, Action::kCreateRoom, p);
@@ -175,6 +176,8 @@ void RoomArea::Remove(std::int32_t roomId) {
         if (user.lastJoined == roomId)
             user.lastJoined = user.rooms.empty() ? -1 : user.rooms.back();
     }
+    if (auto named = byName_.find(room->name); named != byName_.end() && named->second == roomId)
+        byName_.erase(named);
     rooms_.erase(roomId);
     for (auto id : told)
         if (User* u = zone_.FindUser(id)) zone_.SendSystem(*u, Action::kRoomLost, p);

@@ -66,6 +66,7 @@ private:
 
     Zone& zone_;
     std::map<std::int32_t, Room> rooms_;
+    std::map<std::string, std::int32_t, std::less<>> byName_;  // room names are unique
     std::vector<Group> groups_;
     std::int32_t nextRoomId_ = 1;
     std::int32_t lobbyId_ = 0;

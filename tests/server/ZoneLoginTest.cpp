@@ -181,7 +181,9 @@ TEST_F(ZoneTest, BannedLoginNamesTheReasonAndAnAddressBanHoldsAnyAccount) {
 
     ASSERT_EQ(zone.SetState(Json{{"user", "100050"}, {"ban", {{"mode", 0}, {"reason", "adres"}}}}),
               "");
-    zone.FindAccount("100050")->bans.back().address = "10.0.0.9";
+    Account& banned = *zone.FindAccount("100050");
+    banned.bans.back().address = "10.0.0.9";
+    zone.Accounts().BansChanged(banned);
     EXPECT_EQ(ErrorCode(Login(Connect("10.0.0.9"), "asd", "", GuestData())), 4);
     EXPECT_EQ(ErrorCode(Login(Connect("10.0.0.8"), "asd", "", GuestData())), 0);
 }
