@@ -22,6 +22,8 @@ using namespace kolvar::server;
 using gameserver::Envelope;
 using gameserver::SFSObject;
 using gameserver::SFSObjectPtr;
+using server::testing::Extension;
+using server::testing::System;
 
 void RobotHands(benchmark::State& state, int seats) {
     ServerClock clock;
@@ -66,25 +68,6 @@ void BM_RobotOnlyGamesFourSeats(benchmark::State& state) {
 }
 BENCHMARK(BM_RobotOnlyGamesTwoSeats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RobotOnlyGamesFourSeats)->Unit(benchmark::kMillisecond);
-
-Envelope Ext(const std::string& cmd, SFSObjectPtr params, std::int32_t room = -1) {
-    auto p = SFSObject::NewInstance();
-    p->PutUtfString("c", cmd);
-    p->PutInt("r", room);
-    p->PutSFSObject("p", params ? params : SFSObject::NewInstance());
-    Envelope e;
-    e.controller = 1;
-    e.action = 13;
-    e.params = p;
-    return e;
-}
-Envelope Sys(std::int16_t action, SFSObjectPtr params) {
-    Envelope e;
-    e.controller = 0;
-    e.action = action;
-    e.params = params;
-    return e;
-}
 
 // A guest at a table with a fast robot, seat 1, following its hand from the pushes.
 struct TablePlayer {
@@ -137,21 +120,14 @@ void BM_PlayRoundTripAgainstGroupList(benchmark::State& state) {
     TablePlayer me;
     if (!me.peer.Connect(gameServer.GamePort()) || !me.peer.LoginNewGuest())
         return state.SkipWithError("no sign-in");
-    auto g = SFSObject::NewInstance();
-    g->PutUtfString("g", "caylakvesk");
-    me.peer.Send(Sys(15, g));
-    me.peer.NextSystem(15);
-    auto j = SFSObject::NewInstance();
-    j->PutUtfString("n", "caylakvesk");
-    me.peer.Send(Sys(4, j));
-    me.peer.NextSystem(4);
+    if (!me.peer.EnterSalon("caylakvesk")) return state.SkipWithError("no salon");
     auto create = SFSObject::NewInstance();
     create->PutInt("point", 1000);
     create->PutInt("timer", 0);
     create->PutInt("gs", 151);
     create->PutInt("sc", 0);
     create->PutBool("isCanak", false);
-    me.peer.Send(Ext("$CGR", create));
+    me.peer.Send(Extension("$CGR", create));
     auto joined = me.peer.NextSystem(4);
     if (!joined) return state.SkipWithError("no table");
     me.tableId = joined->GetSFSArray("r")->GetInt(0);
@@ -159,10 +135,10 @@ void BM_PlayRoundTripAgainstGroupList(benchmark::State& state) {
     // A game that never ends within the run.
     gameServer.Execute(
         Json{{"op", "table"}, {"id", 1}, {"table", tableName}, {"do", "set"}, {"gs", 1000000000}});
-    me.peer.Send(Ext("$SWR", nullptr, me.tableId));
+    me.peer.Send(Extension("$SWR", nullptr, me.tableId));
     auto sg = SFSObject::NewInstance();
     sg->PutInt("slotId", 1);
-    me.peer.Send(Ext("$SG", sg, me.tableId));
+    me.peer.Send(Extension("$SG", sg, me.tableId));
 
     double playSeconds = 0;
     std::int64_t plays = 0;
@@ -174,7 +150,7 @@ void BM_PlayRoundTripAgainstGroupList(benchmark::State& state) {
         pc->PutInt("cardNo", me.hand.front());
         pc->PutBool("ap", false);
         const auto t0 = std::chrono::steady_clock::now();
-        me.peer.Send(Ext("$PC", pc, me.tableId));
+        me.peer.Send(Extension("$PC", pc, me.tableId));
         do {
             if (!me.Absorb()) return state.SkipWithError("no answer to the play");
         } while (!(me.lastCommand == "$PC" && me.lastSlot == 1));
@@ -186,7 +162,7 @@ void BM_PlayRoundTripAgainstGroupList(benchmark::State& state) {
     double listSeconds = 0;
     for (int i = 0; i < kLists; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        me.peer.Send(Ext("$GL", nullptr));
+        me.peer.Send(Extension("$GL", nullptr));
         do {
             if (!me.Absorb()) return state.SkipWithError("no salon list");
         } while (me.lastCommand != "$GL");

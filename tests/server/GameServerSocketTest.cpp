@@ -8,6 +8,7 @@
 
 #include "platform/base/Log.h"
 #include "server/GameServer.h"
+#include "support/ControlClient.h"
 #include "support/TestPeer.h"
 
 namespace kolvar::server::testing {
@@ -23,26 +24,6 @@ protected:
         ASSERT_EQ(server->Start(), "");
     }
     void TearDown() override { server->Stop(); }
-
-    // One JSON line to the control port and its answer, after the greeting with the token.
-    struct ControlLine {
-        ControlLine(std::uint16_t port, const std::string& token) : socket(io) {
-            socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-            if (!token.empty())
-                asio::write(socket, asio::buffer(Json{{"token", token}}.dump() + "\n"));
-        }
-        Json Call(const std::string& line) {
-            asio::write(socket, asio::buffer(line + "\n"));
-            asio::read_until(socket, input, '\n');
-            std::istream in(&input);
-            std::string answer;
-            std::getline(in, answer);
-            return Json::parse(answer);
-        }
-        asio::io_context io;
-        asio::ip::tcp::socket socket;
-        asio::streambuf input;
-    };
 
     base::LogCapture logs;
     std::unique_ptr<GameServer> server;
@@ -178,7 +159,7 @@ TEST_F(SocketTest, WireStressSendsCompressedBigLengthPackets) {
 }
 
 TEST_F(SocketTest, ControlPortAnswersJsonLines) {
-    ControlLine control(server->ControlPort(), server->ControlToken());
+    ControlClient control(server->ControlPort(), server->ControlToken());
     Json ports = control.Call(R"({"op": "read", "id": 1, "what": "ports"})");
     EXPECT_EQ(ports["id"], 1);
     EXPECT_EQ(ports["ok"], true);
@@ -234,7 +215,7 @@ TEST_F(SocketTest, ControlPortAnswersJsonLines) {
 }
 
 TEST_F(SocketTest, ControlWaitIsAnsweredWhenTheConditionComesTrue) {
-    ControlLine control(server->ControlPort(), server->ControlToken());
+    ControlClient control(server->ControlPort(), server->ControlToken());
     asio::write(
         control.socket,
         asio::buffer(std::string(

@@ -11,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/gameserver/LoginHash.h"
 #include "server/Zone.h"
+#include "tests/server/support/Requests.h"
 
 namespace kolvar::server::testing {
 
@@ -61,27 +62,6 @@ struct Outbox : IOutbound {
     }
     void Clear() { sent.clear(); }
 };
-
-inline Envelope System(std::int16_t action, SFSObjectPtr p = nullptr) {
-    Envelope e;
-    e.controller = 0;
-    e.action = action;
-    e.params = p ? p : SFSObject::NewInstance();
-    return e;
-}
-
-inline Envelope Extension(const std::string& cmd, SFSObjectPtr params = nullptr,
-                          std::int32_t room = -1) {
-    auto p = SFSObject::NewInstance();
-    p->PutUtfString("c", cmd);
-    p->PutInt("r", room);
-    p->PutSFSObject("p", params ? params : SFSObject::NewInstance());
-    Envelope e;
-    e.controller = 1;
-    e.action = 13;
-    e.params = p;
-    return e;
-}
 
 class ZoneTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "platform/base/Log.h"
 #include "server/GameServer.h"
 #include "server/lobby/LobbyExtensions.h"
+#include "support/Requests.h"
 #include "support/TestPeer.h"
 
 namespace kolvar::server::testing {
@@ -35,23 +36,6 @@ double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-Envelope System(std::int16_t action, gameserver::SFSObjectPtr params = SFSObject::NewInstance()) {
-    Envelope e;
-    e.action = action;
-    e.params = std::move(params);
-    return e;
-}
-
-Envelope Extension(const std::string& cmd) {
-    Envelope e;
-    e.controller = 1;
-    e.action = Action::kCallExtension;
-    e.params = SFSObject::NewInstance();
-    e.params->PutUtfString("c", cmd);
-    e.params->PutSFSObject("p", SFSObject::NewInstance());
-    return e;
-}
-
 // A packet of many values, the kind a stranger sends before the handshake.
 Envelope Wide(size_t keys) {
     Envelope e = Extension("$X");
@@ -59,17 +43,6 @@ Envelope Wide(size_t keys) {
     for (size_t i = 0; i < keys; ++i) p->PutNull(std::to_string(i));
     e.params->PutSFSObject("p", p);
     return e;
-}
-
-Envelope GuestLogin(const std::string& name = "asd") {
-    auto p = SFSObject::NewInstance();
-    p->PutUtfString("zn", "Kolvar");
-    p->PutUtfString("un", name);
-    p->PutUtfString("pw", "");
-    auto data = SFSObject::NewInstance();
-    data->PutBool("isGuest", true);
-    p->PutSFSObject("p", data);
-    return System(Action::kLogin, p);
 }
 
 // Signs in guests through the zone's login, without sockets: sessions the zone serves like any

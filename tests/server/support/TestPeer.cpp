@@ -118,17 +118,19 @@ std::string TestPeer::Handshake() {
 
 gameserver::SFSObjectPtr TestPeer::LoginNewGuest(const std::string& zone) {
     if (Handshake().empty()) return nullptr;
-    Envelope e;
-    e.action = 1;
-    e.params = SFSObject::NewInstance();
-    e.params->PutUtfString("zn", zone);
-    e.params->PutUtfString("un", "asd");
-    e.params->PutUtfString("pw", "");
-    auto data = SFSObject::NewInstance();
-    data->PutBool("isGuest", true);
-    e.params->PutSFSObject("p", data);
-    Send(e);
-    return NextSystem(1);
+    Send(GuestLogin("asd", zone));
+    return NextSystem(gameserver::Action::kLogin);
+}
+
+bool TestPeer::EnterSalon(const std::string& group) {
+    auto subscribe = SFSObject::NewInstance();
+    subscribe->PutUtfString("g", group);
+    Send(System(gameserver::Action::kSubscribeRoomGroup, subscribe));
+    if (!NextSystem(gameserver::Action::kSubscribeRoomGroup)) return false;
+    auto join = SFSObject::NewInstance();
+    join->PutUtfString("n", group);
+    Send(System(gameserver::Action::kJoinRoom, join));
+    return NextSystem(gameserver::Action::kJoinRoom) != nullptr;
 }
 
 }  // namespace kolvar::server::testing

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gameserver/Framing.h"
+#include "tests/server/support/Requests.h"
 
 namespace kolvar::server::testing {
 
@@ -43,6 +44,8 @@ public:
     // Handshake then a new-guest login; returns the login reply.
     std::string Handshake();
     gameserver::SFSObjectPtr LoginNewGuest(const std::string& zone = "Kolvar");
+    // Subscribes to the salon's group and joins its room; false when either answer is missing.
+    bool EnterSalon(const std::string& group);
 
 private:
     bool ReadSome(std::chrono::steady_clock::time_point deadline);

@@ -18,26 +18,6 @@ using gameserver::Envelope;
 using gameserver::SFSObject;
 using gameserver::SFSObjectPtr;
 
-Envelope Ext(const std::string& cmd, SFSObjectPtr params, std::int32_t room = -1) {
-    auto p = SFSObject::NewInstance();
-    p->PutUtfString("c", cmd);
-    p->PutInt("r", room);
-    p->PutSFSObject("p", params ? params : SFSObject::NewInstance());
-    Envelope e;
-    e.controller = 1;
-    e.action = 13;
-    e.params = p;
-    return e;
-}
-
-Envelope Sys(std::int16_t action, SFSObjectPtr params) {
-    Envelope e;
-    e.controller = 0;
-    e.action = action;
-    e.params = params;
-    return e;
-}
-
 struct Player {
     TestPeer peer;
     std::string name;
@@ -49,14 +29,7 @@ struct Player {
         auto reply = peer.LoginNewGuest();
         ASSERT_NE(reply, nullptr);
         name = reply->GetUtfString("un");
-        auto g = SFSObject::NewInstance();
-        g->PutUtfString("g", "caylakvesk");
-        peer.Send(Sys(15, g));
-        ASSERT_NE(peer.NextSystem(15), nullptr);
-        auto j = SFSObject::NewInstance();
-        j->PutUtfString("n", "caylakvesk");
-        peer.Send(Sys(4, j));
-        ASSERT_NE(peer.NextSystem(4), nullptr);
+        ASSERT_TRUE(peer.EnterSalon("caylakvesk"));
     }
 };
 
@@ -79,7 +52,7 @@ TEST(TableSocket, TwoPeersPlayAScriptedHandAndTheControlFinishesTheGame) {
     create->PutInt("gs", 151);
     create->PutInt("sc", 0);
     create->PutBool("isCanak", false);
-    a.peer.Send(Ext("$CGR", create));
+    a.peer.Send(Extension("$CGR", create));
     auto joined = a.peer.NextSystem(4);
     ASSERT_NE(joined, nullptr);
     const std::int32_t tableId = joined->GetSFSArray("r")->GetInt(0);
@@ -94,7 +67,7 @@ TEST(TableSocket, TwoPeersPlayAScriptedHandAndTheControlFinishesTheGame) {
     auto jr = SFSObject::NewInstance();
     jr->PutUtfString("roomId", tableName);
     jr->PutBool("isSpectator", false);
-    b.peer.Send(Ext("$JR", jr));
+    b.peer.Send(Extension("$JR", jr));
     ASSERT_NE(b.peer.NextSystem(4), nullptr);
     auto sgt = a.peer.NextExtension("$SGT");
     for (int i = 0; sgt && sgt->GetInt("t") == 0 && i < 3; ++i) sgt = a.peer.NextExtension("$SGT");
@@ -106,7 +79,7 @@ TEST(TableSocket, TwoPeersPlayAScriptedHandAndTheControlFinishesTheGame) {
     for (Player* p : {&a, &b}) {
         auto sg = SFSObject::NewInstance();
         sg->PutInt("slotId", p->seat);
-        p->peer.Send(Ext("$SG", sg, tableId));
+        p->peer.Send(Extension("$SG", sg, tableId));
     }
     for (Player* p : {&a, &b}) {
         auto sfc = p->peer.NextExtension("$SFC");
@@ -126,7 +99,7 @@ TEST(TableSocket, TwoPeersPlayAScriptedHandAndTheControlFinishesTheGame) {
         pc->PutInt("slotId", mover.seat);
         pc->PutInt("cardNo", mover.hand.front());
         pc->PutBool("ap", false);
-        mover.peer.Send(Ext("$PC", pc, tableId));
+        mover.peer.Send(Extension("$PC", pc, tableId));
         SFSObjectPtr seenByA = a.peer.NextExtension("$PC");
         SFSObjectPtr seenByB = b.peer.NextExtension("$PC");
         ASSERT_NE(seenByA, nullptr) << play;
