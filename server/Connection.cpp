@@ -24,24 +24,25 @@ void Connection::Start() {
 
 void Connection::Read() {
     auto self = shared_from_this();
-    socket_.async_read_some(
-        asio::buffer(readBuffer_), [this, self](const asio::error_code& ec, size_t n) {
-            if (closed_) return;
-            if (ec) {
-                CloseNow(ec == asio::error::eof ? "closed by the peer" : ec.message());
-                return;
-            }
-            std::vector<gameserver::SFSObjectPtr> packets;
-            const std::string error =
-                reader_.Feed(std::span<const std::uint8_t>(readBuffer_.data(), n), packets);
-            if (!packets.empty()) owner_.OnPackets(id_, packets);
-            if (closed_) return;
-            if (!error.empty()) {
-                CloseNow("malformed input: " + error);
-                return;
-            }
-            Read();
-        });
+    socket_.async_read_some(asio::buffer(readBuffer_), [this, self](const asio::error_code& ec,
+                                                                    size_t n) {
+        if (closed_) return;
+        if (ec) {
+            CloseNow(ec == asio::error::eof ? "closed by the peer" : ec.message());
+            return;
+        }
+        const std::string error = reader_.Feed(std::span<const std::uint8_t>(readBuffer_.data(), n),
+                                               [this](const gameserver::SFSObjectView& root) {
+                                                   owner_.OnPacket(id_, root.ToObject());
+                                                   return !closed_;
+                                               });
+        if (closed_) return;
+        if (!error.empty()) {
+            CloseNow("malformed input: " + error);
+            return;
+        }
+        Read();
+    });
 }
 
 void Connection::Write(std::vector<std::uint8_t> packet) {

@@ -29,7 +29,9 @@ struct WireFaults {
 class IConnectionOwner {
 public:
     virtual ~IConnectionOwner() = default;
-    virtual void OnPackets(SessionId session, std::vector<gameserver::SFSObjectPtr>& packets) = 0;
+    // Each packet as soon as it is read, before the next one is decoded, so that the owner may
+    // change the connection's limits for the rest of the stream.
+    virtual void OnPacket(SessionId session, const gameserver::SFSObjectPtr& root) = 0;
     // Called once, whoever closed.
     virtual void OnClosed(SessionId session, const std::string& why) = 0;
 };
@@ -50,6 +52,8 @@ public:
     // Closes once the queue is written.
     void CloseAfterWrites();
     void CloseNow(const std::string& why);
+    // What the next packets may hold (smaller before the peer signs in).
+    void SetFrameLimits(const gameserver::FrameLimits& limits) { reader_.SetLimits(limits); }
     SessionId Id() const { return id_; }
     std::string RemoteAddress() const { return address_; }
 

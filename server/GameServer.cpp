@@ -58,6 +58,14 @@ GameServer::GameServer(ServerOptions options)
     zone_ = std::make_unique<Zone>(clock_, random_, journal_, static_cast<IOutbound&>(*this));
     clock_.SetOnScheduleChanged([this] { ArmTimer(); });
     zone_->SetOnChange([this] { NotifyChange(); });
+    // The budgets follow the sign-in: the full limits once signed in, the small ones again after
+    // a logout (the socket stays open).
+    zone_->Extensions().OnLogin([this](Zone&, User& user) {
+        if (user.session != 0) SignedIn(user.session);
+    });
+    zone_->Extensions().OnLogout([this](Zone&, User& user) {
+        if (user.session != 0) SignedOut(user.session);
+    });
     control_ = std::make_unique<ControlChannel>(io_, *this, controlToken_);
 }
 
@@ -263,13 +271,9 @@ void GameServer::Accept() {
             });
             return;
         }
-        gameserver::FrameLimits limits;
-        // A peer announcing more than the advertised maximum is cut off.
-        limits.maxAnnouncedLength =
-            static_cast<size_t>(std::max(1, zone_->Settings().maxMessageSize));
         const SessionId id = nextSession_++;
         auto connection = std::make_shared<Connection>(
-            std::move(socket), id, static_cast<IConnectionOwner&>(*this), wire_, limits);
+            std::move(socket), id, static_cast<IConnectionOwner&>(*this), wire_, PreLoginLimits());
         connections_[id] = connection;
         preLogin_[id] = PreLogin{std::chrono::steady_clock::now()};
         SweepPreLogin();
@@ -371,7 +375,7 @@ bool GameServer::WithinPreLoginBudget(SessionId session, const SFSObject& root,
     auto pre = preLogin_.find(session);
     if (pre == preLogin_.end()) return true;
     if (zone_->UserOfSession(session)) {
-        preLogin_.erase(pre);
+        SignedIn(session);
         return true;
     }
     std::string why;
@@ -424,19 +428,50 @@ void GameServer::SweepPreLogin() {
     });
 }
 
-void GameServer::OnPackets(SessionId session, std::vector<gameserver::SFSObjectPtr>& packets) {
+void GameServer::OnPacket(SessionId session, const gameserver::SFSObjectPtr& root) {
     if (stopping_) return;
-    for (const auto& root : packets) {
-        auto envelope = Envelope::FromObject(root);
-        if (!envelope) {
-            auto it = connections_.find(session);
-            if (it != connections_.end()) it->second->CloseNow("a packet without a valid envelope");
-            return;
-        }
-        if (stopping_ || !WithinPreLoginBudget(session, *root, *envelope)) return;
-        zone_->Received(session, *envelope);
-        if (!connections_.count(session)) return;
+    auto envelope = Envelope::FromObject(root);
+    if (!envelope) {
+        auto it = connections_.find(session);
+        if (it != connections_.end()) it->second->CloseNow("a packet without a valid envelope");
+        return;
     }
+    if (!WithinPreLoginBudget(session, *root, *envelope)) return;
+    zone_->Received(session, *envelope);
+}
+
+gameserver::FrameLimits GameServer::SignedInLimits() const {
+    gameserver::FrameLimits limits;
+    // A peer announcing more than the advertised maximum is cut off.
+    limits.maxAnnouncedLength = static_cast<size_t>(std::max(1, zone_->Settings().maxMessageSize));
+    return limits;
+}
+
+gameserver::FrameLimits GameServer::PreLoginLimits() const {
+    gameserver::FrameLimits limits = SignedInLimits();
+    // Still the advertised size (a login with a long name gets its error reply), but no more
+    // once inflated, and few values: a packet past them is refused as soon as its counts are read.
+    limits.maxInflatedLength = limits.maxAnnouncedLength;
+    limits.codec.maxElements = kPreLoginValues;
+    limits.codec.maxDepth = kPreLoginDepth;
+    return limits;
+}
+
+void GameServer::SignedIn(SessionId session) {
+    auto it = connections_.find(session);
+    if (it == connections_.end()) return;
+    preLogin_.erase(session);
+    it->second->SetFrameLimits(SignedInLimits());
+}
+
+void GameServer::SignedOut(SessionId session) {
+    auto it = connections_.find(session);
+    if (it == connections_.end()) return;  // the socket is gone
+    PreLogin fresh{std::chrono::steady_clock::now()};
+    fresh.handshake = true;
+    preLogin_[session] = fresh;
+    it->second->SetFrameLimits(PreLoginLimits());
+    SweepPreLogin();
 }
 
 void GameServer::OnClosed(SessionId session, const std::string& why) {

@@ -37,8 +37,11 @@ public:
     // Before it signs in, a connection may send this many packets, each with at most this many
     // values (keys, elements and the items of typed arrays, nested ones included); more closes
     // it. What an unknown peer can make the event loop do stays small and bounded.
+    // The frame reader refuses a larger packet while it decodes, before the tree is built; a
+    // logout starts the budget again.
     static constexpr size_t kPreLoginPackets = 8;
     static constexpr size_t kPreLoginValues = 256;
+    static constexpr size_t kPreLoginDepth = 8;
 
     explicit GameServer(ServerOptions options);
     ~GameServer() override;
@@ -110,6 +113,11 @@ private:
     void CloseGamePort();
     void Accept();
     void SweepPreLogin();
+    // What a connection may send before it signs in, and after.
+    gameserver::FrameLimits PreLoginLimits() const;
+    gameserver::FrameLimits SignedInLimits() const;
+    void SignedIn(SessionId session);
+    void SignedOut(SessionId session);
     // False (and the connection is closed) when a packet of a connection that has not signed in
     // passes its budget.
     bool WithinPreLoginBudget(SessionId session, const gameserver::SFSObject& root,
@@ -124,7 +132,7 @@ private:
     void Send(SessionId session, const gameserver::Envelope& envelope) override;
     void Close(SessionId session) override;
     // IConnectionOwner
-    void OnPackets(SessionId session, std::vector<gameserver::SFSObjectPtr>& packets) override;
+    void OnPacket(SessionId session, const gameserver::SFSObjectPtr& root) override;
     void OnClosed(SessionId session, const std::string& why) override;
 
     std::string SetWireFault(const Json& args, bool& handled);

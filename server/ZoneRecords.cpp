@@ -1,5 +1,7 @@
 #include "server/ZoneRecords.h"
 
+#include <algorithm>
+
 namespace kolvar::server {
 
 std::optional<Ban> Account::ActiveBan(std::int64_t nowUnix) const {
@@ -54,18 +56,22 @@ const Occupant* Room::Find(std::int32_t userId) const {
     return nullptr;
 }
 
-std::int16_t Room::UserCount() const {
-    std::int16_t n = 0;
+std::int32_t Room::UserCount() const {
+    std::int32_t n = 0;
     for (const auto& o : occupants)
         if (o.playerId >= 0) ++n;
     return n;
 }
 
-std::int16_t Room::SpectatorCount() const {
-    std::int16_t n = 0;
+std::int32_t Room::SpectatorCount() const {
+    std::int32_t n = 0;
     for (const auto& o : occupants)
         if (o.playerId < 0) ++n;
     return n;
+}
+
+std::int16_t WireCount(std::int32_t count) {
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(count, 0, 32767));
 }
 
 std::int64_t Group::MinEntry() const {

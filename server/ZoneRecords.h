@@ -126,9 +126,13 @@ struct Room {
 
     const RoomVariable* Var(const std::string& name) const;
     const Occupant* Find(std::int32_t userId) const;
-    std::int16_t UserCount() const;  // players (everyone in a non-game room)
-    std::int16_t SpectatorCount() const;
+    std::int32_t UserCount() const;  // players (everyone in a non-game room)
+    std::int32_t SpectatorCount() const;
 };
+
+// A count as the wire carries it, a short: the lobby can hold more than 32,767 users, and then
+// shows 32,767 rather than a number that wrapped below zero.
+std::int16_t WireCount(std::int32_t count);
 
 struct Group {
     std::string name;

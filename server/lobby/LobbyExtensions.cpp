@@ -188,7 +188,7 @@ void HandlePlayNow(Zone& zone, LobbyState& state, User& user) {
     if (!group) return;
     const std::int64_t chips = Chips(zone, user);
     Room* best = nullptr;
-    std::int16_t bestCount = -1;
+    std::int32_t bestCount = -1;
     for (Room* r : zone.RoomsOfGroup(group->name)) {
         if (!r->isGame || InvitationOnly(*r) || !Affords(chips, Stake(*r))) continue;
         if (GameState(*r) != 0) continue;

@@ -62,6 +62,11 @@ void MessageArea::HandlePublic(User& user, const SFSObject& p) {
         zone_.Log("public message from " + user.name + " to a room it is not in, dropped");
         return;
     }
+    if (room->crowd) {
+        // It holds everyone signed in: one message would be sent to the whole population.
+        zone_.Log("public message from " + user.name + " to the lobby, dropped");
+        return;
+    }
     if (text.empty() || CodePoints(text) > zone_.Settings().chatMaxChars) {
         zone_.Log("public message from " + user.name + " empty or too long, dropped");
         return;

@@ -129,14 +129,14 @@ SFSArrayPtr RoomArea::RoomArray(const Room& room) {
     a->AddBool(room.isGame);
     a->AddBool(room.isHidden);
     a->AddBool(!room.password.empty());
-    a->AddShort(room.UserCount());
+    a->AddShort(WireCount(room.UserCount()));
     a->AddShort(room.maxUsers);
     auto vars = SFSArray::NewInstance();
     for (const auto& v : room.vars)
         if (!v.isPrivate) vars->AddSFSArray(VariableArea::RoomVariableArray(v));
     a->AddSFSArray(vars);
     if (room.isGame) {
-        a->AddShort(room.SpectatorCount());
+        a->AddShort(WireCount(room.SpectatorCount()));
         a->AddShort(room.maxSpectators);
     }
     return a;
@@ -196,8 +196,8 @@ std::int16_t RoomArea::FreeSeat(const Room& room) {
 void RoomArea::SendUserCount(const Room& room) {
     auto p = SFSObject::NewInstance();
     p->PutInt("r", room.id);
-    p->PutShort("uc", room.UserCount());
-    if (room.isGame) p->PutShort("sc", room.SpectatorCount());
+    p->PutShort("uc", WireCount(room.UserCount()));
+    if (room.isGame) p->PutShort("sc", WireCount(room.SpectatorCount()));
     for (User* u : zone_.Subscribers(room.group)) zone_.SendSystem(*u, Action::kUserCountChange, p);
 }
 
@@ -301,7 +301,7 @@ void RoomArea::HandleJoin(SystemRequest& r) {
         zone_.SendError(session, Action::kJoinRoom, 19, {user.name});
         return;
     }
-    if (room->UserCount() >= room->maxUsers) {
+    if (!room->crowd && room->UserCount() >= room->maxUsers) {
         zone_.SendError(session, Action::kJoinRoom, 20, {room->name});
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "server/ControlChannel.h"
 #include "server/GameServer.h"
+#include "support/ControlClient.h"
 #include "support/TestPeer.h"
 
 namespace kolvar::server::testing {
@@ -24,32 +25,8 @@ std::unique_ptr<GameServer> StartServer(ServerOptions options = ServerOptions::F
     return server;
 }
 
-// A raw line client of the control port.
-struct ControlClient {
-    explicit ControlClient(std::uint16_t port) : socket(io) {
-        socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
-    }
-    void Send(const std::string& line) { asio::write(socket, asio::buffer(line + "\n")); }
-    // The next answer line, or nothing when the server closed the connection.
-    std::optional<Json> Next() {
-        asio::error_code ec;
-        asio::read_until(socket, input, '\n', ec);
-        if (ec) return std::nullopt;
-        std::istream in(&input);
-        std::string line;
-        std::getline(in, line);
-        return Json::parse(line);
-    }
-    asio::io_context io;
-    asio::ip::tcp::socket socket;
-    asio::streambuf input;
-};
-
 Envelope Ping() {
-    Envelope e;
-    e.action = Action::kPingPong;
-    e.params = SFSObject::NewInstance();
-    return e;
+    return System(Action::kPingPong);
 }
 
 TEST(HostileControl, AFirstLineWithoutTheTokenClosesTheConnectionUnanswered) {
@@ -218,6 +195,47 @@ TEST(HostilePreLogin, APeerPastItsBudgetBeforeSigningInIsClosedAndOthersGoOn) {
     Json journal = server->Journal(Json{{"limit", 100000}});
     for (const auto& entry : journal["entries"])
         EXPECT_LT(entry.dump().size(), 20000u) << "a refused packet reached the journal";
+}
+
+// The budget ends with the sign-in and comes back with a logout. The login, the logout and what
+// follows go in one write, so the packets after each are read with the limits it left.
+TEST(HostilePreLogin, TheBudgetEndsAtTheSignInAndComesBackAfterALogout) {
+    base::LogCapture logs;
+    auto server = StartServer();
+    const std::vector<Envelope> pings(GameServer::kPreLoginPackets + 1, Ping());
+    struct Case {
+        const char* what;
+        bool logOut;
+        std::vector<Envelope> after;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"signed in: a packet of 1,000 values", false, {WideRequest(1000)}, false},
+        {"signed in: more packets than the budget", false, pings, false},
+        {"logged out: a packet past the value budget",
+         true,
+         {WideRequest(GameServer::kPreLoginValues)},
+         true},
+        {"logged out: one packet too many", true, pings, true},
+        {"logged out: a small packet", true, {WideRequest(10)}, false},
+    };
+    for (const auto& c : cases) {
+        TestPeer peer;
+        ASSERT_TRUE(peer.Connect(server->GamePort()));
+        ASSERT_FALSE(peer.Handshake().empty());
+        std::vector<Envelope> packets{GuestLogin()};
+        if (c.logOut) packets.push_back(System(Action::kLogout));
+        packets.insert(packets.end(), c.after.begin(), c.after.end());
+        std::vector<std::uint8_t> stream;
+        for (const auto& packet : packets) {
+            auto bytes = gameserver::PacketEncoder::Encode(packet);
+            stream.insert(stream.end(), bytes.value.begin(), bytes.value.end());
+        }
+        peer.SendRaw(stream);
+        EXPECT_EQ(peer.WaitClosed(std::chrono::milliseconds(c.closed ? 5000 : 300)), c.closed)
+            << c.what;
+        EXPECT_NE(peer.NextSystem(Action::kLogin), nullptr) << c.what;
+    }
 }
 
 TEST(HostilePreLogin, ConnectionsThatNeverSignInAreClosedAfterTheirTimeOut) {

@@ -32,7 +32,7 @@ protected:
                 std::int32_t room = 0) {
         auto p = SFSObject::NewInstance();
         p->PutByte("t", 0);
-        p->PutInt("r", room ? room : zone.Lobby().id);
+        p->PutInt("r", room ? room : Chatroom().id);
         p->PutInt("u", UserOf(s).id);
         p->PutUtfString("m", text);
         if (data) p->PutSFSObject("p", data);
@@ -44,6 +44,11 @@ protected:
         p->PutInt("rc", to);
         p->PutUtfString("m", text);
         zone.Received(s, System(7, p));
+    }
+    // A room the three share (the lobby takes no public messages), joined at its first use.
+    Room& Chatroom() {
+        if (!zone.FindRoomByName("kahve")) SharedRoom({ali, can, root});
+        return *zone.FindRoomByName("kahve");
     }
     std::vector<SFSObjectPtr> Messages(SessionId s) { return outbox.System(s, 7); }
     std::string LastNotice(SessionId s) {
@@ -60,7 +65,7 @@ TEST_F(ChatTest, PublicMessageReachesEveryoneInTheRoomTheSenderIncluded) {
         ASSERT_EQ(m.size(), 1u) << s;
         EXPECT_EQ(m[0]->GetUtfString("m"), "merhaba");
         EXPECT_EQ(m[0]->GetInt("u"), 100001);
-        EXPECT_EQ(m[0]->GetInt("r"), zone.Lobby().id);
+        EXPECT_EQ(m[0]->GetInt("r"), Chatroom().id);
         EXPECT_EQ(m[0]->GetSFSObject("p")->GetUtfString("roomType"), "static");
     }
 }
@@ -109,7 +114,7 @@ TEST_F(ChatTest, PublicMessageRefusals) {
          "hi", "Adminler tarafından mesaj yazmanız geçici bir süre için engellenmiştir."},
         {"chat_closed",
          [&] {
-             zone.SetRoomVariables(zone.Lobby(),
+             zone.SetRoomVariables(Chatroom(),
                                    {{"chatStatus", SFSValue::Bool(false), false, false}});
          },
          "hi", "Salon sohbeti adminler tarafından kapatılmıştır."},
@@ -117,7 +122,7 @@ TEST_F(ChatTest, PublicMessageRefusals) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         zone.SetUserVariables(UserOf(ali), {{"isSilent", SFSValue::Int(0), false}});
-        zone.SetRoomVariables(zone.Lobby(), {{"chatStatus", SFSValue::Bool(true), false, false}});
+        zone.SetRoomVariables(Chatroom(), {{"chatStatus", SFSValue::Bool(true), false, false}});
         c.arrange();
         clock.Advance(2000);
         outbox.Clear();
@@ -135,7 +140,7 @@ TEST_F(ChatTest, TwoHundredTurkishCharactersAreWithinTheLimit) {
 }
 
 TEST_F(ChatTest, StaffMayWriteInAClosedSalonChat) {
-    zone.SetRoomVariables(zone.Lobby(), {{"chatStatus", SFSValue::Bool(false), false, false}});
+    zone.SetRoomVariables(Chatroom(), {{"chatStatus", SFSValue::Bool(false), false, false}});
     outbox.Clear();
     Public(root, "duyuru");
     EXPECT_EQ(Messages(can).size(), 1u);
@@ -159,6 +164,13 @@ TEST_F(ChatTest, PublicMessageToARoomTheSenderIsNotInIsDropped) {
     outbox.Clear();
     Public(ali, "sızma", nullptr, zone.FindRoomByName("caylakvesk")->id);
     EXPECT_TRUE(Messages(can).empty());
+}
+
+TEST_F(ChatTest, PublicMessagesToTheLobbyReachNoOne) {
+    // The lobby holds everyone signed in: one message would go to the whole population.
+    Public(ali, "herkese", nullptr, zone.Lobby().id);
+    Public(root, "duyuru", nullptr, zone.Lobby().id);
+    for (SessionId s : {ali, can, root}) EXPECT_TRUE(Messages(s).empty()) << s;
 }
 
 TEST_F(ChatTest, TableChatFollowsTheTableSwitches) {

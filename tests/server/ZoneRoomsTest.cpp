@@ -26,6 +26,15 @@ TEST_F(ZoneTest, DefaultScenarioHasTheLobbyAndEverySalon) {
     EXPECT_TRUE(zone.FindGroup("adminVesk")->staffOnly);
 }
 
+TEST_F(ZoneTest, ALobbyOfMoreThan32767UsersShowsTheLargestShortNotAWrappedCount) {
+    Room& lobby = zone.Lobby();
+    for (std::int32_t i = 1; i <= 40000; ++i) lobby.occupants.push_back({900000000 + i, 0});
+    EXPECT_EQ(zone.RoomArray(lobby)->GetShort(6), 32767);
+    auto reply = Login(Connect(), "asd", "", GuestData());
+    ASSERT_EQ(ErrorCode(reply), 0);
+    EXPECT_EQ(reply->GetSFSArray("rl")->GetSFSArray(0)->GetShort(6), 32767);
+}
+
 struct SubscribeCase {
     const char* name;
     const char* group;

@@ -94,6 +94,11 @@ public:
     using PacketHandler = std::function<bool(const SFSObjectView& root)>;
     std::string Feed(std::span<const std::uint8_t> bytes, const PacketHandler& onPacket);
 
+    // Limits for the packets not yet started (one being read keeps its announced length); a
+    // handler may change them for the packets after its own.
+    void SetLimits(const FrameLimits& limits) { limits_ = limits; }
+    const FrameLimits& Limits() const { return limits_; }
+
     bool Failed() const { return !error_.empty(); }
     // True between packets (nothing buffered).
     bool Idle() const { return state_ == State::Header; }
