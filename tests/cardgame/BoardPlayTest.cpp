@@ -1,7 +1,9 @@
 // The hand, playing a card, played cards, captures and the queue's order on the board.
 
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputQueue.h"
 #include "platform/engine/ui/InputState.h"
+#include "platform/engine/ui/UiTestDriver.h"
 #include "tests/cardgame/BoardFixture.h"
 
 namespace kolvar::cardgame::testing {
@@ -332,6 +334,42 @@ TEST_F(BoardPlayTest, ABoardDestroyedWithWorkQueuedOrRunningChangesNothingLater)
         Get<KolvarCardPlayedSignal>()->Dispatch(Played(2, 18, 1));
         Advance(1.0);
     }
+}
+
+// The hand through real pointer input: hit testing, hover, press, release and click.
+class BoardPointerTest : public BoardPlayTest {
+protected:
+    void SetUp() override {
+        BoardPlayTest::SetUp();
+        events.Attach(loop, queue);
+    }
+    void TearDown() override {
+        events.Detach();
+        BoardPlayTest::TearDown();
+    }
+    engine::InputQueue queue;
+    engine::EventSystem events{scene};
+    engine::UiTestDriver driver{loop, queue};
+};
+
+TEST_F(BoardPointerTest, ATapLiftsASecondTapOrAnUpwardDragPlays) {
+    GameViewMediator& board = Running(2, 1, {1, 2, 3, 4}, {}, 1);
+    CardView* second = board.CardsAt(Pos::Bottom)[1];
+    driver.TapAt(engine::UiTestDriver::CentreOf(*second->Object()));
+    Advance(0.4);
+    EXPECT_EQ(board.ClickedCard(), second);
+    EXPECT_TRUE(SentPlays().empty());
+    driver.TapAt(engine::UiTestDriver::CentreOf(*second->Object()));
+    EXPECT_EQ(SentPlays(), (std::vector<std::pair<std::int32_t, bool>>{{2, false}}));
+
+    Get<KolvarCardPlayedSignal>()->Dispatch(Played(1, 2, 2));
+    Get<KolvarCardPlayedSignal>()->Dispatch(Played(2, 20, 1));
+    Advance(2.0);
+    ASSERT_EQ(ingame->ActiveSlot(), 1);
+    CardView* last = board.CardsAt(Pos::Bottom).back();
+    const auto from = engine::UiTestDriver::CentreOf(*last->Object());
+    driver.DragBetween(from, {from.x, from.y + 150});
+    EXPECT_EQ(SentPlays().back(), (std::pair<std::int32_t, bool>{4, false}));
 }
 
 }  // namespace
