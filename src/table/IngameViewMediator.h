@@ -48,6 +48,9 @@ public:
     static constexpr const char* kLazyText =
         "Art arda {0} kez oynamadığınız için\nel bitimine kadar beklemeniz gerekiyor.";
 
+    // The countdown draws on this mediator's seats while it stops: it goes first.
+    ~IngameViewMediator() override { timer_.reset(); }
+
     void Inject(inject::Injector& in);
     void OnRegister() override;
     void OnRemove() override;
