@@ -1,5 +1,5 @@
 #pragma once
-// A scene with a context wired like the main context's table part over fakes: the built layouts
+// A scene with a context wired as the main context wires the table, over fakes: the built layouts
 // and sprites, a manual clock driving frames, tweens and routines, a table room the test fills,
 // a recording room service, connection and neighbour screens, and pictures the test answers.
 
