@@ -91,8 +91,11 @@ public:
         scene.SetScreenSize(1280, 720);
     }
     void TearDown() {
-        if (engine::SpriteStore::Default().Decoder() == &decoder)
+        if (engine::SpriteStore::Default().Decoder() == &decoder) {
             engine::SpriteStore::Default().SetDecoder(nullptr);
+            // The plain tiles must not stand in for the real pictures of a later test.
+            engine::SpriteStore::Default().Clear();
+        }
         context.reset();
         if (root) scene.Destroy(root);
         framework::Platform::Current() = framework::Platform{};
