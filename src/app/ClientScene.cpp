@@ -11,6 +11,7 @@
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
 #include "framework/FrameworkComponents.h"
+#include "lobby/LobbyComponents.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/SceneObject.h"
@@ -29,7 +30,7 @@ void RegisterClientComponents() {
     table::RegisterTableComponents();
     cardgame::RegisterKolvarComponents();
     cardgame::RegisterBoardComponents();
-    engine::ComponentRegistry::Global().Register<HomeView>("HomeView");
+    lobby::RegisterLobbyComponents();
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
     };

@@ -2,7 +2,7 @@
 
 #include "app/ConnectionLossScreens.h"
 #include "app/standins/StandInConfigs.h"
-#include "app/standins/StandInHomeScreen.h"
+#include "app/standins/StandInStore.h"
 #include "connection/ProfilePictureConfig.h"
 #include "connection/SmartFoxServiceConfig.h"
 #include "framework/Audio.h"
@@ -12,6 +12,7 @@
 #include "framework/PreferenceStoreService.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/ViewManagerConfig.h"
+#include "lobby/HomeScreen.h"
 #include "signin/LoginConfig.h"
 #include "signin/SigninPlatformConfig.h"
 #include "table/IngameServiceConfig.h"
@@ -45,7 +46,11 @@ void ConnectionConfig(inject::CommandBinder& commands, inject::InjectionBinder& 
             inject::Sharing::Shared);
     connection::SmartFoxServiceConfig::Configure(commands, injection, mediation);
     LaterServicesConfig::Configure(commands, injection, mediation);
-    BindSigninHandOver(injection);
+    // What a sign-in hands over to, unless a test bound its own.
+    if (!injection.HasBinding<signin::IHomeScreen>())
+        injection.BindSingleton<signin::IHomeScreen, lobby::HomeScreen>(inject::Sharing::Shared);
+    if (!injection.HasBinding<signin::IAdLoader>())
+        injection.BindSingleton<signin::IAdLoader, StandInAdLoader>(inject::Sharing::Shared);
 }
 }  // namespace
 

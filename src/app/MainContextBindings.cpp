@@ -21,6 +21,7 @@
 #include "framework/InternetStatusService.h"
 #include "framework/SystemSignals.h"
 #include "lobby/CreateGameCommand.h"
+#include "lobby/HomeViewMediator.h"
 #include "platform/inject/ContextStartedSignal.h"
 #include "table/GameFinishedCommands.h"
 #include "table/GameFinishedViewMediator.h"
@@ -73,7 +74,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
 #define KOLVAR_MEDIATE(View) mediation.Bind<View, View##Mediator>();
     KOLVAR_MEDIATE(UserNotificationView)
     KOLVAR_MEDIATE(StartingView)
-    KOLVAR_MEDIATE(HomeView)
+    mediation.Bind<lobby::HomeView, lobby::HomeViewMediator>();
     KOLVAR_MEDIATE(LobbyItemView)
     KOLVAR_MEDIATE(LagView)
     KOLVAR_MEDIATE(VSView)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/ClientScene.h"
-#include "app/standins/StandInLobby.h"
+#include "lobby/HomeView.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/LayoutLoader.h"
 #include "platform/engine/ui/ResourceLocator.h"
@@ -37,7 +37,7 @@ TEST(ClientLayoutsTest, HomeStandInLayoutCarriesItsView) {
     engine::Scene scene;
     engine::ResourceLocator locator(KOLVAR_TEST_RESOURCES);
     engine::LayoutLoader loader(scene, &locator);
-    EXPECT_NE(loader.LoadViewComponent<HomeView>("HomeView"), nullptr);
+    EXPECT_NE(loader.LoadViewComponent<lobby::HomeView>("HomeView"), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cardgame/KolvarSignals.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/ViewSignals.h"
+#include "lobby/LobbySignals.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/gameserver/Event.h"
 #include "platform/gameserver/Invitation.h"
@@ -38,7 +39,7 @@ class CloseUsersChatPanelSignal : public Signal<std::string> {};
 class SwitchToUsersChatPanelSignal : public Signal<std::string> {};
 using table::CloseIngameChatPanelSignal;
 class OpenIngameChatPanelSignal : public Signal<> {};
-class RoomSubscribeFailedSignal : public Signal<> {};
+using lobby::RoomSubscribeFailedSignal;
 using signin::SignupFailedSignal;
 class ContainerResizeHeightSignal : public Signal<float> {};
 using cardgame::ViewResizedForWebGLSignal;
@@ -59,7 +60,7 @@ using connection::SmartFoxUserExitRoomSignal;
 
 // Lobby, profiles, chat.
 class FriendRequestSignal : public Signal<UserPtr> {};
-class PlayNowSignal : public Signal<std::string> {};
+using lobby::PlayNowSignal;
 class ShowChatResultMessageSignal : public Signal<ChatSendResult> {};
 
 // Table screen and the game interface (shared by both contexts).
@@ -104,7 +105,7 @@ using table::LevelChangedSignal;
 class WatchVieoCompletedSignal : public Signal<> {};
 class FriendCandidatesSignal : public Signal<SFSObjectPtr> {};
 class LastPlayedUsersSignal : public Signal<SFSObjectPtr> {};
-class PickGameTypeSignal : public Signal<int32_t> {};
+using lobby::PickGameTypeSignal;
 class UseTelvoraCodeSignal : public Signal<SFSObjectPtr> {};
 
 }  // namespace kolvar::app

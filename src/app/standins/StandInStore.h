@@ -2,6 +2,7 @@
 // Stand-ins for the store and rewards subsystem until it is built.
 
 #include "app/standins/StandInMacros.h"
+#include "signin/IHomeScreen.h"
 
 namespace kolvar::app {
 
@@ -20,5 +21,10 @@ KOLVAR_STANDIN_VIEW(PromotionView)
 KOLVAR_STANDIN_VIEW(PromotionStoreView)
 KOLVAR_STANDIN_SERVICE(IFortuneWheelService, FortuneWheelService)
 KOLVAR_STANDIN_SERVICE(IRewardedVideoSmartFoxService, RewardedVideoSmartFoxService)
+// The login reply's ad settings go nowhere until the ads exist.
+class StandInAdLoader : public signin::IAdLoader {
+public:
+    void SetAdSettings(const gameserver::SFSObjectPtr&) override {}
+};
 
 }  // namespace kolvar::app

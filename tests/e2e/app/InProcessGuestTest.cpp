@@ -9,6 +9,7 @@
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
 #include "connection/ConnectionRegistry.h"
+#include "lobby/HomeView.h"
 #include "signin/SigninKeys.h"
 #include "tests/e2e/app/InProcessServerFixture.h"
 
@@ -24,11 +25,11 @@ TEST_F(InProcessGuestTest, NewGuestReachesTheHomeScreen) {
     // Empty stores: nothing signs in by itself.
     EXPECT_FALSE(storage->HasKey(signin::keys::kLoginType));
     loop.AdvanceFrames(60);
-    EXPECT_FALSE(Shown<HomeView>());
+    EXPECT_FALSE(Shown<lobby::HomeView>());
     auto* guest = Shown<LoginView>()->GuestLoginButton.Get();
     ASSERT_TRUE(guest);
     guest->Press();
-    ASSERT_TRUE(PumpUntil([&] { return Shown<HomeView>() != nullptr; })) << "no home screen";
+    ASSERT_TRUE(PumpUntil([&] { return Shown<lobby::HomeView>() != nullptr; })) << "no home screen";
     auto smartFox = connection::ConnectionRegistry::SmartFoxService.lock();
     ASSERT_TRUE(smartFox && smartFox->Me());
     // The road and the server's guest name are stored for the next start.

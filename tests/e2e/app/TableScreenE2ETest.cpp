@@ -16,6 +16,7 @@
 #include "connection/RoomNavigation.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/AlertView.h"
+#include "lobby/HomeView.h"
 #include "server/table/TableArea.h"
 #include "table/GameInterfaceSignals.h"
 #include "table/GameRoomHelper.h"
@@ -57,7 +58,7 @@ TEST_F(TableScreenE2ETest, FromPlayNowToTheNextCountdown) {
     ASSERT_TRUE(PumpUntil([&] { return Shown<LoginView>() != nullptr; })) << "no sign-in screen";
     loop.AdvanceFrames(2);
     Shown<LoginView>()->GuestLoginButton->Press();
-    ASSERT_TRUE(PumpUntil([&] { return Shown<HomeView>() != nullptr; })) << "no home screen";
+    ASSERT_TRUE(PumpUntil([&] { return Shown<lobby::HomeView>() != nullptr; })) << "no home screen";
 
     std::vector<std::string> table;  // the table's own messages, in order
     std::vector<std::int32_t> countdowns;

@@ -1,0 +1,407 @@
+#include "lobby/HomeViewMediator.h"
+
+#include <typeindex>
+
+#include "connection/SmartFoxExtensionCommands.h"
+#include "framework/AlertView.h"
+#include "framework/Platform.h"
+#include "framework/SOManager.h"
+#include "platform/engine/ui/ComponentRegistry.h"
+#include "platform/gameserver/Request.h"
+#include "signin/SigninViewsConfig.h"
+
+namespace kolvar::lobby {
+
+using connection::SmartFoxExtensionCommands;
+using framework::SOManager;
+using gameserver::SFSObject;
+
+namespace {
+
+void Show(const Handle<SceneObject>& object, bool shown) {
+    if (auto* o = object.Get()) o->SetActive(shown);
+}
+template <typename T>
+void Show(const Handle<T>& component, bool shown) {
+    if (auto* c = component.Get()) c->Object()->SetActive(shown);
+}
+template <typename F>
+void OnClick(const Handle<Button>& button, F&& f) {
+    if (auto* b = button.Get()) b->onClick.AddListener(std::forward<F>(f));
+}
+void SetText(const Handle<Text>& text, const std::string& value) {
+    if (auto* t = text.Get()) t->SetText(value);
+}
+
+// Closing one of these panels makes the carousel swipeable again.
+constexpr std::string_view kCarouselBlockers[] = {
+    "HowToView",    "LeaderboardView", "FriendsView",   "ReportView",    "SettingsView",
+    "PurchaseView", "PrizeView",       "ChatPanelView", "BestUsersView", "BuyGoldVipView"};
+
+}  // namespace
+
+void HomeViewMediator::Inject(inject::Injector& in) {
+    breadcrumbs_ = in.Get<framework::IBreadcrumbsService>();
+    views_ = in.Get<framework::IViewManagerService>();
+    smartFox_ = in.Get<connection::ISmartFoxService>();
+    rooms_ = in.Get<connection::IRoomService>();
+    ProfilePictureService = in.Get<connection::IProfilePictureService>();
+    userVariablesUpdate_ = in.Get<connection::SmartFoxUserVariablesUpdateSignal>();
+    roomsUpdated_ = in.Get<connection::SmartFoxRoomsUpdatedSignal>();
+    disconnect_ = in.Get<connection::DisconnectSignal>();
+    LocalizationService = in.Get<framework::ILocalizationService>();
+    languageChanged_ = in.Get<framework::LanguageChangedSignal>();
+    playNow_ = in.Get<PlayNowSignal>();
+    roomSubscribeFailed_ = in.Get<RoomSubscribeFailedSignal>();
+    showAlert_ = in.Get<framework::ShowAlertSignal>();
+    playAudio_ = in.Get<framework::PlayAudioSignal>();
+    viewDestroyed_ = in.Get<framework::ViewDestroyedSignal>();
+    pickGameType_ = in.Get<PickGameTypeSignal>();
+    persistence_ = in.Get<framework::IPersistenceService>();
+}
+
+void HomeViewMediator::OnRegister() {
+    auto* view = View.Get();
+    if (!view) return;
+    SetText(view->UserCount, "");
+    Instance.Set(this);
+    connection::ConnectionRegistry::HomeScreen.Set(this);
+    if (breadcrumbs_) breadcrumbs_->Add(*view);
+
+    if (languageChanged_)
+        languageChanged_->AddListener(base::MakeHandle(this),
+                                      [this](const framework::Language&) { ApplyLabels(); });
+    ApplyLabels();
+    if (roomsUpdated_) roomsUpdated_->AddListener(this, &HomeViewMediator::OnSmartFoxRoomsUpdated);
+    if (rooms_) OnSmartFoxRoomsUpdated(rooms_->Rooms());
+    if (roomSubscribeFailed_)
+        roomSubscribeFailed_->AddListener(base::MakeHandle(this), [this] { HideBusy(); });
+    if (pickGameType_) pickGameType_->AddListener(this, &HomeViewMediator::OnPickGameType);
+    if (viewDestroyed_) viewDestroyed_->AddListener(this, &HomeViewMediator::OnViewDestroyed);
+
+    ShowPage(Page::GameType);
+    HookButtons();
+    Show(view->SignupButton, SOManager::isGuest);
+    if (smartFox_) {
+        auto me = smartFox_->Me();
+        LoggingComponent::active = me && me->PrivilegeId() == 3;
+    }
+    Show(view->AdminVeskButton, false);
+    // The sign-in asked for a member form: the guest login only made it possible to talk to the
+    // server.
+    if (views_) signin::OpenSigninFormsForHome(*views_, nullptr);
+    if (auto* settings = view->SettingsButton.Get())
+        if (auto* caption = settings->Object()->FindInChildren<Text>(true))
+            caption->SetText(T("Ayarlar"));
+}
+
+void HomeViewMediator::OnRemove() {
+    for (inject::SignalBase* s : std::initializer_list<inject::SignalBase*>{
+             languageChanged_.get(), userVariablesUpdate_.get(), roomsUpdated_.get(),
+             roomSubscribeFailed_.get(), pickGameType_.get(), viewDestroyed_.get()})
+        if (s) s->RemoveAllListeners(this);
+    StopRoomsRoutine();
+    busyWatchdog_.Kill();
+    Instance.Clear(this);
+    connection::ConnectionRegistry::HomeScreen.Clear(this);
+    if (breadcrumbs_)
+        if (auto* view = View.Get()) breadcrumbs_->Pop(view);
+}
+
+void HomeViewMediator::OnEnabled() {
+    if (views_)
+        for (const char* name : {"RoomUserListView", "InviteRequestView", "PrivateChatView"})
+            if (const auto* type = engine::ComponentRegistry::Global().Find(name))
+                while (views_->Destroy(type->type)) {
+                }
+    StartRoomsRoutine();
+}
+
+void HomeViewMediator::OnDisabled() {
+    StopRoomsRoutine();
+}
+
+void HomeViewMediator::StartRoomsRoutine() {
+    StopRoomsRoutine();
+    if (auto* view = View.Get()) requestRoomsRoutine_ = view->StartRoutine(RequestRooms(View));
+}
+
+void HomeViewMediator::StopRoomsRoutine() {
+    if (auto* view = View.Get(); view && requestRoomsRoutine_.Running())
+        view->StopRoutine(requestRoomsRoutine_);
+    requestRoomsRoutine_ = {};
+}
+
+engine::Routine HomeViewMediator::RequestRooms(base::Handle<HomeView> view) {
+    // One request now and one every period of game time, for as long as the screen is enabled.
+    while (view) {
+        if (rooms_) rooms_->RequestRooms();
+        co_await engine::WaitSeconds(kRoomsPeriod);
+    }
+}
+
+void HomeViewMediator::ShowPage(Page page) {
+    auto* view = View.Get();
+    if (!view) return;
+    page_ = page;
+    Show(view->GameTypeButtonContainer, page == Page::GameType);
+    Show(view->DuelloTypeButtonContainer, page == Page::DuelloType);
+    Show(view->LobyTypeContainer, page == Page::Saloon);
+    Show(view->OurGamesButton, page == Page::GameType);
+    if (page != Page::DuelloType) Show(view->UserCount, page == Page::GameType);
+}
+
+void HomeViewMediator::ApplyLabels() {
+    auto* view = View.Get();
+    if (!view) return;
+    SetText(view->PlayNowButtonText, T("Hemen Oyna"));
+    SetText(view->BuyButtonText, T("MAĞAZA"));
+    SetText(view->SignupButtonText, T("Üye Ol"));
+}
+
+void HomeViewMediator::HookButtons() {
+    auto* view = View.Get();
+    if (!view) return;
+    OnClick(view->SaloonButton, [this] { PickGameType(kSalonId); });
+    OnClick(view->SaloonButtonPlayNow, [this] {
+        ButtonPlayNowClicked = true;
+        PickGameType(kSalonId);
+    });
+    OnClick(view->DuelloButton, [this] {
+        if (ButtonPlayNowClicked) {
+            ButtonPlayNowClicked = false;
+            DuelloType(-1);
+        } else {
+            ShowPage(Page::DuelloType);
+        }
+        Click();
+    });
+    OnClick(view->DuelloButtonPlayNow, [this] {
+        // As the duel button with the play-now flag: the flag is spent at once on duel play now.
+        DuelloType(-1);
+        Click();
+    });
+    for (std::size_t i = 0; i < view->DuelloButtonType.size(); ++i)
+        OnClick(view->DuelloButtonType[i], [this, i] {
+            DuelloType(static_cast<int>(i));
+            Click();
+        });
+    OnClick(view->DisconnectButton, [this] { OnDisconnectButtonClicked(); });
+    OnClick(view->OurGamesButton, [this] { ViewNamed("OurGamesView", true); });
+    OnClick(view->SettingsButton, [this] {
+        CarouselOff();
+        ViewNamed("SettingsView", true);
+        Click();
+    });
+    OnClick(view->LeaderboardButton, [this] {
+        CarouselOff();
+        ShowBusy();
+        SendExtension(SmartFoxExtensionCommands::GetBestUsers);
+        Click();
+    });
+    OnClick(view->FriendsButton, [this] {
+        CarouselOff();
+        ViewNamed("FriendsView", true);
+        Click();
+    });
+    OnClick(view->BuyButton, [this] {
+        CarouselOff();
+        SOManager::setPurchhase("", "");
+        ViewNamed("PurchaseView", true);
+        Click();
+    });
+    OnClick(view->BuyButtonDiamond, [this] {
+        CarouselOff();
+        SOManager::setPurchhase("", "", SOManager::TarvelinPurchaseTab::Gem);
+        ViewNamed("PurchaseView", true);
+        Click();
+    });
+    OnClick(view->BuyGoldVipButton, [this] {
+        CarouselOff();
+        ViewNamed("BuyGoldVipView", true);
+        Click();
+    });
+    OnClick(view->ReportButton, [this] {
+        CarouselOff();
+        ViewNamed("ReportView", true);
+        Click();
+    });
+    OnClick(view->HelpButton, [this] {
+        CarouselOff();
+        ViewNamed("HowToView", true);
+        Click();
+    });
+    OnClick(view->PrizeButton, [this] {
+        CarouselOff();
+        ShowBusy();
+        SendExtension(SmartFoxExtensionCommands::BonusInformation);
+        Click();
+    });
+    OnClick(view->SignupButton, [this] { ViewNamed("TarvelinSignupView", true); });
+    OnClick(view->AdminVeskButton, [this] {
+        if (rooms_) rooms_->SubscribeRoom("adminVesk");
+    });
+    OnClick(view->ChatButton, [this] {
+        CarouselOff();
+        ViewNamed("ChatPanelView", true);
+        Click();
+    });
+#ifndef NDEBUG
+    // A development aid only: the server moves the user's level on.
+    OnClick(view->TestButton, [this] {
+        auto params = SFSObject::NewInstance();
+        params->PutUtfString("type", "updateLevel");
+        SendExtension(SmartFoxExtensionCommands::DebugCommand, params);
+    });
+#else
+    Show(view->TestButton, false);
+#endif
+}
+
+void HomeViewMediator::PickGameType(std::int32_t type) {
+    ShowBusy();
+    auto params = SFSObject::NewInstance();
+    params->PutInt("gt", type);
+    SendExtension(SmartFoxExtensionCommands::PickGameType, params);
+    Click();
+}
+
+void HomeViewMediator::DuelloType(int index) {
+    const std::int32_t type = index >= 0 && index < static_cast<int>(std::size(kDuelloIds))
+                                  ? kDuelloIds[index]
+                                  : kDuelloPlayNowId;
+    ShowBusy();
+    auto params = SFSObject::NewInstance();
+    params->PutInt("gt", type);
+    SendExtension(SmartFoxExtensionCommands::PickGameType, params);
+}
+
+void HomeViewMediator::OnDisconnectButtonClicked() {
+    Click();
+    if (page_ != Page::GameType) {
+        ShowPage(Page::GameType);
+        return;
+    }
+    if (persistence_) {
+        persistence_->DeleteKey("appleUserId");
+        persistence_->Save();
+    }
+    ShowBusy();
+    if (disconnect_) disconnect_->Dispatch();
+}
+
+void HomeViewMediator::OnPickGameType(std::int32_t type) {
+    if (!SOManager::nextRoomName.empty() && SOManager::nextRoomSlot != 0) {
+        SOManager::next();
+        return;
+    }
+    if (type != kSalonId || ButtonPlayNowClicked) {
+        ButtonPlayNowClicked = false;
+        PlayNowRequest();
+        return;
+    }
+    ShowPage(Page::Saloon);
+    HideBusy();
+    SOManager::next();
+}
+
+void HomeViewMediator::PlayNowRequest() {
+    SOManager::homePlayNow = true;
+    auto params = SFSObject::NewInstance();
+    params->PutBool("n", true);
+    SendExtension(SmartFoxExtensionCommands::PlayNowRequest, params);
+    ShowBusy();
+}
+
+void HomeViewMediator::PlayNowOnRoom() {
+    auto* room = ViewNamed("RoomView", false);
+    auto current = rooms_ ? rooms_->CurrentRoom() : nullptr;
+    if (!room || !current) return;
+    room->Object()->SetActive(false);
+    if (playNow_) playNow_->Dispatch(current->Name());
+}
+
+void HomeViewMediator::DestroyFortuneWheel() {
+    if (const auto* type = engine::ComponentRegistry::Global().Find("FortuneWheelView");
+        type && views_)
+        while (views_->Destroy(type->type)) {
+        }
+}
+
+void HomeViewMediator::JoinGame(const gameserver::RoomPtr& room, std::int32_t slot) {
+    ShowBusy();
+    if (rooms_) rooms_->JoinGame(room, slot);
+    Click();
+}
+
+void HomeViewMediator::RoomCloseSpectator() {
+    auto alert = std::make_shared<framework::AlertVO>();
+    alert->Text = T("Bu masa izleyicilere kapalıdır.");
+    alert->Buttons = std::vector<framework::AlertButtonVO>{
+        {framework::AlertButtonVO::AlertButtonColor::Red, T("TAMAM"), {}}};
+    if (showAlert_) showAlert_->Dispatch(alert);
+}
+
+void HomeViewMediator::OnSmartFoxRoomsUpdated(const std::vector<connection::RoomVOPtr>& salons) {
+    auto* view = View.Get();
+    if (!view) return;
+    for (const auto& salon : salons) {
+        if (!salon) continue;
+        if (salon->Name == "adminVesk")
+            SetText(view->AdminVeskUserCount, std::to_string(salon->UserCount));
+    }
+}
+
+void HomeViewMediator::OnViewDestroyed(const framework::ViewRef& destroyed) {
+    auto* view = destroyed.Get();
+    if (!view) return;
+    const std::type_index type = typeid(*view);
+    for (auto name : kCarouselBlockers)
+        if (const auto* t = engine::ComponentRegistry::Global().Find(name); t && t->type == type) {
+            // The carousel comes with the salon cards; until then there is nothing to switch.
+            return;
+        }
+}
+
+void HomeViewMediator::CarouselOff() {}
+
+void HomeViewMediator::SendExtension(const char* command, gameserver::SFSObjectPtr params) {
+    if (!smartFox_) return;
+    if (!params) params = SFSObject::NewInstance();
+    smartFox_->Send(gameserver::ExtensionRequest{command, std::move(params), nullptr},
+                    connection::SmartFoxQueueType::NONE);
+}
+
+void HomeViewMediator::ShowBusy() {
+    if (views_) views_->Get<framework::LoadingView>(true);
+    busyWatchdog_.Kill();
+    if (auto* tweens = Tweens())
+        busyWatchdog_ = tweens->Delay(View, kBusyWatchdog, [h = View, this] {
+            if (h) HideBusy();
+        });
+}
+
+void HomeViewMediator::HideBusy() {
+    busyWatchdog_.Kill();
+    if (views_) views_->Destroy<framework::LoadingView>();
+}
+
+void HomeViewMediator::Click() const {
+    if (playAudio_) playAudio_->Dispatch(framework::Sounds::ClickClip(), 1.0f);
+}
+
+std::string HomeViewMediator::T(const std::string& text) const {
+    return LocalizationService ? LocalizationService->_(text) : text;
+}
+
+engine::View* HomeViewMediator::ViewNamed(std::string_view name, bool create) const {
+    const auto* type = engine::ComponentRegistry::Global().Find(name);
+    if (!type || !views_) return nullptr;
+    return views_->Get(type->type, create);
+}
+
+tween::TweenManager* HomeViewMediator::Tweens() const {
+    return framework::Platform::Current().tweens;
+}
+
+}  // namespace kolvar::lobby

@@ -1,0 +1,116 @@
+#pragma once
+// The home screen: the root of the navigation trail. It shows the signed-in user, switches
+// between the game-type, duel-type and salon pages, sends the lobby's requests from its buttons,
+// keeps the salon list fresh while it is shown, and is reachable process-wide while it exists.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connection/ConnectionRegistry.h"
+#include "connection/IProfilePictureService.h"
+#include "connection/IRoomService.h"
+#include "connection/ISmartFoxService.h"
+#include "connection/SmartFoxSignals.h"
+#include "framework/AlertVO.h"
+#include "framework/Audio.h"
+#include "framework/IBreadcrumbsService.h"
+#include "framework/IViewManagerService.h"
+#include "framework/LocalizationService.h"
+#include "framework/LoggingComponent.h"
+#include "framework/PreferenceStoreService.h"
+#include "framework/ViewSignals.h"
+#include "lobby/HomeView.h"
+#include "lobby/LobbySignals.h"
+#include "platform/engine/Routine.h"
+#include "platform/inject/InstanceHandle.h"
+#include "platform/tween/DelayedCall.h"
+#include "platform/tween/TweenManager.h"
+
+namespace kolvar::lobby {
+
+class HomeViewMediator : public framework::LoggingMediatorOf<HomeView>,
+                         public connection::IHomeScreenNavigation {
+public:
+    enum class Page { GameType, DuelloType, Saloon };
+
+    static constexpr double kRoomsPeriod = 30.0;
+    static constexpr double kBusyWatchdog = 15.0;
+    static constexpr double kChipAnimationDelay = 1.0;
+    static constexpr std::int32_t kSalonId = 5;
+    static constexpr std::int32_t kDuelloIds[] = {6, 7, 8, 9};
+    static constexpr std::int32_t kDuelloPlayNowId = 100;
+
+    // The last home screen that registered; empty once it is removed, so that callers after a
+    // log-out find nothing and do nothing.
+    static inline inject::InstanceHandle<HomeViewMediator> Instance{"HomeViewMediator.Instance"};
+
+    void Inject(inject::Injector& in);
+    void OnRegister() override;
+    void OnRemove() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    // Reached through Instance.
+    void JoinGame(const gameserver::RoomPtr& room, std::int32_t slot);
+    void RoomCloseSpectator();
+    void OnDisconnectButtonClicked();
+    void PlayNowOnRoom() override;
+    void DestroyFortuneWheel() override;
+    void OnPickGameType(std::int32_t type);
+    void PlayNowRequest();
+    HomeView* GetView() const { return View.Get(); }
+    std::shared_ptr<connection::IProfilePictureService> ProfilePictureService;
+    std::shared_ptr<framework::ILocalizationService> LocalizationService;
+
+    Page CurrentPage() const { return page_; }
+    bool ButtonPlayNowClicked = false;
+
+private:
+    void ShowPage(Page page);
+    void ApplyLabels();
+    void HookButtons();
+    void OnSmartFoxRoomsUpdated(const std::vector<connection::RoomVOPtr>& salons);
+    void OnViewDestroyed(const framework::ViewRef& view);
+    engine::Routine RequestRooms(base::Handle<HomeView> view);
+    void StartRoomsRoutine();
+    void StopRoomsRoutine();
+    void PickGameType(std::int32_t type);
+    void DuelloType(int index);
+    void SendExtension(const char* command, gameserver::SFSObjectPtr params = nullptr);
+    // The busy overlay, hidden again after kBusyWatchdog when no answer has hidden it.
+    void ShowBusy();
+    void HideBusy();
+    void Click() const;
+    std::string T(const std::string& text) const;
+    // Views of later areas, reached by their registered type name: none until they exist.
+    engine::View* ViewNamed(std::string_view name, bool create) const;
+    void CarouselOff();
+    tween::TweenManager* Tweens() const;
+
+    std::shared_ptr<framework::IBreadcrumbsService> breadcrumbs_;
+    std::shared_ptr<framework::IViewManagerService> views_;
+    std::shared_ptr<connection::ISmartFoxService> smartFox_;
+    std::shared_ptr<connection::IRoomService> rooms_;
+    std::shared_ptr<connection::SmartFoxUserVariablesUpdateSignal> userVariablesUpdate_;
+    std::shared_ptr<connection::SmartFoxRoomsUpdatedSignal> roomsUpdated_;
+    std::shared_ptr<connection::DisconnectSignal> disconnect_;
+    std::shared_ptr<framework::LanguageChangedSignal> languageChanged_;
+    std::shared_ptr<RoomSubscribeFailedSignal> roomSubscribeFailed_;
+    std::shared_ptr<framework::ShowAlertSignal> showAlert_;
+    std::shared_ptr<framework::PlayAudioSignal> playAudio_;
+    std::shared_ptr<framework::ViewDestroyedSignal> viewDestroyed_;
+    std::shared_ptr<PickGameTypeSignal> pickGameType_;
+    std::shared_ptr<PlayNowSignal> playNow_;
+    std::shared_ptr<framework::IPersistenceService> persistence_;
+
+    engine::RoutineHandle requestRoomsRoutine_;
+    std::map<std::string, engine::View*> lobbies_;
+    tween::DelayedCall busyWatchdog_;
+    Page page_ = Page::GameType;
+};
+
+}  // namespace kolvar::lobby

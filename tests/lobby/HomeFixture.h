@@ -1,0 +1,164 @@
+#pragma once
+// The home screen on a scene with the framework's wiring, a recording connection and a recording
+// room service; the layouts are the build's, the clock is manual.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connection/SmartFoxSignals.h"
+#include "framework/AlertView.h"
+#include "framework/Audio.h"
+#include "framework/FrameworkComponents.h"
+#include "framework/InternetStatusService.h"
+#include "framework/LocalizationService.h"
+#include "framework/Platform.h"
+#include "framework/PreferenceStoreService.h"
+#include "framework/RoutineRunnerService.h"
+#include "framework/SOManager.h"
+#include "framework/ViewManagerConfig.h"
+#include "lobby/HomeViewMediator.h"
+#include "lobby/LobbyComponents.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/FrameLoop.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/services/PreferenceStore.h"
+#include "platform/engine/ui/ResourceLocator.h"
+#include "platform/engine/ui/SpriteStore.h"
+#include "platform/inject/Context.h"
+#include "platform/tween/FrameTweens.h"
+#include "tests/signin/FakeSmartFox.h"
+#include "tests/table/TableViewsFixture.h"
+
+namespace kolvar::lobby::testing {
+
+using connection::RoomVOPtr;
+
+class RecordingRoomService : public table::testing::CurrentTableRoomService {
+public:
+    void RequestRooms() override { ++roomRequests; }
+    void SubscribeRoom(const std::string& name) override { subscribed.push_back(name); }
+    void UnsubscribeRoom(const std::string& name) override { unsubscribed.push_back(name); }
+    RoomPtr CurrentRoom() const override { return salon; }
+    std::vector<RoomVOPtr> Rooms() const override { return list; }
+    RoomVOPtr GetRoom(const std::string& name) const override {
+        for (const auto& r : list)
+            if (r->Name == name) return r;
+        return {};
+    }
+    void SetRooms(const std::vector<RoomVOPtr>& rooms) override { list = rooms; }
+    void PlayNow(const RoomVOPtr& room, bool control) override {
+        playNow.push_back({room ? room->Name : "", control});
+    }
+    int roomRequests = 0;
+    std::vector<std::string> subscribed, unsubscribed;
+    std::vector<std::pair<std::string, bool>> playNow;
+    std::vector<RoomVOPtr> list;
+    RoomPtr salon;
+};
+
+class HomeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inject::Context::ResetRootForTests();
+        connection::ConnectionRegistry::ResetAllForTests();
+        framework::RegisterFrameworkComponents();
+        RegisterLobbyComponents();
+        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+        engine::SpriteStore::Default().SetDecoder(&decoder);
+        auto& platform = framework::Platform::Current();
+        platform = framework::Platform{};
+        platform.tweens = &tweens;
+        platform.preferences = &preferences;
+        platform.clock = &loop.Clock();
+        framework::SOManager::DefaultLanguage = engine::SystemLanguage::English;
+        scene.SetScreenSize(1280, 720);
+        root = scene.CreateObject("Bootstrap");
+        canvas = scene.CreateObject("Canvas", root);
+        canvas->Add<engine::Canvas>();
+        smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
+        context = std::make_unique<inject::Context>(
+            *root,
+            std::vector<inject::ConfigureFn>{
+                &framework::InternetStatusConfig::Configure,
+                &framework::LocalizationConfig::Configure,
+                &framework::PersistenceServiceConfig::Configure,
+                &framework::RoutineRunnerServiceConfig::Configure,
+                &framework::ViewManagerConfig::Configure,
+                [this](inject::CommandBinder&, inject::InjectionBinder& i,
+                       inject::MediationBinder& m) {
+                    using S = inject::Sharing;
+                    i.BindValue<connection::ISmartFoxService>(smartFox, S::Shared);
+                    i.BindValue<connection::IRoomService>(rooms, S::Shared);
+                    i.BindValue<connection::IProfilePictureService>(pictures, S::Shared);
+                    i.BindSingleton<framework::ShowAlertSignal>(S::Shared);
+                    i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
+                    i.BindSingleton<connection::SmartFoxUserVariablesUpdateSignal>(S::Shared);
+                    i.BindSingleton<connection::SmartFoxRoomsUpdatedSignal>(S::Shared);
+                    i.BindSingleton<connection::DisconnectSignal>(S::Shared);
+                    i.BindSingleton<PickGameTypeSignal>(S::Shared);
+                    i.BindSingleton<PlayNowSignal>(S::Shared);
+                    i.BindSingleton<RoomSubscribeFailedSignal>(S::Shared);
+                    m.Bind<HomeView, HomeViewMediator>();
+                }});
+        views = Get<framework::IViewManagerService>();
+        views->SetRoot(&canvas->Rect());
+        Get<framework::ShowAlertSignal>()->AddListener(
+            [this](const framework::AlertVOPtr& alert) { alerts.push_back(alert); });
+    }
+    void TearDown() override {
+        context.reset();
+        scene.Destroy(root);
+        framework::Platform::Current() = framework::Platform{};
+        engine::SpriteStore::Default().SetDecoder(nullptr);
+        connection::ConnectionRegistry::ResetAllForTests();
+        inject::Context::ResetRootForTests();
+    }
+    template <typename T>
+    std::shared_ptr<T> Get() {
+        return context->Injection().Get<T>();
+    }
+    HomeView* Open() {
+        auto* view = views->Create<HomeView>();
+        loop.AdvanceFrames(1);
+        return view;
+    }
+    HomeViewMediator* Mediator(HomeView* view) {
+        return view ? dynamic_cast<HomeViewMediator*>(view->ViewMediator()) : nullptr;
+    }
+    bool Busy() const { return views->Has(typeid(framework::LoadingView)); }
+    // The extension commands sent so far, with their "gt" where they have one.
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> out;
+        for (const auto& r : smartFox->sent)
+            if (const auto* e = std::get_if<gameserver::ExtensionRequest>(&r)) {
+                std::string line = e->command;
+                if (e->params && e->params->ContainsKey("gt"))
+                    line += " " + std::to_string(e->params->GetInt("gt"));
+                out.push_back(line);
+            }
+        return out;
+    }
+    static bool Shown(const base::Handle<engine::SceneObject>& o) { return o && o->ActiveSelf(); }
+
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    tween::TweenManager tweens;
+    tween::FrameTweens frameTweens{loop, tweens};
+    engine::PreferenceStore preferences;
+    engine::SceneObject* root = nullptr;
+    engine::SceneObject* canvas = nullptr;
+    std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
+        std::make_shared<signin::testing::FakeSmartFox>();
+    std::shared_ptr<table::testing::HeldPictures> pictures =
+        std::make_shared<table::testing::HeldPictures>();
+    table::testing::BlankDecoder decoder;
+    std::shared_ptr<RecordingRoomService> rooms = std::make_shared<RecordingRoomService>();
+    std::unique_ptr<inject::Context> context;
+    std::shared_ptr<framework::IViewManagerService> views;
+    std::vector<framework::AlertVOPtr> alerts;
+};
+
+}  // namespace kolvar::lobby::testing
