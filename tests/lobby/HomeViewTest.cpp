@@ -69,6 +69,9 @@ TEST_F(HomeFixture, ButtonsSendTheirRequests) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // No game-type answer comes in between: a play-now flag left by an earlier case would
+        // turn the duel button into duel play now.
+        Mediator(view)->ButtonPlayNowClicked = false;
         if (!c.button) view->DuelloButton->Press();
         smartFox->sent.clear();
         if (c.button)
