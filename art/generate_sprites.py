@@ -573,6 +573,54 @@ def gifts():
             for i, body in enumerate((rose, box, cup, cake, diamond, crown))}
 
 
+def table_panels():
+    """The table screen's panels: lag bars, the pot and its coins, the duel strip, share."""
+    out = {}
+    # Signal bars: icon k of the lag indicator lights k + 1 of four bars (0 is the worst).
+    colours = ["#D9443A", "#E8793A", GOLD, "#9BC53D"]
+    for k in range(4):
+        body = rrect(0, 0, 64, 64, 12, PANEL, PANEL_EDGE, 2)
+        for bar in range(4):
+            h = 10 + bar * 11
+            fill = colours[k] if bar <= k else "#4A6283"
+            body += rrect(8 + bar * 13, 56 - h, 9, h, 2, fill)
+        out[f"Lag-Wireless{k}"] = svg(64, 64, body)
+    # A clay pot, whole and broken (200 x 200).
+    pot = ('<ellipse cx="100" cy="60" rx="58" ry="16" fill="#8C4A22"/>\n'
+           '<path d="M46 64 C20 110 34 172 100 184 C166 172 180 110 154 64 Z" fill="#C8692E"/>\n'
+           '<path d="M60 100 C80 112 120 112 140 100" stroke="#F2B630" stroke-width="8" '
+           'fill="none"/>\n'
+           '<ellipse cx="100" cy="60" rx="44" ry="10" fill="#5A2E14"/>\n')
+    out["Pot"] = svg(200, 200, pot)
+    broken = ('<path d="M46 110 C36 150 54 176 96 184 L84 150 L100 126 L82 104 Z" '
+              'fill="#C8692E"/>\n'
+              '<path d="M154 110 C164 150 146 176 104 184 L116 152 L102 128 L120 104 Z" '
+              'fill="#B35C27"/>\n'
+              '<path d="M70 70 L96 62 L88 86 Z" fill="#8C4A22"/>\n'
+              '<path d="M112 60 L140 72 L118 84 Z" fill="#8C4A22"/>\n')
+    for x, y in ((80, 176), (100, 180), (120, 176), (92, 168), (110, 168)):
+        broken += f'<circle cx="{x}" cy="{y}" r="9" fill="{GOLD}" stroke="#C38A14" stroke-width="2"/>\n'
+    out["PotBroken"] = svg(200, 200, broken)
+    out["Coin"] = svg(32, 32, '<circle cx="16" cy="16" r="15" fill="#C38A14"/>\n'
+                      f'<circle cx="16" cy="16" r="12" fill="{GOLD}"/>\n'
+                      '<rect x="13" y="8" width="6" height="16" rx="2" fill="#FFF1C2"/>\n')
+    # The duel wait strip: diagonal bands, one loop of travel is 1190 units.
+    strip = f'<rect x="0" y="0" width="120" height="2380" fill="{PANEL}"/>\n'
+    for k in range(0, 2380, 70):
+        strip += f'<path d="M0 {k} L120 {k + 60} L120 {k + 95} L0 {k + 35} Z" fill="#34486A"/>\n'
+    out["VS-Strip"] = svg(120, 2380, strip)
+    # Share button: a blue tile with a share glyph (languages pick their own picture by name).
+    share = rrect(2, 2, 236, 76, 16, "#2F80D1", "#1F5C9C", 3)
+    share += '<circle cx="60" cy="40" r="9" fill="#FFFFFF"/>\n'
+    share += '<circle cx="96" cy="22" r="9" fill="#FFFFFF"/>\n'
+    share += '<circle cx="96" cy="58" r="9" fill="#FFFFFF"/>\n'
+    share += '<path d="M60 40 L96 22 M60 40 L96 58" stroke="#FFFFFF" stroke-width="5"/>\n'
+    share += rrect(124, 30, 92, 8, 4, "#FFFFFF") + rrect(124, 46, 64, 8, 4, "#CFE3F7")
+    out["Share-Tr"] = svg(240, 80, share)
+    out["Share-En"] = out["Share-Tr"]
+    return out
+
+
 def apple_road_button():
     # The sign-in screen's dark road button: a fruit silhouette with a leaf, no lettering (the
     # language suffix picks the sprite, so both languages share the drawing).
@@ -613,6 +661,7 @@ def main():
     sprites.update(glyphs())
     sprites.update(extras())
     sprites.update(seat_sprites())
+    sprites.update(table_panels())
     sprites["TableFelt"] = table_felt()
     sprites["ChipRed"] = chip("#D9443A", "#A02C25")
     sprites["ChipBlue"] = chip("#2F80D1", "#1F5C9C")

@@ -4,7 +4,6 @@
 #include "app/standins/SplashView.h"
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInStore.h"
-#include "app/standins/StandInTable.h"
 #include "cardgame/GameView.h"
 #include "cardgame/KolvarBootstrap.h"
 #include "cardgame/KolvarComponents.h"
@@ -18,6 +17,7 @@
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "signin/SigninViews.h"
 #include "table/TableComponents.h"
+#include "table/TablePanelViews.h"
 
 namespace kolvar::app {
 
@@ -31,6 +31,7 @@ void RegisterClientComponents() {
     cardgame::RegisterKolvarComponents();
     cardgame::RegisterBoardComponents();
     lobby::RegisterLobbyComponents();
+    table::RegisterTablePanelComponents();
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
     };

@@ -16,6 +16,7 @@
 #include "table/CheckStartGameTimerCommand.h"
 #include "table/GameFinishedCommands.h"
 #include "table/SmartFoxJoinedGameCommand.h"
+#include "table/TableResponseCommands.h"
 
 namespace kolvar::app {
 
@@ -49,20 +50,20 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
 
     // The response sequence, 39 rows. Each row acts on its own command string and may end the
     // sequence there; the binder makes only the rows of a response's string.
-    commands.Bind<c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand,
-                  c::SetUserSettingsCommand, c::ParseRoomsCommand, ParseLeaderboardCommand,
-                  ParseFriendsCommand, c::ParseEmailCommand, VibrationReceivedCommand,
-                  table::CheckStartGameCommand, CheckSystemMessageCommand,
-                  c::UpdateUserVariablesCommand, PickGameTypeCommand, signin::CaptchaCommand,
-                  OpenCloseCampaignCommand, MobileProductListCommand, GetMessageCommand,
-                  signin::FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
-                  LevelChangedCommand, VSCommand, DoubleCommand, DailySeriesCommand,
-                  WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
-                  BonusCollectCommand, GlobalChatMessageCommand, WatchVideoCompletedCommand,
-                  RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
-                  CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
-                  CheckPauseGameCommand, PlayNowRequestCommand, table::CheckStartGameTimerCommand,
-                  table::CheckGameFinishedCommand, CheckKickUserCommand, UseTelvoraCodeCommand>(
+    commands.Bind<
+        c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, c::SetUserSettingsCommand,
+        c::ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand, c::ParseEmailCommand,
+        VibrationReceivedCommand, table::CheckStartGameCommand, CheckSystemMessageCommand,
+        c::UpdateUserVariablesCommand, PickGameTypeCommand, signin::CaptchaCommand,
+        OpenCloseCampaignCommand, MobileProductListCommand, GetMessageCommand,
+        signin::FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
+        table::LevelChangedCommand, table::VSCommand, table::DoubleCommand, DailySeriesCommand,
+        WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
+        BonusCollectCommand, GlobalChatMessageCommand, WatchVideoCompletedCommand,
+        RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
+        CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
+        table::CheckPauseGameCommand, PlayNowRequestCommand, table::CheckStartGameTimerCommand,
+        table::CheckGameFinishedCommand, table::CheckKickUserCommand, UseTelvoraCodeCommand>(
         BindingKind::Sequence);
 }
 

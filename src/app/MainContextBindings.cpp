@@ -13,7 +13,6 @@
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
-#include "app/standins/StandInTable.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "framework/AlertView.h"
 #include "framework/BreadcrumbsService.h"
@@ -23,11 +22,17 @@
 #include "lobby/CreateGameCommand.h"
 #include "lobby/HomeViewMediator.h"
 #include "platform/inject/ContextStartedSignal.h"
+#include "table/BreakViewMediator.h"
+#include "table/DoubleViewMediator.h"
 #include "table/GameFinishedCommands.h"
 #include "table/GameFinishedViewMediator.h"
 #include "table/GameStartingViewMediator.h"
 #include "table/IngamePlayerViewMediator.h"
 #include "table/IngameViewMediator.h"
+#include "table/LagViewMediator.h"
+#include "table/PotBrokenViewMediator.h"
+#include "table/ScoreboardViewMediator.h"
+#include "table/VSViewMediator.h"
 
 namespace kolvar::app {
 
@@ -76,8 +81,8 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(StartingView)
     mediation.Bind<lobby::HomeView, lobby::HomeViewMediator>();
     KOLVAR_MEDIATE(LobbyItemView)
-    KOLVAR_MEDIATE(LagView)
-    KOLVAR_MEDIATE(VSView)
+    mediation.Bind<table::LagView, table::LagViewMediator>();
+    mediation.Bind<table::VSView, table::VSViewMediator>();
     KOLVAR_MEDIATE(RoomView)
     KOLVAR_MEDIATE(RoomUserListView)
     KOLVAR_MEDIATE(WhoLookView)
@@ -114,13 +119,13 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(DailySeriesView)
     KOLVAR_MEDIATE(AdLoaderView)
     KOLVAR_MEDIATE(InterstitialAdLoaderView)
-    KOLVAR_MEDIATE(DoubleView)
-    KOLVAR_MEDIATE(BreakView)
+    mediation.Bind<table::DoubleView, table::DoubleViewMediator>();
+    mediation.Bind<table::BreakView, table::BreakViewMediator>();
     KOLVAR_MEDIATE(table::GameStartingView)
-    KOLVAR_MEDIATE(PotBrokenView)
-    KOLVAR_MEDIATE(SharePotBrokenView)
+    mediation.Bind<table::PotBrokenView, table::PotBrokenViewMediator>();
+    mediation.Bind<table::SharePotBrokenView, table::SharePotBrokenViewMediator>();
     KOLVAR_MEDIATE(table::GameFinishedView)
-    KOLVAR_MEDIATE(ScoreboardView)
+    mediation.Bind<table::ScoreboardView, table::ScoreboardViewMediator>();
     KOLVAR_MEDIATE(HowToView)
     KOLVAR_MEDIATE(BuyGoldVipView)
     KOLVAR_MEDIATE(OurGamesView)
@@ -183,7 +188,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
 
     // Bound after the game interface.
     commands.Bind<CreateGameSignal, lobby::CreateGameCommand>(BindingKind::Plain);
-    commands.Bind<ScoreboardReadySignal, ShowScoreboardCommand>(BindingKind::Plain);
+    commands.Bind<ScoreboardReadySignal, table::ShowScoreboardCommand>(BindingKind::Plain);
     commands.Bind<GameFinishedSignal, table::GameFinishedCommand>(BindingKind::Plain);
 
     injection.BindSingleton<UseTelvoraCodeSignal>(Sharing::Shared);

@@ -1,7 +1,7 @@
 #include "table/GameFinishedCommands.h"
 
 #include "table/GameFinishedView.h"
-#include "table/ViewTypeByName.h"
+#include "table/TablePanelViews.h"
 
 namespace kolvar::table {
 
@@ -31,14 +31,12 @@ void GameFinishedCommand::Execute() {
         return;
     }
     if (IngameModel) IngameModel->SetWaitForPotAnimation(true);
-    // By name until the pot panel is built; it then takes the result as its Data.
-    if (const auto pot = ViewTypeByName("PotBrokenView")) ViewManagerService->Create(*pot);
+    if (auto* pot = ViewManagerService->Create<PotBrokenView>()) pot->Data = Data;
     const auto info = LoginService ? LoginService->Info() : nullptr;
-    const auto share = ViewTypeByName("SharePotBrokenView");
-    if (!info || !info->IsFacebook || !SmartFoxService || !share) return;
+    if (!info || !info->IsFacebook || !SmartFoxService) return;
     for (const auto& breaker : Data->GetUtfStringArray("cid"))
         if (SmartFoxService->IsItMe(breaker)) {
-            ViewManagerService->Create(*share);
+            ViewManagerService->Create<SharePotBrokenView>();
             return;
         }
 }

@@ -10,7 +10,6 @@
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
-#include "app/standins/StandInTable.h"
 #include "framework/AlertView.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/SystemSignals.h"

@@ -6,7 +6,6 @@
 #include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInStore.h"
-#include "app/standins/StandInTable.h"
 #include "framework/AlertView.h"
 #include "framework/SystemSignals.h"
 #include "platform/base/Log.h"

@@ -6,7 +6,6 @@
 #include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
-#include "app/standins/StandInTable.h"
 #include "app/standins/StandInTableNeighbours.h"
 
 namespace kolvar::app {

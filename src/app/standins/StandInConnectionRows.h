@@ -45,9 +45,6 @@ KOLVAR_STANDIN_RESPONSE(MobileProductListCommand, "$MPL", false)
 KOLVAR_STANDIN_RESPONSE(GetMessageCommand, "$GM", false)
 KOLVAR_STANDIN_RESPONSE(SendGiftUserToUserCommand, "$SGUTU", false)
 KOLVAR_STANDIN_RESPONSE(WhoLookCommand, "$WLMP", false)
-KOLVAR_STANDIN_RESPONSE(LevelChangedCommand, "$LC", false)
-KOLVAR_STANDIN_RESPONSE(VSCommand, "$UMWO", false)
-KOLVAR_STANDIN_RESPONSE(DoubleCommand, "$DTS", false)
 KOLVAR_STANDIN_RESPONSE(DailySeriesCommand, "$DS", false)
 KOLVAR_STANDIN_RESPONSE(WatchVideoDailyCommand, "$WVD", false)
 KOLVAR_STANDIN_RESPONSE(FriendCandidatesCommand, "$FC", false)
@@ -60,7 +57,6 @@ KOLVAR_STANDIN_RESPONSE(BonusInformationCommand, "$BI", false)
 KOLVAR_STANDIN_RESPONSE(BestUsersCommand, "$GBU", false)
 KOLVAR_STANDIN_RESPONSE(CheckRoomSubscribeFailedCommand, "$RSF", true)
 KOLVAR_STANDIN_RESPONSE(PlayNowRequestCommand, "$PNR", false)
-KOLVAR_STANDIN_RESPONSE(CheckKickUserCommand, "$KU", true)
 KOLVAR_STANDIN_RESPONSE(UseTelvoraCodeCommand, "$UVC", true)
 
 #undef KOLVAR_STANDIN_RESPONSE
@@ -74,21 +70,6 @@ public:
         if (Command != kActsOn) return;
         if (Data && Data->ContainsKey("userId")) Fail();
     }
-};
-
-// "$GP" is handled only while a table is current and the local player is seated.
-class CheckPauseGameCommand : public connection::ResponseCommand {
-public:
-    static constexpr const char* kActsOn = connection::SmartFoxExtensionCommands::GamePauseOrPlay;
-    void Inject(inject::Injector& in) {
-        rooms_ = in.Get<connection::IRoomService>();
-        smartFox_ = in.Get<connection::ISmartFoxService>();
-    }
-    void Execute() override;
-
-private:
-    std::shared_ptr<connection::IRoomService> rooms_;
-    std::shared_ptr<connection::ISmartFoxService> smartFox_;
 };
 
 KOLVAR_STANDIN_COMMAND(SmartFoxConnectionResultCommand)

@@ -144,5 +144,87 @@ TEST(TableSocket, TwoPeersPlayAScriptedHandAndTheControlFinishesTheGame) {
     server.Stop();
 }
 
+// After a peer's requests, a ping's answer shows the server has handled them all (one connection's
+// packets are handled in order).
+void Settled(Player& p) {
+    p.peer.Send(System(29, SFSObject::NewInstance()));
+    ASSERT_NE(p.peer.NextSystem(29), nullptr);
+}
+
+TEST(TableSocket, OnlyTheOwnerAsksForAKickAndOnlySeatedPlayersVote) {
+    base::LogCapture logs;
+    GameServer server(ServerOptions::ForTests());
+    ASSERT_EQ(server.Start(), "");
+    server.Run([](Zone& zone) {
+        InstallLobbyExtensions(zone);
+        InstallTableArea(zone, {});
+        zone.Settings().floodLimitPerSecond = 100000;
+    });
+    Player owner, kicked, voter1, voter2, watcher;
+    for (Player* p : {&owner, &kicked, &voter1, &voter2, &watcher})
+        p->EnterSalon(server.GamePort());
+    auto create = SFSObject::NewInstance();
+    create->PutInt("point", 1000);
+    create->PutInt("type", 2);
+    create->PutInt("timer", 15);
+    create->PutInt("gs", 101);
+    create->PutInt("sc", 4);
+    owner.peer.Send(Extension("$CGR", create));
+    auto joined = owner.peer.NextSystem(4);
+    ASSERT_NE(joined, nullptr);
+    const std::string tableName = joined->GetSFSArray("r")->GetUtfString(1);
+    for (Player* p : {&kicked, &voter1, &voter2, &watcher}) {
+        auto jr = SFSObject::NewInstance();
+        jr->PutUtfString("roomId", tableName);
+        jr->PutBool("isSpectator", p == &watcher);
+        p->peer.Send(Extension("$JR", jr));
+        ASSERT_NE(p->peer.NextSystem(4), nullptr);
+    }
+    auto seated = [&](const std::string& name) {
+        Json t = server.Execute(Json{{"op", "table"}, {"id", 1}, {"table", tableName}});
+        for (const auto& seat : t["seats"])
+            if (seat["user"] == name) return true;
+        return false;
+    };
+    auto kick = [&](Player& from, const std::string& who) {
+        auto p = SFSObject::NewInstance();
+        p->PutUtfString("userName", who);
+        from.peer.Send(Extension("$KUFG", p));
+    };
+    auto vote = [&](Player& from, bool yes) {
+        auto v = SFSObject::NewInstance();
+        v->PutBool("response", yes);
+        v->PutUtfString("userName", kicked.name);
+        from.peer.Send(Extension("$KU", v));
+        Settled(from);
+    };
+
+    // A seated player who does not own the table, and an onlooker, ask in vain.
+    kick(voter1, kicked.name);
+    Settled(voter1);
+    kick(watcher, kicked.name);
+    Settled(watcher);
+    kick(owner, kicked.name);
+    // So the first question the voters see is the owner's.
+    for (Player* p : {&voter1, &voter2}) {
+        auto question = p->peer.NextExtension("$KU");
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->GetUtfString("kicker"), owner.name);
+        EXPECT_EQ(question->GetUtfString("kicked"), kicked.name);
+    }
+    // The owner's request counts as one of three: the onlooker's and the kicked player's votes
+    // would make a majority if they counted, as would a voter's second vote.
+    vote(watcher, true);
+    vote(kicked, true);
+    EXPECT_TRUE(seated(kicked.name));
+    vote(voter1, false);
+    vote(voter1, true);
+    EXPECT_TRUE(seated(kicked.name)) << "one vote each";
+    vote(voter2, true);
+    EXPECT_FALSE(seated(kicked.name));
+    EXPECT_TRUE(seated(voter1.name));
+    server.Stop();
+}
+
 }  // namespace
 }  // namespace kolvar::server::testing
