@@ -98,7 +98,15 @@ void CollectPreOrder(SceneObject& object, std::vector<SceneObject*>& out) {
 
 void Scene::RefreshActivity(SceneObject& root) {
     if (root.dying_) return;
-    std::vector<SceneObject*> changed;
+    // A deque: growing it for a nested call leaves the outer levels' lists where they are.
+    if (activityDepth_ == activityChanged_.size()) activityChanged_.emplace_back();
+    std::vector<SceneObject*>& changed = activityChanged_[activityDepth_];
+    changed.clear();
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(activityDepth_);
     // Flags first, for the whole subtree, so that every hook sees the final state.
     auto update = [&](auto& self, SceneObject& o) -> void {
         bool want = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);

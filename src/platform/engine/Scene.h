@@ -6,6 +6,7 @@
 // anything from any hook is safe.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,6 +151,10 @@ private:
 
     int wakeBatchDepth_ = 0;
     std::vector<base::Handle<SceneObject>> batched_;
+    // The objects whose activity changed, one list per nesting level of RefreshActivity (hooks may
+    // show or hide objects again), kept so that showing and hiding allocates nothing once warm.
+    std::deque<std::vector<SceneObject*>> activityChanged_;
+    size_t activityDepth_ = 0;
 
     int screenWidth_ = 1080;
     int screenHeight_ = 1920;
