@@ -15,6 +15,7 @@
 #include "platform/tween/AlphaTweens.h"
 #include "platform/tween/SceneTweens.h"
 #include "table/GameRoomHelper.h"
+#include "table/TablePanelViews.h"
 
 namespace kolvar::table {
 
@@ -815,10 +816,13 @@ void IngameViewMediator::OnCreateVS(const bool& start) {
     tweens->Delay(View, kDuelRecreateDelay, [this] { CreateVS(); });
 }
 
-void IngameViewMediator::OnCreateDouble(const std::int32_t& state, const SFSObjectPtr&) {
-    // States 2 and 3 are the panel's own; it reads the offer from the same signal.
+void IngameViewMediator::OnCreateDouble(const std::int32_t& state, const SFSObjectPtr& data) {
+    // States 2 and 3 are the panel's own. The panel's mediator registers after this dispatch, so
+    // the opponent's offer is handed to the view here or it would open as a waiting panel.
     if (state == 0) DestroyNamed("DoubleView");
-    if (state == 1) ViewNamed("DoubleView", true);
+    if (state == 1)
+        if (auto* panel = dynamic_cast<DoubleView*>(ViewNamed("DoubleView", true)))
+            panel->Data = data;
 }
 
 // ---- Helpers ----
