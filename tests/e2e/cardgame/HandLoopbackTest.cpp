@@ -109,7 +109,8 @@ TEST_F(CardGameLoopback, AWholeHandAgainstTheDealerReachesTheCardGamesSignals) {
     settings->PutInt("type", 1);
     settings->PutInt("timer", 0);
     settings->PutInt("gs", 151);
-    settings->PutBool("isCanak", true);
+    // No pot: a jack on a jack would break it and end the game before the hand is scored.
+    settings->PutBool("isCanak", false);
     auto options = SFSObject::NewInstance();
     options->PutBool("cb5", true);
     settings->PutSFSObject("boolArr", options);
