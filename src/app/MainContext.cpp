@@ -3,6 +3,7 @@
 #include "app/ConnectionLossScreens.h"
 #include "app/standins/StandInConfigs.h"
 #include "app/standins/StandInStore.h"
+#include "chat/ChatService.h"
 #include "connection/ProfilePictureConfig.h"
 #include "connection/SmartFoxServiceConfig.h"
 #include "framework/Audio.h"
@@ -45,6 +46,7 @@ void ConnectionConfig(inject::CommandBinder& commands, inject::InjectionBinder& 
         injection.BindSingleton<connection::IConnectionLossScreens, ConnectionLossScreens>(
             inject::Sharing::Shared);
     connection::SmartFoxServiceConfig::Configure(commands, injection, mediation);
+    injection.BindSingleton<connection::IChatService, chat::ChatService>(inject::Sharing::Shared);
     LaterServicesConfig::Configure(commands, injection, mediation);
     // What a sign-in hands over to, unless a test bound its own.
     if (!injection.HasBinding<signin::IHomeScreen>())

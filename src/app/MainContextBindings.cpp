@@ -13,6 +13,7 @@
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
+#include "chat/ShowChatResultMessageCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "framework/AlertView.h"
 #include "framework/BreadcrumbsService.h"
@@ -69,7 +70,8 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     commands.Bind<PlayNowSignal, PlayNowCommand>(BindingKind::Plain);
     commands.Bind<SmartFoxJoinRoomStartedSignal, JoinRoomStartedCommand>(BindingKind::Plain);
     commands.Bind<signin::LoginResultSignal, signin::LoginWithSmartFoxCommand>(BindingKind::Plain);
-    commands.Bind<ShowChatResultMessageSignal, ShowChatResultMessageCommand>(BindingKind::Plain);
+    commands.Bind<ShowChatResultMessageSignal, chat::ShowChatResultMessageCommand>(
+        BindingKind::Plain);
     commands.Bind<BreadcrumbsUpdatedSignal, ControlBackgroundShadowCommand>(BindingKind::Plain);
 
     // View mediators.

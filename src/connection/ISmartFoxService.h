@@ -25,6 +25,8 @@ public:
     // Never null: a new client replaces the old at every reset.
     virtual gameserver::GameServerClient& Client() = 0;
     virtual std::shared_ptr<gameserver::GameServerClient> ClientPtr() = 0;
+    // Whether a request handed over now can leave (requests are dropped while down).
+    virtual bool IsConnected() { return Client().IsConnected(); }
     virtual gameserver::UserPtr Me() const = 0;
     virtual std::shared_ptr<UserSettingsHelper> Settings() const = 0;
     virtual gameserver::SFSObjectPtr Data() const = 0;

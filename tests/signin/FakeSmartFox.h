@@ -16,8 +16,9 @@ public:
     void SetLogFull(bool) override {}
     gameserver::GameServerClient& Client() override { return *client; }
     std::shared_ptr<gameserver::GameServerClient> ClientPtr() override { return client; }
+    bool IsConnected() override { return connected; }
     gameserver::UserPtr Me() const override { return me; }
-    std::shared_ptr<connection::UserSettingsHelper> Settings() const override { return nullptr; }
+    std::shared_ptr<connection::UserSettingsHelper> Settings() const override { return settings; }
     gameserver::SFSObjectPtr Data() const override { return nullptr; }
     std::optional<std::string> Email() const override { return std::nullopt; }
     void SetEmail(std::optional<std::string>) override {}
@@ -33,7 +34,7 @@ public:
         if (answerLogoutAtOnce && logoutResult) logoutResult->Dispatch(nullptr);
     }
     void UpdateSettings() override {}
-    void SaveSettings() override {}
+    void SaveSettings() override { ++savedSettings; }
     void RequestEmail() override {}
     bool IsItMe(const gameserver::UserPtr& user) const override { return user && user == me; }
     bool IsItMe(const std::string& name) const override { return me && me->Name() == name; }
@@ -49,9 +50,11 @@ public:
     std::shared_ptr<gameserver::GameServerClient> client =
         std::make_shared<gameserver::GameServerClient>();
     gameserver::UserPtr me;
+    std::shared_ptr<connection::UserSettingsHelper> settings;
+    bool connected = true;
     std::shared_ptr<connection::SmartFoxLogoutResultSignal> logoutResult;
     bool answerLogoutAtOnce = true;
-    int resets = 0, connects = 0, logins = 0, logouts = 0;
+    int resets = 0, connects = 0, logins = 0, logouts = 0, savedSettings = 0;
     std::vector<gameserver::Request> sent;
 };
 

@@ -11,7 +11,5 @@ KOLVAR_STANDIN_VIEW(PrivateChatView)
 KOLVAR_STANDIN_VIEW(IngameChatPanelView)
 KOLVAR_STANDIN_VIEW(IngameChatUserItemView)
 KOLVAR_STANDIN_VIEW(ChatPanelView)
-KOLVAR_STANDIN_COMMAND(ShowChatResultMessageCommand)
-KOLVAR_STANDIN_SERVICE(IChatService, ChatService)
 
 }  // namespace kolvar::app

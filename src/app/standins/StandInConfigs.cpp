@@ -20,7 +20,6 @@ void LaterServicesConfig::Configure(inject::CommandBinder&, inject::InjectionBin
     injection.BindSingleton<IFortuneWheelService, FortuneWheelService>(Sharing::Shared);
     injection.BindSingleton<IRewardedVideoSmartFoxService, RewardedVideoSmartFoxService>(
         Sharing::Shared);
-    injection.BindSingleton<IChatService, ChatService>(Sharing::Shared);
     injection.BindSingleton<IUserProfileService, UserProfileService>(Sharing::Shared);
     injection.BindSingleton<IProfileAdminService, ProfileAdminService>(Sharing::Shared);
     injection.BindSingleton<IAdminService, AdminService>(Sharing::Shared);

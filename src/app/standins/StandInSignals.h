@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cardgame/KolvarSignals.h"
+#include "connection/ChatSendResult.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/ViewSignals.h"
 #include "lobby/LobbySignals.h"
@@ -31,8 +32,6 @@ using gameserver::SFSObjectPtr;
 using gameserver::UserPtr;
 using Rect = base::Handle<engine::RectTransform>;
 using inject::Signal;
-
-enum class ChatSendResult : int32_t { Ok = 0 };
 
 // Chat, lobby, sign-in and web layout (signals the main context binds at its start).
 class CloseUsersChatPanelSignal : public Signal<std::string> {};
@@ -60,8 +59,9 @@ using connection::SmartFoxUserExitRoomSignal;
 
 // Lobby, profiles, chat.
 class FriendRequestSignal : public Signal<UserPtr> {};
+using connection::ChatSendResult;
+using connection::ShowChatResultMessageSignal;
 using lobby::PlayNowSignal;
-class ShowChatResultMessageSignal : public Signal<ChatSendResult> {};
 
 // Table screen and the game interface (shared by both contexts).
 using table::CreateDoubleSignal;

@@ -76,6 +76,8 @@ public:
 
     // Model
     const ClientModel& Model() const { return model_; }
+    // For tests that stand in for the server and fill the model themselves.
+    ClientModel& ModelForTests() { return model_; }
     UserPtr MySelf() const { return model_.MySelf(); }
     UserPtr GetUserById(std::int32_t id) const { return model_.GetUserById(id); }
     UserPtr GetUserByName(std::string_view name) const { return model_.GetUserByName(name); }
