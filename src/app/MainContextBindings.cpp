@@ -22,6 +22,7 @@
 #include "framework/SystemSignals.h"
 #include "lobby/CreateGameCommand.h"
 #include "lobby/HomeViewMediator.h"
+#include "lobby/LobbyItemViewMediator.h"
 #include "platform/inject/ContextStartedSignal.h"
 #include "table/BreakViewMediator.h"
 #include "table/DoubleViewMediator.h"
@@ -82,7 +83,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(UserNotificationView)
     KOLVAR_MEDIATE(StartingView)
     mediation.Bind<lobby::HomeView, lobby::HomeViewMediator>();
-    KOLVAR_MEDIATE(LobbyItemView)
+    mediation.Bind<lobby::LobbyItemView, lobby::LobbyItemViewMediator>();
     mediation.Bind<table::LagView, table::LagViewMediator>();
     mediation.Bind<table::VSView, table::VSViewMediator>();
     KOLVAR_MEDIATE(RoomView)

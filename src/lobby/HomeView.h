@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "lobby/LobbyContainerView.h"
+#include "lobby/LobbyItemTemplatesVO.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/View.h"
@@ -39,8 +41,9 @@ public:
     Handle<RectTransform> TopRightButtons;
     Handle<Button> RadioButton;
     Handle<SceneObject> RadioDetails;
-    // Where the salon cards go.
-    Handle<RectTransform> LobbyContainer;
+    // The salon carousel, whose children are the salon cards, and the cards' templates.
+    Handle<LobbyContainerView> LobbyContainer;
+    Handle<LobbyItemTemplatesVO> LobbyItemTemplates;
     Handle<Button> PlayNowButton;
     Handle<RectTransform> BottomButtons;
     Handle<Button> FriendsButton, BuyButton, BuyButtonDiamond, BuyGoldVipButton, SettingsButton,

@@ -301,6 +301,8 @@ void HomeViewMediator::OnPickGameType(std::int32_t type) {
         return;
     }
     ShowPage(Page::Saloon);
+    if (auto* view = View.Get())
+        if (auto* carousel = view->LobbyContainer.Get()) carousel->Animate();
     HideBusy();
     SOManager::next();
 }
@@ -347,8 +349,17 @@ void HomeViewMediator::OnSmartFoxRoomsUpdated(const std::vector<connection::Room
     if (!view) return;
     for (const auto& salon : salons) {
         if (!salon) continue;
-        if (salon->Name == "adminVesk")
+        if (salon->Name == "adminVesk") {
             SetText(view->AdminVeskUserCount, std::to_string(salon->UserCount));
+            continue;
+        }
+        if (salon->Name == "lobby" || lobbies_.contains(salon->Name)) continue;
+        auto* templates = view->LobbyItemTemplates.Get();
+        auto* container = view->LobbyContainer.Get();
+        auto* templ = templates ? templates->GetByName(salon->Name) : nullptr;
+        if (!templ || !container) continue;
+        if (auto* card = container->AddCard(*templ, salon))
+            lobbies_[salon->Name] = base::MakeHandle(card);
     }
 }
 
@@ -358,12 +369,19 @@ void HomeViewMediator::OnViewDestroyed(const framework::ViewRef& destroyed) {
     const std::type_index type = typeid(*view);
     for (auto name : kCarouselBlockers)
         if (const auto* t = engine::ComponentRegistry::Global().Find(name); t && t->type == type) {
-            // The carousel comes with the salon cards; until then there is nothing to switch.
+            SetCarouselInteractable(true);
             return;
         }
 }
 
-void HomeViewMediator::CarouselOff() {}
+void HomeViewMediator::CarouselOff() {
+    SetCarouselInteractable(false);
+}
+
+void HomeViewMediator::SetCarouselInteractable(bool interactable) {
+    if (auto* view = View.Get())
+        if (auto* carousel = view->LobbyContainer.Get()) carousel->Interactable = interactable;
+}
 
 void HomeViewMediator::SendExtension(const char* command, gameserver::SFSObjectPtr params) {
     if (!smartFox_) return;

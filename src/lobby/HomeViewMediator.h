@@ -24,6 +24,7 @@
 #include "framework/PreferenceStoreService.h"
 #include "framework/ViewSignals.h"
 #include "lobby/HomeView.h"
+#include "lobby/LobbyItemView.h"
 #include "lobby/LobbySignals.h"
 #include "platform/engine/Routine.h"
 #include "platform/inject/InstanceHandle.h"
@@ -89,6 +90,7 @@ private:
     // Views of later areas, reached by their registered type name: none until they exist.
     engine::View* ViewNamed(std::string_view name, bool create) const;
     void CarouselOff();
+    void SetCarouselInteractable(bool interactable);
     tween::TweenManager* Tweens() const;
 
     std::shared_ptr<framework::IBreadcrumbsService> breadcrumbs_;
@@ -108,7 +110,7 @@ private:
     std::shared_ptr<framework::IPersistenceService> persistence_;
 
     engine::RoutineHandle requestRoomsRoutine_;
-    std::map<std::string, engine::View*> lobbies_;
+    std::map<std::string, base::Handle<LobbyItemView>> lobbies_;
     tween::DelayedCall busyWatchdog_;
     Page page_ = Page::GameType;
 };

@@ -1,11 +1,59 @@
 #include "lobby/LobbyComponents.h"
 
 #include "lobby/HomeView.h"
+#include "lobby/LobbyContainerView.h"
+#include "lobby/LobbyItemTemplatesVO.h"
+#include "lobby/LobbyItemView.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 
 namespace kolvar::lobby {
 
+namespace {
+
+// The salon carousel, its cards and their templates.
+void RegisterCarouselComponents() {
+    auto& registry = engine::ComponentRegistry::Global();
+    using C = LobbyContainerView;
+    registry.Register<C>("LobbyContainerView")
+        .Member("Interactable", &C::Interactable)
+        .Member("Locked", &C::Locked)
+        .Ref("Disabler", &C::Disabler)
+        .Member("_animationDuration", &C::_animationDuration)
+        .Member("centerY", &C::centerY)
+        .Member("pX", &C::pX)
+        .Member("poX", &C::poX);
+    using I = LobbyItemView;
+    registry.Register<I>("LobbyItemView")
+        .Ref("BetRangeText", &I::BetRangeText)
+        .Ref("MinEntryText", &I::MinEntryText)
+        .Ref("UserCountText", &I::UserCountText)
+        .Ref("CreateGameButton", &I::CreateGameButton)
+        .Ref("BetLabelText", &I::BetLabelText)
+        .Ref("CreateGameButtonText", &I::CreateGameButtonText);
+    using T = LobbyItemTemplatesVO;
+    auto templates = registry.Register<T>("LobbyItemTemplatesVO");
+    templates.Ref("Beyvesk", &T::Beyvesk)
+        .Ref("Caylakvesk", &T::Caylakvesk)
+        .Ref("Hanvesk", &T::Hanvesk)
+        .Ref("Tarvelin", &T::Tarvelin)
+        .Ref("Sehvesk", &T::Sehvesk)
+        .Ref("SeriSalon", &T::SeriSalon)
+        .Ref("Sultanvesk", &T::Sultanvesk)
+        .Ref("Ustavesk", &T::Ustavesk)
+        .Ref("Yuzbirvesk", &T::Yuzbirvesk)
+        .Ref("Asilvesk", &T::Asilvesk)
+        .Ref("Bizimvesk", &T::Bizimvesk)
+        .Ref("Genclikvesk", &T::Genclikvesk)
+        .Ref("Gezginvesk", &T::Gezginvesk)
+        .Ref("Girgirvesk", &T::Girgirvesk)
+        .Ref("Pasavesk", &T::Pasavesk)
+        .Ref("Sosyalvesk", &T::Sosyalvesk);
+}
+
+}  // namespace
+
 void RegisterLobbyComponents() {
+    RegisterCarouselComponents();
     using V = HomeView;
     engine::ComponentRegistry::Global()
         .Register<V>("HomeView")
@@ -42,6 +90,7 @@ void RegisterLobbyComponents() {
         .Ref("RadioButton", &V::RadioButton)
         .Ref("RadioDetails", &V::RadioDetails)
         .Ref("LobbyContainer", &V::LobbyContainer)
+        .Ref("LobbyItemTemplates", &V::LobbyItemTemplates)
         .Ref("PlayNowButton", &V::PlayNowButton)
         .Ref("BottomButtons", &V::BottomButtons)
         .Ref("FriendsButton", &V::FriendsButton)

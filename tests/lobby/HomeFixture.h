@@ -21,6 +21,7 @@
 #include "framework/ViewManagerConfig.h"
 #include "lobby/HomeViewMediator.h"
 #include "lobby/LobbyComponents.h"
+#include "lobby/LobbyItemViewMediator.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
@@ -76,7 +77,9 @@ protected:
         framework::SOManager::DefaultLanguage = engine::SystemLanguage::English;
         scene.SetScreenSize(1280, 720);
         root = scene.CreateObject("Bootstrap");
-        canvas = scene.CreateObject("Canvas", root);
+        // The canvas sits on the context's root itself, as in the client: the renderer reaches
+        // canvases through scene roots.
+        canvas = root;
         canvas->Add<engine::Canvas>();
         smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
         context = std::make_unique<inject::Context>(
@@ -101,7 +104,10 @@ protected:
                     i.BindSingleton<PickGameTypeSignal>(S::Shared);
                     i.BindSingleton<PlayNowSignal>(S::Shared);
                     i.BindSingleton<RoomSubscribeFailedSignal>(S::Shared);
+                    i.BindSingleton<connection::SmartFoxRoomJoinSignal>(S::Shared);
+                    i.BindSingleton<table::RequestCreateGameSignal>(S::Shared);
                     m.Bind<HomeView, HomeViewMediator>();
+                    m.Bind<LobbyItemView, LobbyItemViewMediator>();
                 }});
         views = Get<framework::IViewManagerService>();
         views->SetRoot(&canvas->Rect());

@@ -10,7 +10,6 @@ namespace kolvar::app {
 
 KOLVAR_STANDIN_VIEW(UserNotificationView)
 KOLVAR_STANDIN_VIEW(StartingView)
-KOLVAR_STANDIN_VIEW(LobbyItemView)
 KOLVAR_STANDIN_VIEW(RoomView)
 KOLVAR_STANDIN_VIEW(RoomUserListView)
 KOLVAR_STANDIN_VIEW(LeaderboardView)
