@@ -649,6 +649,41 @@ def table_screen_icons():
     }
 
 
+def chat_panel():
+    """The global chat panel's frames, conversation-row backgrounds, badge, presence dot and
+    go-to-end button."""
+    out = {
+        "ChatPanelProfileBorder": svg(96, 96, '<circle cx="48" cy="48" r="43" fill="none" '
+                                      'stroke="#FFFFFF" stroke-width="6"/>\n'
+                                      '<circle cx="48" cy="48" r="46" fill="none" '
+                                      'stroke="#8A94A0" stroke-width="2"/>\n'),
+        "ChatPanelProfileBorderVip": svg(96, 96, '<circle cx="48" cy="48" r="42" fill="none" '
+                                         'stroke="#F2B630" stroke-width="8"/>\n'
+                                         '<circle cx="48" cy="48" r="46" fill="none" '
+                                         'stroke="#C38A14" stroke-width="2"/>\n'
+                                         f'<path d="{star_path(48, 11, 10, 4.5)}" '
+                                         'fill="#F2B630" stroke="#C38A14" stroke-width="1.5"/>\n'),
+        "ChatPanelBadge": svg(40, 40, '<circle cx="20" cy="20" r="18" fill="#D9443A" '
+                              'stroke="#FFFFFF" stroke-width="3"/>\n'),
+        "ChatPanelOnline": svg(24, 24, '<circle cx="12" cy="12" r="10" fill="#2EAD5B" '
+                               'stroke="#FFFFFF" stroke-width="2.5"/>\n'),
+        "ChatPanelGoBottom": svg(64, 64, '<circle cx="32" cy="32" r="29" fill="#2F80D1" '
+                                 'stroke="#FFFFFF" stroke-width="3"/>\n'
+                                 '<path d="M20 26 L32 40 L44 26" fill="none" stroke="#FFFFFF" '
+                                 'stroke-width="6" stroke-linecap="round" '
+                                 'stroke-linejoin="round"/>\n'),
+    }
+    rows = {
+        "ChatPanelUserBackground": ("#34455C", "#4A6283"),
+        "ChatPanelUserBackgroundVip": ("#3E3A2A", "#F2B630"),
+        "ChatPanelUserBackgroundActive": ("#1F5C9C", "#5FA3E6"),
+        "ChatPanelUserBackgroundActiveVip": ("#5C4A12", "#F2B630"),
+    }
+    for name, (fill, edge) in rows.items():
+        out[name] = svg(64, 64, rrect(2, 2, 60, 60, 12, fill, edge, 3))
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {}
@@ -662,6 +697,7 @@ def main():
     sprites.update(extras())
     sprites.update(seat_sprites())
     sprites.update(table_panels())
+    sprites.update(chat_panel())
     sprites["TableFelt"] = table_felt()
     sprites["ChipRed"] = chip("#D9443A", "#A02C25")
     sprites["ChipBlue"] = chip("#2F80D1", "#1F5C9C")

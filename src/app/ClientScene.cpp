@@ -7,6 +7,7 @@
 #include "cardgame/GameView.h"
 #include "cardgame/KolvarBootstrap.h"
 #include "cardgame/KolvarComponents.h"
+#include "chat/ChatComponents.h"
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
 #include "framework/FrameworkComponents.h"
@@ -31,6 +32,7 @@ void RegisterClientComponents() {
     cardgame::RegisterKolvarComponents();
     cardgame::RegisterBoardComponents();
     lobby::RegisterLobbyComponents();
+    chat::RegisterChatComponents();
     table::RegisterTablePanelComponents();
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();

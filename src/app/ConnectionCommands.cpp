@@ -2,6 +2,7 @@
 
 #include "app/SystemMessageCommand.h"
 #include "app/standins/StandInConnectionRows.h"
+#include "chat/GlobalChatMessageCommand.h"
 #include "connection/AfterLoginRequests.h"
 #include "connection/ParseEmailCommand.h"
 #include "connection/ParseRoomsCommand.h"
@@ -59,7 +60,7 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
         signin::FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
         table::LevelChangedCommand, table::VSCommand, table::DoubleCommand, DailySeriesCommand,
         WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
-        BonusCollectCommand, GlobalChatMessageCommand, WatchVideoCompletedCommand,
+        BonusCollectCommand, chat::GlobalChatMessageCommand, WatchVideoCompletedCommand,
         RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
         CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
         table::CheckPauseGameCommand, PlayNowRequestCommand, table::CheckStartGameTimerCommand,

@@ -13,6 +13,7 @@
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
+#include "chat/ChatPanelViewMediator.h"
 #include "chat/ShowChatResultMessageCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "framework/AlertView.h"
@@ -115,7 +116,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(table::IngamePlayerView)
     KOLVAR_MEDIATE(IngameChatPanelView)
     KOLVAR_MEDIATE(IngameChatUserItemView)
-    KOLVAR_MEDIATE(ChatPanelView)
+    mediation.Bind<chat::ChatPanelView, chat::ChatPanelViewMediator>();
     KOLVAR_MEDIATE(InviteView)
     KOLVAR_MEDIATE(InviteRequestView)
     KOLVAR_MEDIATE(InviteMyFriendRequestView)
@@ -166,6 +167,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     injection.BindSingleton<PutInviteRequestDetailsSignal>(Sharing::Shared);
     injection.BindSingleton<StartGameSignal>(Sharing::Shared);
     injection.BindSingleton<GlobalChatMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<chat::UserBlockedSignal>(Sharing::Shared);
     injection.BindSingleton<GameStartingSignal>(Sharing::Shared);
     injection.BindSingleton<GameStartedSignal>(Sharing::Shared);
     injection.BindSingleton<PauseGameSignal>(Sharing::Shared);

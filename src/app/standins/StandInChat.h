@@ -10,6 +10,5 @@ KOLVAR_STANDIN_VIEW(PrivateChatUserItemView)
 KOLVAR_STANDIN_VIEW(PrivateChatView)
 KOLVAR_STANDIN_VIEW(IngameChatPanelView)
 KOLVAR_STANDIN_VIEW(IngameChatUserItemView)
-KOLVAR_STANDIN_VIEW(ChatPanelView)
 
 }  // namespace kolvar::app

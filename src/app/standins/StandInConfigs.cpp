@@ -1,6 +1,7 @@
 #include "app/standins/StandInConfigs.h"
 
 #include "app/standins/StandInChat.h"
+#include "app/standins/StandInChatNeighbours.h"
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInModeration.h"
 #include "app/standins/StandInSignals.h"
@@ -24,6 +25,7 @@ void LaterServicesConfig::Configure(inject::CommandBinder&, inject::InjectionBin
     injection.BindSingleton<IProfileAdminService, ProfileAdminService>(Sharing::Shared);
     injection.BindSingleton<IAdminService, AdminService>(Sharing::Shared);
     injection.BindSingleton<table::ITableNeighbours, StandInTableNeighbours>(Sharing::Shared);
+    injection.BindSingleton<chat::IChatNeighbours, StandInChatNeighbours>(Sharing::Shared);
 }
 
 void ReportConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,

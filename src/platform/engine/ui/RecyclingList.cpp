@@ -97,17 +97,17 @@ void RecyclingList::InsertAtEnd(int n, bool keepEndEdge) {
     UpdateRows();
 }
 
-void RecyclingList::RemoveAt(int index, int n) {
+void RecyclingList::RemoveAt(int index, int n, bool keepEndEdge) {
     if (index < 0 || n <= 0 || index >= Count()) return;
     n = std::min(n, Count() - index);
     float old = ContentHeight();
     heights_.erase(heights_.begin() + index, heights_.begin() + index + n);
-    std::vector<base::Handle<RecyclingRow>> keep;
-    for (auto& h : shown_) {
-        if (!h) continue;
+    // In place: a capped list removes a row with every message it takes.
+    std::erase_if(shown_, [&](base::Handle<RecyclingRow>& h) {
+        if (!h) return true;
         if (h->index_ >= index && h->index_ < index + n) {
             Release(*h);
-            continue;
+            return true;
         }
         if (h->index_ >= index + n) {
             int before = h->index_;
@@ -115,10 +115,9 @@ void RecyclingList::RemoveAt(int index, int n) {
             Place(*h);
             if (owner_) owner_->OnRowIndexShifted(*h, before, h->index_);
         }
-        keep.push_back(h);
-    }
-    shown_ = std::move(keep);
-    ApplyContentHeight(false, old);
+        return false;
+    });
+    ApplyContentHeight(keepEndEdge, old);
     UpdateRows();
 }
 

@@ -63,7 +63,8 @@ public:
     int Count() const { return int(heights_.size()); }
     void InsertAtStart(int n, bool keepEndEdge);
     void InsertAtEnd(int n, bool keepEndEdge);
-    void RemoveAt(int index, int n = 1);
+    // With keepEndEdge the rows below the removed ones stay where they are on screen.
+    void RemoveAt(int index, int n = 1, bool keepEndEdge = false);
     void Reset(int n);
 
     // Recounts and rebinds the rows in view.

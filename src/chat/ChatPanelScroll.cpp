@@ -1,0 +1,301 @@
+#include "chat/ChatPanelScroll.h"
+
+#include "chat/IChatPanelHost.h"
+#include "framework/SOManager.h"
+#include "lobby/HomeViewMediator.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ui/Colour.h"
+#include "platform/engine/ui/ContentSizeFitter.h"
+#include "platform/engine/ui/LayoutGroup.h"
+#include "platform/engine/ui/SpriteStore.h"
+
+namespace kolvar::chat {
+
+using engine::Alignment;
+
+IChatPanelHost* IChatPanelHost::Current() {
+    return dynamic_cast<IChatPanelHost*>(framework::SOManager::chatPanelViewMediator.Get());
+}
+
+namespace {
+
+// Where a row's picture and its frame sit, by side and list.
+struct Side {
+    const char* bubble;
+    engine::Padding bubbleMargins;
+    Alignment nameAlignment, childAlignment;
+    float rowLeft, rowRight;
+    float pictureX, borderX;  // on the public list; the private list is narrower
+    float privatePictureX, privateBorderX;
+    bool complaint;
+};
+constexpr Side kOther{"ChatPanelItemBackground",
+                      {38, 33, 0, 0},
+                      Alignment::MiddleLeft,
+                      Alignment::MiddleLeft,
+                      116,
+                      43,
+                      -385,
+                      -384,
+                      -198,
+                      -197,
+                      true};
+constexpr Side kOwn{"ChatPanelItemBackgroundRight",
+                    {21, 38, 0, 0},
+                    Alignment::MiddleRight,
+                    Alignment::MiddleRight,
+                    43,
+                    116,
+                    385,
+                    384,
+                    198,
+                    197,
+                    false};
+
+void SetIfDifferent(const base::Handle<engine::Text>& text, const std::string& value) {
+    if (auto* t = text.Get(); t && t->GetText() != value) t->SetText(value);
+}
+
+}  // namespace
+
+void ChatPanelScroll::Awake() {
+    if (auto* list = List()) list->SetOwner(this);
+}
+
+engine::RecyclingList* ChatPanelScroll::List() const {
+    return Object() ? Object()->Find<engine::RecyclingList>() : nullptr;
+}
+
+bool ChatPanelScroll::IsActive() const {
+    return Object() && Object()->ActiveInHierarchy();
+}
+
+void ChatPanelScroll::addMessage(const std::string& type, const gameserver::SFSObject& message,
+                                 bool /*refresh*/) {
+    if (message.GetUtfString("m").empty()) return;
+    ChatItemModel model = ChatItemModel::FromRecord(message, isPublic);
+    if (type == "top") {
+        addMessageTop(std::move(model), true);
+        HideGizmo();
+    } else {
+        addMessageBottom(std::move(model), false, true);
+    }
+}
+
+void ChatPanelScroll::addMessageTop(ChatItemModel model, bool freezeEndEdge) {
+    // A full list keeps its newest records: an older one has no place in it.
+    if (chatItemList.size() >= kMaxRecords) return;
+    chatItemList.push_front(std::move(model));
+    if (auto* list = List()) list->InsertAtStart(1, freezeEndEdge);
+}
+
+void ChatPanelScroll::addMessageBottom(ChatItemModel model, bool freezeEndEdge, bool refresh) {
+    chatItemList.push_back(std::move(model));
+    auto* list = List();
+    if (list) list->InsertAtEnd(1, freezeEndEdge);
+    if (chatItemList.size() > kMaxRecords) {
+        chatItemList.pop_front();
+        // What is on screen stays where it is.
+        if (list) list->RemoveAt(0, 1, true);
+    }
+    if (list && list->IsDragging()) return;
+    if (refresh) Refresh();
+    if (sendBottomActive) sendBottom(0.5f);
+}
+
+void ChatPanelScroll::sendBottom(float duration) {
+    if (chatItemList.empty() || !IsActive()) return;
+    if (auto* list = List()) list->ScrollTo(int(chatItemList.size()) - 1, duration);
+    hideGoBottom();
+}
+
+void ChatPanelScroll::hideGoBottom() {
+    sendBottomActive = true;
+    if (auto* panel = IChatPanelHost::Current()) panel->ShowGoBottom(isPublic, false);
+}
+
+void ChatPanelScroll::Clear(bool clearReceiverId) {
+    if (auto* list = List()) list->Reset(0);
+    chatItemList.clear();
+    if (clearReceiverId) receiverId = "-1";
+    hideGoBottom();
+    Refresh();
+}
+
+void ChatPanelScroll::Refresh() {
+    if (auto* list = List()) list->Refresh();
+}
+
+void ChatPanelScroll::HideGizmo() {
+    IChatPanelHost::privateRefreshLock = false;
+    if (auto* list = List()) list->HidePullIndicator();
+    if (auto* p = refreshPanel.Get()) p->SetActive(false);
+}
+
+void ChatPanelScroll::ShowGizmo() {
+    if (auto* p = refreshPanel.Get()) p->SetActive(true);
+}
+
+void ChatPanelScroll::OnPullReleased(int /*sign*/) {
+    if (chatItemList.empty()) return;
+    auto* panel = IChatPanelHost::Current();
+    if (!panel) return;
+    if (isPublic) {
+        panel->getOldMessage(chatItemList.front().Id);
+    } else {
+        if (IChatPanelHost::privateRefreshLock) return;
+        panel->getOldPrivateMessage(receiverId, chatItemList.front().Id);
+    }
+}
+
+ChatItemViewsHolder& ChatPanelScroll::Holder(engine::RecyclingRow& row) {
+    auto* o = row.Object();
+    if (auto* h = o->Find<ChatItemViewsHolder>()) return *h;
+    auto* h = o->Add<ChatItemViewsHolder>();
+    auto find = [o](const char* path) { return o->FindChild(path); };
+    if (auto* t = find("TitlePanel/MessageText"))
+        h->messsageText = base::MakeHandle(t->Find<engine::Text>());
+    if (auto* b = find("TitlePanel/Button"))
+        h->button = base::MakeHandle(b->Find<engine::Button>());
+    if (auto* t = find("ScreenNameText"))
+        h->screenNameText = base::MakeHandle(t->Find<engine::Text>());
+    if (auto* p = find("IconRawImage")) {
+        h->picture = base::MakeHandle(p->Find<engine::RawImage>());
+        h->profileButton = base::MakeHandle(p->Find<engine::Button>());
+    }
+    if (auto* b = find("IconRawBorder")) h->iconBorder = base::MakeHandle(b->Find<engine::Image>());
+    if (auto* t = find("TitlePanel")) h->titlePanel = base::MakeHandle(t->Find<engine::Image>());
+    auto* data = o->Find<ChatItemData>();
+    if (!data) data = o->Add<ChatItemData>();
+    data->profileImage = h->picture;
+    h->itemData = base::MakeHandle(data);
+    // The row's own size comes from the measuring pass, not from its fitter.
+    if (auto* fitter = o->Find<engine::ContentSizeFitter>()) fitter->SetEnabled(false);
+    // The buttons act on whatever record the row shows when they are pressed.
+    auto dataHandle = h->itemData;
+    if (auto* b = h->profileButton.Get())
+        b->onClick.AddListener([dataHandle] {
+            auto* d = dataHandle.Get();
+            auto* panel = IChatPanelHost::Current();
+            if (d && panel)
+                panel->SetUser(d->userId, d->screenName, d->photoThb, d->photoBig, false, d->gender,
+                               0);
+        });
+    if (auto* b = h->button.Get())
+        b->onClick.AddListener([dataHandle] {
+            auto* d = dataHandle.Get();
+            auto* panel = IChatPanelHost::Current();
+            if (d && panel) panel->openComplaint(d->id, d->isPublic);
+        });
+    return *h;
+}
+
+void ChatPanelScroll::UpdateTitleByItemIndex(ChatItemViewsHolder& h, const ChatItemModel& model) {
+    SetIfDifferent(h.messsageText, model.Message());
+    SetIfDifferent(h.screenNameText, model.ScreenName);
+    if (auto* d = h.itemData.Get()) {
+        d->id = model.Id;
+        d->isPublic = model.IsPublic;
+        d->isVip = model.IsVip;
+        d->userId = model.UserId;
+        d->screenName = model.ScreenName;
+        d->gender = model.Gender;
+        d->photoThb = model.PhotoThb;
+        d->photoBig = model.PhotoBig;
+        d->online = false;
+    }
+}
+
+void ChatPanelScroll::DrawSide(ChatItemViewsHolder& h, bool own) {
+    int side = own ? 1 : 0;
+    if (h.side == side) return;
+    h.side = side;
+    const Side& s = own ? kOwn : kOther;
+    if (auto* bubble = h.titlePanel.Get()) {
+        bubble->SetSpriteByName(s.bubble);
+        if (auto* g = bubble->Object()->Find<engine::VerticalLayoutGroup>()) {
+            auto p = g->GetPadding();
+            p.left = s.bubbleMargins.left;
+            p.right = s.bubbleMargins.right;
+            g->SetPadding(p);
+        }
+    }
+    if (auto* name = h.screenNameText.Get()) name->SetAlignment(s.nameAlignment);
+    if (auto* d = h.itemData.Get())
+        if (auto* g = d->Object()->Find<engine::VerticalLayoutGroup>()) {
+            auto p = g->GetPadding();
+            p.left = s.rowLeft;
+            p.right = s.rowRight;
+            g->SetPadding(p);
+            g->SetChildAlignment(s.childAlignment);
+        }
+    float pictureX = isPublic ? s.pictureX : s.privatePictureX;
+    float borderX = isPublic ? s.borderX : s.privateBorderX;
+    if (auto* p = h.picture.Get()) p->Object()->Rect().SetAnchoredPosition({pictureX, 2});
+    if (auto* b = h.iconBorder.Get()) b->Object()->Rect().SetAnchoredPosition({borderX, 8});
+    if (auto* b = h.button.Get()) b->Object()->SetActive(s.complaint);
+}
+
+void ChatPanelScroll::LoadPicture(ChatItemViewsHolder& h, const std::string& address) {
+    auto* picture = h.picture.Get();
+    if (!picture) return;
+    picture->SetTexture(nullptr);
+    picture->SetColour(engine::Colour::Black());
+    h.picturePromise = {};
+    if (address.empty()) return;
+    auto* home = lobby::HomeViewMediator::Instance.Get();
+    if (!home || !home->ProfilePictureService) return;
+    auto promise = home->ProfilePictureService->Load(address);
+    if (!promise) return;
+    auto holder = base::MakeHandle(&h);
+    h.picturePromise = promise->Then([holder, address](const std::shared_ptr<engine::Texture>& t) {
+        auto* h = holder.Get();
+        // The row may show another record by now.
+        auto* d = h ? h->itemData.Get() : nullptr;
+        auto* p = h ? h->picture.Get() : nullptr;
+        if (!d || !p || d->photoThb != address || !t) return;
+        p->SetTexture(t);
+        p->SetColour(engine::Colour::White());
+    });
+}
+
+void ChatPanelScroll::OnBindRow(engine::RecyclingRow& row, int index) {
+    if (index < 0 || size_t(index) >= chatItemList.size()) return;
+    const ChatItemModel& model = chatItemList[size_t(index)];
+    ChatItemViewsHolder& h = Holder(row);
+    std::string previousPicture = h.itemData ? h.itemData->photoThb : std::string();
+    bool firstBind = h.side < 0;
+    UpdateTitleByItemIndex(h, model);
+    auto* list = List();
+    if (list) list->RequestMeasure(freezeContentEndEdgeOnCountChange);
+    if (list && list->IsDragging()) {
+        bool last = size_t(index) + 1 == chatItemList.size();
+        sendBottomActive = last;
+        if (auto* panel = IChatPanelHost::Current()) panel->ShowGoBottom(isPublic, !last);
+    }
+    if (auto* border = h.iconBorder.Get(); border && (firstBind || h.vipBorder != model.IsVip)) {
+        h.vipBorder = model.IsVip;
+        border->SetSpriteByName(model.IsVip ? "ChatPanelProfileBorderVip"
+                                            : "ChatPanelProfileBorder");
+    }
+    DrawSide(h, model.Id == 0 || model.UserId == userId);
+    if (firstBind || previousPicture != model.PhotoThb) LoadPicture(h, model.PhotoThb);
+}
+
+void ChatPanelScroll::OnRowIndexShifted(engine::RecyclingRow& row, int, int newIndex) {
+    if (newIndex < 0 || size_t(newIndex) >= chatItemList.size()) return;
+    UpdateTitleByItemIndex(Holder(row), chatItemList[size_t(newIndex)]);
+    if (auto* list = List()) list->RequestMeasure(freezeContentEndEdgeOnCountChange);
+}
+
+void ChatPanelScroll::OnBeforeRowHeightApplied(engine::RecyclingRow&, int index, float) {
+    if (index >= 0 && size_t(index) < chatItemList.size())
+        chatItemList[size_t(index)].HasPendingSizeChange = false;
+}
+
+void ChatPanelScroll::OnViewportSizeChanged(engine::Vector2) {
+    for (auto& m : chatItemList) m.HasPendingSizeChange = true;
+    if (auto* list = List()) list->RequestMeasure(freezeContentEndEdgeOnCountChange);
+}
+
+}  // namespace kolvar::chat

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include "tests/chat/ChatPanelFixture.h"
+
+namespace kolvar::chat::testing {
+namespace {
+
+TEST_F(ChatPanelFixture, OpensOnTheTabItsOpenerAskedForAndTellsTheServer) {
+    struct Case {
+        std::string userId;
+        bool publicShown;
+        std::string request;
+    } cases[] = {{"", true, "$OCGC open=true userId="},
+                 {"0", false, "$OCGC open=true userId="},
+                 {"2002", false, "$OCGC open=true userId=2002"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.userId);
+        ASSERT_NE(Open(c.userId), nullptr);
+        EXPECT_EQ(view->PublicChatPanel->ActiveSelf(), c.publicShown);
+        EXPECT_EQ(view->PrivateChatPanel->ActiveSelf(), !c.publicShown);
+        EXPECT_EQ(Sent(), std::vector<std::string>{c.request});
+        EXPECT_EQ(IChatPanelHost::Current(), Mediator());
+        // Setting the opener's id again on an open panel changes nothing.
+        view->UserId = "";
+        loop.Advance(1);
+        EXPECT_TRUE(Sent().empty());
+        EXPECT_EQ(view->PublicChatPanel->ActiveSelf(), c.publicShown);
+        views->Destroy(*view);
+        loop.AdvanceFrames(1);
+    }
+}
+
+TEST_F(ChatPanelFixture, ClosingSlidesOutTellsTheServerAndClearsTheSharedHandle) {
+    ASSERT_NE(Open(), nullptr);
+    Sent();
+    ASSERT_TRUE(driver.Tap("Bootstrap/ChatPanelView/Container/CloseButton"));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$OCGC open=false"});
+    // A batch during the slide-out changes nothing.
+    Receive(PublicBatch("bottom", {Message(9, "2002", "late")}));
+    EXPECT_TRUE(view->PublicChatPanelScroll->chatItemList.empty());
+    loop.Advance(0.6);
+    EXPECT_FALSE(views->Has<ChatPanelView>());
+    EXPECT_EQ(IChatPanelHost::Current(), nullptr);
+    EXPECT_EQ(framework::SOManager::chatPanelViewMediator.Get(), nullptr);
+}
+
+TEST_F(ChatPanelFixture, PublicBatchesReplacePrependAndAppend) {
+    ASSERT_NE(Open(), nullptr);
+    auto& list = *view->PublicChatPanelScroll;
+    Receive(PublicBatch("center", {Message(10, "2002", "a"), Message(11, "1007", "b")}));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(list.refreshPanel->ActiveSelf());
+
+    // A "center" batch without messages leaves the list; one with messages replaces it.
+    Receive(PublicBatch("center", {}));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "b"}));
+    Receive(PublicBatch("center", {Message(20, "2002", "c"), Message(21, "2002", "d")}));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"c", "d"}));
+
+    // Older messages come newest first, so the batch's last ends up on top.
+    Receive(PublicBatch(
+        "top", {Message(19, "2002", "m1"), Message(18, "2002", "m2"), Message(17, "2002", "m3")}));
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"m3", "m2", "m1", "c", "d"}));
+
+    // Pushed messages go after the last; an empty text is skipped; markup is spaced out.
+    Receive(PublicBatch("bottom", {Message(22, "2002", ""), Message(23, "2002", "<b>hi</b>")}));
+    EXPECT_EQ(list.chatItemList.back().Message(), "< b>hi< /b>");
+    EXPECT_EQ(list.chatItemList.size(), 6u);
+
+    Receive(PublicBatch("finish", {}));
+    EXPECT_FALSE(list.refreshPanel->ActiveSelf());
+}
+
+TEST_F(ChatPanelFixture, ABatchWithNoPanelOpenIsDropped) {
+    Receive(PublicBatch("center", {Message(1, "2002", "before")}));
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(view->PublicChatPanelScroll->chatItemList.empty());
+}
+
+TEST_F(ChatPanelFixture, AListKeepsItsNewestFiveHundredRecords) {
+    ASSERT_NE(Open(), nullptr);
+    auto& list = *view->PublicChatPanelScroll;
+    std::vector<SFSObjectPtr> batch;
+    for (int i = 1; i <= 510; ++i) batch.push_back(Message(i, "2002", "m" + std::to_string(i)));
+    Receive(PublicBatch("bottom", batch));
+    ASSERT_EQ(list.chatItemList.size(), ChatPanelScroll::kMaxRecords);
+    EXPECT_EQ(list.chatItemList.front().Id, 11);
+    EXPECT_EQ(list.chatItemList.back().Id, 510);
+    EXPECT_EQ(list.List()->Count(), 500);
+    // An older record has no place in a full list.
+    Receive(PublicBatch("top", {Message(5, "2002", "old")}));
+    EXPECT_EQ(list.chatItemList.front().Id, 11);
+}
+
+TEST_F(ChatPanelFixture, PullingAsksForOlderMessagesOnlyWhenItMay) {
+    ASSERT_NE(Open("0"), nullptr);
+    auto& priv = *view->PrivateChatPanelScroll;
+    // Nothing to pull on an empty list.
+    priv.OnPullReleased(1);
+    loop.Advance(1);
+    Sent();
+    Receive(PrivateBatch({Conversation("2002", 0)}));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$SPC userId=2002"});
+    Receive(PrivateBatch({ConversationBatch("center", "2002", {Message(40, "2002", "x")})}));
+    EXPECT_EQ(priv.receiverId, "2002");
+
+    // One request while one is pending; the next private batch releases the lock.
+    priv.OnPullReleased(1);
+    priv.OnPullReleased(1);
+    loop.Advance(0.6);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$SPC userId=2002 id=40"});
+    priv.OnPullReleased(1);
+    loop.Advance(0.6);
+    EXPECT_TRUE(Sent().empty());
+    Receive(PrivateBatch({ConversationBatch("finish", "2002", {})}));
+    priv.OnPullReleased(1);
+    loop.Advance(0.6);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$SPC userId=2002 id=40"});
+
+    // The public list asks every time it is pulled.
+    view->PublicButton->Press();
+    Receive(PublicBatch("center", {Message(70, "2002", "p")}));
+    Sent();
+    view->PublicChatPanelScroll->OnPullReleased(1);
+    view->PublicChatPanelScroll->OnPullReleased(1);
+    loop.Advance(0.6);
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"$GCM id=70", "$GCM id=70"}));
+}
+
+TEST_F(ChatPanelFixture, PullingTheListDownInTheWindowAsksForOlderMessages) {
+    ASSERT_NE(Open(), nullptr);
+    std::vector<SFSObjectPtr> batch;
+    for (int i = 1; i <= 3; ++i) batch.push_back(Message(100 + i, "2002", "m"));
+    Receive(PublicBatch("center", batch));
+    loop.Advance(1);
+    Sent();
+    auto* scroll = view->PublicChatPanelScroll->Object();
+    auto centre = engine::UiTestDriver::CentreOf(*scroll);
+    // Screen y grows upwards: the pointer moves down the screen.
+    driver.DragBetween(centre, {centre.x, centre.y - 300}, 10);
+    loop.Advance(0.6);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM id=101"});
+}
+
+std::string LongText() {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "uzun bir mesaj ";
+    return text;
+}
+
+TEST_F(ChatPanelFixture, AReusedRowKeepsNoOldSideOrBadge) {
+    ASSERT_NE(Open(), nullptr);
+    auto& list = *view->PublicChatPanelScroll;
+    // Own and other messages mixed, some long enough to wrap, scrolled through.
+    std::vector<SFSObjectPtr> batch;
+    for (int i = 1; i <= 60; ++i)
+        batch.push_back(Message(i, i % 3 == 0 ? "1007" : "2002", i % 4 == 0 ? LongText() : "short",
+                                i % 5 == 0));
+    Receive(PublicBatch("center", batch));
+    auto check = [&] {
+        for (auto* row : list.List()->ShownRows()) {
+            const auto& m = list.chatItemList[size_t(row->Index())];
+            bool own = m.UserId == "1007";
+            auto* complaint = row->Object()->FindChild("TitlePanel/Button");
+            auto* bubble = row->Object()->FindChild("TitlePanel")->Find<engine::Image>();
+            auto* border = row->Object()->FindChild("IconRawBorder")->Find<engine::Image>();
+            EXPECT_EQ(complaint->ActiveSelf(), !own) << row->Index();
+            EXPECT_EQ(bubble->SpriteName(),
+                      own ? "ChatPanelItemBackgroundRight" : "ChatPanelItemBackground");
+            EXPECT_EQ(border->SpriteName(),
+                      m.IsVip ? "ChatPanelProfileBorderVip" : "ChatPanelProfileBorder");
+            EXPECT_EQ(
+                row->Object()->FindChild("TitlePanel/MessageText")->Find<engine::Text>()->GetText(),
+                m.Message());
+        }
+    };
+    for (int index : {59, 30, 7, 0, 44}) {
+        list.List()->ScrollTo(index);
+        loop.AdvanceFrames(2);
+        check();
+    }
+    // Wrapped texts make taller rows.
+    EXPECT_GT(list.List()->RowHeight(3), list.List()->RowHeight(0));
+
+    // Conversation rows: badges and presence follow the record the row shows now.
+    view->PrivateButton->Press();
+    std::vector<SFSObjectPtr> users;
+    for (int i = 0; i < 40; ++i)
+        users.push_back(Conversation(std::to_string(3000 + i), i % 2 ? i : 0, i % 3 == 0));
+    Receive(PrivateBatch(users));
+    auto& convs = *view->UserPanelScroll;
+    for (int index : {39, 12, 0, 25}) {
+        convs.List()->ScrollTo(index);
+        loop.AdvanceFrames(2);
+        for (auto* row : convs.List()->ShownRows()) {
+            const auto& m = convs.chatUserList[size_t(row->Index())];
+            EXPECT_EQ(row->Object()->FindChild("Badge")->ActiveSelf(), m.UnreadCount != 0);
+            EXPECT_EQ(row->Object()->FindChild("Online")->ActiveSelf(), m.IsOnline);
+        }
+    }
+}
+
+TEST_F(ChatPanelFixture, ConversationBatchesOpenTheirConversationAndUpdateRows) {
+    ASSERT_NE(Open("0"), nullptr);
+    Sent();
+    // New conversations go on top; the first batch with rows opens the first one.
+    Receive(PrivateBatch({Conversation("2002", 3), Conversation("2003", 1)}));
+    auto& users = *view->UserPanelScroll;
+    ASSERT_EQ(users.chatUserList.size(), 2u);
+    EXPECT_EQ(users.getFirstUserId(), "2003");
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$SPC userId=2003"});
+    EXPECT_EQ(users.Find("2003")->UnreadCount, 0);
+    EXPECT_TRUE(users.Find("2003")->IsSelected);
+
+    // A known partner's entry changes presence, VIP mark, time and count only; an unknown one with
+    // add false makes no row.
+    auto update = Conversation("2002", 7, false);
+    update->PutUtfString("screenName", "renamed");
+    users.addUser(*update, true, false);
+    users.addUser(*Conversation("9999", 1), true, false);
+    EXPECT_EQ(users.Find("2002")->UnreadCount, 7);
+    EXPECT_FALSE(users.Find("2002")->IsOnline);
+    EXPECT_EQ(users.Find("2002")->ScreenName, "user2002");
+    EXPECT_EQ(users.Find("9999"), nullptr);
+
+    // The server's "center" batch opens the conversation; messages of another partner only touch
+    // that partner's row.
+    auto& priv = *view->PrivateChatPanelScroll;
+    Receive(PrivateBatch({ConversationBatch("center", "2003", {Message(1, "2003", "hello")})}));
+    EXPECT_EQ(priv.receiverId, "2003");
+    EXPECT_EQ(Texts(priv), std::vector<std::string>{"hello"});
+    Receive(PrivateBatch({ConversationBatch("bottom", "2002", {Message(2, "2002", "elsewhere")}),
+                          ConversationBatch("bottom", "4004", {Message(3, "4004", "")})}));
+    EXPECT_EQ(Texts(priv), std::vector<std::string>{"hello"});
+    EXPECT_EQ(users.Find("4004"), nullptr);
+}
+
+TEST_F(ChatPanelFixture, ClosingAConversationRowDeletesItAndOpensTheNext) {
+    ASSERT_NE(Open("0"), nullptr);
+    Receive(PrivateBatch({Conversation("2002", 0), Conversation("2003", 0)}));
+    Sent();
+    auto& users = *view->UserPanelScroll;
+    auto rows = users.List()->ShownRows();
+    ASSERT_EQ(rows.size(), 2u);
+    rows[0]->Object()->FindChild("CloseButton")->Find<engine::Button>()->Press();
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"$SPC userId=2002", "$DPM userId=2003",
+                                                "$SPC userId=2002"}));
+    users.List()
+        ->ShownRows()[0]
+        ->Object()
+        ->FindChild("CloseButton")
+        ->Find<engine::Button>()
+        ->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$DPM userId=2002"});
+    EXPECT_TRUE(users.chatUserList.empty());
+}
+
+TEST_F(ChatPanelFixture, SendsKeepTheirIntervalsAndAddLocalCopies) {
+    ASSERT_NE(Open(), nullptr);
+    Sent();
+    auto* field = view->PublicChatInputField.Get();
+    auto& list = *view->PublicChatPanelScroll;
+    field->SetTextWithoutNotify("first");
+    view->PublicSendButton->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM m=first"});
+    ASSERT_EQ(list.chatItemList.size(), 1u);
+    EXPECT_EQ(list.chatItemList[0].Id, 0);
+    EXPECT_EQ(list.chatItemList[0].UserId, "1007");
+
+    // Within 1.5 s: nothing, the text stays.
+    loop.Advance(1.0);
+    field->SetTextWithoutNotify("second");
+    view->PublicSendButton->Press();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(field->GetText(), "second");
+    loop.Advance(0.6);
+    view->PublicSendButton->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM m=second"});
+
+    // An empty text raises the alert and does not start the interval.
+    loop.Advance(2);
+    view->PublicSendButton->Press();
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->Text, "Mesaj alanını boş bıraktınız.");
+    field->SetTextWithoutNotify("third");
+    view->PublicSendButton->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM m=third"});
+}
+
+TEST_F(ChatPanelFixture, StaffCommandsStartWithAHash) {
+    struct Case {
+        std::int16_t privilege;
+        std::string text, sent;
+    } cases[] = {{3, "#temizle", "$GCC cmd=#temizle"},
+                 {3, "bugün #1 masa", "$GCM m=bugün #1 masa"},
+                 {1, "#temizle", "$GCM m=#temizle"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        smartFox->me->SetPrivilegeId(c.privilege);
+        ASSERT_NE(Open(), nullptr);
+        Sent();
+        view->PublicChatInputField->SetTextWithoutNotify(c.text);
+        view->PublicSendButton->Press();
+        EXPECT_EQ(Sent(), std::vector<std::string>{c.sent});
+        views->Destroy(*view);
+        loop.AdvanceFrames(1);
+    }
+}
+
+TEST_F(ChatPanelFixture, PrivateSendsBuzzesBlocksAndComplaints) {
+    ASSERT_NE(Open("0"), nullptr);
+    // No conversation: the send button does nothing at all.
+    view->PrivateChatInputField->SetTextWithoutNotify("hi");
+    int before = sounds;
+    view->PrivateSendButton->Press();
+    EXPECT_EQ(sounds, before);
+    view->ComplaintButton->Press();
+    EXPECT_EQ(neighbours->reports, std::vector<std::string>{""});
+
+    Receive(PrivateBatch({Conversation("2002", 0)}));
+    Receive(PrivateBatch({ConversationBatch("center", "2002", {Message(1, "2002", "x")})}));
+    Sent();
+    view->PrivateChatInputField->SetTextWithoutNotify("hi");
+    view->PrivateSendButton->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$PCM m=hi receiverId=2002"});
+    // A buzz right after a message goes; a second within 5 s raises its alert.
+    view->VibrationButton->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$PCM m=Titreşim! receiverId=2002 v=true"});
+    loop.Advance(4.9);
+    view->VibrationButton->Press();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(alerts.back()->Text, "Bu kadar sık titreşim gönderemezsiniz!");
+    EXPECT_EQ(Texts(*view->PrivateChatPanelScroll),
+              (std::vector<std::string>{"x", "hi", "Titreşim!"}));
+
+    // Blocking asks first; the label follows the server's report only.
+    view->UserBlockUnBlockButton->Press();
+    ASSERT_TRUE(alerts.back()->Buttons);
+    EXPECT_EQ(alerts.back()->Text, "user2002 isimli kişiyi engellemek istediğinize emin misiniz?");
+    (*alerts.back()->Buttons)[0].OnClicked();
+    EXPECT_EQ(neighbours->blocks, std::vector<std::string>{"2002 add"});
+    EXPECT_FALSE(Mediator()->PrivateUserIsBlocked);
+    context->Injection().Get<UserBlockedSignal>()->Dispatch("2002", 1);
+    EXPECT_TRUE(Mediator()->PrivateUserIsBlocked);
+
+    // The message complaint preselects the first type and sends it as 1.
+    Mediator()->openComplaint(1, false);
+    EXPECT_TRUE(view->MessageComplaint->ActiveSelf());
+    EXPECT_TRUE(view->MessageComplaintTypeCheck[0]->ActiveSelf());
+    EXPECT_FALSE(view->MessageComplaintTypeCheck[1]->ActiveSelf());
+    view->MessageComplaintSendButton->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$SCC mid=1 t=1 p=false"});
+
+    // Back on the public tab the conversation is forgotten: a complaint names user "0".
+    view->PublicButton->Press();
+    view->ComplaintButton->Press();
+    EXPECT_EQ(neighbours->reports.back(), "0");
+}
+
+}  // namespace
+}  // namespace kolvar::chat::testing
