@@ -77,6 +77,10 @@ double ChatPanelViewMediator::Now() const {
     return v ? v->GetScene().GetTime().TimeSinceStart() : 0;
 }
 
+bool ChatPanelViewMediator::Online() const {
+    return s_.SmartFox && s_.SmartFox->IsConnected();
+}
+
 bool ChatPanelViewMediator::IsStaff() const {
     auto me = s_.SmartFox ? s_.SmartFox->Me() : nullptr;
     return me && me->PrivilegeId() > kStaffPrivilege;
@@ -577,6 +581,8 @@ void ChatPanelViewMediator::OnPublicSendButtonClicked() {
         EmptyAlert(true);
         return;
     }
+    // Offline the request would be dropped: the text stays in the field, unsent, with no copy.
+    if (!Online()) return;
     // Staff commands start with "#"; a "#" inside a sentence is just text.
     if (IsStaff() && text.front() == '#') {
         auto p = SFSObject::NewInstance();
@@ -604,13 +610,14 @@ void ChatPanelViewMediator::OnPrivateSendButtonClicked() {
         EmptyAlert(false);
         return;
     }
+    if (!Online()) return;
     field->SetTextWithoutNotify("");
     sendPrivateMessage(text, false);
 }
 
 void ChatPanelViewMediator::sendPrivateMessage(const std::string& message, bool vibration) {
     auto* list = PrivateList();
-    if (!list || !HasConversation()) return;
+    if (!list || !HasConversation() || !Online()) return;
     const double now = Now();
     if (vibration) {
         if (_lastVibrationTime > 0 && now - _lastVibrationTime < kVibrationInterval) {

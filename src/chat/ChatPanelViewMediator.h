@@ -92,6 +92,7 @@ private:
     void StaffConfirm(const std::string& text, const std::string& command);
     gameserver::SFSObjectPtr LocalCopy(const std::string& text) const;
     bool IsStaff() const;
+    bool Online() const;
     double Now() const;
     ChatPanelScroll* PublicList() const;
     ChatPanelScroll* PrivateList() const;

@@ -286,6 +286,15 @@ TEST_F(ChatPanelFixture, SendsKeepTheirIntervalsAndAddLocalCopies) {
     field->SetTextWithoutNotify("third");
     view->PublicSendButton->Press();
     EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM m=third"});
+
+    // Offline nothing leaves and nothing pretends it did: no copy, the text stays.
+    smartFox->connected = false;
+    loop.Advance(2);
+    field->SetTextWithoutNotify("lost");
+    view->PublicSendButton->Press();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(field->GetText(), "lost");
+    EXPECT_EQ(list.chatItemList.size(), 3u);
 }
 
 TEST_F(ChatPanelFixture, StaffCommandsStartWithAHash) {
