@@ -296,6 +296,16 @@ void HandleSettings(Zone& zone, User& user, const SFSObject& p) {
 
 void HandleGroupList(Zone& zone, User& user) {
     auto answer = SFSObject::NewInstance();
+    // Every signed-in user is in "lobby": its count is everybody online, which the home screen
+    // adds up with the salons' counts.
+    auto lobby = SFSObject::NewInstance();
+    lobby->PutInt("indexNo", 0);
+    lobby->PutInt("mIndexNo", 0);
+    lobby->PutInt("min_entery", 0);
+    lobby->PutUtfString("title", kLobby);
+    lobby->PutUtfString("bet_range", "");
+    lobby->PutInt("userCount", static_cast<std::int32_t>(zone.Users().size()));
+    answer->PutSFSObject(kLobby, lobby);
     for (const Group& g : zone.Groups()) {
         if (g.staffOnly && !IsStaff(user.privilege)) continue;
         auto entry = SFSObject::NewInstance();

@@ -5,12 +5,12 @@
 #include "chat/GlobalChatMessageCommand.h"
 #include "connection/AfterLoginRequests.h"
 #include "connection/ParseEmailCommand.h"
-#include "connection/ParseRoomsCommand.h"
 #include "connection/SetUserSettingsCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "connection/SmartFoxJoinAndPlayCommand.h"
 #include "connection/SmartFoxSignals.h"
 #include "connection/UpdateUserVariablesCommand.h"
+#include "lobby/LobbyResponseCommands.h"
 #include "signin/CaptchaCommand.h"
 #include "signin/FirebaseManager.h"
 #include "signin/LoginResultCommands.h"
@@ -53,19 +53,19 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     // sequence there; the binder makes only the rows of a response's string.
     commands.Bind<
         c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, c::SetUserSettingsCommand,
-        c::ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand, c::ParseEmailCommand,
-        VibrationReceivedCommand, table::CheckStartGameCommand, CheckSystemMessageCommand,
-        c::UpdateUserVariablesCommand, PickGameTypeCommand, signin::CaptchaCommand,
-        OpenCloseCampaignCommand, MobileProductListCommand, GetMessageCommand,
-        signin::FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
+        lobby::ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand,
+        c::ParseEmailCommand, VibrationReceivedCommand, table::CheckStartGameCommand,
+        CheckSystemMessageCommand, c::UpdateUserVariablesCommand, lobby::PickGameTypeCommand,
+        signin::CaptchaCommand, OpenCloseCampaignCommand, MobileProductListCommand,
+        GetMessageCommand, signin::FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,
         table::LevelChangedCommand, table::VSCommand, table::DoubleCommand, DailySeriesCommand,
         WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
         BonusCollectCommand, chat::GlobalChatMessageCommand, WatchVideoCompletedCommand,
         RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
-        CheckPrivilegeIdUpdateCommand, CheckRoomSubscribeFailedCommand,
-        table::CheckPauseGameCommand, PlayNowRequestCommand, table::CheckStartGameTimerCommand,
-        table::CheckGameFinishedCommand, table::CheckKickUserCommand, UseTelvoraCodeCommand>(
-        BindingKind::Sequence);
+        CheckPrivilegeIdUpdateCommand, lobby::CheckRoomSubscribeFailedCommand,
+        table::CheckPauseGameCommand, lobby::PlayNowRequestCommand,
+        table::CheckStartGameTimerCommand, table::CheckGameFinishedCommand,
+        table::CheckKickUserCommand, UseTelvoraCodeCommand>(BindingKind::Sequence);
 }
 
 }  // namespace kolvar::app

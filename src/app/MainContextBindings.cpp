@@ -24,6 +24,8 @@
 #include "lobby/CreateGameCommand.h"
 #include "lobby/HomeViewMediator.h"
 #include "lobby/LobbyItemViewMediator.h"
+#include "lobby/PlayNowCommand.h"
+#include "lobby/StartingView.h"
 #include "platform/inject/ContextStartedSignal.h"
 #include "table/BreakViewMediator.h"
 #include "table/DoubleViewMediator.h"
@@ -69,7 +71,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     // The connection's signals: one table, shared with the connection's tests.
     ConnectionCommands::Bind(commands);
     commands.Bind<FriendRequestSignal, FriendRequestCommand>(BindingKind::Plain);
-    commands.Bind<PlayNowSignal, PlayNowCommand>(BindingKind::Plain);
+    commands.Bind<PlayNowSignal, lobby::PlayNowCommand>(BindingKind::Plain);
     commands.Bind<SmartFoxJoinRoomStartedSignal, JoinRoomStartedCommand>(BindingKind::Plain);
     commands.Bind<signin::LoginResultSignal, signin::LoginWithSmartFoxCommand>(BindingKind::Plain);
     commands.Bind<ShowChatResultMessageSignal, chat::ShowChatResultMessageCommand>(
@@ -82,7 +84,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     // The splash and the sign-in screens are bound with the sign-in platform values.
 #define KOLVAR_MEDIATE(View) mediation.Bind<View, View##Mediator>();
     KOLVAR_MEDIATE(UserNotificationView)
-    KOLVAR_MEDIATE(StartingView)
+    mediation.Bind<lobby::StartingView, lobby::StartingViewMediator>();
     mediation.Bind<lobby::HomeView, lobby::HomeViewMediator>();
     mediation.Bind<lobby::LobbyItemView, lobby::LobbyItemViewMediator>();
     mediation.Bind<table::LagView, table::LagViewMediator>();

@@ -1,6 +1,9 @@
 #pragma once
-// "$GL": the salon list of the answer is merged into the room service.
+// "$GL": the salon list of the answer is merged into the room service. Every entry's user count
+// is summed ("lobby" and the administrators' salon too) and handed to OnlineCount, which the
+// lobby overrides to show it.
 
+#include <cstdint>
 #include <memory>
 
 #include "connection/IRoomService.h"
@@ -16,6 +19,10 @@ public:
     void Inject(inject::Injector& in) { RoomService = in.Get<IRoomService>(); }
     void Execute() override;
     std::shared_ptr<IRoomService> RoomService;
+
+protected:
+    // The users of every entry together, before the list reaches the room service.
+    virtual void OnlineCount(std::int64_t) {}
 };
 
 }  // namespace kolvar::connection

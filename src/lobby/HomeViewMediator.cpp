@@ -8,6 +8,7 @@
 #include "framework/SOManager.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "platform/gameserver/Request.h"
+#include "platform/tween/SceneTweens.h"
 #include "signin/SigninViewsConfig.h"
 
 namespace kolvar::lobby {
@@ -58,6 +59,8 @@ void HomeViewMediator::Inject(inject::Injector& in) {
     viewDestroyed_ = in.Get<framework::ViewDestroyedSignal>();
     pickGameType_ = in.Get<PickGameTypeSignal>();
     persistence_ = in.Get<framework::IPersistenceService>();
+    fortuneWheel_ = in.Get<IFortuneWheelService>();
+    storeViews_ = in.Get<IStoreViews>();
 }
 
 void HomeViewMediator::OnRegister() {
@@ -72,6 +75,9 @@ void HomeViewMediator::OnRegister() {
         languageChanged_->AddListener(base::MakeHandle(this),
                                       [this](const framework::Language&) { ApplyLabels(); });
     ApplyLabels();
+    if (userVariablesUpdate_)
+        userVariablesUpdate_->AddListener(this, &HomeViewMediator::OnUserVariablesUpdate);
+    UpdateInfo();
     if (roomsUpdated_) roomsUpdated_->AddListener(this, &HomeViewMediator::OnSmartFoxRoomsUpdated);
     if (rooms_) OnSmartFoxRoomsUpdated(rooms_->Rooms());
     if (roomSubscribeFailed_)
@@ -81,6 +87,21 @@ void HomeViewMediator::OnRegister() {
 
     ShowPage(Page::GameType);
     HookButtons();
+    if (auto* tweens = Tweens()) {
+        if (auto* badge = view->discount.Get())
+            tween::Rotate(*tweens, badge->Rect(), -35, 2)
+                .SetLoops(tween::kInfiniteLoops, tween::LoopType::Yoyo);
+        chipAnimation_ = tweens->Delay(View, kChipAnimationDelay, [h = View, this] {
+            if (h) TQAnimation();
+        });
+    }
+    if (fortuneWheel_)
+        if (auto answer = fortuneWheel_->Ask(false))
+            answer->Then(base::MakeHandle(this),
+                         [this](const std::string& time, const std::string& localTime,
+                                std::int64_t bonus, bool extraRollUsed) {
+                             OnFortuneWheelResponse(time, localTime, bonus, extraRollUsed);
+                         });
     Show(view->SignupButton, SOManager::isGuest);
     if (smartFox_) {
         auto me = smartFox_->Me();
@@ -93,6 +114,7 @@ void HomeViewMediator::OnRegister() {
     if (auto* settings = view->SettingsButton.Get())
         if (auto* caption = settings->Object()->FindInChildren<Text>(true))
             caption->SetText(T("Ayarlar"));
+    ContinueGame();
 }
 
 void HomeViewMediator::OnRemove() {
@@ -102,6 +124,9 @@ void HomeViewMediator::OnRemove() {
         if (s) s->RemoveAllListeners(this);
     StopRoomsRoutine();
     busyWatchdog_.Kill();
+    chipAnimation_.Kill();
+    coverTimer_.Kill();
+    if (picture_) picture_->Remove(pictureToken_);
     Instance.Clear(this);
     connection::ConnectionRegistry::HomeScreen.Clear(this);
     if (breadcrumbs_)
@@ -324,10 +349,7 @@ void HomeViewMediator::PlayNowOnRoom() {
 }
 
 void HomeViewMediator::DestroyFortuneWheel() {
-    if (const auto* type = engine::ComponentRegistry::Global().Find("FortuneWheelView");
-        type && views_)
-        while (views_->Destroy(type->type)) {
-        }
+    if (storeViews_) storeViews_->DestroyFortuneWheel();
 }
 
 void HomeViewMediator::JoinGame(const gameserver::RoomPtr& room, std::int32_t slot) {

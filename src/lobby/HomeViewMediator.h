@@ -24,6 +24,8 @@
 #include "framework/PreferenceStoreService.h"
 #include "framework/ViewSignals.h"
 #include "lobby/HomeView.h"
+#include "lobby/IFortuneWheelService.h"
+#include "lobby/IStoreViews.h"
 #include "lobby/LobbyItemView.h"
 #include "lobby/LobbySignals.h"
 #include "platform/engine/Routine.h"
@@ -41,6 +43,10 @@ public:
     static constexpr double kRoomsPeriod = 30.0;
     static constexpr double kBusyWatchdog = 15.0;
     static constexpr double kChipAnimationDelay = 1.0;
+    static constexpr double kChipAnimationPeriod = 10.0;
+    // The cover over a resume, and over a login whose resume target never arrives.
+    static constexpr double kResumeCover = 5.0;
+    static constexpr double kStartingCoverFallback = 10.0;
     static constexpr std::int32_t kSalonId = 5;
     static constexpr std::int32_t kDuelloIds[] = {6, 7, 8, 9};
     static constexpr std::int32_t kDuelloPlayNowId = 100;
@@ -70,6 +76,19 @@ public:
     Page CurrentPage() const { return page_; }
     bool ButtonPlayNowClicked = false;
 
+    // The user panel, the chips' drop and the start-up checks.
+    void UpdateInfo();
+    void TQAnimation();
+    void ContinueGame();
+    void OnFortuneWheelResponse(const std::string& time, const std::string& localTime,
+                                std::int64_t bonus, bool extraRollUsed);
+    // The level bar's width for mp of rp points: 25 empty, 195 full; nothing reached while the
+    // level asks for no points.
+    static float LevelBarWidth(std::int64_t mp, std::int64_t rp);
+    bool ContinueGameControl = true;
+    bool pYInited = false;
+    std::vector<float> pY;
+
 private:
     void ShowPage(Page page);
     void ApplyLabels();
@@ -92,6 +111,11 @@ private:
     void CarouselOff();
     void SetCarouselInteractable(bool interactable);
     tween::TweenManager* Tweens() const;
+    void OnUserVariablesUpdate(const gameserver::UserPtr& user,
+                               const std::vector<std::string>& names,
+                               const gameserver::EventPtr& event);
+    void ShowStartingCover();
+    void DestroyStartingCover();
 
     std::shared_ptr<framework::IBreadcrumbsService> breadcrumbs_;
     std::shared_ptr<framework::IViewManagerService> views_;
@@ -108,10 +132,16 @@ private:
     std::shared_ptr<PickGameTypeSignal> pickGameType_;
     std::shared_ptr<PlayNowSignal> playNow_;
     std::shared_ptr<framework::IPersistenceService> persistence_;
+    std::shared_ptr<IFortuneWheelService> fortuneWheel_;
+    std::shared_ptr<IStoreViews> storeViews_;
 
     engine::RoutineHandle requestRoomsRoutine_;
     std::map<std::string, base::Handle<LobbyItemView>> lobbies_;
     tween::DelayedCall busyWatchdog_;
+    tween::DelayedCall chipAnimation_;
+    tween::DelayedCall coverTimer_;
+    std::shared_ptr<connection::TexturePromise> picture_;
+    inject::PromiseToken pictureToken_ = 0;
     Page page_ = Page::GameType;
 };
 

@@ -4,6 +4,7 @@
 #include "lobby/LobbyContainerView.h"
 #include "lobby/LobbyItemTemplatesVO.h"
 #include "lobby/LobbyItemView.h"
+#include "lobby/StartingView.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 
 namespace kolvar::lobby {
@@ -116,6 +117,9 @@ void RegisterLobbyComponents() {
         .Ref("PlayNowButtonText", &V::PlayNowButtonText)
         .Ref("BuyButtonText", &V::BuyButtonText)
         .Ref("SignupButtonText", &V::SignupButtonText);
+    engine::ComponentRegistry::Global()
+        .Register<StartingView>("StartingView")
+        .Ref("Logo", &StartingView::Logo);
 }
 
 }  // namespace kolvar::lobby

@@ -1,6 +1,7 @@
 #pragma once
-// The home screen on a scene with the framework's wiring, a recording connection and a recording
-// room service; the layouts are the build's, the clock is manual.
+// The home screen on a scene with the framework's wiring, a recording connection, a recording
+// room service, the room navigation over them and the lobby's response rows; the layouts are the
+// build's, the clock is manual.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "connection/ConnectionRegistry.h"
+#include "connection/RoomNavigation.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
@@ -22,6 +25,9 @@
 #include "lobby/HomeViewMediator.h"
 #include "lobby/LobbyComponents.h"
 #include "lobby/LobbyItemViewMediator.h"
+#include "lobby/LobbyResponseCommands.h"
+#include "lobby/PlayNowCommand.h"
+#include "lobby/StartingView.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
@@ -30,6 +36,7 @@
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/inject/Context.h"
 #include "platform/tween/FrameTweens.h"
+#include "signin/SigninViews.h"
 #include "tests/signin/FakeSmartFox.h"
 #include "tests/table/TableViewsFixture.h"
 
@@ -60,6 +67,29 @@ public:
     RoomPtr salon;
 };
 
+// The wheel answers when the test says so.
+class HeldFortuneWheel : public IFortuneWheelService {
+public:
+    std::shared_ptr<AskPromise> Ask(bool force) override {
+        asks.push_back(force);
+        answer = std::make_shared<AskPromise>();
+        return answer;
+    }
+    bool IsAvailable() const override { return available; }
+    bool available = false;
+    std::vector<bool> asks;
+    std::shared_ptr<AskPromise> answer;
+};
+
+class RecordingStoreViews : public IStoreViews {
+public:
+    void OpenFortuneWheel() override { ++wheelsOpened; }
+    void DestroyFortuneWheel() override { ++wheelsDestroyed; }
+    void OpenPromotion(std::int32_t id) override { promotions.push_back(id); }
+    int wheelsOpened = 0, wheelsDestroyed = 0;
+    std::vector<std::int32_t> promotions;
+};
+
 class HomeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,6 +97,7 @@ protected:
         connection::ConnectionRegistry::ResetAllForTests();
         framework::RegisterFrameworkComponents();
         RegisterLobbyComponents();
+        signin::RegisterSigninComponents();
         engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
         engine::SpriteStore::Default().SetDecoder(&decoder);
         auto& platform = framework::Platform::Current();
@@ -90,7 +121,7 @@ protected:
                 &framework::PersistenceServiceConfig::Configure,
                 &framework::RoutineRunnerServiceConfig::Configure,
                 &framework::ViewManagerConfig::Configure,
-                [this](inject::CommandBinder&, inject::InjectionBinder& i,
+                [this](inject::CommandBinder& c, inject::InjectionBinder& i,
                        inject::MediationBinder& m) {
                     using S = inject::Sharing;
                     i.BindValue<connection::ISmartFoxService>(smartFox, S::Shared);
@@ -108,8 +139,20 @@ protected:
                     i.BindSingleton<table::RequestCreateGameSignal>(S::Shared);
                     m.Bind<HomeView, HomeViewMediator>();
                     m.Bind<LobbyItemView, LobbyItemViewMediator>();
+                    i.BindValue<IFortuneWheelService>(wheel, S::Shared);
+                    i.BindValue<IStoreViews>(store, S::Shared);
+                    i.BindSingleton<connection::SmartFoxExtensionResponseSignal>(S::Shared);
+                    m.Bind<StartingView, StartingViewMediator>();
+                    c.Bind<connection::SmartFoxExtensionResponseSignal, ParseRoomsCommand,
+                           PickGameTypeCommand, CheckRoomSubscribeFailedCommand,
+                           PlayNowRequestCommand>(inject::BindingKind::Sequence);
+                    c.Bind<PlayNowSignal, PlayNowCommand>(inject::BindingKind::Plain);
                 }});
         views = Get<framework::IViewManagerService>();
+        // The navigation walks over the recording services.
+        connection::ConnectionRegistry::SmartFoxService = smartFox;
+        connection::ConnectionRegistry::RoomService = rooms;
+        framework::SOManager::nextStep = &connection::RoomNavigation::Next;
         views->SetRoot(&canvas->Rect());
         Get<framework::ShowAlertSignal>()->AddListener(
             [this](const framework::AlertVOPtr& alert) { alerts.push_back(alert); });
@@ -120,6 +163,7 @@ protected:
         framework::Platform::Current() = framework::Platform{};
         engine::SpriteStore::Default().SetDecoder(nullptr);
         connection::ConnectionRegistry::ResetAllForTests();
+        framework::SOManager::nextStep = nullptr;
         inject::Context::ResetRootForTests();
     }
     template <typename T>
@@ -133,6 +177,11 @@ protected:
     }
     HomeViewMediator* Mediator(HomeView* view) {
         return view ? dynamic_cast<HomeViewMediator*>(view->ViewMediator()) : nullptr;
+    }
+    // One extension response through the response sequence.
+    void Respond(const std::string& command, gameserver::SFSObjectPtr params = nullptr) {
+        Get<connection::SmartFoxExtensionResponseSignal>()->Dispatch(
+            command, params ? params : gameserver::SFSObject::NewInstance(), nullptr);
     }
     bool Busy() const { return views->Has(typeid(framework::LoadingView)); }
     // The extension commands sent so far, with their "gt" where they have one.
@@ -162,6 +211,8 @@ protected:
         std::make_shared<table::testing::HeldPictures>();
     table::testing::BlankDecoder decoder;
     std::shared_ptr<RecordingRoomService> rooms = std::make_shared<RecordingRoomService>();
+    std::shared_ptr<HeldFortuneWheel> wheel = std::make_shared<HeldFortuneWheel>();
+    std::shared_ptr<RecordingStoreViews> store = std::make_shared<RecordingStoreViews>();
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<framework::IViewManagerService> views;
     std::vector<framework::AlertVOPtr> alerts;

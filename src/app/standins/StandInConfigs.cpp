@@ -19,6 +19,7 @@ void LaterServicesConfig::Configure(inject::CommandBinder&, inject::InjectionBin
     injection.BindSingleton<ILeaderboardService, LeaderboardService>(Sharing::Shared);
     injection.BindSingleton<IFriendsService, FriendsService>(Sharing::Shared);
     injection.BindSingleton<IFortuneWheelService, FortuneWheelService>(Sharing::Shared);
+    injection.BindSingleton<lobby::IStoreViews, StandInStoreViews>(Sharing::Shared);
     injection.BindSingleton<IRewardedVideoSmartFoxService, RewardedVideoSmartFoxService>(
         Sharing::Shared);
     injection.BindSingleton<IUserProfileService, UserProfileService>(Sharing::Shared);

@@ -9,7 +9,6 @@
 namespace kolvar::app {
 
 KOLVAR_STANDIN_VIEW(UserNotificationView)
-KOLVAR_STANDIN_VIEW(StartingView)
 KOLVAR_STANDIN_VIEW(RoomView)
 KOLVAR_STANDIN_VIEW(RoomUserListView)
 KOLVAR_STANDIN_VIEW(LeaderboardView)
@@ -32,7 +31,6 @@ KOLVAR_STANDIN_VIEW(OurGamesView)
 KOLVAR_STANDIN_VIEW(BestUsersView)
 KOLVAR_STANDIN_VIEW(PlayWithBotsView)
 KOLVAR_STANDIN_VIEW(RadioView)
-KOLVAR_STANDIN_COMMAND(PlayNowCommand)
 KOLVAR_STANDIN_COMMAND(JoinRoomStartedCommand)
 KOLVAR_STANDIN_SERVICE(ILeaderboardService, LeaderboardService)
 

@@ -40,21 +40,15 @@ struct ConnectionEndToEndPlayNow : ServerFixture {
 
 TEST_F(ConnectionEndToEndPlayNow, FromTheHomeScreenToASeatAtATable) {
     ConnectAndLogin();
-    ASSERT_TRUE(PumpUntil([&] { return rooms->Rooms().size() == 2; }))
-        << "the salon list after login";
+    ASSERT_TRUE(PumpUntil([&] { return rooms->Rooms().size() == 3; }))
+        << "the salon list after login, with \"lobby\"";
     EXPECT_EQ(rooms->Rooms()[0]->Name, "caylakvesk");
+    ASSERT_NE(rooms->GetRoom("lobby"), nullptr);
+    EXPECT_EQ(rooms->GetRoom("lobby")->UserCount, 1) << "everybody online";
 
     StandInHome home(rooms);
     ConnectionRegistry::HomeScreen.Set(&home);
-    // The lobby's play-now answer: target the salon and take a step.
-    Signal<SmartFoxExtensionResponseSignal>()->AddListener(
-        [](const std::string& cmd, const SFSObjectPtr& params, const EventPtr&) {
-            if (cmd != SmartFoxExtensionCommands::PlayNowRequest ||
-                !ConnectionRegistry::homePlayNow)
-                return;
-            ConnectionRegistry::nextRoomGroup = params->GetUtfString("rn");
-            RoomNavigation::Next();
-        });
+    // The lobby's play-now answer (the response sequence's row) targets the salon and steps.
     RoomPtr joinedTable;
     Signal<SmartFoxRoomJoinSignal>()->AddListener([&](const RoomPtr& room, const EventPtr&) {
         if (room && room->IsGame()) joinedTable = room;

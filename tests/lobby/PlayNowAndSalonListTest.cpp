@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/Log.h"
+#include "tests/lobby/HomeFixture.h"
+
+namespace kolvar::lobby::testing {
+namespace {
+
+using framework::SOManager;
+using gameserver::SFSObject;
+using gameserver::SFSObjectPtr;
+
+SFSObjectPtr Salon(std::int32_t users, std::optional<std::int32_t> maxUsers = std::nullopt) {
+    auto e = SFSObject::NewInstance();
+    e->PutInt("userCount", users);
+    e->PutUtfString("title", "t");
+    if (maxUsers) e->PutInt("muc", *maxUsers);
+    return e;
+}
+
+SFSObjectPtr Named(const std::string& salon) {
+    auto p = SFSObject::NewInstance();
+    p->PutUtfString("rn", salon);
+    return p;
+}
+
+using SalonList = HomeFixture;
+using PlayNow = HomeFixture;
+
+TEST_F(SalonList, CountsEveryEntryAndSkipsEntriesWithoutAName) {
+    base::LogCapture logs;
+    auto list = SFSObject::NewInstance();
+    list->PutSFSObject("lobby", Salon(3));
+    list->PutSFSObject("adminVesk", Salon(2));
+    list->PutSFSObject("caylakvesk", Salon(10));
+    list->PutSFSObject("", Salon(40));
+    list->PutInt("beyvesk", 5);  // not a record
+
+    // Before any home screen: the list is kept, the count has nowhere to go.
+    Respond("$GL", list);
+    ASSERT_EQ(rooms->list.size(), 3u);
+    EXPECT_TRUE(logs.Contains(base::LogLevel::Warning, "no name"));
+    EXPECT_TRUE(logs.Contains(base::LogLevel::Warning, "'beyvesk' skipped"));
+
+    auto* view = Open();
+    Respond("$GL", list);
+    EXPECT_EQ(view->UserCount->GetText(), "15 Çevrimiçi Oyuncu ");
+    EXPECT_EQ(view->AdminVeskUserCount->GetText(), "2");
+    auto salon = rooms->GetRoom("caylakvesk");
+    ASSERT_NE(salon, nullptr);
+    EXPECT_EQ(salon->MaxUserCount, 150) << "no \"muc\"";
+    EXPECT_EQ(salon->UserCount, 10);
+}
+
+TEST_F(SalonList, RefusedSubscriptionHidesTheBusyOverlay) {
+    auto* view = Open();
+    view->SaloonButton->Press();
+    ASSERT_TRUE(Busy());
+    auto params = SFSObject::NewInstance();
+    params->PutUtfString("anything", "x");
+    Respond("$RSF", params);
+    loop.AdvanceFrames(1);
+    EXPECT_FALSE(Busy());
+}
+
+TEST_F(PlayNow, HomePlayNowLeavesTheSubscribedSalonFirst) {
+    auto* view = Open();
+    auto* mediator = Mediator(view);
+    ASSERT_NE(mediator, nullptr);
+    std::vector<std::string> playNow;
+    Get<PlayNowSignal>()->AddListener([&](const std::string& salon) { playNow.push_back(salon); });
+    SOManager::joinedGroup = "hanvesk";
+
+    // The salon play-now button: the game-type answer asks the server for a salon.
+    view->SaloonButtonPlayNow->Press();
+    auto type = SFSObject::NewInstance();
+    type->PutInt("gt", 5);
+    Respond("$PGT", type);
+    ASSERT_TRUE(SOManager::homePlayNow);
+
+    Respond("$PNR", Named("caylakvesk"));
+    EXPECT_EQ(rooms->unsubscribed, std::vector<std::string>{"hanvesk"});
+    EXPECT_TRUE(rooms->subscribed.empty()) << "not before the old salon is left";
+    EXPECT_EQ(SOManager::nextRoomGroup, "caylakvesk");
+
+    // The server confirms the unsubscription, then reports the left salon ("$LRI").
+    SOManager::joinedGroup.clear();
+    SOManager::next();
+    EXPECT_EQ(rooms->subscribed, std::vector<std::string>{"caylakvesk"});
+
+    // The salon's room is joined: the join's step reaches the home screen, once.
+    SOManager::joinedGroup = "caylakvesk";
+    SOManager::next();
+    EXPECT_FALSE(SOManager::homePlayNow);
+    // Without a salon room screen to hide, nothing is played.
+    EXPECT_TRUE(playNow.empty());
+    EXPECT_TRUE(rooms->playNow.empty());
+}
+
+TEST_F(PlayNow, QuickPlaySalonNeverTakesTheNavigationRoad) {
+    struct Case {
+        const char* name;
+        bool homePlayNow;
+        std::string salon;
+    };
+    const Case cases[] = {
+        {"quick play during a home play now", true, "seriSalon"},
+        {"a salon without a home play now", false, "caylakvesk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *rooms = RecordingRoomService{};
+        SOManager::homePlayNow = c.homePlayNow;
+        SOManager::joinedGroup = "hanvesk";
+        SOManager::nextRoomGroup.clear();
+        Respond("$PNR", Named(c.salon));
+        EXPECT_EQ(rooms->playNow, (std::vector<std::pair<std::string, bool>>{{c.salon, false}}));
+        EXPECT_TRUE(rooms->unsubscribed.empty());
+        EXPECT_TRUE(rooms->subscribed.empty());
+        EXPECT_TRUE(SOManager::nextRoomGroup.empty());
+        // So the next salon joined plays now.
+        EXPECT_EQ(SOManager::homePlayNow, c.homePlayNow);
+    }
+}
+
+TEST_F(PlayNow, InANamedSalonOrTheAlertAtATable) {
+    auto salon = std::make_shared<connection::RoomVO>();
+    salon->Name = "caylakvesk";
+    rooms->list = {salon};
+    auto table = std::make_shared<gameserver::Room>(40, "caylakvesk12", "caylakvesk");
+    auto salonRoom = std::make_shared<gameserver::Room>(4, "caylakvesk", "caylakvesk");
+    const std::string busy = " masasındasınız. Yeni bir masa açmak için bu masayı kapatmalısınız.";
+    struct Case {
+        const char* name;
+        std::string salon;
+        gameserver::RoomPtr game, current;
+        std::vector<std::pair<std::string, bool>> played;
+        std::string alert;
+    };
+    const Case cases[] = {
+        {"a listed salon", "caylakvesk", nullptr, nullptr, {{"caylakvesk", true}}, ""},
+        {"a salon not in the list", "yokvesk", nullptr, nullptr, {}, ""},
+        {"at a table of a salon",
+         "caylakvesk",
+         table,
+         salonRoom,
+         {},
+         "Şuan zaten caylakvesk 12" + busy},
+        {"at a table without a salon", "caylakvesk", table, nullptr, {}, "Şuan zaten 12" + busy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rooms->playNow.clear();
+        rooms->game = c.game;
+        rooms->salon = c.current;
+        alerts.clear();
+        Get<PlayNowSignal>()->Dispatch(c.salon);
+        EXPECT_EQ(rooms->playNow, c.played);
+        EXPECT_EQ(Busy(), !c.played.empty());
+        ASSERT_EQ(alerts.size(), c.alert.empty() ? 0u : 1u);
+        if (!c.alert.empty()) {
+            EXPECT_EQ(alerts[0]->Text, c.alert);
+        }
+        views->Destroy<framework::LoadingView>();
+        loop.AdvanceFrames(1);
+    }
+}
+
+}  // namespace
+}  // namespace kolvar::lobby::testing
