@@ -113,6 +113,12 @@ protected:
         canvas = root;
         canvas->Add<engine::Canvas>();
         smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
+        // As the server signs a user in: no game to resume, the terms accepted.
+        auto account = gameserver::SFSObject::NewInstance();
+        account->PutInt("ua", 1);
+        smartFox->me->SetVariable(gameserver::Variable::Object("puv", account));
+        smartFox->me->SetVariable(
+            gameserver::Variable::Object("ugv", gameserver::SFSObject::NewInstance()));
         context = std::make_unique<inject::Context>(
             *root,
             std::vector<inject::ConfigureFn>{
@@ -143,10 +149,7 @@ protected:
                     i.BindValue<IStoreViews>(store, S::Shared);
                     i.BindSingleton<connection::SmartFoxExtensionResponseSignal>(S::Shared);
                     m.Bind<StartingView, StartingViewMediator>();
-                    c.Bind<connection::SmartFoxExtensionResponseSignal, ParseRoomsCommand,
-                           PickGameTypeCommand, CheckRoomSubscribeFailedCommand,
-                           PlayNowRequestCommand>(inject::BindingKind::Sequence);
-                    c.Bind<PlayNowSignal, PlayNowCommand>(inject::BindingKind::Plain);
+                    MoreBindings(c);
                 }});
         views = Get<framework::IViewManagerService>();
         // The navigation walks over the recording services.
@@ -165,6 +168,14 @@ protected:
         connection::ConnectionRegistry::ResetAllForTests();
         framework::SOManager::nextStep = nullptr;
         inject::Context::ResetRootForTests();
+    }
+    virtual void MoreBindings(inject::CommandBinder&) {}
+    // The lobby's response rows and play now in a salon, for the fixtures that test them.
+    static void BindLobbyCommands(inject::CommandBinder& c) {
+        c.Bind<connection::SmartFoxExtensionResponseSignal, ParseRoomsCommand, PickGameTypeCommand,
+               CheckRoomSubscribeFailedCommand, PlayNowRequestCommand>(
+            inject::BindingKind::Sequence);
+        c.Bind<PlayNowSignal, PlayNowCommand>(inject::BindingKind::Plain);
     }
     template <typename T>
     std::shared_ptr<T> Get() {

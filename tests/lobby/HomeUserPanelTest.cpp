@@ -26,6 +26,7 @@ SFSObjectPtr Counts(const char* messages, const char* requests) {
 
 class HomeUserPanel : public HomeFixture {
 protected:
+    void MoreBindings(inject::CommandBinder& c) override { BindLobbyCommands(c); }
     void SetVariable(Variable v) { smartFox->me->SetVariable(std::move(v)); }
     void Update() {
         Get<connection::SmartFoxUserVariablesUpdateSignal>()->Dispatch(
@@ -183,6 +184,7 @@ TEST_F(HomeUserPanel, WithoutAResumeTargetTheAccountNoticeOrNothing) {
 }
 
 TEST_F(HomeUserPanel, CoverWaitsForTheResumeTargetButNotForever) {
+    smartFox->me->RemoveVariable("ugv");
     auto* view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(views->Has<StartingView>()) << "no target yet";

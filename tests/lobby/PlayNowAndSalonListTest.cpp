@@ -24,8 +24,11 @@ SFSObjectPtr Named(const std::string& salon) {
     return p;
 }
 
-using SalonList = HomeFixture;
-using PlayNow = HomeFixture;
+class SalonList : public HomeFixture {
+protected:
+    void MoreBindings(inject::CommandBinder& c) override { BindLobbyCommands(c); }
+};
+using PlayNow = SalonList;
 
 TEST_F(SalonList, CountsEveryEntryAndSkipsEntriesWithoutAName) {
     base::LogCapture logs;
