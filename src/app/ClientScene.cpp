@@ -8,6 +8,7 @@
 #include "cardgame/KolvarBootstrap.h"
 #include "cardgame/KolvarComponents.h"
 #include "chat/ChatComponents.h"
+#include "chat/IngameChatComponents.h"
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
 #include "framework/FrameworkComponents.h"
@@ -34,6 +35,7 @@ void RegisterClientComponents() {
     lobby::RegisterLobbyComponents();
     chat::RegisterChatComponents();
     table::RegisterTablePanelComponents();
+    chat::RegisterIngameChatComponents();
     framework::AlertViewMediator::OpenStore = [](framework::IViewManagerService& views) {
         views.Create<PurchaseView>();
     };

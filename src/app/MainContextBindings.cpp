@@ -14,6 +14,7 @@
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
 #include "chat/ChatPanelViewMediator.h"
+#include "chat/IngameChatPanelViewMediator.h"
 #include "chat/ShowChatResultMessageCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "framework/AlertView.h"
@@ -116,8 +117,8 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(MessageBoxView)
     mediation.Bind<table::IngameView, table::IngameViewMediator>();
     KOLVAR_MEDIATE(table::IngamePlayerView)
-    KOLVAR_MEDIATE(IngameChatPanelView)
-    KOLVAR_MEDIATE(IngameChatUserItemView)
+    mediation.Bind<chat::IngameChatPanelView, chat::IngameChatPanelViewMediator>();
+    mediation.Bind<chat::IngameChatUserItemView, chat::IngameChatUserItemViewMediator>();
     mediation.Bind<chat::ChatPanelView, chat::ChatPanelViewMediator>();
     KOLVAR_MEDIATE(InviteView)
     KOLVAR_MEDIATE(InviteRequestView)

@@ -31,6 +31,7 @@ namespace {
 constexpr engine::Colour kGreyCaption{0.55f, 0.58f, 0.63f, 1.0f};
 constexpr std::int32_t kPlaying = 2;
 constexpr std::int32_t kStarted = 6;
+constexpr const char* kChatPanelViewName = "IngameChatPanelView";
 
 void Show(const Handle<RectTransform>& rect, bool shown) {
     if (auto* r = rect.Get()) r->Object().SetActive(shown);
@@ -128,6 +129,7 @@ void IngameViewMediator::OnRegister() {
         list->SetAnchoredX(-list->Width());
         list->Object().SetActive(false);
     }
+    MountChatPanel();
     if (auto* chat = view->ChatPanel.Get()) {
         chat->SetAnchoredX(chat->Width());
         chat->Object().SetActive(true);
@@ -571,6 +573,27 @@ void IngameViewMediator::RefreshChatBadge() {
 void IngameViewMediator::OnUserVariablesUpdate(const UserPtr& user, const connection::Names&,
                                                const EventPtr&) {
     if (smartFox_ && smartFox_->IsItMe(user)) RefreshChatBadge();
+}
+
+// The chat drawer is the chat subsystem's view: its layout takes the holder's place and rectangle,
+// so it starts (and registers) with this screen. Without that subsystem the plain holder stays.
+void IngameViewMediator::MountChatPanel() {
+    auto* view = View.Get();
+    auto* holder = view ? view->ChatPanel.Get() : nullptr;
+    if (!holder || !engine::ComponentRegistry::Global().Find(kChatPanelViewName)) return;
+    auto* parent = holder->Object().Parent();
+    engine::LayoutLoader loader(holder->Object().GetScene());
+    auto* panel = loader.LoadView(kChatPanelViewName, {}, {}, parent);
+    if (!panel) return;
+    auto& rect = panel->Rect();
+    rect.SetAnchors(holder->AnchorMin(), holder->AnchorMax());
+    rect.SetPivot(holder->Pivot());
+    rect.SetSizeDelta(holder->SizeDelta());
+    rect.SetAnchoredPosition(holder->AnchoredPosition());
+    panel->SetName(holder->Object().Name());
+    panel->SetSiblingIndex(holder->Object().SiblingIndex());
+    holder->Object().GetScene().Destroy(&holder->Object());
+    view->ChatPanel = rect.RectHandle();
 }
 
 void IngameViewMediator::OnRoomChatClicked() {

@@ -103,6 +103,7 @@ private:
     void OnScoreboardClicked();
     void OnQuitClicked();
     void OnGeneralChatClicked();
+    void MountChatPanel();
     void OnRoomChatClicked();
     void OnRoomListClicked();
     void OnOverlayClicked();

@@ -45,8 +45,13 @@ class RecordingRoomService : public CurrentTableRoomService {
 public:
     void LeaveGame(const RoomPtr& room) override { left.push_back(room); }
     void PauseGame(bool status, const RoomPtr& room) override { paused.push_back({status, room}); }
+    RoomPtr CurrentRoom() const override { return salon; }
+    using CurrentTableRoomService::KickUser;
+    void KickUser(const UserPtr& user) override { kicked.push_back(user); }
     std::vector<RoomPtr> left;
     std::vector<std::pair<bool, RoomPtr>> paused;
+    std::vector<UserPtr> kicked;
+    RoomPtr salon;  // the joined salon, none unless a test sets one
 };
 
 // A room as the server describes it (the game flag only comes that way).
@@ -125,6 +130,7 @@ protected:
                            i.BindValue<ITableNeighbours>(neighbours, inject::Sharing::Shared);
                            m.Bind<IngameView, IngameViewMediator>();
                            m.Bind<IngamePlayerView, IngamePlayerViewMediator>();
+                           Bind(i, m);
                        }});
         views = Get<framework::IViewManagerService>();
         views->SetRoot(&canvas->Rect());
@@ -140,6 +146,8 @@ protected:
         engine::SpriteStore::Default().SetDecoder(nullptr);
         inject::Context::ResetRootForTests();
     }
+    // What a derived fixture adds to the context (the panels of later subsystems).
+    virtual void Bind(inject::InjectionBinder&, inject::MediationBinder&) {}
     static void BindSignals(inject::InjectionBinder& i) {
         using S = inject::Sharing;
         i.BindSingleton<framework::ShowAlertSignal>(S::Shared);

@@ -8,7 +8,5 @@ namespace kolvar::app {
 KOLVAR_STANDIN_VIEW(PrivateChatButtonView)
 KOLVAR_STANDIN_VIEW(PrivateChatUserItemView)
 KOLVAR_STANDIN_VIEW(PrivateChatView)
-KOLVAR_STANDIN_VIEW(IngameChatPanelView)
-KOLVAR_STANDIN_VIEW(IngameChatUserItemView)
 
 }  // namespace kolvar::app
