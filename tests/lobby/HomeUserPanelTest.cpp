@@ -235,6 +235,8 @@ TEST_F(HomeUserPanel, FortuneWheelAndPromotionOffer) {
         wheel->answer->Resolve("", "", 0, false);
         EXPECT_EQ(store->wheelsOpened, c.wheels);
         EXPECT_EQ(store->promotions, c.offers);
+        EXPECT_EQ(views->Has<signin::TarvelinSignupView>(), c.signup);
+        views->Destroy<signin::TarvelinSignupView>();
         wheel->asks.clear();
         views->Destroy(*view);
         loop.AdvanceFrames(1);
