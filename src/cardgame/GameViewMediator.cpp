@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "cardgame/HiddenCardsView.h"
 #include "cardgame/KolvarExtensionCommands.h"
@@ -694,12 +695,8 @@ void GameViewMediator::OnKolvarSetFirstCards(const GameDetailsVOPtr& snapshot) {
     if (!Alive() || !snapshot) return;
     auto self = HandleOf(this);
     if (!firstOpen_) {
-        After(kQueueDelaySeconds, [self, snapshot] {
-            auto* m = self.Get();
-            if (!m) return;
-            m->queue_.Add(BoardQueue::Kind::Hand, [self, snapshot](const Done& done) {
-                if (auto* m2 = self.Get()) m2->RunSetFirstCards(snapshot, done);
-            });
+        AddAfterPause([snapshot](GameViewMediator& m, const Done& done) {
+            m.RunSetFirstCards(snapshot, done);
         });
         return;
     }
@@ -815,13 +812,33 @@ void GameViewMediator::BuildDeck(std::int32_t lastCard, std::int32_t count) {
 void GameViewMediator::OnKolvarSetMyCards(const std::vector<std::int32_t>& cards,
                                           std::int32_t nextSlot) {
     if (!Alive()) return;
+    AddAfterPause([cards, nextSlot](GameViewMediator& m, const Done& done) {
+        m.RunSetMyCards(cards, nextSlot, done);
+    });
+}
+
+void GameViewMediator::AddAfterPause(std::function<void(GameViewMediator&, const Done&)> run) {
+    // The deal takes its place in the queue when it arrives, so a play that the server sends
+    // right after it (a robot without delay) is shown after the deal and leaves the turn where
+    // that play put it; it only starts once the pause has passed.
+    struct Gate {
+        bool open = false;
+        std::function<void()> waiting;
+    };
+    auto gate = std::make_shared<Gate>();
+    After(kQueueDelaySeconds, [gate] {
+        gate->open = true;
+        if (auto waiting = std::exchange(gate->waiting, nullptr)) waiting();
+    });
     auto self = HandleOf(this);
-    After(kQueueDelaySeconds, [self, cards, nextSlot] {
-        auto* m = self.Get();
-        if (!m) return;
-        m->queue_.Add(BoardQueue::Kind::Hand, [self, cards, nextSlot](const Done& done) {
-            if (auto* m2 = self.Get()) m2->RunSetMyCards(cards, nextSlot, done);
-        });
+    queue_.Add(BoardQueue::Kind::Hand, [self, gate, run](const Done& done) {
+        auto start = [self, run, done] {
+            if (auto* m = self.Get()) run(*m, done);
+        };
+        if (gate->open)
+            start();
+        else
+            gate->waiting = std::move(start);
     });
 }
 

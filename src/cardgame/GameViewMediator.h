@@ -5,6 +5,7 @@
 // the local player's plays.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -127,6 +128,8 @@ private:
     void DestroyCard(CardView* card);
     void DestroyHiddenCardsViews();
 
+    // Queues a deal now and starts it no sooner than kQueueDelaySeconds after its arrival.
+    void AddAfterPause(std::function<void(GameViewMediator&, const Done&)> run);
     void RunSetFirstCards(const GameDetailsVOPtr& snapshot, const Done& done);
     void RebuildCaptures(std::int32_t side, const std::vector<std::int32_t>& kolvar,
                          std::int32_t count);

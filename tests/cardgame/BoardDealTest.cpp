@@ -1,5 +1,6 @@
 // Dealing, laying out snapshots and restoring a running hand on the card table board.
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/cardgame/BoardFixture.h"
@@ -90,6 +91,34 @@ TEST_F(BoardDealTest, LaterDealOfTwoSeatsTakesEightCardsAndEndsAfterOnePointFive
     Advance(0.15);
     EXPECT_FALSE(board.Queue().Running());
     EXPECT_EQ(ingame->ActiveSlot(), 2);
+}
+
+TEST_F(BoardDealTest, APlayRightBehindALaterDealComesAfterItAndKeepsTheTurnItGives) {
+    // A robot without delay: the server sends the new hands and the robot's card in one go.
+    for (bool firstOfHand : {false, true}) {
+        SCOPED_TRACE(firstOfHand ? "next hand's first deal" : "later deal");
+        TearDown();
+        SetUp();
+        Build(2, 1);
+        GameViewMediator& board = OpenBoard();
+        Get<KolvarSetFirstCardsSignal>()->Dispatch(FirstDeal({1, 2, 3, 4}, 2, {5}));
+        Advance(2.0);
+        board.ClearCards(Pos::Bottom);
+        if (firstOfHand)
+            Get<KolvarSetFirstCardsSignal>()->Dispatch(FirstDeal({6, 7, 8, 9}, 2, {10}));
+        else
+            Get<KolvarSetMyCardsSignal>()->Dispatch({6, 7, 8, 9}, 2);
+        Get<KolvarCardPlayedSignal>()->Dispatch(Played(2, 20, 1));
+        Advance(0.9);
+        const auto early = CentreValues();
+        EXPECT_EQ(std::count(early.begin(), early.end(), 20), 0)
+            << "the robot's card waits for the deal";
+        Advance(3.0);
+        EXPECT_FALSE(board.Queue().Running());
+        EXPECT_EQ(Values(Pos::Bottom), (std::vector<std::int32_t>{6, 7, 8, 9}));
+        EXPECT_EQ(CentreValues().back(), 20);
+        EXPECT_EQ(ingame->ActiveSlot(), 1) << "the turn is the local player's after that play";
+    }
 }
 
 TEST_F(BoardDealTest, SnapshotWithFirstCardsNotTakenLaysThreeFaceDownCardsAndTwoOpenOnes) {

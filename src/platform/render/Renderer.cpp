@@ -52,6 +52,7 @@ std::unique_ptr<Renderer> Renderer::Create(engine::Scene& scene, engine::FrameLo
         engine::FramePhase::EndOfFrame,
         [self](const engine::FrameInfo&) {
             if (self->compositor_) return self->Composite();
+            if (!self->window_ && !self->drawEachFrame_) return;
             self->DrawNow();
             if (self->window_) self->window_->Present(self->canvas_, self->painter_.LastRepaint());
         },
@@ -105,12 +106,12 @@ void Renderer::DrawNow() {
 }
 
 std::shared_ptr<engine::Texture> Renderer::Capture() {
-    if (!drawn_) DrawNow();
+    if (!drawn_ || !drawEachFrame_) DrawNow();
     return std::make_shared<engine::Texture>(canvas_.Width(), canvas_.Height(), canvas_.Pixels());
 }
 
 std::vector<uint8_t> Renderer::CapturePng() {
-    if (!drawn_) DrawNow();
+    if (!drawn_ || !drawEachFrame_) DrawNow();
     return ImageCodec::EncodePngPixels(canvas_.Pixels().data(), canvas_.Width(), canvas_.Height());
 }
 

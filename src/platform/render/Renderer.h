@@ -58,6 +58,9 @@ public:
 
     // Draws the scene into the canvas now (the frame's drawing step does this).
     void DrawNow();
+    // Headless: whether every frame's drawing step draws. Off, only a capture draws (a test that
+    // runs a whole game and looks now and then).
+    void SetDrawEachFrame(bool on) { drawEachFrame_ = on; }
     // The screen as last drawn: RGBA32, screen size, rows top to bottom. Draws first when
     // nothing has been drawn yet.
     std::shared_ptr<engine::Texture> Capture();
@@ -92,6 +95,7 @@ private:
     std::shared_ptr<MixerDevice> mixer_;
     std::vector<engine::FrameLoop::HookId> hooks_;
     bool drawn_ = false;
+    bool drawEachFrame_ = true;
 };
 
 }  // namespace kolvar::render

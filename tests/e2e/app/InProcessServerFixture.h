@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "cardgame/KolvarBootstrap.h"
 #include "framework/ViewManagerService.h"
 #include "platform/base/Log.h"
 #include "platform/engine/services/HttpClient.h"
@@ -54,6 +55,9 @@ protected:
             std::make_shared<signin::HttpFetch>(std::make_shared<engine::HttpClient>());
     }
     void TearDown() override {
+        // The card game's root goes with the client's.
+        if (auto* game = scene.FindByName(cardgame::KolvarBootstrap::kObjectName))
+            scene.Destroy(game);
         ClientFixture::TearDown();
         signin::SigninPlatformConfig::Settings = std::make_shared<signin::SigninSettings>();
         signin::SigninPlatformConfig::Storage.reset();
