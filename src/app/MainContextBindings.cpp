@@ -24,7 +24,9 @@
 #include "framework/SystemSignals.h"
 #include "lobby/CreateGameCommand.h"
 #include "lobby/HomeViewMediator.h"
+#include "lobby/HowToViewMediator.h"
 #include "lobby/LobbyItemViewMediator.h"
+#include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
 #include "lobby/StartingView.h"
 #include "platform/inject/ContextStartedSignal.h"
@@ -133,9 +135,9 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     mediation.Bind<table::SharePotBrokenView, table::SharePotBrokenViewMediator>();
     KOLVAR_MEDIATE(table::GameFinishedView)
     mediation.Bind<table::ScoreboardView, table::ScoreboardViewMediator>();
-    KOLVAR_MEDIATE(HowToView)
+    mediation.Bind<lobby::HowToView, lobby::HowToViewMediator>();
     KOLVAR_MEDIATE(BuyGoldVipView)
-    KOLVAR_MEDIATE(OurGamesView)
+    mediation.Bind<lobby::OurGamesView, lobby::OurGamesViewMediator>();
     KOLVAR_MEDIATE(RateAppView)
     KOLVAR_MEDIATE(PrizeView)
     KOLVAR_MEDIATE(BestUsersView)

@@ -6,6 +6,7 @@
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
+#include "lobby/HowToView.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "platform/gameserver/Request.h"
 #include "platform/tween/SceneTweens.h"
@@ -253,7 +254,9 @@ void HomeViewMediator::HookButtons() {
     });
     OnClick(view->HelpButton, [this] {
         CarouselOff();
-        ViewNamed("HowToView", true);
+        if (views_)
+            if (auto* rules = views_->Create<HowToView>())
+                rules->IsDuello = page_ == Page::DuelloType;
         Click();
     });
     OnClick(view->PrizeButton, [this] {

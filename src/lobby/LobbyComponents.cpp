@@ -1,9 +1,11 @@
 #include "lobby/LobbyComponents.h"
 
 #include "lobby/HomeView.h"
+#include "lobby/HowToView.h"
 #include "lobby/LobbyContainerView.h"
 #include "lobby/LobbyItemTemplatesVO.h"
 #include "lobby/LobbyItemView.h"
+#include "lobby/OurGamesView.h"
 #include "lobby/StartingView.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 
@@ -51,10 +53,51 @@ void RegisterCarouselComponents() {
         .Ref("Sosyalvesk", &T::Sosyalvesk);
 }
 
+// The rules pages with the terms acceptance, and the page of the maker's other games.
+void RegisterPageComponents() {
+    auto& registry = engine::ComponentRegistry::Global();
+    using H = HowToView;
+    registry.Register<H>("HowToView")
+        .Member("IsDuello", &H::IsDuello)
+        .Ref("Container", &H::Container)
+        .Ref("AcceptContainer", &H::AcceptContainer)
+        .Ref("TermOfUseButton", &H::TermOfUseButton)
+        .Ref("PrivacyButton", &H::PrivacyButton)
+        .Ref("AcceptButton", &H::AcceptButton)
+        .Ref("OverlayButton", &H::OverlayButton)
+        .Ref("BackButton", &H::BackButton)
+        .Ref("CloseContainer", &H::CloseContainer)
+        .Ref("CloseYesButton", &H::CloseYesButton)
+        .Ref("CloseNoButton", &H::CloseNoButton)
+        .Ref("CloseMessage", &H::CloseMessage)
+        .Ref("TitleText", &H::TitleText)
+        .Ref("Scroller", &H::Scroller)
+        .Ref("DotsContainer", &H::DotsContainer)
+        .Ref("TextItemTemplate", &H::TextItemTemplate)
+        .Ref("DotItemTemplate", &H::DotItemTemplate)
+        .Member("DotColorActive", &H::DotColorActive)
+        .Member("DotColorDeactive", &H::DotColorDeactive);
+    using O = OurGamesView;
+    registry.Register<O>("OurGamesView")
+        .Ref("BackButton", &O::BackButton)
+        .Ref("OurGamesTitle", &O::OurGamesTitle)
+        .RefList<engine::Button>("GameButton",
+                                 [](O& v, std::vector<engine::Button*> buttons) {
+                                     v.GameButton.clear();
+                                     for (auto* b : buttons)
+                                         v.GameButton.push_back(base::MakeHandle(b));
+                                 })
+        .RefList<engine::Text>("GameButtonText", [](O& v, std::vector<engine::Text*> texts) {
+            v.GameButtonText.clear();
+            for (auto* t : texts) v.GameButtonText.push_back(base::MakeHandle(t));
+        });
+}
+
 }  // namespace
 
 void RegisterLobbyComponents() {
     RegisterCarouselComponents();
+    RegisterPageComponents();
     using V = HomeView;
     engine::ComponentRegistry::Global()
         .Register<V>("HomeView")

@@ -23,9 +23,11 @@
 #include "framework/SOManager.h"
 #include "framework/ViewManagerConfig.h"
 #include "lobby/HomeViewMediator.h"
+#include "lobby/HowToViewMediator.h"
 #include "lobby/LobbyComponents.h"
 #include "lobby/LobbyItemViewMediator.h"
 #include "lobby/LobbyResponseCommands.h"
+#include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
 #include "lobby/StartingView.h"
 #include "platform/engine/Canvas.h"
@@ -143,8 +145,14 @@ protected:
                     i.BindSingleton<RoomSubscribeFailedSignal>(S::Shared);
                     i.BindSingleton<connection::SmartFoxRoomJoinSignal>(S::Shared);
                     i.BindSingleton<table::RequestCreateGameSignal>(S::Shared);
+                    i.BindValue<signin::SigninSettings>(std::make_shared<signin::SigninSettings>(),
+                                                        S::Shared);
+                    i.BindValue<standins::IFacebookPlatform>(
+                        std::make_shared<standins::FacebookStandIn>(), S::Shared);
                     m.Bind<HomeView, HomeViewMediator>();
                     m.Bind<LobbyItemView, LobbyItemViewMediator>();
+                    m.Bind<HowToView, HowToViewMediator>();
+                    m.Bind<OurGamesView, OurGamesViewMediator>();
                     i.BindValue<IFortuneWheelService>(wheel, S::Shared);
                     i.BindValue<IStoreViews>(store, S::Shared);
                     i.BindSingleton<connection::SmartFoxExtensionResponseSignal>(S::Shared);

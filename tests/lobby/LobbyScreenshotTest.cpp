@@ -59,5 +59,39 @@ TEST_F(LobbyScreenshotTest, SalonCarouselAtRestAndMidSwipe) {
     loop.Advance(0.6);
 }
 
+TEST_F(LobbyScreenshotTest, RulesTermsAndOtherGames) {
+    ASSERT_TRUE(renderer);
+    auto flags = [this](int ua) {
+        auto puv = gameserver::SFSObject::NewInstance();
+        puv->PutInt("ua", ua);
+        puv->PutInt("an", 1);
+        smartFox->me->SetVariable(gameserver::Variable::Object("puv", puv));
+    };
+    flags(1);
+    auto* rules = views->Create<HowToView>();
+    ASSERT_NE(rules, nullptr);
+    loop.AdvanceFrames(1);
+    Shoot("HowToView-Rules");
+    auto* page = rules->Scroller->Content()->Object().Child(0)->FindInChildren<engine::Text>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(Drawn(renderer->Screen(), RegionOf(renderer->Screen(), *page->Object())), 0.02);
+    rules->Scroller->SetHorizontalNormalizedPosition(0.5f);
+    Shoot("HowToView-Page3");
+    views->Destroy(*rules);
+
+    flags(0);
+    auto* terms = views->Create<HowToView>();
+    loop.AdvanceFrames(1);
+    Shoot("HowToView-Terms");
+    terms->BackButton->Press();
+    Shoot("HowToView-Leave");
+    views->Destroy(*terms);
+
+    home->OurGamesButton->Press();
+    loop.AdvanceFrames(1);
+    ASSERT_TRUE(views->Has(typeid(OurGamesView)));
+    Shoot("OurGamesView");
+}
+
 }  // namespace
 }  // namespace kolvar::lobby::testing

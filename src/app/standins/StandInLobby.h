@@ -26,8 +26,6 @@ public:
 };
 class InviteMyFriendRequestViewMediator
     : public ::kolvar::inject::MediatorOf<InviteMyFriendRequestView> {};
-KOLVAR_STANDIN_VIEW(HowToView)
-KOLVAR_STANDIN_VIEW(OurGamesView)
 KOLVAR_STANDIN_VIEW(BestUsersView)
 KOLVAR_STANDIN_VIEW(PlayWithBotsView)
 KOLVAR_STANDIN_VIEW(RadioView)
