@@ -211,6 +211,23 @@ TEST_F(IngameChatPanelTest, TableListSortsRowsAndOffersTheKickVoteToTheOwnerOnly
     EXPECT_EQ(rooms->kicked[0], zeynep);
 }
 
+TEST_F(IngameChatPanelTest, SystemMessageEndsTypingAndNothingOutlivesTheScreen) {
+    ShowPanel();
+    Click(panel->ActivateButton);
+    ASSERT_TRUE(panel->ChatInputField->IsFocused());
+    Get<framework::SystemMessageSignal>()->Dispatch("bakım");
+    EXPECT_FALSE(panel->ChatInputField->IsFocused());
+    EXPECT_TRUE(panel->ActivateButton->Object()->ActiveSelf());
+
+    views->Destroy(*screen);
+    loop.AdvanceFrames(1);
+    // The drawer's listeners went with it: a late message and arrival find nothing to write into.
+    PublicMessage(table, Person(80, "1080", "Geç"), "kimse yok");
+    Get<connection::SmartFoxUserEnterRoomSignal>()->Dispatch(table, Person(81, "1081", "X"),
+                                                             nullptr);
+    EXPECT_EQ(Get<connection::SmartFoxPublicMessageSignal>()->ListenerCount(), 0u);
+}
+
 TEST(IngameChatPanelSingleTest, QuickMessagesBeyondTheTableAreEmpty) {
     EXPECT_EQ(IngameChatPanelViewMediator::QuickMessage(6), "?");
     EXPECT_EQ(IngameChatPanelViewMediator::QuickMessage(10), "");
