@@ -66,6 +66,15 @@ protected:
         return false;
     }
 
+    void SavePicture(const std::string& name) {
+        if (!renderer) return;
+        const auto dir = std::filesystem::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "e2e";
+        std::filesystem::create_directories(dir);
+        const auto png = renderer->CapturePng();
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
     gameserver::GameServerClient watcher;
     std::vector<gameserver::Event> seen;
 };
@@ -161,6 +170,8 @@ TEST_F(TableChatE2ETest, PlayerAndWatcherTalkAtTheTable) {
     // The echo of its own line lands in the player's list too.
     EXPECT_TRUE(
         Both([&] { return HasLineEnding(Lines(panel->GameChatScroller), "hoş geldin</color>"); }));
+    loop.AdvanceFrames(30);
+    SavePicture("table-chat.png");
     watcher.Disconnect();
 }
 
