@@ -684,6 +684,31 @@ def chat_panel():
     return out
 
 
+def lobby_panels():
+    """The lobby's smaller panels: radio button states, the best-users buttons and card borders,
+    and the blinking dot of the waiting dialog."""
+    waves = ('<path d="M44 20 C50 26 50 38 44 44"/>'
+             '<path d="M52 12 C62 22 62 42 52 52"/>')
+    radio = ('<rect x="8" y="24" width="14" height="16" rx="2"/>'
+             '<path d="M22 24 L36 12 L36 52 L22 40 Z"/>')
+    out = {
+        "RadioOpen": svg(64, 64, f'<g fill="{GOLD}">{radio}</g>'
+                                 f'<g fill="none" stroke="{GOLD}" stroke-width="5" '
+                                 f'stroke-linecap="round">{waves}</g>\n'),
+        "RadioClose": svg(64, 64, f'<g fill="{WHITE}" fill-opacity="0.6">{radio}</g>'
+                                  f'<path d="M44 24 L58 40 M58 24 L44 40" fill="none" '
+                                  f'stroke="#D9443A" stroke-width="5" stroke-linecap="round"/>\n'),
+        "BestUsersType": panel(160, 64, 20, PANEL, PANEL_EDGE, 4),
+        "BestUsersTypeSelected": panel(160, 64, 20, "#2F80D1", "#8CC0F2", 4),
+        "BestUsersCategory": panel(200, 64, 24, "#223044", PANEL_EDGE, 4),
+        "BestUsersCategorySelected": panel(200, 64, 24, "#2EAD5B", "#9BE3B5", 4),
+        "BestUsersProfileImageBorder": profile_ring(PANEL_EDGE, "#8CA3C2"),
+        "BestUsersProfileImageBorderVip": profile_ring(GOLD, "#FFF1C2"),
+        "PlayWithBots-Blip": svg(32, 32, f'<circle cx="16" cy="16" r="13" fill="{WHITE}"/>\n'),
+    }
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {}
@@ -698,6 +723,7 @@ def main():
     sprites.update(seat_sprites())
     sprites.update(table_panels())
     sprites.update(chat_panel())
+    sprites.update(lobby_panels())
     sprites["TableFelt"] = table_felt()
     sprites["ChipRed"] = chip("#D9443A", "#A02C25")
     sprites["ChipBlue"] = chip("#2F80D1", "#1F5C9C")

@@ -17,6 +17,7 @@
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/ComponentRegistry.h"
+#include "platform/standins/RadioPlayer.h"
 #include "signin/SigninViews.h"
 #include "table/TableComponents.h"
 #include "table/TablePanelViews.h"
@@ -116,6 +117,8 @@ framework::Bootstrap* BuildClientScene(engine::Scene& scene, const ClientSceneSe
     }
     bootstrap->LANGUAGE = settings.language;
     bootstrap->VERSION_ANDROID = settings.versionAndroid;
+    // The desktop's radio keeps its state and plays nothing; tests may replace it.
+    bootstrap->Player = std::make_shared<standins::LocalRadioPlayer>();
     if (settings.adjust) settings.adjust(*bootstrap);
     root->SetActive(true);
     if (auto* header = bootstrap->BackgroundHeaderImage.Get()) {

@@ -10,6 +10,7 @@
 #include "connection/SmartFoxJoinAndPlayCommand.h"
 #include "connection/SmartFoxSignals.h"
 #include "connection/UpdateUserVariablesCommand.h"
+#include "lobby/InvitationReceivedCommand.h"
 #include "lobby/LobbyResponseCommands.h"
 #include "signin/CaptchaCommand.h"
 #include "signin/FirebaseManager.h"
@@ -38,7 +39,8 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     commands.Bind<c::SmartFoxRoomGroupUnsubscribeSignal, SmartFoxRoomGroupUnsubscribeCommand>(
         BindingKind::Plain);
     commands.Bind<c::SmartFoxUserExitRoomSignal, c::UserExitRoomCommand>(BindingKind::Plain);
-    commands.Bind<c::SmartFoxInvitationSignal, InvitationReceivedCommand>(BindingKind::Plain);
+    commands.Bind<c::SmartFoxInvitationSignal, lobby::InvitationReceivedCommand>(
+        BindingKind::Plain);
     commands.Bind<c::SmartFoxPrivateMessageSignal, SmartFoxPrivateMessageCommand>();
     commands.Bind<c::SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
 

@@ -6,6 +6,7 @@
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
 #include "framework/AlertView.h"
+#include "lobby/LobbyViews.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/Scene.h"
@@ -45,10 +46,10 @@ void InitCommand::Execute() {
     auto& views = *ViewManagerService;
     views.SetRoot(&canvas->Object()->Rect());
     StartupTrace::Record("InitCommand.SetRoot");
-    views.SetAlwaysOnTop<RadioView>(true);
+    views.SetAlwaysOnTop<lobby::RadioView>(true);
     views.SetAlwaysOnTop<PrivateChatView>(true);
-    views.SetAlwaysOnTop<InviteRequestView>(true);
-    views.SetAlwaysOnTop<InviteMyFriendRequestView>(true);
+    views.SetAlwaysOnTop<lobby::InviteRequestView>(true);
+    views.SetAlwaysOnTop<lobby::InviteMyFriendRequestView>(true);
     views.SetAlwaysOnTop<TarvelinLoginView>(true);
     views.SetAlwaysOnTop<LoadingView>(true);
     views.SetAlwaysOnTop<AlertView>(true);

@@ -25,10 +25,13 @@
 #include "lobby/CreateGameCommand.h"
 #include "lobby/HomeViewMediator.h"
 #include "lobby/HowToViewMediator.h"
+#include "lobby/InviteRequestViewMediator.h"
 #include "lobby/LobbyItemViewMediator.h"
 #include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
+#include "lobby/RadioViewMediator.h"
 #include "lobby/StartingView.h"
+#include "lobby/UserNotificationViewMediator.h"
 #include "platform/inject/ContextStartedSignal.h"
 #include "table/BreakViewMediator.h"
 #include "table/DoubleViewMediator.h"
@@ -86,7 +89,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     mediation.Bind<AlertView, AlertViewMediator>();
     // The splash and the sign-in screens are bound with the sign-in platform values.
 #define KOLVAR_MEDIATE(View) mediation.Bind<View, View##Mediator>();
-    KOLVAR_MEDIATE(UserNotificationView)
+    mediation.Bind<lobby::UserNotificationView, lobby::UserNotificationViewMediator>();
     mediation.Bind<lobby::StartingView, lobby::StartingViewMediator>();
     mediation.Bind<lobby::HomeView, lobby::HomeViewMediator>();
     mediation.Bind<lobby::LobbyItemView, lobby::LobbyItemViewMediator>();
@@ -123,8 +126,8 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     mediation.Bind<chat::IngameChatUserItemView, chat::IngameChatUserItemViewMediator>();
     mediation.Bind<chat::ChatPanelView, chat::ChatPanelViewMediator>();
     KOLVAR_MEDIATE(InviteView)
-    KOLVAR_MEDIATE(InviteRequestView)
-    KOLVAR_MEDIATE(InviteMyFriendRequestView)
+    mediation.Bind<lobby::InviteRequestView, lobby::InviteRequestViewMediator>();
+    mediation.Bind<lobby::InviteMyFriendRequestView, lobby::InviteMyFriendRequestViewMediator>();
     KOLVAR_MEDIATE(DailySeriesView)
     KOLVAR_MEDIATE(AdLoaderView)
     KOLVAR_MEDIATE(InterstitialAdLoaderView)
@@ -152,7 +155,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(AdminRoomView)
     KOLVAR_MEDIATE(AdminUserView)
     KOLVAR_MEDIATE(PlayWithBotsView)
-    KOLVAR_MEDIATE(RadioView)
+    mediation.Bind<lobby::RadioView, lobby::RadioViewMediator>();
 #undef KOLVAR_MEDIATE
 
     // The game interface and the signals that carry one response to the screens waiting for it.

@@ -5,6 +5,7 @@
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
+#include "lobby/LobbyViews.h"
 #include "platform/base/Log.h"
 
 namespace kolvar::app {
@@ -70,12 +71,12 @@ void CheckSystemMessageCommand::Execute() {
         const int32_t code = data->GetInt("code");
         if (code == 2) {
             if (!views_) return;
-            if (auto* view = views_->Create<InviteMyFriendRequestView>()) {
+            if (auto* view = views_->Create<lobby::InviteMyFriendRequestView>()) {
                 view->ScreenName = data->GetUtfString("sn");
                 view->Message = message;
                 view->RoomGroup = data->GetUtfString("rg");
                 view->RoomName = data->GetUtfString("rn");
-                view->Time = data->GetInt("t");
+                view->Time = data->GetInt("t", view->Time);
             }
         } else if (toGame_) {
             toGame_->Dispatch(code, message);

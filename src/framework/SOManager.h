@@ -18,6 +18,7 @@
 #include "platform/gameserver/Room.h"
 #include "platform/gameserver/SFSObject.h"
 #include "platform/gameserver/User.h"
+#include "platform/standins/RadioPlayer.h"
 
 namespace kolvar::gameserver {
 class GameServerClient;
@@ -26,14 +27,7 @@ class GameServerClient;
 namespace kolvar::framework {
 
 // The internet-radio player the scene provides (none where there is no radio).
-class IRadioPlayer {
-public:
-    virtual ~IRadioPlayer() = default;
-    virtual void Play() = 0;
-    virtual void Stop() = 0;
-    virtual float Volume() const = 0;
-    virtual void SetVolume(float volume) = 0;
-};
+using standins::IRadioPlayer;
 
 class SOManager {
 public:

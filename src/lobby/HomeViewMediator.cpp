@@ -7,6 +7,7 @@
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
 #include "lobby/HowToView.h"
+#include "lobby/RadioViewMediator.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "platform/gameserver/Request.h"
 #include "platform/tween/SceneTweens.h"
@@ -116,6 +117,39 @@ void HomeViewMediator::OnRegister() {
         if (auto* caption = settings->Object()->FindInChildren<Text>(true))
             caption->SetText(T("Ayarlar"));
     ContinueGame();
+    ParkRadio();
+    // The sign-in screen stopped the player, so this switches a remembered radio on again.
+    if (auto* store = framework::Platform::Current().preferences;
+        store && store->GetInt(RadioToggle::kPreference, 0) == 1)
+        OnRadioButtonClicked();
+}
+
+void HomeViewMediator::ParkRadio() {
+    if (!views_) return;
+    auto* radio = views_->Get<RadioView>(true);
+    radio_ = radio ? base::MakeHandle(radio) : base::Handle<RadioView>();
+    if (auto* container = radio ? radio->Container.Get() : nullptr)
+        container->SetAnchoredPosition(kRadioParked);
+}
+
+void HomeViewMediator::OnRadioButtonClicked() {
+    if (!SOManager::Player) return;
+    Click();
+    RadioToggle::Toggle();
+    UpdateRadioButton(SOManager::PlayerIsAudioPlaying);
+    // Switching off also closes the details; switching on leaves them as they are.
+    if (!SOManager::PlayerIsAudioPlaying)
+        if (auto* view = View.Get()) Show(view->RadioDetails, false);
+}
+
+void HomeViewMediator::UpdateRadioButton(bool enabled) {
+    auto* view = View.Get();
+    auto* button = view ? view->RadioButton.Get() : nullptr;
+    const char* sprite = RadioToggle::SpriteFor(enabled);
+    if (!button || !sprite) return;
+    auto* icon = button->Object()->FindChild("Icon");
+    auto* image = icon ? icon->Find<engine::Image>() : button->Object()->Find<engine::Image>();
+    if (image) image->SetSpriteByName(sprite);
 }
 
 void HomeViewMediator::OnRemove() {
@@ -137,10 +171,11 @@ void HomeViewMediator::OnRemove() {
 void HomeViewMediator::OnEnabled() {
     if (views_)
         for (const char* name : {"RoomUserListView", "InviteRequestView", "PrivateChatView"})
+            // One destroy takes every instance of the type.
             if (const auto* type = engine::ComponentRegistry::Global().Find(name))
-                while (views_->Destroy(type->type)) {
-                }
+                views_->Destroy(type->type);
     StartRoomsRoutine();
+    UpdateRadioButton(SOManager::PlayerIsAudioPlaying);
 }
 
 void HomeViewMediator::OnDisabled() {
@@ -213,6 +248,7 @@ void HomeViewMediator::HookButtons() {
             Click();
         });
     OnClick(view->DisconnectButton, [this] { OnDisconnectButtonClicked(); });
+    OnClick(view->RadioButton, [this] { OnRadioButtonClicked(); });
     OnClick(view->OurGamesButton, [this] { ViewNamed("OurGamesView", true); });
     OnClick(view->SettingsButton, [this] {
         CarouselOff();

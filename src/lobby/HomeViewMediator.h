@@ -28,6 +28,7 @@
 #include "lobby/IStoreViews.h"
 #include "lobby/LobbyItemView.h"
 #include "lobby/LobbySignals.h"
+#include "lobby/LobbyViews.h"
 #include "platform/engine/Routine.h"
 #include "platform/inject/InstanceHandle.h"
 #include "platform/tween/DelayedCall.h"
@@ -70,6 +71,9 @@ public:
     void OnPickGameType(std::int32_t type);
     void PlayNowRequest();
     HomeView* GetView() const { return View.Get(); }
+    // The radio button: switches the player and remembers the choice; its image follows.
+    void OnRadioButtonClicked();
+    void UpdateRadioButton(bool enabled);
     std::shared_ptr<connection::IProfilePictureService> ProfilePictureService;
     std::shared_ptr<framework::ILocalizationService> LocalizationService;
 
@@ -135,6 +139,10 @@ private:
     std::shared_ptr<IFortuneWheelService> fortuneWheel_;
     std::shared_ptr<IStoreViews> storeViews_;
 
+    // Where the shared radio panel is parked while the home screen shows.
+    static constexpr engine::Vector2 kRadioParked{-5500, 0};
+    void ParkRadio();
+    base::Handle<RadioView> radio_;
     engine::RoutineHandle requestRoomsRoutine_;
     std::map<std::string, base::Handle<LobbyItemView>> lobbies_;
     tween::DelayedCall busyWatchdog_;

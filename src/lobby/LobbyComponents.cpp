@@ -5,6 +5,7 @@
 #include "lobby/LobbyContainerView.h"
 #include "lobby/LobbyItemTemplatesVO.h"
 #include "lobby/LobbyItemView.h"
+#include "lobby/LobbyViews.h"
 #include "lobby/OurGamesView.h"
 #include "lobby/StartingView.h"
 #include "platform/engine/ui/ComponentRegistry.h"
@@ -163,6 +164,40 @@ void RegisterLobbyComponents() {
     engine::ComponentRegistry::Global()
         .Register<StartingView>("StartingView")
         .Ref("Logo", &StartingView::Logo);
+    RegisterLobbyPanelComponents();
+}
+
+void RegisterLobbyPanelComponents() {
+    auto& r = engine::ComponentRegistry::Global();
+    r.Register<RadioView>("RadioView")
+        .Ref("Container", &RadioView::Container)
+        .Ref("Button", &RadioView::Button)
+        .Ref("Slider", &RadioView::Slider)
+        .Ref("Switcher", &RadioView::Switcher);
+    r.Register<UserNotificationView>("UserNotificationView")
+        .Ref("HiText", &UserNotificationView::HiText)
+        .Ref("Message", &UserNotificationView::Message)
+        .Ref("YesButton", &UserNotificationView::YesButton)
+        .Ref("LaterButton", &UserNotificationView::LaterButton);
+    r.Register<InviteRequestView>("InviteRequestView")
+        .Ref("UsernameText", &InviteRequestView::UsernameText)
+        .Ref("InfoText", &InviteRequestView::InfoText)
+        .Ref("SettingsContainer", &InviteRequestView::SettingsContainer)
+        .Ref("TimerBarMask", &InviteRequestView::TimerBarMask)
+        .Ref("TimerBar", &InviteRequestView::TimerBar)
+        .Ref("DeclineButton", &InviteRequestView::DeclineButton)
+        .Ref("AcceptButton", &InviteRequestView::AcceptButton)
+        .Ref("DeclineButtonText", &InviteRequestView::DeclineButtonText)
+        .Ref("AcceptButtonText", &InviteRequestView::AcceptButtonText);
+    r.Register<InviteMyFriendRequestView>("InviteMyFriendRequestView")
+        .Ref("UsernameText", &InviteMyFriendRequestView::UsernameText)
+        .Ref("InfoText", &InviteMyFriendRequestView::InfoText)
+        .Ref("TimerBarMask", &InviteMyFriendRequestView::TimerBarMask)
+        .Ref("TimerBar", &InviteMyFriendRequestView::TimerBar)
+        .Ref("DeclineButton", &InviteMyFriendRequestView::DeclineButton)
+        .Ref("AcceptButton", &InviteMyFriendRequestView::AcceptButton)
+        .Ref("DeclineButtonText", &InviteMyFriendRequestView::DeclineButtonText)
+        .Ref("AcceptButtonText", &InviteMyFriendRequestView::AcceptButtonText);
 }
 
 }  // namespace kolvar::lobby

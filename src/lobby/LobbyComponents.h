@@ -4,5 +4,7 @@
 namespace kolvar::lobby {
 
 void RegisterLobbyComponents();
+// The smaller panels only (radio, prompts, invitations, best users); part of the above.
+void RegisterLobbyPanelComponents();
 
 }  // namespace kolvar::lobby

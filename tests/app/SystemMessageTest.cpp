@@ -8,6 +8,7 @@
 #include "app/standins/StandInStore.h"
 #include "framework/AlertView.h"
 #include "framework/SystemSignals.h"
+#include "lobby/LobbyViews.h"
 #include "platform/base/Log.h"
 #include "signin/ISigninStorage.h"
 
@@ -246,9 +247,22 @@ TEST_F(SystemMessageTest, FriendInvitationOpensItsDialogWithTheFields) {
     data->PutUtfString("rn", "Masa12");
     data->PutInt("t", 30);
     Send("$SM", data);
-    // No layout for the stand-in invitation dialog yet: nothing opens, nothing breaks.
-    EXPECT_FALSE(views->Has<InviteMyFriendRequestView>());
+    auto* view = views->GetOnly<lobby::InviteMyFriendRequestView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->ScreenName, "Ayşe");
+    EXPECT_EQ(view->Message, "Gel oynayalım");
+    EXPECT_EQ(view->RoomGroup, "salon5");
+    EXPECT_EQ(view->RoomName, "Masa12");
+    EXPECT_EQ(view->Time, 30);
     EXPECT_TRUE(out.game.empty());
+
+    // Without "t" the dialog keeps its own default answer time.
+    data->Remove("t");
+    Send("$SM", data);
+    const auto dialogs = views->Instances(typeid(lobby::InviteMyFriendRequestView));
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(static_cast<lobby::InviteMyFriendRequestView*>(dialogs.back())->Time,
+              lobby::InviteMyFriendRequestView::kDefaultTime);
 }
 
 }  // namespace

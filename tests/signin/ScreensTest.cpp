@@ -265,6 +265,7 @@ TEST(SigninLoginScreen, AcceptedLoginOpensHome) {
 struct CountingRadio : framework::IRadioPlayer {
     void Play() override {}
     void Stop() override { ++stops; }
+    bool IsPlaying() const override { return false; }
     float Volume() const override { return 1; }
     void SetVolume(float) override {}
     int stops = 0;

@@ -76,7 +76,6 @@ KOLVAR_STANDIN_COMMAND(CheckPurchasedItemsCommand)
 KOLVAR_STANDIN_COMMAND(SmartFoxPrivateMessageCommand)
 KOLVAR_STANDIN_COMMAND(SmartFoxAdminMessageCommand)
 KOLVAR_STANDIN_COMMAND(SmartFoxRoomJoinErrorCommand)
-KOLVAR_STANDIN_COMMAND(InvitationReceivedCommand)
 KOLVAR_STANDIN_COMMAND(SmartFoxJoinedRoomCommand)
 
 // The lobby joins the salon room once its group is subscribed, and leaves it once unsubscribed.

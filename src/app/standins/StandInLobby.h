@@ -8,27 +8,13 @@
 
 namespace kolvar::app {
 
-KOLVAR_STANDIN_VIEW(UserNotificationView)
 KOLVAR_STANDIN_VIEW(RoomView)
 KOLVAR_STANDIN_VIEW(RoomUserListView)
 KOLVAR_STANDIN_VIEW(LeaderboardView)
 KOLVAR_STANDIN_VIEW(LeaderboardListItemView)
 KOLVAR_STANDIN_VIEW(InviteView)
-KOLVAR_STANDIN_VIEW(InviteRequestView)
-// A friend's table invitation; the server-message handler sets its fields right after creating it.
-class InviteMyFriendRequestView : public ::kolvar::engine::View {
-public:
-    std::string ScreenName;
-    std::string Message;
-    std::string RoomGroup;
-    std::string RoomName;
-    int32_t Time = 0;
-};
-class InviteMyFriendRequestViewMediator
-    : public ::kolvar::inject::MediatorOf<InviteMyFriendRequestView> {};
 KOLVAR_STANDIN_VIEW(BestUsersView)
 KOLVAR_STANDIN_VIEW(PlayWithBotsView)
-KOLVAR_STANDIN_VIEW(RadioView)
 KOLVAR_STANDIN_COMMAND(JoinRoomStartedCommand)
 KOLVAR_STANDIN_SERVICE(ILeaderboardService, LeaderboardService)
 

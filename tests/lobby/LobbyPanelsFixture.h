@@ -1,0 +1,177 @@
+#pragma once
+// The lobby's smaller panels on a scene with the framework's wiring, over a recording connection
+// whose client model the test fills, and a room service that keeps a block list by user name and
+// records the invitation replies; the layouts are the build's, the clock is manual.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/SOManager.h"
+#include "lobby/InvitationReceivedCommand.h"
+#include "lobby/InviteRequestViewMediator.h"
+#include "lobby/RadioViewMediator.h"
+#include "lobby/UserNotificationViewMediator.h"
+#include "platform/gameserver/Variable.h"
+#include "platform/standins/RadioPlayer.h"
+#include "tests/lobby/HomeFixture.h"
+
+namespace kolvar::lobby::testing {
+
+using gameserver::InvitationPtr;
+using gameserver::RoomPtr;
+using gameserver::SFSObject;
+using gameserver::Variable;
+
+// A room as the server describes it (the game flag only comes that way).
+inline RoomPtr MakeRoom(std::int32_t id, const std::string& name, const std::string& group,
+                        bool game) {
+    auto array = gameserver::SFSArray::NewInstance();
+    array->AddInt(id);
+    array->AddUtfString(name);
+    array->AddUtfString(group);
+    array->AddBool(game);
+    array->AddBool(false);
+    array->AddBool(false);
+    array->AddShort(0);
+    array->AddShort(game ? 2 : 200);
+    array->AddSFSArray(gameserver::SFSArray::NewInstance());
+    array->AddShort(0);
+    array->AddShort(0);
+    return gameserver::Room::FromArray(*array);
+}
+
+class InvitingRoomService : public RecordingRoomService {
+public:
+    struct Reply {
+        std::string inviter;
+        std::uint8_t reply;
+    };
+    RoomPtr CurrentGame() const override { return game; }
+    bool CanInvite(const UserPtr& user) const override {
+        return user && std::find(blocked.begin(), blocked.end(), user->Name()) == blocked.end();
+    }
+    void AddToInviteBlocked(const UserPtr& user) override {
+        if (CanInvite(user)) blocked.push_back(user->Name());
+    }
+    void RemoveFromInviteBlocked(const UserPtr& user) override {
+        if (user) std::erase(blocked, user->Name());
+    }
+    void InviteReply(const InvitationPtr& invitation, std::uint8_t reply, bool block) override {
+        if (!invitation) return;
+        if (reply == gameserver::InvitationReply::kAccept)
+            RemoveFromInviteBlocked(invitation->inviter);
+        else if (block)
+            AddToInviteBlocked(invitation->inviter);
+        replies.push_back({invitation->inviter->Name(), reply});
+    }
+    void InviteToGame(const RoomPtr& table, const UserPtr& user) override {
+        invited.push_back(table->Name() + " " + user->Name());
+    }
+    std::vector<std::string> blocked;
+    std::vector<Reply> replies;
+    std::vector<std::string> invited;
+};
+
+class LobbyPanelsFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        inject::Context::ResetRootForTests();
+        framework::RegisterFrameworkComponents();
+        RegisterLobbyComponents();
+        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+        engine::SpriteStore::Default().SetDecoder(&decoder);
+        auto& platform = framework::Platform::Current();
+        platform = framework::Platform{};
+        platform.tweens = &tweens;
+        platform.preferences = &preferences;
+        platform.clock = &loop.Clock();
+        framework::SOManager::DefaultLanguage = engine::SystemLanguage::Turkish;
+        framework::SOManager::Player = radio;
+        framework::SOManager::PlayerIsAudioPlaying = false;
+        scene.SetScreenSize(1280, 720);
+        root = scene.CreateObject("Bootstrap");
+        // The canvas sits on the context's root itself, as in the client's scene.
+        canvas = root;
+        canvas->Add<engine::Canvas>();
+        smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
+        context = std::make_unique<inject::Context>(
+            *root, std::vector<inject::ConfigureFn>{
+                       &framework::InternetStatusConfig::Configure,
+                       &framework::LocalizationConfig::Configure,
+                       &framework::PersistenceServiceConfig::Configure,
+                       &framework::RoutineRunnerServiceConfig::Configure,
+                       &framework::ViewManagerConfig::Configure,
+                       [this](inject::CommandBinder& c, inject::InjectionBinder& i,
+                              inject::MediationBinder& m) {
+                           using S = inject::Sharing;
+                           i.BindValue<connection::ISmartFoxService>(smartFox, S::Shared);
+                           i.BindValue<connection::IRoomService>(rooms, S::Shared);
+                           i.BindValue<connection::IProfilePictureService>(pictures, S::Shared);
+                           i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
+                           i.BindSingleton<table::PutInviteRequestDetailsSignal>(S::Shared);
+                           i.BindSingleton<connection::SmartFoxInvitationSignal>(S::Shared);
+                           c.Bind<connection::SmartFoxInvitationSignal, InvitationReceivedCommand>(
+                               inject::BindingKind::Plain);
+                           m.Bind<RadioView, RadioViewMediator>();
+                           m.Bind<UserNotificationView, UserNotificationViewMediator>();
+                           m.Bind<InviteRequestView, InviteRequestViewMediator>();
+                           m.Bind<InviteMyFriendRequestView, InviteMyFriendRequestViewMediator>();
+                       }});
+        views = Get<framework::IViewManagerService>();
+        views->SetRoot(&canvas->Rect());
+    }
+    void TearDown() override {
+        context.reset();
+        scene.Destroy(root);
+        framework::SOManager::Player.reset();
+        framework::SOManager::PlayerIsAudioPlaying = false;
+        framework::SOManager::nextRoomGroup.clear();
+        framework::SOManager::nextRoomName.clear();
+        framework::Platform::Current() = framework::Platform{};
+        engine::SpriteStore::Default().SetDecoder(nullptr);
+        inject::Context::ResetRootForTests();
+    }
+    template <typename T>
+    std::shared_ptr<T> Get() {
+        return context->Injection().Get<T>();
+    }
+    template <typename V>
+    V* Open() {
+        auto* view = views->Create<V>();
+        loop.AdvanceFrames(1);
+        return view;
+    }
+    // The extension requests sent so far, each with its parameters as text.
+    std::vector<std::string> Sent() const {
+        std::vector<std::string> out;
+        for (const auto& r : smartFox->sent)
+            if (const auto* e = std::get_if<gameserver::ExtensionRequest>(&r))
+                out.push_back(e->command + " " + (e->params ? e->params->ToJson() : ""));
+        return out;
+    }
+    gameserver::ClientModel& Model() { return smartFox->client->ModelForTests(); }
+
+    engine::Scene scene;
+    engine::FrameLoop loop{scene};
+    tween::TweenManager tweens;
+    tween::FrameTweens frameTweens{loop, tweens};
+    engine::PreferenceStore preferences;
+    engine::SceneObject* root = nullptr;
+    engine::SceneObject* canvas = nullptr;
+    std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
+        std::make_shared<signin::testing::FakeSmartFox>();
+    std::shared_ptr<table::testing::HeldPictures> pictures =
+        std::make_shared<table::testing::HeldPictures>();
+    table::testing::BlankDecoder decoder;
+    std::shared_ptr<InvitingRoomService> rooms = std::make_shared<InvitingRoomService>();
+    std::shared_ptr<standins::LocalRadioPlayer> radio =
+        std::make_shared<standins::LocalRadioPlayer>();
+    std::unique_ptr<inject::Context> context;
+    std::shared_ptr<framework::IViewManagerService> views;
+};
+
+}  // namespace kolvar::lobby::testing

@@ -1,0 +1,82 @@
+// The lobby's smaller panels drawn headless over the game background at the client's reference
+// size; the pictures land in <build>/screenshots/lobby for people to look at, and a few checks make
+// sure the texts a user must read are drawn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "connection/UserHelper.h"
+#include "framework/LibraryManager.h"
+#include "platform/render/Renderer.h"
+#include "tests/lobby/LobbyPanelsFixture.h"
+#include "tests/platform/render/ScreenProbe.h"
+
+namespace kolvar::lobby::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace render::testing;
+
+class LobbyPanelsScreenshotTest : public LobbyPanelsFixture {
+public:
+    void SetUp() override {
+        LobbyPanelsFixture::SetUp();
+        engine::SpriteStore::Default().Clear();
+        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
+                                            {.headless = true, .width = 1280, .height = 720});
+        framework::LibraryManager::loadAssets();
+        auto* back = scene.CreateObject("Back", canvas);
+        back->Rect().SetAnchors({0, 0}, {1, 1});
+        back->Rect().SetSizeDelta({0, 0});
+        auto* image = back->Add<engine::Image>();
+        image->SetType(engine::Image::Type::Sliced);
+        image->SetSpriteByName("Game-Background");
+    }
+    void TearDown() override {
+        renderer.reset();
+        LobbyPanelsFixture::TearDown();
+    }
+    void Shoot(const std::string& name) {
+        loop.AdvanceFrames(2);
+        ASSERT_TRUE(renderer);
+        fs::path dir = fs::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "lobby";
+        fs::create_directories(dir);
+        EXPECT_TRUE(renderer->SaveScreenshot(dir / (name + ".png"))) << name;
+    }
+    double TextDrawn(const engine::Text* text) {
+        return Drawn(renderer->Screen(), RegionOf(renderer->Screen(), *text->Object(), 2));
+    }
+    std::unique_ptr<render::Renderer> renderer;
+};
+
+TEST_F(LobbyPanelsScreenshotTest, RadioPromptAndInvitations) {
+    auto* radio = Open<RadioView>();
+    ASSERT_NE(radio, nullptr);
+    radio->Button->Press();
+    loop.Advance(0.4);
+    Shoot("Radio-Expanded");
+
+    auto puv = SFSObject::NewInstance();
+    puv->PutInt("p", 10000);
+    smartFox->me->SetVariable(Variable::Object(connection::UserHelper::PRIVATE_VARIABLES, puv));
+    smartFox->me->SetVariable(Variable::String(connection::UserHelper::SCREEN_NAME, "ali"));
+    auto* prompt = Open<UserNotificationView>();
+    ASSERT_NE(prompt, nullptr);
+    Shoot("UserNotification");
+    EXPECT_GT(TextDrawn(prompt->HiText.Get()), 0.03);
+    EXPECT_GT(TextDrawn(prompt->Message.Get()), 0.03);
+    views->Destroy(*prompt);
+
+    auto* friendPopup = views->Create<InviteMyFriendRequestView>();
+    ASSERT_NE(friendPopup, nullptr);
+    friendPopup->ScreenName = "Ayşe Yılmaz";
+    friendPopup->Message = "Sizi masasına davet ediyor.";
+    friendPopup->Time = 10;
+    loop.Advance(0.3 + 4);
+    Shoot("InviteMyFriendRequest");
+    EXPECT_GT(TextDrawn(friendPopup->UsernameText.Get()), 0.03);
+    EXPECT_GT(TextDrawn(friendPopup->AcceptButtonText.Get()), 0.03);
+}
+
+}  // namespace
+}  // namespace kolvar::lobby::testing
