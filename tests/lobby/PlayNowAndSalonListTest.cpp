@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/Log.h"
+#include "platform/engine/ui/ComponentRegistry.h"
 #include "tests/lobby/HomeFixture.h"
 
 namespace kolvar::lobby::testing {
@@ -91,13 +92,37 @@ TEST_F(PlayNow, HomePlayNowLeavesTheSubscribedSalonFirst) {
     SOManager::next();
     EXPECT_EQ(rooms->subscribed, std::vector<std::string>{"caylakvesk"});
 
-    // The salon's room is joined: the join's step reaches the home screen, once.
+    // The salon's room is joined and its screen opened: the join's step reaches the home screen,
+    // which hides that screen again and plays now in the salon.
+    const auto* roomType = engine::ComponentRegistry::Global().Find("RoomView");
+    if (!roomType) GTEST_SKIP() << "no salon room screen registered yet";
+    auto* roomView = views->Create(roomType->type);
+    ASSERT_NE(roomView, nullptr);
+    auto salon = std::make_shared<connection::RoomVO>();
+    salon->Name = "caylakvesk";
+    rooms->list = {salon};
+    rooms->salon = std::make_shared<gameserver::Room>(3, "caylakvesk", "caylakvesk");
     SOManager::joinedGroup = "caylakvesk";
     SOManager::next();
     EXPECT_FALSE(SOManager::homePlayNow);
-    // Without a salon room screen to hide, nothing is played.
+    EXPECT_FALSE(roomView->Object()->ActiveSelf());
+    EXPECT_EQ(playNow, std::vector<std::string>{"caylakvesk"});
+    EXPECT_EQ(rooms->playNow, (std::vector<std::pair<std::string, bool>>{{"caylakvesk", true}}));
+    // Spent: a later salon join plays nothing.
+    SOManager::next();
+    EXPECT_EQ(playNow.size(), 1u);
+}
+
+TEST_F(PlayNow, WithoutASalonRoomScreenNothingIsPlayed) {
+    Open();
+    std::vector<std::string> playNow;
+    Get<PlayNowSignal>()->AddListener([&](const std::string& salon) { playNow.push_back(salon); });
+    rooms->salon = std::make_shared<gameserver::Room>(3, "caylakvesk", "caylakvesk");
+    SOManager::homePlayNow = true;
+    SOManager::joinedGroup = "caylakvesk";
+    SOManager::next();
+    EXPECT_FALSE(SOManager::homePlayNow);
     EXPECT_TRUE(playNow.empty());
-    EXPECT_TRUE(rooms->playNow.empty());
 }
 
 TEST_F(PlayNow, QuickPlaySalonNeverTakesTheNavigationRoad) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "cardgame/KolvarBootstrap.h"
@@ -74,6 +76,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+    // A picture of the screen for people to look at, under the build's screenshots/e2e.
+    void SavePicture(const std::string& name) {
+        if (!renderer) return;
+        const auto dir = std::filesystem::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "e2e";
+        std::filesystem::create_directories(dir);
+        const auto png = renderer->CapturePng();
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     template <typename T>
     T* Shown() {

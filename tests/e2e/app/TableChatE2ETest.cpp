@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "app/standins/StandInSignin.h"
 #include "chat/IngameChatPanelView.h"
 #include "chat/IngameChatUserItemView.h"
@@ -64,15 +61,6 @@ protected:
             if (l.size() >= end.size() && l.compare(l.size() - end.size(), end.size(), end) == 0)
                 return true;
         return false;
-    }
-
-    void SavePicture(const std::string& name) {
-        if (!renderer) return;
-        const auto dir = std::filesystem::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "e2e";
-        std::filesystem::create_directories(dir);
-        const auto png = renderer->CapturePng();
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
 
     gameserver::GameServerClient watcher;

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
 #include "connection/ConnectionRegistry.h"
@@ -42,13 +39,6 @@ protected:
         args["id"] = ++controlId;
         args["table"] = name;
         return server->Execute(args);
-    }
-    void SavePicture(const std::string& name) {
-        const auto dir = std::filesystem::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "e2e";
-        std::filesystem::create_directories(dir);
-        const auto png = renderer->CapturePng();
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }
     int controlId = 0;
 };
