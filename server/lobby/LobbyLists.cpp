@@ -69,7 +69,8 @@ void HandleTopPlayers(Zone& zone, User& user) {
 
 void HandleBestUsers(Zone& zone, User& user, const SFSObject& p) {
     auto answer = SFSObject::NewInstance();
-    answer->PutInt("type", p.GetInt("type", 0));
+    // The first request leaves the ranking to the server: the first type.
+    answer->PutInt("type", p.GetInt("type", 1));
     if (p.ContainsKey("duello")) answer->PutBool("duello", p.GetBool("duello"));
     auto ul = SFSArray::NewInstance();
     for (const Account* a : Richest(zone, user)) {

@@ -10,7 +10,9 @@
 #include "connection/SmartFoxJoinAndPlayCommand.h"
 #include "connection/SmartFoxSignals.h"
 #include "connection/UpdateUserVariablesCommand.h"
+#include "lobby/BestUsersViewMediator.h"
 #include "lobby/InvitationReceivedCommand.h"
+#include "lobby/LeaderboardService.h"
 #include "lobby/LobbyResponseCommands.h"
 #include "signin/CaptchaCommand.h"
 #include "signin/FirebaseManager.h"
@@ -47,7 +49,7 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     // After every server login, all run, in this order: the road is saved first (the server has
     // just accepted it), then the requests, then a pending purchase goes again.
     commands.Bind<c::SmartFoxLoginResultSignal, signin::TriggerSaveLoginCredentialsCommand,
-                  c::RequestRoomsCommand, RequestLeaderboardCommand, RequestFriendsCommand,
+                  c::RequestRoomsCommand, lobby::RequestLeaderboardCommand, RequestFriendsCommand,
                   RequestFortuneWheelCommand, c::RequestEmailCommand, CheckPurchasedItemsCommand>(
         BindingKind::Plain);
 
@@ -55,7 +57,7 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     // sequence there; the binder makes only the rows of a response's string.
     commands.Bind<
         c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, c::SetUserSettingsCommand,
-        lobby::ParseRoomsCommand, ParseLeaderboardCommand, ParseFriendsCommand,
+        lobby::ParseRoomsCommand, lobby::ParseLeaderboardCommand, ParseFriendsCommand,
         c::ParseEmailCommand, VibrationReceivedCommand, table::CheckStartGameCommand,
         CheckSystemMessageCommand, c::UpdateUserVariablesCommand, lobby::PickGameTypeCommand,
         signin::CaptchaCommand, OpenCloseCampaignCommand, MobileProductListCommand,
@@ -63,7 +65,7 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
         table::LevelChangedCommand, table::VSCommand, table::DoubleCommand, DailySeriesCommand,
         WatchVideoDailyCommand, FriendCandidatesCommand, LastPlayedUsersCommand,
         BonusCollectCommand, chat::GlobalChatMessageCommand, WatchVideoCompletedCommand,
-        RequestPromotionCommand, BonusInformationCommand, BestUsersCommand,
+        RequestPromotionCommand, BonusInformationCommand, lobby::BestUsersCommand,
         CheckPrivilegeIdUpdateCommand, lobby::CheckRoomSubscribeFailedCommand,
         table::CheckPauseGameCommand, lobby::PlayNowRequestCommand,
         table::CheckStartGameTimerCommand, table::CheckGameFinishedCommand,

@@ -22,10 +22,12 @@
 #include "framework/ControlBackgroundShadowCommand.h"
 #include "framework/InternetStatusService.h"
 #include "framework/SystemSignals.h"
+#include "lobby/BestUsersViewMediator.h"
 #include "lobby/CreateGameCommand.h"
 #include "lobby/HomeViewMediator.h"
 #include "lobby/HowToViewMediator.h"
 #include "lobby/InviteRequestViewMediator.h"
+#include "lobby/InviteViewMediator.h"
 #include "lobby/LobbyItemViewMediator.h"
 #include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
@@ -125,7 +127,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     mediation.Bind<chat::IngameChatPanelView, chat::IngameChatPanelViewMediator>();
     mediation.Bind<chat::IngameChatUserItemView, chat::IngameChatUserItemViewMediator>();
     mediation.Bind<chat::ChatPanelView, chat::ChatPanelViewMediator>();
-    KOLVAR_MEDIATE(InviteView)
+    mediation.Bind<lobby::InviteView, lobby::InviteViewMediator>();
     mediation.Bind<lobby::InviteRequestView, lobby::InviteRequestViewMediator>();
     mediation.Bind<lobby::InviteMyFriendRequestView, lobby::InviteMyFriendRequestViewMediator>();
     KOLVAR_MEDIATE(DailySeriesView)
@@ -143,7 +145,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     mediation.Bind<lobby::OurGamesView, lobby::OurGamesViewMediator>();
     KOLVAR_MEDIATE(RateAppView)
     KOLVAR_MEDIATE(PrizeView)
-    KOLVAR_MEDIATE(BestUsersView)
+    mediation.Bind<lobby::BestUsersView, lobby::BestUsersViewMediator>();
     KOLVAR_MEDIATE(PromotionView)
     KOLVAR_MEDIATE(PromotionStoreView)
     KOLVAR_MEDIATE(AdminView)
@@ -154,7 +156,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(AdminPrivilegeView)
     KOLVAR_MEDIATE(AdminRoomView)
     KOLVAR_MEDIATE(AdminUserView)
-    KOLVAR_MEDIATE(PlayWithBotsView)
+    mediation.Bind<lobby::PlayWithBotsView, lobby::PlayWithBotsViewMediator>();
     mediation.Bind<lobby::RadioView, lobby::RadioViewMediator>();
 #undef KOLVAR_MEDIATE
 

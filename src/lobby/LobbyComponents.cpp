@@ -198,6 +198,67 @@ void RegisterLobbyPanelComponents() {
         .Ref("AcceptButton", &InviteMyFriendRequestView::AcceptButton)
         .Ref("DeclineButtonText", &InviteMyFriendRequestView::DeclineButtonText)
         .Ref("AcceptButtonText", &InviteMyFriendRequestView::AcceptButtonText);
+    r.Register<InviteUserItemView>("InviteUserItemView")
+        .Ref("ProfilePicture", &InviteUserItemView::ProfilePicture)
+        .Ref("UsernameText", &InviteUserItemView::UsernameText)
+        .Ref("ChipsText", &InviteUserItemView::ChipsText)
+        .Ref("InviteButton", &InviteUserItemView::InviteButton)
+        .Ref("InviteButtonText", &InviteUserItemView::InviteButtonText);
+    r.Register<InviteView>("InviteView")
+        .Ref("CloseButton", &InviteView::CloseButton)
+        .Ref("Scroller", &InviteView::Scroller)
+        .Ref("ScrollerFriends", &InviteView::ScrollerFriends)
+        .Ref("InviteUserItemTemplate", &InviteView::InviteUserItemTemplate)
+        .Ref("SaloonButton", &InviteView::SaloonButton)
+        .Ref("FriendsButton", &InviteView::FriendsButton)
+        .Ref("SaloonSelected", &InviteView::SaloonSelected)
+        .Ref("FriendsSelected", &InviteView::FriendsSelected)
+        .Ref("TitleText", &InviteView::TitleText)
+        .Ref("SaloonText", &InviteView::SaloonText)
+        .Ref("SaloonSelectedText", &InviteView::SaloonSelectedText)
+        .Ref("FriendsText", &InviteView::FriendsText)
+        .Ref("FriendsSelectedText", &InviteView::FriendsSelectedText);
+    r.Register<PlayWithBotsView>("PlayWithBotsView")
+        .Ref("Text", &PlayWithBotsView::Text)
+        .RefList<Image>("Blips",
+                        [](PlayWithBotsView& v, std::vector<Image*> blips) {
+                            v.Blips.clear();
+                            for (auto* b : blips) v.Blips.push_back(base::MakeHandle(b));
+                        })
+        .Ref("CloseButton", &PlayWithBotsView::CloseButton)
+        .Ref("CloseButtonText", &PlayWithBotsView::CloseButtonText)
+        .Ref("StartButton", &PlayWithBotsView::StartButton)
+        .Ref("StartButtonText", &PlayWithBotsView::StartButtonText);
+    r.Register<BestUserItemView>("BestUserItemView")
+        .Ref("Border", &BestUserItemView::Border)
+        .Ref("ProfilePicture", &BestUserItemView::ProfilePicture)
+        .Ref("NameText", &BestUserItemView::NameText)
+        .Ref("NumberText", &BestUserItemView::NumberText)
+        .Ref("TQText", &BestUserItemView::TQText)
+        .Ref("bottom", &BestUserItemView::bottom)
+        .Ref("LevelText", &BestUserItemView::LevelText);
+    r.Register<BestUsersView>("BestUsersView")
+        .Ref("BackButton", &BestUsersView::BackButton)
+        .Ref("TitleText", &BestUsersView::TitleText)
+        .Ref("BestUsersScroll", &BestUsersView::BestUsersScroll)
+        .RefList<BestUserItemView>("BestUserItems",
+                                   [](BestUsersView& v, std::vector<BestUserItemView*> items) {
+                                       v.BestUserItems.clear();
+                                       for (auto* i : items)
+                                           v.BestUserItems.push_back(base::MakeHandle(i));
+                                   })
+        .RefList<engine::Button>("categoryButton",
+                                 [](BestUsersView& v, std::vector<engine::Button*> buttons) {
+                                     v.categoryButton.clear();
+                                     for (auto* b : buttons)
+                                         v.categoryButton.push_back(base::MakeHandle(b));
+                                 })
+        .RefList<engine::Button>("typeButton",
+                                 [](BestUsersView& v, std::vector<engine::Button*> buttons) {
+                                     v.typeButton.clear();
+                                     for (auto* b : buttons)
+                                         v.typeButton.push_back(base::MakeHandle(b));
+                                 });
 }
 
 }  // namespace kolvar::lobby

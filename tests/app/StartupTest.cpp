@@ -174,7 +174,7 @@ TEST_F(StartupTest, ServerLoginSavesTheRoadFirstThenRunsTheRequests) {
     EXPECT_EQ(bootstrap->MainContext()->Commands().CommandNames<SmartFoxLoginResultSignal>(),
               (std::vector<std::string>{
                   "signin::TriggerSaveLoginCredentialsCommand", "connection::RequestRoomsCommand",
-                  "app::RequestLeaderboardCommand", "app::RequestFriendsCommand",
+                  "lobby::RequestLeaderboardCommand", "app::RequestFriendsCommand",
                   "app::RequestFortuneWheelCommand", "connection::RequestEmailCommand",
                   "app::CheckPurchasedItemsCommand"}));
     int saves = 0;

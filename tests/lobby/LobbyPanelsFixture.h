@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "framework/SOManager.h"
+#include "lobby/BestUsersViewMediator.h"
 #include "lobby/InvitationReceivedCommand.h"
 #include "lobby/InviteRequestViewMediator.h"
+#include "lobby/InviteViewMediator.h"
 #include "lobby/RadioViewMediator.h"
 #include "lobby/UserNotificationViewMediator.h"
 #include "platform/gameserver/Variable.h"
 #include "platform/standins/RadioPlayer.h"
+#include "table/IngameModel.h"
 #include "tests/lobby/HomeFixture.h"
 
 namespace kolvar::lobby::testing {
@@ -24,6 +27,7 @@ namespace kolvar::lobby::testing {
 using gameserver::InvitationPtr;
 using gameserver::RoomPtr;
 using gameserver::SFSObject;
+using gameserver::SFSObjectPtr;
 using gameserver::Variable;
 
 // A room as the server describes it (the game flag only comes that way).
@@ -76,6 +80,21 @@ public:
     std::vector<std::string> invited;
 };
 
+// The friends as the profiles area would hand them over.
+class Friends : public IFriendList {
+public:
+    std::vector<SFSObjectPtr> GetFriends() const override { return list; }
+    std::vector<SFSObjectPtr> list;
+};
+
+// Whether the own user watches and owns the table, as the table screen's model says.
+class SeatModel : public table::IngameModel {
+public:
+    bool AmISpectator() const override { return spectator; }
+    bool AmIOwner() const override { return owner; }
+    bool spectator = false, owner = true;
+};
+
 class LobbyPanelsFixture : public ::testing::Test {
 public:
     void SetUp() override {
@@ -120,6 +139,11 @@ public:
                            m.Bind<UserNotificationView, UserNotificationViewMediator>();
                            m.Bind<InviteRequestView, InviteRequestViewMediator>();
                            m.Bind<InviteMyFriendRequestView, InviteMyFriendRequestViewMediator>();
+                           m.Bind<InviteView, InviteViewMediator>();
+                           m.Bind<PlayWithBotsView, PlayWithBotsViewMediator>();
+                           m.Bind<BestUsersView, BestUsersViewMediator>();
+                           i.BindValue<IFriendList>(friends, S::Shared);
+                           i.BindValue<table::IIngameModel>(seat, S::Shared);
                        }});
         views = Get<framework::IViewManagerService>();
         views->SetRoot(&canvas->Rect());
@@ -170,6 +194,8 @@ public:
     std::shared_ptr<InvitingRoomService> rooms = std::make_shared<InvitingRoomService>();
     std::shared_ptr<standins::LocalRadioPlayer> radio =
         std::make_shared<standins::LocalRadioPlayer>();
+    std::shared_ptr<Friends> friends = std::make_shared<Friends>();
+    std::shared_ptr<SeatModel> seat = std::make_shared<SeatModel>();
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<framework::IViewManagerService> views;
 };

@@ -45,6 +45,8 @@ TEST_F(LobbyListsTest, TopPlayersAndBestUsersByChipsWithoutHiddenOnes) {
     Ext(a, "$GBU", Json::object());
     EXPECT_EQ(outbox.Extension(a, "$GBU").back()->GetSFSArray("ul")->Size(), 3u);
     EXPECT_FALSE(outbox.Extension(a, "$GBU").back()->ContainsKey("duello"));
+    // Asked without a type, the server answers with its first ranking.
+    EXPECT_EQ(outbox.Extension(a, "$GBU").back()->GetInt("type"), 1);
 }
 
 TEST_F(LobbyListsTest, PuvAnswersAndTheStaffDebugCommand) {

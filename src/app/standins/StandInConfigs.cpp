@@ -8,6 +8,7 @@
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
 #include "app/standins/StandInTableNeighbours.h"
+#include "lobby/LeaderboardService.h"
 
 namespace kolvar::app {
 
@@ -16,7 +17,9 @@ using inject::Sharing;
 
 void LaterServicesConfig::Configure(inject::CommandBinder&, inject::InjectionBinder& injection,
                                     inject::MediationBinder&) {
-    injection.BindSingleton<ILeaderboardService, LeaderboardService>(Sharing::Shared);
+    injection.BindSingleton<lobby::SmartFoxLeaderboardUpdatedSignal>(Sharing::Shared);
+    injection.BindSingleton<lobby::ILeaderboardService, lobby::LeaderboardService>(Sharing::Shared);
+    injection.BindSingleton<lobby::IFriendList, StandInFriendList>(Sharing::Shared);
     injection.BindSingleton<IFriendsService, FriendsService>(Sharing::Shared);
     injection.BindSingleton<IFortuneWheelService, FortuneWheelService>(Sharing::Shared);
     injection.BindSingleton<lobby::IStoreViews, StandInStoreViews>(Sharing::Shared);

@@ -36,7 +36,6 @@ public:
     class Name : public StandInResponseCommand<Name##Row> {};
 
 KOLVAR_STANDIN_RESPONSE(FriendRequestReceivedCommand, "$FR", true)
-KOLVAR_STANDIN_RESPONSE(ParseLeaderboardCommand, "$TP", true)
 KOLVAR_STANDIN_RESPONSE(ParseFriendsCommand, "$FFS", true)
 KOLVAR_STANDIN_RESPONSE(VibrationReceivedCommand, "$V", true)
 KOLVAR_STANDIN_RESPONSE(OpenCloseCampaignCommand, "$OCC", false)
@@ -52,7 +51,6 @@ KOLVAR_STANDIN_RESPONSE(BonusCollectCommand, "$BC", false)
 KOLVAR_STANDIN_RESPONSE(WatchVideoCompletedCommand, "$WVC", false)
 KOLVAR_STANDIN_RESPONSE(RequestPromotionCommand, "$RP", false)
 KOLVAR_STANDIN_RESPONSE(BonusInformationCommand, "$BI", false)
-KOLVAR_STANDIN_RESPONSE(BestUsersCommand, "$GBU", false)
 KOLVAR_STANDIN_RESPONSE(UseTelvoraCodeCommand, "$UVC", true)
 
 #undef KOLVAR_STANDIN_RESPONSE
@@ -69,7 +67,6 @@ public:
 };
 
 KOLVAR_STANDIN_COMMAND(SmartFoxConnectionResultCommand)
-KOLVAR_STANDIN_COMMAND(RequestLeaderboardCommand)
 KOLVAR_STANDIN_COMMAND(RequestFriendsCommand)
 KOLVAR_STANDIN_COMMAND(RequestFortuneWheelCommand)
 KOLVAR_STANDIN_COMMAND(CheckPurchasedItemsCommand)

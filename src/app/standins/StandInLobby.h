@@ -12,10 +12,6 @@ KOLVAR_STANDIN_VIEW(RoomView)
 KOLVAR_STANDIN_VIEW(RoomUserListView)
 KOLVAR_STANDIN_VIEW(LeaderboardView)
 KOLVAR_STANDIN_VIEW(LeaderboardListItemView)
-KOLVAR_STANDIN_VIEW(InviteView)
-KOLVAR_STANDIN_VIEW(BestUsersView)
-KOLVAR_STANDIN_VIEW(PlayWithBotsView)
 KOLVAR_STANDIN_COMMAND(JoinRoomStartedCommand)
-KOLVAR_STANDIN_SERVICE(ILeaderboardService, LeaderboardService)
 
 }  // namespace kolvar::app

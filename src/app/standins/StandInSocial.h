@@ -2,6 +2,7 @@
 // Stand-ins for the profiles, friends and settings subsystem until it is built.
 
 #include "app/standins/StandInMacros.h"
+#include "lobby/IFriendList.h"
 
 namespace kolvar::app {
 
@@ -21,5 +22,10 @@ KOLVAR_STANDIN_COMMAND(FriendRequestCommand)
 KOLVAR_STANDIN_SERVICE(IFriendsService, FriendsService)
 KOLVAR_STANDIN_SERVICE(IUserProfileService, UserProfileService)
 KOLVAR_STANDIN_SERVICE(IReportService, ReportService)
+// No friend list until the profiles area keeps one.
+class StandInFriendList : public lobby::IFriendList {
+public:
+    std::vector<gameserver::SFSObjectPtr> GetFriends() const override { return {}; }
+};
 
 }  // namespace kolvar::app

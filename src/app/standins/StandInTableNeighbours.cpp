@@ -2,6 +2,7 @@
 
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSocial.h"
+#include "lobby/LobbyViews.h"
 
 namespace kolvar::app {
 
@@ -10,7 +11,7 @@ void StandInTableNeighbours::OpenProfile(const gameserver::UserPtr&, bool) {
 }
 
 void StandInTableNeighbours::OpenInvite() {
-    if (views_) views_->Create<InviteView>();
+    if (views_) views_->Create<lobby::InviteView>();
 }
 
 }  // namespace kolvar::app
