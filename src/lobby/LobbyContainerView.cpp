@@ -37,14 +37,17 @@ int LobbyContainerView::WrapIndex(int index, int count) {
     return index < 0 ? index + count : index;
 }
 
-std::vector<engine::SceneObject*> LobbyContainerView::Cards() const {
-    std::vector<engine::SceneObject*> cards;
-    if (!Object()) return cards;
+bool LobbyContainerView::IsCard(const engine::SceneObject* child) const {
+    return child && !child->IsDestroying() && child != Disabler.Get();
+}
+
+const std::vector<engine::SceneObject*>& LobbyContainerView::Cards() const {
+    // Kept between frames, so a swipe allocates nothing once the row is known.
+    cards_.clear();
+    if (!Object()) return cards_;
     for (std::size_t i = 0; i < Object()->ChildCount(); ++i)
-        if (auto* child = Object()->Child(i);
-            child && !child->IsDestroying() && child != Disabler.Get())
-            cards.push_back(child);
-    return cards;
+        if (auto* child = Object()->Child(i); IsCard(child)) cards_.push_back(child);
+    return cards_;
 }
 
 LobbyItemView* LobbyContainerView::AddCard(const LobbyItemView& templ,
@@ -65,20 +68,32 @@ LobbyItemView* LobbyContainerView::AddCard(const LobbyItemView& templ,
 }
 
 int LobbyContainerView::CardCount() const {
-    return static_cast<int>(Cards().size());
+    int count = 0;
+    if (Object())
+        for (std::size_t i = 0; i < Object()->ChildCount(); ++i)
+            count += IsCard(Object()->Child(i));
+    return count;
 }
 
 LobbyItemView* LobbyContainerView::GetActive() const {
     if (ActiveIndex == -1) return nullptr;
-    auto cards = Cards();
+    const auto& cards = Cards();
     if (cards.empty()) return nullptr;
     return cards[WrapIndex(ActiveIndex, static_cast<int>(cards.size()))]->Find<LobbyItemView>();
 }
 
 std::vector<int> LobbyContainerView::SlotsFor(int count, int active) {
-    std::vector<int> slots(count > 0 ? count : 0, 0);
-    if (count <= 0) return slots;
-    std::vector<bool> placed(count, false);
+    std::vector<int> slots;
+    std::vector<bool> placed;
+    SlotsInto(count, active, slots, placed);
+    return slots;
+}
+
+void LobbyContainerView::SlotsInto(int count, int active, std::vector<int>& slots,
+                                   std::vector<bool>& placed) {
+    slots.assign(count > 0 ? count : 0, 0);
+    if (count <= 0) return;
+    placed.assign(count, false);
     const int middle = WrapIndex(active, count);
     placed[middle] = true;
     // Outward from the active card, right before left, until every card has its slot.
@@ -91,7 +106,6 @@ std::vector<int> LobbyContainerView::SlotsFor(int count, int active) {
             --left;
         }
     }
-    return slots;
 }
 
 std::vector<int> LobbyContainerView::Slots() const {
@@ -143,10 +157,11 @@ void LobbyContainerView::CompleteCardTweens(const std::vector<engine::SceneObjec
 }
 
 void LobbyContainerView::Sort(bool force) {
-    auto cards = Cards();
+    const auto& cards = Cards();
     if (cards.empty() || ActiveIndex == -1) return;
     CompleteCardTweens(cards);
-    const auto slots = SlotsFor(static_cast<int>(cards.size()), ActiveIndex);
+    SlotsInto(static_cast<int>(cards.size()), ActiveIndex, slots_, placed_);
+    const auto& slots = slots_;
     auto* tweens = Tweens();
     for (std::size_t i = 0; i < cards.size(); ++i) {
         auto& rect = cards[i]->Rect();
@@ -171,12 +186,13 @@ void LobbyContainerView::Sort(bool force) {
 }
 
 void LobbyContainerView::Preview(bool isLeft, float normalized) {
-    auto cards = Cards();
+    const auto& cards = Cards();
     if (cards.empty() || ActiveIndex == -1) return;
     const float t = std::clamp(normalized, 0.0f, 1.0f);
     const int d = isLeft ? -1 : 1;
     CompleteCardTweens(cards);
-    const auto slots = SlotsFor(static_cast<int>(cards.size()), ActiveIndex);
+    SlotsInto(static_cast<int>(cards.size()), ActiveIndex, slots_, placed_);
+    const auto& slots = slots_;
     for (std::size_t i = 0; i < cards.size(); ++i) {
         const Place from = SlotPlace(slots[i]);
         const Place to = SlotPlace(slots[i] + d);

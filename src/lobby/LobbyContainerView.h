@@ -86,11 +86,17 @@ protected:
     void Update() override;
 
 private:
-    std::vector<engine::SceneObject*> Cards() const;
+    bool IsCard(const engine::SceneObject* child) const;
+    const std::vector<engine::SceneObject*>& Cards() const;
+    static void SlotsInto(int count, int active, std::vector<int>& slots,
+                          std::vector<bool>& placed);
     tween::TweenManager* Tweens() const;
     void CompleteCardTweens(const std::vector<engine::SceneObject*>& cards) const;
     void ShowDisabler(bool shown) const;
 
+    mutable std::vector<engine::SceneObject*> cards_;
+    std::vector<int> slots_;
+    std::vector<bool> placed_;
     bool _mouseDown = false;
     engine::Vector2 _position{};
     tween::Sequence hint_;
