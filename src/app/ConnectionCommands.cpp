@@ -14,6 +14,10 @@
 #include "lobby/InvitationReceivedCommand.h"
 #include "lobby/LeaderboardService.h"
 #include "lobby/LobbyResponseCommands.h"
+#include "lobby/SmartFoxJoinedRoomCommand.h"
+#include "lobby/SmartFoxRoomGroupSubscribeCommand.h"
+#include "lobby/SmartFoxRoomGroupUnsubscribeCommand.h"
+#include "lobby/SmartFoxRoomJoinErrorCommand.h"
 #include "signin/CaptchaCommand.h"
 #include "signin/FirebaseManager.h"
 #include "signin/LoginResultCommands.h"
@@ -29,17 +33,19 @@ namespace c = connection;
 
 void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     commands.Bind<c::SmartFoxRoomJoinSignal, c::SmartFoxJoinAndPlayCommand,
-                  table::SmartFoxJoinedGameCommand, SmartFoxJoinedRoomCommand>(
+                  table::SmartFoxJoinedGameCommand, lobby::SmartFoxJoinedRoomCommand>(
         BindingKind::Sequence);
-    commands.Bind<c::SmartFoxRoomJoinErrorSignal, SmartFoxRoomJoinErrorCommand>(BindingKind::Plain);
+    commands.Bind<c::SmartFoxRoomJoinErrorSignal, lobby::SmartFoxRoomJoinErrorCommand>(
+        BindingKind::Plain);
     commands.Bind<c::SmartFoxConnectionResultSignal, SmartFoxConnectionResultCommand>(
         BindingKind::Plain);
     commands.Bind<c::SmartFoxConnectionLostSignal, c::SmartFoxConnectionLostCommand>(
         BindingKind::Plain);
-    commands.Bind<c::SmartFoxRoomGroupSubscribeSignal, SmartFoxRoomGroupSubscribeCommand>(
+    commands.Bind<c::SmartFoxRoomGroupSubscribeSignal, lobby::SmartFoxRoomGroupSubscribeCommand>(
         BindingKind::Plain);
-    commands.Bind<c::SmartFoxRoomGroupUnsubscribeSignal, SmartFoxRoomGroupUnsubscribeCommand>(
-        BindingKind::Plain);
+    commands
+        .Bind<c::SmartFoxRoomGroupUnsubscribeSignal, lobby::SmartFoxRoomGroupUnsubscribeCommand>(
+            BindingKind::Plain);
     commands.Bind<c::SmartFoxUserExitRoomSignal, c::UserExitRoomCommand>(BindingKind::Plain);
     commands.Bind<c::SmartFoxInvitationSignal, lobby::InvitationReceivedCommand>(
         BindingKind::Plain);

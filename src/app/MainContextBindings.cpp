@@ -28,10 +28,12 @@
 #include "lobby/HowToViewMediator.h"
 #include "lobby/InviteRequestViewMediator.h"
 #include "lobby/InviteViewMediator.h"
+#include "lobby/JoinRoomStartedCommand.h"
 #include "lobby/LobbyItemViewMediator.h"
 #include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
 #include "lobby/RadioViewMediator.h"
+#include "lobby/RoomViewMediator.h"
 #include "lobby/StartingView.h"
 #include "lobby/UserNotificationViewMediator.h"
 #include "platform/inject/ContextStartedSignal.h"
@@ -80,7 +82,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     ConnectionCommands::Bind(commands);
     commands.Bind<FriendRequestSignal, FriendRequestCommand>(BindingKind::Plain);
     commands.Bind<PlayNowSignal, lobby::PlayNowCommand>(BindingKind::Plain);
-    commands.Bind<SmartFoxJoinRoomStartedSignal, JoinRoomStartedCommand>(BindingKind::Plain);
+    commands.Bind<SmartFoxJoinRoomStartedSignal, lobby::JoinRoomStartedCommand>(BindingKind::Plain);
     commands.Bind<signin::LoginResultSignal, signin::LoginWithSmartFoxCommand>(BindingKind::Plain);
     commands.Bind<ShowChatResultMessageSignal, chat::ShowChatResultMessageCommand>(
         BindingKind::Plain);
@@ -97,7 +99,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     mediation.Bind<lobby::LobbyItemView, lobby::LobbyItemViewMediator>();
     mediation.Bind<table::LagView, table::LagViewMediator>();
     mediation.Bind<table::VSView, table::VSViewMediator>();
-    KOLVAR_MEDIATE(RoomView)
+    mediation.Bind<lobby::RoomView, lobby::RoomViewMediator>();
     KOLVAR_MEDIATE(RoomUserListView)
     KOLVAR_MEDIATE(WhoLookView)
     KOLVAR_MEDIATE(WhoLookUserListView)

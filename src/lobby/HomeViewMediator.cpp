@@ -392,8 +392,12 @@ void HomeViewMediator::DestroyFortuneWheel() {
 }
 
 void HomeViewMediator::JoinGame(const gameserver::RoomPtr& room, std::int32_t slot) {
-    ShowBusy();
-    if (rooms_) rooms_->JoinGame(room, slot);
+    // The room service sends nothing for a room that is no table or while the user sits at one;
+    // the overlay then would wait for an answer that never comes.
+    if (rooms_ && room && room->IsGame() && !rooms_->CurrentGame()) {
+        ShowBusy();
+        rooms_->JoinGame(room, slot);
+    }
     Click();
 }
 

@@ -7,6 +7,11 @@
 #include "lobby/LobbyItemView.h"
 #include "lobby/LobbyViews.h"
 #include "lobby/OurGamesView.h"
+#include "lobby/RoomListViewItem.h"
+#include "lobby/RoomListViewItemSeat.h"
+#include "lobby/RoomListViewScroll.h"
+#include "lobby/RoomView.h"
+#include "lobby/STView.h"
 #include "lobby/StartingView.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 
@@ -94,6 +99,83 @@ void RegisterPageComponents() {
         });
 }
 
+// The salon room screen, its table list and the list's rows and seats.
+void RegisterSalonComponents() {
+    auto& registry = engine::ComponentRegistry::Global();
+    registry.Register<STView>("STView")
+        .Ref("STScroll", &STView::STScroll)
+        .Ref("STContent", &STView::STContent);
+    registry.Register<RoomListViewScroll>("RoomListViewScroll")
+        .RefTo<engine::SceneObject>("STItem",
+                                    [](RoomListViewScroll& s, engine::SceneObject* o) {
+                                        s.STItem = o ? o->ObjectHandle()
+                                                     : base::Handle<engine::SceneObject>();
+                                    })
+        .Field<int>("STItemCount", [](RoomListViewScroll& s, int v) { s.STItemCount = v; })
+        .Field<float>("STItemWidth", [](RoomListViewScroll& s, float v) { s.STItemWidth = v; })
+        .Field<float>("STItemHeight", [](RoomListViewScroll& s, float v) { s.STItemHeight = v; });
+    using S = RoomListViewItemSeat;
+    registry.Register<S>("RoomListViewItemSeat")
+        .Ref("SitText", &S::SitText)
+        .Ref("ProfilePicture", &S::ProfilePicture)
+        .Ref("NameText", &S::NameText)
+        .Ref("Block", &S::Block)
+        .Ref("Border", &S::Border)
+        .Ref("ProfilePictureContainer", &S::ProfilePictureContainer)
+        .Member("DefaultProfilePicture", &S::DefaultProfilePicture)
+        .Member("DefaultProfilePictureFemale", &S::DefaultProfilePictureFemale);
+    using I = RoomListViewItem;
+    registry.Register<I>("RoomListViewItem")
+        .Ref("Container", &I::Container)
+        .Ref("TestNumber", &I::TestNumber)
+        .Ref("NoText", &I::NoText)
+        .Ref("CooperativeText", &I::CooperativeText)
+        .Ref("ColorOrGameCount", &I::ColorOrGameCount)
+        .Ref("ChipsText", &I::ChipsText)
+        .Ref("PotText", &I::PotText)
+        .Ref("SpectateButton", &I::SpectateButton)
+        .Ref("SeatTop", &I::SeatTop)
+        .Ref("SeatRight", &I::SeatRight)
+        .Ref("SeatBottom", &I::SeatBottom)
+        .Ref("SeatLeft", &I::SeatLeft);
+    using R = RoomView;
+    registry.Register<R>("RoomView")
+        .Ref("STScroll", &R::STScroll)
+        .Ref("TitleText", &R::TitleText)
+        .Ref("BackButton", &R::BackButton)
+        .Ref("AdminButton", &R::AdminButton)
+        .Ref("BuyButton", &R::BuyButton)
+        .Ref("ReportButton", &R::ReportButton)
+        .Ref("BottomButtonContainer", &R::BottomButtonContainer)
+        .Ref("CreateGameButton", &R::CreateGameButton)
+        .Ref("PlayNowButton", &R::PlayNowButton)
+        .Ref("RoomList", &R::RoomList)
+        .Ref("RoomItemTemplate", &R::RoomItemTemplate)
+        .Ref("GeneralChatButton", &R::GeneralChatButton)
+        .Ref("RadioButton", &R::RadioButton)
+        .Ref("ChatContainer", &R::ChatContainer)
+        .Ref("ChatOverlay", &R::ChatOverlay)
+        .Ref("ChatActivateButton", &R::ChatActivateButton)
+        .Ref("ChatActivateInRoomViewButton", &R::ChatActivateInRoomViewButton)
+        .Ref("ChatSendButton", &R::ChatSendButton)
+        .Ref("ChatInput", &R::ChatInput)
+        .Ref("NotificationToggle", &R::NotificationToggle)
+        .Ref("ChatMessageContainer", &R::ChatMessageContainer)
+        .Ref("ChatScroller", &R::ChatScroller)
+        .Ref("ChatItemTemplate", &R::ChatItemTemplate)
+        .Ref("BadgeChat", &R::BadgeChat)
+        .Ref("UserListContainer", &R::UserListContainer)
+        .Ref("GameRoomsText", &R::GameRoomsText)
+        .Ref("ChatTitleText", &R::ChatTitleText)
+        .Ref("NotificationsText", &R::NotificationsText)
+        .Ref("SendButtonText", &R::SendButtonText)
+        .Ref("CreateGameButtonText", &R::CreateGameButtonText)
+        .Ref("PlayNowButtonText", &R::PlayNowButtonText)
+        .Ref("PrivateChatButtonText", &R::PrivateChatButtonText)
+        .Ref("BuyButtonText", &R::BuyButtonText)
+        .Ref("ReportButtonText", &R::ReportButtonText);
+}
+
 }  // namespace
 
 void RegisterLobbyComponents() {
@@ -165,6 +247,7 @@ void RegisterLobbyComponents() {
         .Register<StartingView>("StartingView")
         .Ref("Logo", &StartingView::Logo);
     RegisterLobbyPanelComponents();
+    RegisterSalonComponents();
 }
 
 void RegisterLobbyPanelComponents() {

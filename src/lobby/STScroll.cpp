@@ -150,7 +150,10 @@ lobby::STItem* STScroll::GetItem() {
     if (!templ || !content) return nullptr;
     engine::SceneObject* copy = GetScene().Copy(*templ, &content->Object());
     if (!copy) return nullptr;
-    lobby::STItem* view = copy->Find<lobby::STItem>();
+    // The template's row component is usually a derived one (a table row, a user row).
+    lobby::STItem* view = nullptr;
+    for (size_t i = 0; i < copy->ComponentCount() && !view; ++i)
+        view = dynamic_cast<lobby::STItem*>(copy->ComponentAt(i));
     if (!view) view = copy->Add<lobby::STItem>();
     if (auto* button = copy->FindInChildren<engine::Button>(true)) {
         button->onClick.AddListener([self = base::MakeHandle(this), item = base::MakeHandle(view)] {

@@ -62,8 +62,14 @@ public:
     void PlayNow(const RoomVOPtr& room, bool control) override {
         playNow.push_back({room ? room->Name : "", control});
     }
+    void JoinRoom(const std::string& name) override { joinedRooms.push_back(name); }
+    void LeaveRoom(const std::string& name) override { leftRooms.push_back(name); }
+    void JoinGame(const RoomPtr& room, std::int32_t slot) override {
+        joins.push_back({room ? room->Name() : "", slot});
+    }
     int roomRequests = 0;
-    std::vector<std::string> subscribed, unsubscribed;
+    std::vector<std::string> subscribed, unsubscribed, joinedRooms, leftRooms;
+    std::vector<std::pair<std::string, std::int32_t>> joins;
     std::vector<std::pair<std::string, bool>> playNow;
     std::vector<RoomVOPtr> list;
     RoomPtr salon;
@@ -158,6 +164,7 @@ protected:
                     i.BindSingleton<connection::SmartFoxExtensionResponseSignal>(S::Shared);
                     m.Bind<StartingView, StartingViewMediator>();
                     MoreBindings(c);
+                    MoreScreenBindings(c, i, m);
                 }});
         views = Get<framework::IViewManagerService>();
         // The navigation walks over the recording services.
@@ -168,6 +175,9 @@ protected:
         Get<framework::ShowAlertSignal>()->AddListener(
             [this](const framework::AlertVOPtr& alert) { alerts.push_back(alert); });
     }
+    // What a screen on top of home needs more.
+    virtual void MoreScreenBindings(inject::CommandBinder&, inject::InjectionBinder&,
+                                    inject::MediationBinder&) {}
     void TearDown() override {
         context.reset();
         scene.Destroy(root);
