@@ -154,18 +154,26 @@ TEST_F(RoomViewTest, SeatsFollowHandStateReservationAndOccupant) {
 TEST_F(RoomViewTest, APictureIsAskedForOncePerOccupantAndALateOneIsNotShown) {
     auto table = AddTable(SalonTable(50, "caylakvesk1", 2));
     Seat(table, 1, "veli", "f");
+    const size_t before = pictures->promises.size();
     auto* view = OpenSalon();
     auto* seat = Seats(RowOf(view, "1"))[0];
-    ASSERT_EQ(pictures->users.size(), 1u);
-    EXPECT_EQ(pictures->users[0]->Name(), "veli");
+    // The home screen asks for the signed-in user's own picture; the seat's requests are his.
+    auto requestsFor = [&](const std::string& name) {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < pictures->users.size(); ++i)
+            if (pictures->users[i] && pictures->users[i]->Name() == name) out.push_back(i);
+        return out;
+    };
+    ASSERT_EQ(requestsFor("veli").size(), 1u);
+    ASSERT_EQ(pictures->promises.size(), before + 1);
     const auto female = seat->ProfilePicture->GetTexture();
     ChangeVariables(table);
-    EXPECT_EQ(pictures->users.size(), 1u);
+    EXPECT_EQ(requestsFor("veli").size(), 1u);
 
     // He leaves before his picture arrives: it must not show on the empty seat.
     Seat(table, 1, "");
     ChangeVariables(table);
-    pictures->promises[0]->Resolve(engine::Texture::Filled(4, 4, 0xFF0000FF));
+    pictures->promises[before]->Resolve(engine::Texture::Filled(4, 4, 0xFF0000FF));
     EXPECT_EQ(seat->ProfilePicture->GetTexture(), female);
 }
 
