@@ -653,15 +653,11 @@ def chat_panel():
     """The global chat panel's frames, conversation-row backgrounds, badge, presence dot and
     go-to-end button."""
     out = {
-        "ChatPanelProfileBorder": svg(96, 96, '<circle cx="48" cy="48" r="43" fill="none" '
-                                      'stroke="#FFFFFF" stroke-width="6"/>\n'
-                                      '<circle cx="48" cy="48" r="46" fill="none" '
-                                      'stroke="#8A94A0" stroke-width="2"/>\n'),
-        "ChatPanelProfileBorderVip": svg(96, 96, '<circle cx="48" cy="48" r="42" fill="none" '
-                                         'stroke="#F2B630" stroke-width="8"/>\n'
-                                         '<circle cx="48" cy="48" r="46" fill="none" '
-                                         'stroke="#C38A14" stroke-width="2"/>\n'
-                                         f'<path d="{star_path(48, 11, 10, 4.5)}" '
+        "ChatPanelProfileBorder": svg(96, 96, rrect(4, 4, 88, 88, 18, "none", "#FFFFFF", 6)
+                                      + rrect(1, 1, 94, 94, 20, "none", "#8A94A0", 2)),
+        "ChatPanelProfileBorderVip": svg(96, 96, rrect(4, 4, 88, 88, 18, "none", "#F2B630", 8)
+                                         + rrect(1, 1, 94, 94, 20, "none", "#C38A14", 2)
+                                         + f'<path d="{star_path(48, 11, 10, 4.5)}" '
                                          'fill="#F2B630" stroke="#C38A14" stroke-width="1.5"/>\n'),
         "ChatPanelBadge": svg(40, 40, '<circle cx="20" cy="20" r="18" fill="#D9443A" '
                               'stroke="#FFFFFF" stroke-width="3"/>\n'),

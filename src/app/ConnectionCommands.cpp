@@ -3,6 +3,7 @@
 #include "app/SystemMessageCommand.h"
 #include "app/standins/StandInConnectionRows.h"
 #include "chat/GlobalChatMessageCommand.h"
+#include "chat/PrivateChatCommands.h"
 #include "connection/AfterLoginRequests.h"
 #include "connection/ParseEmailCommand.h"
 #include "connection/SetUserSettingsCommand.h"
@@ -49,7 +50,7 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     commands.Bind<c::SmartFoxUserExitRoomSignal, c::UserExitRoomCommand>(BindingKind::Plain);
     commands.Bind<c::SmartFoxInvitationSignal, lobby::InvitationReceivedCommand>(
         BindingKind::Plain);
-    commands.Bind<c::SmartFoxPrivateMessageSignal, SmartFoxPrivateMessageCommand>();
+    commands.Bind<c::SmartFoxPrivateMessageSignal, chat::SmartFoxPrivateMessageCommand>();
     commands.Bind<c::SmartFoxAdminMessageSignal, SmartFoxAdminMessageCommand>();
 
     // After every server login, all run, in this order: the road is saved first (the server has
@@ -64,7 +65,7 @@ void ConnectionCommands::Bind(inject::CommandBinder& commands) {
     commands.Bind<
         c::SmartFoxExtensionResponseSignal, FriendRequestReceivedCommand, c::SetUserSettingsCommand,
         lobby::ParseRoomsCommand, lobby::ParseLeaderboardCommand, ParseFriendsCommand,
-        c::ParseEmailCommand, VibrationReceivedCommand, table::CheckStartGameCommand,
+        c::ParseEmailCommand, chat::VibrationReceivedCommand, table::CheckStartGameCommand,
         CheckSystemMessageCommand, c::UpdateUserVariablesCommand, lobby::PickGameTypeCommand,
         signin::CaptchaCommand, OpenCloseCampaignCommand, MobileProductListCommand,
         GetMessageCommand, signin::FirebaseTopicCommand, SendGiftUserToUserCommand, WhoLookCommand,

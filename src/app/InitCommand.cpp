@@ -2,9 +2,9 @@
 
 #include "app/MainContext.h"
 #include "app/standins/SplashView.h"
-#include "app/standins/StandInChat.h"
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
+#include "chat/PrivateChatView.h"
 #include "framework/AlertView.h"
 #include "lobby/LobbyViews.h"
 #include "platform/engine/Canvas.h"
@@ -47,7 +47,7 @@ void InitCommand::Execute() {
     views.SetRoot(&canvas->Object()->Rect());
     StartupTrace::Record("InitCommand.SetRoot");
     views.SetAlwaysOnTop<lobby::RadioView>(true);
-    views.SetAlwaysOnTop<PrivateChatView>(true);
+    views.SetAlwaysOnTop<chat::PrivateChatView>(true);
     views.SetAlwaysOnTop<lobby::InviteRequestView>(true);
     views.SetAlwaysOnTop<lobby::InviteMyFriendRequestView>(true);
     views.SetAlwaysOnTop<TarvelinLoginView>(true);

@@ -5,7 +5,6 @@
 #include "app/InitCommand.h"
 #include "app/MainContext.h"
 #include "app/standins/SplashView.h"
-#include "app/standins/StandInChat.h"
 #include "app/standins/StandInConnection.h"
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInModeration.h"
@@ -15,6 +14,7 @@
 #include "app/standins/StandInStore.h"
 #include "chat/ChatPanelViewMediator.h"
 #include "chat/IngameChatPanelViewMediator.h"
+#include "chat/PrivateChatViewMediator.h"
 #include "chat/ShowChatResultMessageCommand.h"
 #include "connection/SmartFoxConnectionLostCommand.h"
 #include "framework/AlertView.h"
@@ -119,9 +119,9 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(ReportView)
     KOLVAR_MEDIATE(ProfileView)
     KOLVAR_MEDIATE(ProfileAdminPanelView)
-    KOLVAR_MEDIATE(PrivateChatButtonView)
-    KOLVAR_MEDIATE(PrivateChatUserItemView)
-    KOLVAR_MEDIATE(PrivateChatView)
+    mediation.Bind<chat::PrivateChatButtonView, chat::PrivateChatButtonViewMediator>();
+    mediation.Bind<chat::PrivateChatUserItemView, chat::PrivateChatUserItemViewMediator>();
+    mediation.Bind<chat::PrivateChatView, chat::PrivateChatViewMediator>();
     KOLVAR_MEDIATE(PurchaseView)
     KOLVAR_MEDIATE(MessageBoxView)
     mediation.Bind<table::IngameView, table::IngameViewMediator>();
@@ -180,6 +180,8 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     injection.BindSingleton<StartGameSignal>(Sharing::Shared);
     injection.BindSingleton<GlobalChatMessageSignal>(Sharing::Shared);
     injection.BindSingleton<chat::UserBlockedSignal>(Sharing::Shared);
+    injection.BindSingleton<chat::PrivateMessageSignal>(Sharing::Shared);
+    injection.BindSingleton<chat::VibrationReceivedSignal>(Sharing::Shared);
     injection.BindSingleton<GameStartingSignal>(Sharing::Shared);
     injection.BindSingleton<GameStartedSignal>(Sharing::Shared);
     injection.BindSingleton<PauseGameSignal>(Sharing::Shared);

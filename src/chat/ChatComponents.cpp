@@ -3,6 +3,7 @@
 #include "chat/ChatPanelScroll.h"
 #include "chat/ChatPanelUserScroll.h"
 #include "chat/ChatPanelView.h"
+#include "chat/PrivateChatView.h"
 #include "platform/engine/ui/ComponentRegistry.h"
 #include "platform/engine/ui/SpriteStore.h"
 
@@ -24,6 +25,7 @@ void RegisterChatComponents() {
     for (const char* name : {"ChatPanelUserBackground", "ChatPanelUserBackgroundVip",
                              "ChatPanelUserBackgroundActive", "ChatPanelUserBackgroundActiveVip"})
         engine::SpriteStore::Default().SetBorder(name, {16, 16, 16, 16});
+    engine::SpriteStore::Default().SetBorder("InputFieldBackground", {16, 16, 16, 16});
     auto& r = engine::ComponentRegistry::Global();
     r.Register<ChatPanelScroll>("ChatPanelScroll")
         .Member("isPublic", &ChatPanelScroll::isPublic)
@@ -78,6 +80,43 @@ void RegisterChatComponents() {
         .Ref("ChatClearButton", &V::ChatClearButton)
         .Ref("ChatCloseButton", &V::ChatCloseButton)
         .Ref("ChatOpenButton", &V::ChatOpenButton);
+
+    using P = PrivateChatView;
+    r.Register<P>("PrivateChatView")
+        .Ref("OverlayTemplate", &P::OverlayTemplate)
+        .Ref("ChatItemTemplate", &P::ChatItemTemplate)
+        .Ref("UserItemTemplate", &P::UserItemTemplate)
+        .Ref("ChatPanel", &P::ChatPanel)
+        .Ref("ProfilePictureButton", &P::ProfilePictureButton)
+        .Ref("ProfilePicture", &P::ProfilePicture)
+        .Ref("UsernameText", &P::UsernameText)
+        .Ref("BlockButton", &P::BlockButton)
+        .Ref("VibrationButton", &P::VibrationButton)
+        .Ref("ReportButton", &P::ReportButton)
+        .Ref("SendButton", &P::SendButton)
+        .Ref("ChatInputField", &P::ChatInputField)
+        .Ref("ChatInputCanvas", &P::ChatInputCanvas)
+        .Ref("ActivateButton", &P::ActivateButton)
+        .Ref("ChatListScroller", &P::ChatListScroller)
+        .Ref("UsersList", &P::UsersList)
+        .Ref("MoveButton", &P::MoveButton)
+        .Ref("MinimizeButton", &P::MinimizeButton)
+        .Ref("CloseButton", &P::CloseButton)
+        .Ref("UserListScroller", &P::UserListScroller)
+        .Ref("BlockButtonText", &P::BlockButtonText)
+        .Ref("VibrationButtonText", &P::VibrationButtonText)
+        .Ref("ReportButtonText", &P::ReportButtonText)
+        .Ref("SendButtonText", &P::SendButtonText)
+        .Ref("UserListTitle", &P::UserListTitle);
+    using U = PrivateChatUserItemView;
+    r.Register<U>("PrivateChatUserItemView")
+        .Ref("UsernameText", &U::UsernameText)
+        .Ref("CloseButton", &U::CloseButton)
+        .Ref("Image", &U::Image)
+        .Member("SpriteActive", &U::SpriteActive)
+        .Member("SpriteReaded", &U::SpriteReaded)
+        .Member("SpriteNew", &U::SpriteNew);
+    r.Register<PrivateChatButtonView>("PrivateChatButtonView");
 }
 
 }  // namespace kolvar::chat

@@ -231,8 +231,16 @@ void ChatPanelScroll::DrawSide(ChatItemViewsHolder& h, bool own) {
         }
     float pictureX = isPublic ? s.pictureX : s.privatePictureX;
     float borderX = isPublic ? s.borderX : s.privateBorderX;
-    if (auto* p = h.picture.Get()) p->Object()->Rect().SetAnchoredPosition({pictureX, 2});
-    if (auto* b = h.iconBorder.Get()) b->Object()->Rect().SetAnchoredPosition({borderX, 8});
+    // The picture hangs from its outer edge, so it stays inside the row on either side.
+    const engine::Vector2 pivot{own ? 1.0f : 0.0f, 0.5f};
+    if (auto* p = h.picture.Get()) {
+        p->Object()->Rect().SetPivot(pivot);
+        p->Object()->Rect().SetAnchoredPosition({pictureX, 2});
+    }
+    if (auto* b = h.iconBorder.Get()) {
+        b->Object()->Rect().SetPivot(pivot);
+        b->Object()->Rect().SetAnchoredPosition({borderX, 8});
+    }
     if (auto* b = h.button.Get()) b->Object()->SetActive(s.complaint);
 }
 

@@ -11,6 +11,8 @@
 #include "chat/ChatComponents.h"
 #include "chat/ChatPanelViewMediator.h"
 #include "chat/GlobalChatMessageCommand.h"
+#include "chat/PrivateChatCommands.h"
+#include "chat/PrivateChatViewMediator.h"
 #include "framework/FrameworkComponents.h"
 #include "framework/LibraryManager.h"
 #include "framework/LocalizationService.h"
@@ -122,6 +124,55 @@ inline SFSObjectPtr ConversationBatch(const std::string& type, const std::string
     return e;
 }
 
+// Holds conversations the test puts in, and records what the windows send.
+class StoringChatService : public connection::IChatService {
+public:
+    using R = connection::ChatSendResult;
+    R Send(const connection::RoomVOPtr&, const std::string&) override { return R::None; }
+    R Send(const gameserver::RoomPtr&, const std::string&) override { return R::None; }
+    R Send(const gameserver::UserPtr&, const std::string&) override { return R::None; }
+    R Send(const std::string& userId, const std::string& message) override {
+        sent.push_back(userId + ": " + message);
+        return R::Sent;
+    }
+    R SendVibration(const gameserver::UserPtr&) override { return R::None; }
+    R SendVibration(const std::string& id) override {
+        sent.push_back(id + ": buzz");
+        return R::Sent;
+    }
+    PrivateChats& GetPrivateChats() override { return chats; }
+    connection::PrivateChatVOPtr GetPrivateChat(const gameserver::UserPtr& u) const override {
+        return u ? GetPrivateChat(u->Name()) : nullptr;
+    }
+    connection::PrivateChatVOPtr GetPrivateChat(const std::string& id) const override {
+        auto it = chats.find(id);
+        return it == chats.end() ? nullptr : it->second;
+    }
+    void AddPrivateChat(const gameserver::UserPtr& from, const gameserver::UserPtr&,
+                        const std::string& message, const gameserver::SFSObjectPtr&) override {
+        added.push_back((from ? from->Name() : "") + ": " + message);
+    }
+    void ClearChat(const gameserver::UserPtr& u) override {
+        if (u) ClearChat(u->Name());
+    }
+    void ClearChat(const std::string& id) override { chats.erase(id); }
+    void ClearChats() override { chats.clear(); }
+    PrivateChats chats;
+    std::vector<std::string> sent, added;
+};
+
+class SalonRooms : public table::testing::RecordingRooms {
+public:
+    gameserver::RoomPtr CurrentRoom() const override { return salon; }
+    gameserver::RoomPtr salon;
+};
+
+// Counts the responses that reach it: a row after the one under test in the sequence.
+struct CountingResponse : connection::ResponseCommand {
+    static inline int runs = 0;
+    void Execute() override { ++runs; }
+};
+
 class ChatPanelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -146,22 +197,36 @@ protected:
         smartFox->me = std::make_shared<gameserver::User>(7, "1007", true);
         smartFox->me->SetVariable(gameserver::Variable::String("screenName", "Alice"));
         context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       &framework::LocalizationConfig::Configure,
-                       &framework::RoutineRunnerServiceConfig::Configure,
-                       &framework::ViewManagerConfig::Configure,
-                       [this](inject::CommandBinder&, inject::InjectionBinder& i,
-                              inject::MediationBinder& m) {
-                           i.BindValue<connection::ISmartFoxService>(smartFox);
-                           i.BindValue<connection::IRoomService>(rooms);
-                           i.BindValue<IChatNeighbours>(neighbours);
-                           i.BindSingleton<framework::PlayAudioSignal>();
-                           i.BindSingleton<framework::ShowAlertSignal>();
-                           i.BindSingleton<framework::SystemMessageSignal>();
-                           i.BindSingleton<table::GlobalChatMessageSignal>();
-                           i.BindSingleton<UserBlockedSignal>();
-                           m.Bind<ChatPanelView, ChatPanelViewMediator>();
-                       }});
+            *root,
+            std::vector<inject::ConfigureFn>{
+                &framework::LocalizationConfig::Configure,
+                &framework::RoutineRunnerServiceConfig::Configure,
+                &framework::ViewManagerConfig::Configure,
+                [this](inject::CommandBinder& c, inject::InjectionBinder& i,
+                       inject::MediationBinder& m) {
+                    i.BindSingleton<connection::SmartFoxExtensionResponseSignal>();
+                    c.Bind<connection::SmartFoxExtensionResponseSignal, VibrationReceivedCommand,
+                           CountingResponse>(inject::BindingKind::Sequence);
+                    i.BindValue<connection::ISmartFoxService>(smartFox);
+                    i.BindValue<connection::IRoomService>(rooms);
+                    i.BindValue<IChatNeighbours>(neighbours);
+                    i.BindValue<connection::IChatService>(chat);
+                    i.BindSingleton<connection::ShowChatResultMessageSignal>();
+                    i.BindSingleton<CloseUsersChatPanelSignal>();
+                    i.BindSingleton<SwitchToUsersChatPanelSignal>();
+                    i.BindSingleton<PrivateMessageSignal>();
+                    i.BindSingleton<VibrationReceivedSignal>();
+                    i.BindSingleton<connection::SmartFoxUserEnterRoomSignal>();
+                    i.BindSingleton<connection::SmartFoxUserExitRoomSignal>();
+                    m.Bind<PrivateChatView, PrivateChatViewMediator>();
+                    m.Bind<PrivateChatUserItemView, PrivateChatUserItemViewMediator>();
+                    i.BindSingleton<framework::PlayAudioSignal>();
+                    i.BindSingleton<framework::ShowAlertSignal>();
+                    i.BindSingleton<framework::SystemMessageSignal>();
+                    i.BindSingleton<table::GlobalChatMessageSignal>();
+                    i.BindSingleton<UserBlockedSignal>();
+                    m.Bind<ChatPanelView, ChatPanelViewMediator>();
+                }});
         views = context->Injection().Get<framework::IViewManagerService>();
         views->SetRoot(&root->Rect());
         context->Injection().Get<framework::ShowAlertSignal>()->AddListener(
@@ -245,9 +310,9 @@ protected:
     engine::SceneObject* root = nullptr;
     std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
         std::make_shared<signin::testing::FakeSmartFox>();
-    std::shared_ptr<table::testing::RecordingRooms> rooms =
-        std::make_shared<table::testing::RecordingRooms>();
+    std::shared_ptr<SalonRooms> rooms = std::make_shared<SalonRooms>();
     std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
+    std::shared_ptr<StoringChatService> chat = std::make_shared<StoringChatService>();
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<framework::IViewManagerService> views;
     ChatPanelView* view = nullptr;

@@ -1,6 +1,5 @@
 #include "app/standins/StandInConfigs.h"
 
-#include "app/standins/StandInChat.h"
 #include "app/standins/StandInChatNeighbours.h"
 #include "app/standins/StandInLobby.h"
 #include "app/standins/StandInModeration.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cardgame/KolvarSignals.h"
+#include "chat/ChatSignals.h"
 #include "connection/ChatSendResult.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/ViewSignals.h"
@@ -34,8 +35,8 @@ using Rect = base::Handle<engine::RectTransform>;
 using inject::Signal;
 
 // Chat, lobby, sign-in and web layout (signals the main context binds at its start).
-class CloseUsersChatPanelSignal : public Signal<std::string> {};
-class SwitchToUsersChatPanelSignal : public Signal<std::string> {};
+using chat::CloseUsersChatPanelSignal;
+using chat::SwitchToUsersChatPanelSignal;
 using table::CloseIngameChatPanelSignal;
 class OpenIngameChatPanelSignal : public Signal<> {};
 using lobby::RoomSubscribeFailedSignal;
