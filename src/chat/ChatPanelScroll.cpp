@@ -164,7 +164,9 @@ ChatItemViewsHolder& ChatPanelScroll::Holder(engine::RecyclingRow& row) {
         h->profileButton = base::MakeHandle(p->Find<engine::Button>());
     }
     if (auto* b = find("IconRawBorder")) h->iconBorder = base::MakeHandle(b->Find<engine::Image>());
-    if (auto* t = find("TitlePanel")) h->titlePanel = base::MakeHandle(t->Find<engine::Image>());
+    // The bubble's picture lies behind its text, outside the layout, so the text alone sizes it.
+    if (auto* t = find("TitlePanel/Background"))
+        h->titlePanel = base::MakeHandle(t->Find<engine::Image>());
     auto* data = o->Find<ChatItemData>();
     if (!data) data = o->Add<ChatItemData>();
     data->profileImage = h->picture;
@@ -213,7 +215,7 @@ void ChatPanelScroll::DrawSide(ChatItemViewsHolder& h, bool own) {
     const Side& s = own ? kOwn : kOther;
     if (auto* bubble = h.titlePanel.Get()) {
         bubble->SetSpriteByName(s.bubble);
-        if (auto* g = bubble->Object()->Find<engine::VerticalLayoutGroup>()) {
+        if (auto* g = bubble->Object()->Parent()->Find<engine::VerticalLayoutGroup>()) {
             auto p = g->GetPadding();
             p.left = s.bubbleMargins.left;
             p.right = s.bubbleMargins.right;

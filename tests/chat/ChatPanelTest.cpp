@@ -162,7 +162,7 @@ TEST_F(ChatPanelFixture, AReusedRowKeepsNoOldSideOrBadge) {
             const auto& m = list.chatItemList[size_t(row->Index())];
             bool own = m.UserId == "1007";
             auto* complaint = row->Object()->FindChild("TitlePanel/Button");
-            auto* bubble = row->Object()->FindChild("TitlePanel")->Find<engine::Image>();
+            auto* bubble = row->Object()->FindChild("TitlePanel/Background")->Find<engine::Image>();
             auto* border = row->Object()->FindChild("IconRawBorder")->Find<engine::Image>();
             EXPECT_EQ(complaint->ActiveSelf(), !own) << row->Index();
             EXPECT_EQ(bubble->SpriteName(),

@@ -33,14 +33,8 @@ public:
     // Layouts ask for the native size once the image wakes, whatever the order of its fields.
     void SetNativeSizeOnWake(bool v) { nativeSizeOnWake_ = v; }
 
-    // A sliced image stretches: it asks only for its borders, so a layout group around its
-    // content decides its size.
-    float PreferredWidth() const override {
-        return DrawsSliced() ? MinWidth() : sprite_ ? float(sprite_->Rect().width) : -1;
-    }
-    float PreferredHeight() const override {
-        return DrawsSliced() ? MinHeight() : sprite_ ? float(sprite_->Rect().height) : -1;
-    }
+    float PreferredWidth() const override { return sprite_ ? float(sprite_->Rect().width) : -1; }
+    float PreferredHeight() const override { return sprite_ ? float(sprite_->Rect().height) : -1; }
     float MinWidth() const override {
         return DrawsSliced() ? sprite_->Border().left + sprite_->Border().right : -1;
     }
