@@ -70,37 +70,5 @@ KOLVAR_STANDIN_COMMAND(RequestFriendsCommand)
 KOLVAR_STANDIN_COMMAND(RequestFortuneWheelCommand)
 KOLVAR_STANDIN_COMMAND(CheckPurchasedItemsCommand)
 KOLVAR_STANDIN_COMMAND(SmartFoxAdminMessageCommand)
-KOLVAR_STANDIN_COMMAND(SmartFoxRoomJoinErrorCommand)
-KOLVAR_STANDIN_COMMAND(SmartFoxJoinedRoomCommand)
-
-// The lobby joins the salon room once its group is subscribed, and leaves it once unsubscribed.
-class SmartFoxRoomGroupSubscribeCommand : public inject::Command {
-public:
-    void SetValues(const std::string& group, const std::vector<gameserver::RoomPtr>&,
-                   const gameserver::EventPtr&) {
-        Group = group;
-    }
-    void Inject(inject::Injector& in) { rooms_ = in.Get<connection::IRoomService>(); }
-    void Execute() override {
-        if (rooms_) rooms_->JoinRoom(Group);
-    }
-    std::string Group;
-
-private:
-    std::shared_ptr<connection::IRoomService> rooms_;
-};
-
-class SmartFoxRoomGroupUnsubscribeCommand : public inject::Command {
-public:
-    void SetValues(const std::string& group, const gameserver::EventPtr&) { Group = group; }
-    void Inject(inject::Injector& in) { rooms_ = in.Get<connection::IRoomService>(); }
-    void Execute() override {
-        if (rooms_) rooms_->LeaveRoom(Group);
-    }
-    std::string Group;
-
-private:
-    std::shared_ptr<connection::IRoomService> rooms_;
-};
 
 }  // namespace kolvar::app

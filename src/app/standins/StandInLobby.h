@@ -8,10 +8,8 @@
 
 namespace kolvar::app {
 
-KOLVAR_STANDIN_VIEW(RoomView)
 KOLVAR_STANDIN_VIEW(RoomUserListView)
 KOLVAR_STANDIN_VIEW(LeaderboardView)
 KOLVAR_STANDIN_VIEW(LeaderboardListItemView)
-KOLVAR_STANDIN_COMMAND(JoinRoomStartedCommand)
 
 }  // namespace kolvar::app
