@@ -5,6 +5,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include "platform/base/Log.h"
+
 namespace kolvar::cardgame {
 
 using gameserver::SFSDataType;
@@ -55,10 +57,25 @@ std::optional<std::vector<std::int32_t>> IntsOf(const SFSValue& value) {
     }
 }
 
+namespace {
+// No list of a hand is longer than the deck. A longer one would cost a card view per entry, so it
+// is refused whole rather than cut, since a cut list would still be a wrong hand.
+std::vector<std::int32_t> CardList(std::optional<std::vector<std::int32_t>> ints,
+                                   std::string_view key) {
+    if (!ints) return {};
+    if (ints->size() > kDeckSize) {
+        base::Log::Warning("Kolvar: \"", key, "\" has ", ints->size(), " entries, more than the ",
+                           kDeckSize, " cards of a deck; read as empty");
+        return {};
+    }
+    return std::move(*ints);
+}
+}  // namespace
+
 std::vector<std::int32_t> IntsAt(const gameserver::SFSObject& object, std::string_view key) {
     const SFSValue* value = object.Find(key);
     if (!value) return {};
-    return IntsOf(*value).value_or(std::vector<std::int32_t>{});
+    return CardList(IntsOf(*value), key);
 }
 
 std::vector<std::vector<std::int32_t>> IntArraysAt(const gameserver::SFSObject& object,
@@ -66,9 +83,12 @@ std::vector<std::vector<std::int32_t>> IntArraysAt(const gameserver::SFSObject& 
     std::vector<std::vector<std::int32_t>> out;
     auto array = object.GetSFSArray(key);
     if (!array) return out;
+    if (array->Size() > kDeckSize) {
+        base::Log::Warning("Kolvar: \"", key, "\" has ", array->Size(), " lists; read as empty");
+        return out;
+    }
     out.reserve(array->Size());
-    for (size_t i = 0; i < array->Size(); ++i)
-        out.push_back(IntsOf(*array->At(i)).value_or(std::vector<std::int32_t>{}));
+    for (size_t i = 0; i < array->Size(); ++i) out.push_back(CardList(IntsOf(*array->At(i)), key));
     return out;
 }
 

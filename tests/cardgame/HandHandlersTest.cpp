@@ -234,5 +234,35 @@ TEST_F(HandHandlers, MissingKeysReadAsDefaults) {
     EXPECT_EQ(played[0]->Card, 0);
 }
 
+// A list longer than the deck would build a card view per entry; it reads as empty instead.
+TEST_F(HandHandlers, ListsLongerThanADeckReadAsEmpty) {
+    rooms->game = TableRoom(2);
+    const std::vector<std::int32_t> deck(52, 1), tooMany(53, 1);
+    auto first = Snapshot(false);
+    first->PutIntArray("myc", tooMany);
+    first->PutIntArray("mc", deck);
+    first->PutIntArray("mwp", tooMany);
+    first->PutInt("mwc", 0);
+    first->PutIntArray("owc", {3});
+    first->PutSFSArray("owp", IntArrays({tooMany})->GetSFSArray("owp"));
+    Respond("$SFC", first);
+    auto later = SFSObject::NewInstance();
+    later->PutIntArray("myc", tooMany);
+    Respond("$SMC", later);
+    auto middleCards = SFSObject::NewInstance();
+    middleCards->PutIntArray("mc", tooMany);
+    Respond("$MC", middleCards);
+
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_TRUE(details[0]->OwnCards.empty());
+    EXPECT_EQ(details[0]->DeskCards.size(), 52u);
+    EXPECT_TRUE(details[0]->OwnKolvar.empty());
+    EXPECT_TRUE(details[0]->OppenentKolvar.empty());
+    EXPECT_EQ(details[0]->OppenentCardsCount, 3);
+    EXPECT_TRUE(myCards.empty());
+    EXPECT_TRUE(middle.empty());
+    EXPECT_EQ(raised, (std::vector<std::string>{"SFC", "SMC", "MC"}));
+}
+
 }  // namespace
 }  // namespace kolvar::cardgame::testing
