@@ -705,6 +705,44 @@ def lobby_panels():
     return out
 
 
+def salon_users():
+    """The salon user list's row backgrounds, VIP and staff marks, table badge and the light that
+    sweeps over a gold name."""
+    out = {}
+    rows = {
+        "Room-UserRow": ("#2B3A4F", "#4A6283"),
+        "Room-UserRowFemale": ("#3A2F4F", "#7A5C9E"),
+        "Room-UserRowVip": ("#3E3A2A", "#C38A14"),
+        "Room-UserRowVipFemale": ("#47304A", "#C38A14"),
+    }
+    for name, (fill, edge) in rows.items():
+        out[name] = svg(64, 64, rrect(2, 2, 60, 60, 10, fill, edge, 3))
+    vips = {
+        "Room-VipMale": ("#2F80D1", WHITE),
+        "Room-VipMaleGold": (GOLD, WHITE),
+        "Room-VipFemale": ("#C85BA0", WHITE),
+        "Room-VipFemaleGold": (GOLD, "#C85BA0"),
+    }
+    for name, (fill, star) in vips.items():
+        out[name] = svg(28, 28, f'<circle cx="14" cy="14" r="12.5" fill="{fill}" '
+                                f'stroke="{WHITE}" stroke-width="1.5"/>\n'
+                                f'<path d="{star_path(14, 14.5, 8, 3.5)}" fill="{star}"/>\n')
+    staff = {
+        "Room-StaffRoot": ("#D9443A", "#A02C25"),
+        "Room-StaffAdmin": ("#8E5BC8", "#663D99"),
+        "Room-StaffOperator": ("#2EAD5B", "#1E7D40"),
+    }
+    for name, (fill, edge) in staff.items():
+        out[name] = svg(28, 28, f'<path d="M14 1.5 L25.5 5.5 L24.5 16 C23.5 21 19.5 24.5 14 26.5 '
+                                f'C8.5 24.5 4.5 21 3.5 16 L2.5 5.5 Z" fill="{fill}" stroke="{edge}" '
+                                f'stroke-width="1.5" stroke-linejoin="round"/>\n'
+                                f'<path d="{star_path(14, 13.5, 6.5, 2.8)}" fill="{WHITE}"/>\n')
+    out["Room-TableBadge"] = svg(40, 28, rrect(1, 1, 38, 26, 8, "#1E7A4C", "#9BE3B5", 2))
+    out["Room-GoldLight"] = svg(48, 64, '<path d="M18 0 L36 0 L30 64 L12 64 Z" fill="#FFFFFF" '
+                                        'fill-opacity="0.55"/>\n')
+    return out
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {}
@@ -720,6 +758,7 @@ def main():
     sprites.update(table_panels())
     sprites.update(chat_panel())
     sprites.update(lobby_panels())
+    sprites.update(salon_users())
     sprites["TableFelt"] = table_felt()
     sprites["ChipRed"] = chip("#D9443A", "#A02C25")
     sprites["ChipBlue"] = chip("#2F80D1", "#1F5C9C")

@@ -33,6 +33,7 @@
 #include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
 #include "lobby/RadioViewMediator.h"
+#include "lobby/RoomUserListViewMediator.h"
 #include "lobby/RoomViewMediator.h"
 #include "lobby/StartingView.h"
 #include "lobby/UserNotificationViewMediator.h"
@@ -100,7 +101,7 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     mediation.Bind<table::LagView, table::LagViewMediator>();
     mediation.Bind<table::VSView, table::VSViewMediator>();
     mediation.Bind<lobby::RoomView, lobby::RoomViewMediator>();
-    KOLVAR_MEDIATE(RoomUserListView)
+    mediation.Bind<lobby::RoomUserListView, lobby::RoomUserListViewMediator>();
     KOLVAR_MEDIATE(WhoLookView)
     KOLVAR_MEDIATE(WhoLookUserListView)
     KOLVAR_MEDIATE(WhoLookUserListItemView)

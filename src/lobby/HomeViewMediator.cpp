@@ -63,6 +63,7 @@ void HomeViewMediator::Inject(inject::Injector& in) {
     persistence_ = in.Get<framework::IPersistenceService>();
     fortuneWheel_ = in.Get<IFortuneWheelService>();
     storeViews_ = in.Get<IStoreViews>();
+    neighbours_ = in.Get<table::ITableNeighbours>();
 }
 
 void HomeViewMediator::OnRegister() {
@@ -475,6 +476,10 @@ void HomeViewMediator::Click() const {
 
 std::string HomeViewMediator::T(const std::string& text) const {
     return LocalizationService ? LocalizationService->_(text) : text;
+}
+
+void HomeViewMediator::OpenProfile(const gameserver::UserPtr& user) {
+    if (user && neighbours_) neighbours_->OpenProfile(user, false);
 }
 
 engine::View* HomeViewMediator::ViewNamed(std::string_view name, bool create) const {

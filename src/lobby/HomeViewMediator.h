@@ -33,6 +33,7 @@
 #include "platform/inject/InstanceHandle.h"
 #include "platform/tween/DelayedCall.h"
 #include "platform/tween/TweenManager.h"
+#include "table/ITableNeighbours.h"
 
 namespace kolvar::lobby {
 
@@ -65,6 +66,8 @@ public:
     // Reached through Instance.
     void JoinGame(const gameserver::RoomPtr& room, std::int32_t slot);
     void RoomCloseSpectator();
+    // The profile card of a user of the salon (its list, a chat line), on the profile.
+    void OpenProfile(const gameserver::UserPtr& user);
     void OnDisconnectButtonClicked();
     void PlayNowOnRoom() override;
     void DestroyFortuneWheel() override;
@@ -138,6 +141,7 @@ private:
     std::shared_ptr<framework::IPersistenceService> persistence_;
     std::shared_ptr<IFortuneWheelService> fortuneWheel_;
     std::shared_ptr<IStoreViews> storeViews_;
+    std::shared_ptr<table::ITableNeighbours> neighbours_;
 
     // Where the shared radio panel is parked while the home screen shows.
     static constexpr engine::Vector2 kRadioParked{-5500, 0};

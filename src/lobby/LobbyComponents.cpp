@@ -10,6 +10,7 @@
 #include "lobby/RoomListViewItem.h"
 #include "lobby/RoomListViewItemSeat.h"
 #include "lobby/RoomListViewScroll.h"
+#include "lobby/RoomUserListView.h"
 #include "lobby/RoomView.h"
 #include "lobby/STView.h"
 #include "lobby/StartingView.h"
@@ -176,6 +177,58 @@ void RegisterSalonComponents() {
         .Ref("ReportButtonText", &R::ReportButtonText);
 }
 
+// The salon's user list and its rows.
+void RegisterSalonUserComponents() {
+    auto& registry = engine::ComponentRegistry::Global();
+    registry.Register<RoomUserListViewScroll>("RoomUserListViewScroll")
+        .RefTo<engine::SceneObject>("STItem",
+                                    [](RoomUserListViewScroll& s, engine::SceneObject* o) {
+                                        s.STItem = o ? o->ObjectHandle()
+                                                     : base::Handle<engine::SceneObject>();
+                                    })
+        .Field<float>("STItemHeight",
+                      [](RoomUserListViewScroll& s, float v) { s.STItemHeight = v; });
+    using I = RoomUserListViewItem;
+    registry.Register<I>("RoomUserListViewItem")
+        .Ref("Container", &I::Container)
+        .Ref("TestNumber", &I::TestNumber)
+        .Member("DefaultProfilePicture", &I::DefaultProfilePicture)
+        .Member("DefaultProfileFemalePicture", &I::DefaultProfileFemalePicture)
+        .Ref("ProfilePictureRawImage", &I::ProfilePictureRawImage)
+        .Ref("GameContainer", &I::GameContainer)
+        .Ref("GameNumberText", &I::GameNumberText)
+        .Ref("UsernameText", &I::UsernameText)
+        .Ref("UsernameTextGold", &I::UsernameTextGold)
+        .Ref("UsernameTextGoldLight", &I::UsernameTextGoldLight)
+        .Ref("Light", &I::Light)
+        .Ref("ChipsText", &I::ChipsText)
+        .Ref("Icon", &I::Icon)
+        .Member("UserNormal", &I::UserNormal)
+        .Member("UserFemaleNormal", &I::UserFemaleNormal)
+        .Member("UserVipMale", &I::UserVipMale)
+        .Member("UserVipMaleIcon", &I::UserVipMaleIcon)
+        .Member("UserVipFemale", &I::UserVipFemale)
+        .Member("UserVipFemaleIcon", &I::UserVipFemaleIcon)
+        .Raw("PrivilegeIcons", [](I& item, const nlohmann::json& v, std::string& error) {
+            if (!v.is_array()) return error = "expects a list of sprite names", false;
+            item.PrivilegeIcons.clear();
+            for (const auto& name : v) {
+                if (!name.is_string()) return error = "expects a list of sprite names", false;
+                item.PrivilegeIcons.push_back(name.get<std::string>());
+            }
+            return true;
+        });
+    using V = RoomUserListView;
+    registry.Register<V>("RoomUserListView")
+        .Ref("STScroll", &V::STScroll)
+        .Ref("Scroller", &V::Scroller)
+        .Ref("ItemTemplate", &V::ItemTemplate)
+        .Ref("UserListText", &V::UserListText)
+        .Ref("MoverButton", &V::MoverButton)
+        .Ref("CloseButton", &V::CloseButton)
+        .Member("Movable", &V::Movable);
+}
+
 }  // namespace
 
 void RegisterLobbyComponents() {
@@ -248,6 +301,7 @@ void RegisterLobbyComponents() {
         .Ref("Logo", &StartingView::Logo);
     RegisterLobbyPanelComponents();
     RegisterSalonComponents();
+    RegisterSalonUserComponents();
 }
 
 void RegisterLobbyPanelComponents() {

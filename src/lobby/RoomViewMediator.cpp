@@ -61,6 +61,13 @@ void RoomViewMediator::Inject(inject::Injector& in) {
     roomJoinError_ = in.Get<connection::SmartFoxRoomJoinErrorSignal>();
     groupUnsubscribe_ = in.Get<connection::SmartFoxRoomGroupUnsubscribeSignal>();
     userVariables_ = in.Get<connection::SmartFoxUserVariablesUpdateSignal>();
+    userEnterRoom_ = in.Get<connection::SmartFoxUserEnterRoomSignal>();
+    publicMessage_ = in.Get<connection::SmartFoxPublicMessageSignal>();
+    systemMessage_ = in.Get<framework::SystemMessageSignal>();
+    systemMessageToChat_ = in.Get<framework::SystemMessageToChatSignal>();
+    showAlert_ = in.Get<framework::ShowAlertSignal>();
+    chat_ = in.Get<connection::IChatService>();
+    showChatResult_ = in.Get<connection::ShowChatResultMessageSignal>();
 }
 
 void RoomViewMediator::OnRegister() {
@@ -83,7 +90,23 @@ void RoomViewMediator::OnRegister() {
             self, [this](const gameserver::RoomPtr& room, const connection::EventPtr&) {
                 OnRoomRemoved(room);
             });
-    // The salon chat and the system messages join here with the salon chat's panel.
+    // The salon chat and the system messages.
+    if (publicMessage_)
+        publicMessage_->AddListener(
+            self, [this](const gameserver::RoomPtr& room, const gameserver::UserPtr& sender,
+                         const std::string& message, const connection::EventPtr& event) {
+                OnPublicMessage(room, sender, message, event);
+            });
+    if (userEnterRoom_)
+        userEnterRoom_->AddListener(
+            self, [this](const gameserver::RoomPtr& room, const gameserver::UserPtr& user,
+                         const connection::EventPtr&) { OnUserEnterRoom(room, user); });
+    if (systemMessageToChat_)
+        systemMessageToChat_->AddListener(self, [this](const std::string& text) {
+            AddChatLine(nullptr, T("Sistem"), text, kSystemColour, kSystemColour);
+        });
+    if (systemMessage_)
+        systemMessage_->AddListener(self, [this](const std::string&) { CollapseChat(true); });
     if (userExitRoom_)
         userExitRoom_->AddListener(
             self, [this](const gameserver::RoomPtr& room, const gameserver::UserPtr& user,
@@ -115,6 +138,7 @@ void RoomViewMediator::OnRegister() {
     SetText(view->TitleText, view->Room ? view->Room->Title : view->GroupName);
     HideBusy();
     UpdateRooms();
+    SetUpChat();
     HookButtons();
     ApplyCaptions();
 
@@ -130,14 +154,18 @@ void RoomViewMediator::OnRegister() {
 void RoomViewMediator::OnRemove() {
     for (inject::SignalBase* s : std::initializer_list<inject::SignalBase*>{
              roomAdd_.get(), roomRemove_.get(), roomVariables_.get(), userExitRoom_.get(),
-             roomJoinError_.get(), groupUnsubscribe_.get(), userVariables_.get()})
+             roomJoinError_.get(), groupUnsubscribe_.get(), userVariables_.get(),
+             userEnterRoom_.get(), publicMessage_.get(), systemMessage_.get(),
+             systemMessageToChat_.get()})
         if (s) s->RemoveAllListeners(this);
     busyWatchdog_.Kill();
+    scrollAgain_.Kill();
     if (breadcrumbs_)
         if (auto* view = View.Get()) breadcrumbs_->Pop(view);
-    for (const char* name :
-         {"RoomUserListView", "PrivateChatView", "InviteRequestView", "RadioView"})
+    for (const char* name : {"RoomUserListView", "PrivateChatView", "InviteRequestView"})
         DestroyNamed(name);
+    if (chat_) chat_->ClearChats();
+    DestroyNamed("RadioView");
 }
 
 void RoomViewMediator::OnEnabled() {
@@ -153,6 +181,7 @@ void RoomViewMediator::OnEnabled() {
     // The table screen borrows the salon's user list while it is shown.
     if (auto* users = ViewNamed("RoomUserListView", true))
         users->Object()->SetParent(&container->Object(), false);
+    ScrollChatToEnd();
 }
 
 void RoomViewMediator::UpdateRooms() {

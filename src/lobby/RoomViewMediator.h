@@ -2,7 +2,8 @@
 // The salon room screen: the salon's title, its live list of tables, the button bar and, for
 // staff, the moderation console's button. It sits in the navigation trail between the home and
 // table screens and closes when the server confirms that the user left the salon. The salon's
-// user list and chat live in their own views; this screen gives them their places.
+// user list is a view of its own placed here; the salon chat (public messages of the salon's
+// room, system lines, arrival notices and the input) is this mediator's.
 
 #include <cstdint>
 #include <map>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "connection/ChatSendResult.h"
+#include "connection/IChatService.h"
 #include "connection/IProfilePictureService.h"
 #include "connection/IRoomService.h"
 #include "connection/ISmartFoxService.h"
@@ -21,6 +24,7 @@
 #include "framework/IViewManagerService.h"
 #include "framework/LocalizationService.h"
 #include "framework/LoggingComponent.h"
+#include "framework/SystemSignals.h"
 #include "lobby/LobbySignals.h"
 #include "lobby/RoomView.h"
 #include "platform/base/Handle.h"
@@ -34,6 +38,16 @@ public:
     static constexpr double kBusyWatchdog = 15.0;
     static constexpr float kRadioAsideX = -5500.0f;
     static constexpr float kRadioAsideY = -5.0f;
+    // The salon chat.
+    static constexpr double kSendInterval = 1.5;
+    static constexpr size_t kMaxChatLines = 50;
+    static constexpr double kScrollAgain = 0.2;
+    static constexpr float kPanelOpenY = -9.0f;
+    static constexpr float kPanelBelowMargin = 30.0f;
+    static constexpr engine::Vector2 kTypingPosition{-47, 375};
+    static constexpr float kCollapsedY = 20.0f;
+    static constexpr const char* kSystemColour = "#990000";
+    static constexpr const char* kArrivalColour = "#666666";
 
     void Inject(inject::Injector& in);
     void OnRegister() override;
@@ -45,6 +59,15 @@ public:
     // Staff who may open the moderation console: root, or an operator above level 1. Showing the
     // button only; the server checks every console request.
     static bool SeesAdminButton(std::int16_t privilegeId);
+
+    // One chat line: the name and text escaped, each in its colour when that is "#RRGGBB" or
+    // "#RRGGBBAA"; any other colour is dropped so that a sender's data never writes markup.
+    static std::string ChatLine(const std::string& name, const std::string& text,
+                                const std::string& nameColour, const std::string& textColour);
+    // The salon chat's states.
+    bool ChatOpen() const;
+    bool Typing() const { return _nativeEdit; }
+    bool Collapsing() const { return waitAnimation; }
 
 private:
     void UpdateRooms();
@@ -69,6 +92,20 @@ private:
     engine::View* ViewNamed(std::string_view name, bool create) const;
     void DestroyNamed(std::string_view name) const;
 
+    void SetUpChat();
+    void OpenChat();
+    void CollapseChat(bool animated);
+    void SendChat();
+    void AddChatLine(const gameserver::UserPtr& user, const std::string& screenName,
+                     const std::string& message, const std::string& nickColour,
+                     const std::string& textColour);
+    void OnPublicMessage(const gameserver::RoomPtr& room, const gameserver::UserPtr& sender,
+                         const std::string& message, const connection::EventPtr& event);
+    void OnUserEnterRoom(const gameserver::RoomPtr& room, const gameserver::UserPtr& user);
+    void ScrollChatToEnd();
+    void SetPlaceholder(const std::string& text);
+    double GameTime() const;
+
     std::shared_ptr<framework::IBreadcrumbsService> breadcrumbs_;
     std::shared_ptr<framework::IViewManagerService> views_;
     std::shared_ptr<connection::ISmartFoxService> smartFox_;
@@ -85,11 +122,24 @@ private:
     std::shared_ptr<connection::SmartFoxRoomJoinErrorSignal> roomJoinError_;
     std::shared_ptr<connection::SmartFoxRoomGroupUnsubscribeSignal> groupUnsubscribe_;
     std::shared_ptr<connection::SmartFoxUserVariablesUpdateSignal> userVariables_;
+    std::shared_ptr<connection::SmartFoxUserEnterRoomSignal> userEnterRoom_;
+    std::shared_ptr<connection::SmartFoxPublicMessageSignal> publicMessage_;
+    std::shared_ptr<framework::SystemMessageSignal> systemMessage_;
+    std::shared_ptr<framework::SystemMessageToChatSignal> systemMessageToChat_;
+    std::shared_ptr<framework::ShowAlertSignal> showAlert_;
+    std::shared_ptr<connection::IChatService> chat_;
+    std::shared_ptr<connection::ShowChatResultMessageSignal> showChatResult_;
 
     std::map<std::int32_t, gameserver::RoomPtr> _rooms;
     base::Handle<engine::View> radio_;
     tween::DelayedCall busyWatchdog_;
     bool closing_ = false;
+    // The salon chat: the field has the keyboard; game time of the last accepted send (0 before
+    // the first); an animated collapse is running.
+    bool _nativeEdit = false;
+    double _lastSentTime = 0;
+    bool waitAnimation = false;
+    tween::DelayedCall scrollAgain_;
 };
 
 }  // namespace kolvar::lobby

@@ -161,6 +161,7 @@ protected:
                     m.Bind<OurGamesView, OurGamesViewMediator>();
                     i.BindValue<IFortuneWheelService>(wheel, S::Shared);
                     i.BindValue<IStoreViews>(store, S::Shared);
+                    i.BindValue<table::ITableNeighbours>(neighbours, S::Shared);
                     i.BindSingleton<connection::SmartFoxExtensionResponseSignal>(S::Shared);
                     m.Bind<StartingView, StartingViewMediator>();
                     MoreBindings(c);
@@ -242,6 +243,8 @@ protected:
     std::shared_ptr<RecordingRoomService> rooms = std::make_shared<RecordingRoomService>();
     std::shared_ptr<HeldFortuneWheel> wheel = std::make_shared<HeldFortuneWheel>();
     std::shared_ptr<RecordingStoreViews> store = std::make_shared<RecordingStoreViews>();
+    std::shared_ptr<table::testing::RecordingNeighbours> neighbours =
+        std::make_shared<table::testing::RecordingNeighbours>();
     std::unique_ptr<inject::Context> context;
     std::shared_ptr<framework::IViewManagerService> views;
     std::vector<framework::AlertVOPtr> alerts;

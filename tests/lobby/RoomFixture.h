@@ -10,6 +10,7 @@
 #include "connection/UserHelper.h"
 #include "lobby/JoinRoomStartedCommand.h"
 #include "lobby/RoomListViewItem.h"
+#include "lobby/RoomUserListViewMediator.h"
 #include "lobby/RoomViewMediator.h"
 #include "lobby/SmartFoxJoinedRoomCommand.h"
 #include "lobby/SmartFoxRoomJoinErrorCommand.h"
@@ -78,11 +79,17 @@ protected:
         i.BindSingleton<connection::SmartFoxRoomRemoveSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxRoomVariablesUpdateSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxUserExitRoomSignal>(S::Shared);
+        i.BindSingleton<connection::SmartFoxUserEnterRoomSignal>(S::Shared);
+        i.BindSingleton<connection::SmartFoxPublicMessageSignal>(S::Shared);
+        i.BindSingleton<framework::SystemMessageSignal>(S::Shared);
+        i.BindSingleton<framework::SystemMessageToChatSignal>(S::Shared);
+        i.BindSingleton<connection::ShowChatResultMessageSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxRoomJoinErrorSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxRoomGroupUnsubscribeSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxJoinRoomStartedSignal>(S::Shared);
         i.BindSingleton<framework::DestroyAlertViewWithIdSignal>(S::Shared);
         m.Bind<RoomView, RoomViewMediator>();
+        m.Bind<RoomUserListView, RoomUserListViewMediator>();
         c.Bind<connection::SmartFoxJoinRoomStartedSignal, JoinRoomStartedCommand>(
             inject::BindingKind::Plain);
         c.Bind<connection::SmartFoxRoomJoinSignal, SmartFoxJoinedRoomCommand>(

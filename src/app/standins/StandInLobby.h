@@ -8,7 +8,6 @@
 
 namespace kolvar::app {
 
-KOLVAR_STANDIN_VIEW(RoomUserListView)
 KOLVAR_STANDIN_VIEW(LeaderboardView)
 KOLVAR_STANDIN_VIEW(LeaderboardListItemView)
 
