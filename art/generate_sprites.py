@@ -707,7 +707,7 @@ def lobby_panels():
 
 def salon_users():
     """The salon user list's row backgrounds, VIP and staff marks, table badge and the light that
-    sweeps over a gold name."""
+    sweeps over a gold name; the leaderboard's two row backgrounds."""
     out = {}
     rows = {
         "Room-UserRow": ("#2B3A4F", "#4A6283"),
@@ -737,6 +737,9 @@ def salon_users():
                                 f'C8.5 24.5 4.5 21 3.5 16 L2.5 5.5 Z" fill="{fill}" stroke="{edge}" '
                                 f'stroke-width="1.5" stroke-linejoin="round"/>\n'
                                 f'<path d="{star_path(14, 13.5, 6.5, 2.8)}" fill="{WHITE}"/>\n')
+    # Drawn at the rows' own size: the library gives them no nine-slice border.
+    out["Leaderboard-Row1"] = svg(720, 64, rrect(2, 2, 716, 60, 12, "#2B3A4F", "#4A6283", 2))
+    out["Leaderboard-Row2"] = svg(720, 64, rrect(2, 2, 716, 60, 12, "#34455C", "#5A7396", 2))
     out["Room-TableBadge"] = svg(40, 28, rrect(1, 1, 38, 26, 8, "#1E7A4C", "#9BE3B5", 2))
     out["Room-GoldLight"] = svg(48, 64, '<path d="M18 0 L36 0 L30 64 L12 64 Z" fill="#FFFFFF" '
                                         'fill-opacity="0.55"/>\n')

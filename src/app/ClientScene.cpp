@@ -2,7 +2,6 @@
 
 #include "app/MainContext.h"
 #include "app/standins/SplashView.h"
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInStore.h"
 #include "cardgame/GameView.h"
 #include "cardgame/KolvarBootstrap.h"

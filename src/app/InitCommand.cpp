@@ -2,7 +2,6 @@
 
 #include "app/MainContext.h"
 #include "app/standins/SplashView.h"
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
 #include "chat/PrivateChatView.h"
 #include "framework/AlertView.h"

@@ -6,7 +6,6 @@
 #include "app/MainContext.h"
 #include "app/standins/SplashView.h"
 #include "app/standins/StandInConnection.h"
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInModeration.h"
 #include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSignin.h"
@@ -29,6 +28,7 @@
 #include "lobby/InviteRequestViewMediator.h"
 #include "lobby/InviteViewMediator.h"
 #include "lobby/JoinRoomStartedCommand.h"
+#include "lobby/LeaderboardViewMediator.h"
 #include "lobby/LobbyItemViewMediator.h"
 #include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
@@ -106,8 +106,8 @@ void Context::MapBindings(inject::CommandBinder& commands, inject::InjectionBind
     KOLVAR_MEDIATE(WhoLookUserListView)
     KOLVAR_MEDIATE(WhoLookUserListItemView)
     KOLVAR_MEDIATE(SettingsView)
-    KOLVAR_MEDIATE(LeaderboardView)
-    KOLVAR_MEDIATE(LeaderboardListItemView)
+    mediation.Bind<lobby::LeaderboardView, lobby::LeaderboardViewMediator>();
+    mediation.Bind<lobby::LeaderboardListItemView, lobby::LeaderboardListItemViewMediator>();
     KOLVAR_MEDIATE(FortuneWheelView)
     KOLVAR_MEDIATE(FortuneWheelButtonView)
     KOLVAR_MEDIATE(GiftButtonView)

@@ -1,6 +1,5 @@
 #include "app/SystemMessageCommand.h"
 
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInStore.h"
 #include "framework/AlertView.h"
 #include "framework/Platform.h"

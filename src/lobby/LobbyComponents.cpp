@@ -2,6 +2,7 @@
 
 #include "lobby/HomeView.h"
 #include "lobby/HowToView.h"
+#include "lobby/LeaderboardView.h"
 #include "lobby/LobbyContainerView.h"
 #include "lobby/LobbyItemTemplatesVO.h"
 #include "lobby/LobbyItemView.h"
@@ -229,6 +230,33 @@ void RegisterSalonUserComponents() {
         .Member("Movable", &V::Movable);
 }
 
+// The leaderboard screen and its rows.
+void RegisterLeaderboardComponents() {
+    auto& registry = engine::ComponentRegistry::Global();
+    using R = LeaderboardListItemView;
+    registry.Register<R>("LeaderboardListItemView")
+        .Ref("OrderText", &R::OrderText)
+        .Ref("ProfilePicture", &R::ProfilePicture)
+        .Ref("NameText", &R::NameText)
+        .Ref("PointsText", &R::PointsText)
+        .Member("Background1", &R::Background1)
+        .Member("Background2", &R::Background2);
+    using V = LeaderboardView;
+    registry.Register<V>("LeaderboardView")
+        .Ref("Container", &V::Container)
+        .Ref("ListItemTemplate", &V::ListItemTemplate)
+        .Ref("Overlay", &V::Overlay)
+        .Ref("CloseButton", &V::CloseButton)
+        .Ref("Top25Container", &V::Top25Container)
+        .Ref("Top25Button", &V::Top25Button)
+        .Ref("Top25Scroller", &V::Top25Scroller)
+        .Ref("FriendsContainer", &V::FriendsContainer)
+        .Ref("FriendsButton", &V::FriendsButton)
+        .Ref("FriendsScroller", &V::FriendsScroller)
+        .Ref("FriendsButtonText", &V::FriendsButtonText)
+        .Ref("Top25ButtonText", &V::Top25ButtonText);
+}
+
 }  // namespace
 
 void RegisterLobbyComponents() {
@@ -302,6 +330,7 @@ void RegisterLobbyComponents() {
     RegisterLobbyPanelComponents();
     RegisterSalonComponents();
     RegisterSalonUserComponents();
+    RegisterLeaderboardComponents();
 }
 
 void RegisterLobbyPanelComponents() {

@@ -5,7 +5,6 @@
 #include "ClientFixture.h"
 #include "app/standins/SplashView.h"
 #include "app/standins/StandInConnection.h"
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInSocial.h"

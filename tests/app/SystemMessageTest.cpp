@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "ClientFixture.h"
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInModeration.h"
 #include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSignin.h"

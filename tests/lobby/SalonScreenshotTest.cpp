@@ -1,12 +1,14 @@
 // The salon room drawn headless at the client's reference size: the table list, the user list
-// with staff, a gold VIP, a player at a table and a hidden-to-nobody guest, the salon chat
-// collapsed and then open with its lines while typing. The pictures land in
+// with staff, VIPs, a gold VIP and a player at a table, the salon chat collapsed and then open
+// with its lines while typing; and the leaderboard screen. The pictures land in
 // <build>/screenshots/lobby for people to look at; a few checks make sure the names are drawn.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "framework/LibraryManager.h"
+#include "lobby/IFriendList.h"
+#include "lobby/LeaderboardViewMediator.h"
 #include "lobby/RoomUserListViewMediator.h"
 #include "platform/gameserver/Event.h"
 #include "platform/render/Renderer.h"
@@ -19,8 +21,23 @@ namespace {
 namespace fs = std::filesystem;
 using namespace render::testing;
 
+class ListedFriends : public IFriendList {
+public:
+    std::vector<gameserver::SFSObjectPtr> GetFriends() const override { return friends; }
+    std::vector<gameserver::SFSObjectPtr> friends;
+};
+
 class SalonScreenshotTest : public RoomFixture {
 public:
+    void MoreScreenBindings(inject::CommandBinder& c, inject::InjectionBinder& i,
+                            inject::MediationBinder& m) override {
+        RoomFixture::MoreScreenBindings(c, i, m);
+        i.BindValue<ILeaderboardService>(leaderboard, inject::Sharing::Shared);
+        i.BindValue<IFriendList>(friendList, inject::Sharing::Shared);
+        i.BindSingleton<SmartFoxLeaderboardUpdatedSignal>(inject::Sharing::Shared);
+        m.Bind<LeaderboardView, LeaderboardViewMediator>();
+        m.Bind<LeaderboardListItemView, LeaderboardListItemViewMediator>();
+    }
     void SetUp() override {
         RoomFixture::SetUp();
         engine::SpriteStore::Default().Clear();
@@ -54,7 +71,41 @@ public:
         return user;
     }
     std::unique_ptr<render::Renderer> renderer;
+    std::shared_ptr<LeaderboardService> leaderboard = std::make_shared<LeaderboardService>();
+    std::shared_ptr<ListedFriends> friendList = std::make_shared<ListedFriends>();
 };
+
+gameserver::SFSObjectPtr TopPlayer(const std::string& id, const std::string& name,
+                                   std::int64_t chips) {
+    auto record = SFSObject::NewInstance();
+    record->PutUtfString("userId", id);
+    record->PutUtfString("screenName", name);
+    auto points = SFSObject::NewInstance();
+    points->PutLong("p", chips);
+    record->PutSFSObject("b_p", points);
+    return record;
+}
+
+TEST_F(SalonScreenshotTest, Leaderboard) {
+    const char* names[] = {"Kral Ahmet", "Şahin", "Gülşen", "İlker", "Ömer", "Zeynep", "Cem"};
+    std::vector<LeaderboardItemHelper> top;
+    for (int k = 0; k < 7; ++k)
+        top.emplace_back(TopPlayer("t" + std::to_string(k), names[k], 125000000 / (k + 1)));
+    // One record without a name or chips, drawn with defaults.
+    auto bare = SFSObject::NewInstance();
+    bare->PutUtfString("userId", "bare");
+    top.emplace_back(bare);
+    leaderboard->SetLeaderboard(top);
+    friendList->friends = {TopPlayer("f1", "Arkadaş Ece", 450000)};
+    auto* board = views->Create<LeaderboardView>();
+    ASSERT_NE(board, nullptr);
+    loop.Advance(0.8);
+    Shoot("Leaderboard");
+    EXPECT_GT(TextDrawn(board->Top25ButtonText.Get()), 0.03);
+    board->FriendsButton->Press();
+    Shoot("Leaderboard-Friends");
+    EXPECT_GT(TextDrawn(board->FriendsButtonText.Get()), 0.03);
+}
 
 TEST_F(SalonScreenshotTest, SalonWithUsersAndChat) {
     rooms->salon = salonRoom;
@@ -96,8 +147,8 @@ TEST_F(SalonScreenshotTest, SalonWithUsersAndChat) {
         Get<connection::SmartFoxPublicMessageSignal>()->Dispatch(salonRoom, from, text, event);
     };
     Get<framework::SystemMessageToChatSignal>()->Dispatch("Salon sohbetine hoş geldiniz.");
-    say(salonRoom->GetUserByName("u2"), "Selam herkese!", "#F2B630", "#FFFFFF");
-    say(gold, "<b>hi</b> kalın olmamalı", "#FF0000><b", "#8CC0F2");
+    say(salonRoom->GetUserByName("u2"), "Selam herkese!", "#C38A14", "#000000");
+    say(gold, "<b>hi</b> kalın olmamalı", "#FF0000><b", "#1F5C9C");
     say(salonRoom->GetUserByName("u8"), "M2 masasına gelen var mı?", "", "");
     screen->ChatActivateButton->Press();
     screen->ChatInput->SetText("Ben geliyorum");

@@ -1,7 +1,6 @@
 #include "app/standins/StandInConfigs.h"
 
 #include "app/standins/StandInChatNeighbours.h"
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInModeration.h"
 #include "app/standins/StandInSignals.h"
 #include "app/standins/StandInSocial.h"

@@ -1,6 +1,5 @@
 #include "app/standins/StandInTableNeighbours.h"
 
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSocial.h"
 #include "lobby/LobbyViews.h"
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "app/standins/SplashView.h"
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
 #include "connection/ConnectionRegistry.h"
 #include "lobby/HomeView.h"

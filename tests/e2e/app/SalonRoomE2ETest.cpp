@@ -1,21 +1,31 @@
 // The salon room end to end: the client's scene against the in-process local server with its card
 // table. Another player (a raw protocol peer) opens a table in the salon; a new guest signs in,
 // taps the salon's card on the home screen, sees the salon room with that table, taps the free
-// seat, sits at the table, leaves it for the salon room and goes back home. A picture of the
-// salon room is saved for people to look at.
+// seat, sits at the table, leaves it for the salon room and goes back home. Then two players in
+// one salon see each other in its user list and chat, and a player at a table invites the guest,
+// whose pop-up takes him to that table. Pictures of the salon room are saved for people to look
+// at.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "app/standins/StandInSignin.h"
 #include "connection/IRoomService.h"
+#include "connection/ISmartFoxService.h"
+#include "connection/UserHelper.h"
 #include "framework/AlertView.h"
 #include "lobby/HomeView.h"
 #include "lobby/LobbyItemView.h"
+#include "lobby/LobbyViews.h"
 #include "lobby/RoomListViewItem.h"
+#include "lobby/RoomUserListView.h"
 #include "lobby/RoomView.h"
+#include "platform/engine/ui/RichText.h"
+#include "platform/engine/ui/ScrollRect.h"
 #include "server/table/TableArea.h"
 #include "table/IngameView.h"
 #include "tests/e2e/app/InProcessServerFixture.h"
@@ -50,6 +60,53 @@ protected:
                 return card;
         return nullptr;
     }
+    // Another player opens a table in the salon and sits at its first seat; the table's name.
+    std::string OpenTable(server::testing::TestPeer& other) {
+        auto create = gameserver::SFSObject::NewInstance();
+        create->PutInt("point", 100);
+        create->PutInt("timer", 15);
+        create->PutInt("gs", 101);
+        create->PutInt("sc", 0);
+        create->PutBool("isCanak", false);
+        other.Send(server::testing::Extension("$CGR", create));
+        auto joined = other.NextSystem(4);
+        return joined ? joined->GetSFSArray("r")->GetUtfString(1) : std::string();
+    }
+    // A new guest signs in and walks from the home screen's salon card into the salon room.
+    lobby::RoomView* GuestIntoSalon(const std::string& table) {
+        Build();
+        if (!PumpUntil([&] { return Shown<LoginView>() != nullptr; })) return nullptr;
+        loop.AdvanceFrames(2);
+        Shown<LoginView>()->GuestLoginButton->Press();
+        if (!PumpUntil([&] { return Active(Shown<lobby::HomeView>()); })) return nullptr;
+        loop.AdvanceFrames(2);
+        Shown<lobby::HomeView>()->SaloonButton->Press();
+        if (!PumpUntil([&] { return SalonCard("caylakvesk") != nullptr; })) return nullptr;
+        loop.AdvanceFrames(2);
+        SalonCard("caylakvesk")->Object()->Find<engine::Button>()->Press();
+        if (!PumpUntil([&] { return Row(Shown<lobby::RoomView>(), table) != nullptr; }))
+            return nullptr;
+        return Shown<lobby::RoomView>();
+    }
+    // The screen names the salon's user list holds, in its order.
+    std::vector<std::string> ListedUsers() {
+        std::vector<std::string> out;
+        auto* list = Shown<lobby::RoomUserListView>();
+        if (!list || !list->STScroll) return out;
+        for (const auto& entry : list->STScroll->Data)
+            if (auto user = entry->getData<gameserver::User>(); user && *user)
+                out.push_back(connection::UserHelper::ScreenName(*user).value_or(""));
+        return out;
+    }
+    static std::vector<std::string> ChatLines(lobby::RoomView* view) {
+        std::vector<std::string> out;
+        auto* scroll = view->ChatScroller->Object().Find<engine::ScrollRect>();
+        auto& content = scroll->Content()->Object();
+        for (size_t k = 0; k < content.ChildCount(); ++k)
+            if (auto* text = content.Child(k)->FindInChildren<engine::Text>(true))
+                out.push_back(text->GetText());
+        return out;
+    }
     static lobby::RoomListViewItem* Row(lobby::RoomView* view, const std::string& table) {
         if (!view || !view->STScroll) return nullptr;
         for (const auto& h : view->STScroll->usedItems)
@@ -68,32 +125,12 @@ TEST_F(SalonRoomE2ETest, FromHomeIntoTheSalonToATableAndBackHome) {
     ASSERT_NE(login, nullptr);
     const std::string otherName = login->GetUtfString("un");
     ASSERT_TRUE(other.EnterSalon("caylakvesk"));
-    auto create = gameserver::SFSObject::NewInstance();
-    create->PutInt("point", 100);
-    create->PutInt("timer", 15);
-    create->PutInt("gs", 101);
-    create->PutInt("sc", 0);
-    create->PutBool("isCanak", false);
-    other.Send(server::testing::Extension("$CGR", create));
-    auto joined = other.NextSystem(4);
-    ASSERT_NE(joined, nullptr);
-    const std::string table = joined->GetSFSArray("r")->GetUtfString(1);
+    const std::string table = OpenTable(other);
+    ASSERT_FALSE(table.empty());
 
-    Build();
-    ASSERT_TRUE(PumpUntil([&] { return Shown<LoginView>() != nullptr; })) << "no sign-in screen";
-    loop.AdvanceFrames(2);
-    Shown<LoginView>()->GuestLoginButton->Press();
-    ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::HomeView>()); })) << "no home screen";
-
-    // The salon page of the home screen, then the salon's card on it.
-    loop.AdvanceFrames(2);
-    Shown<lobby::HomeView>()->SaloonButton->Press();
-    ASSERT_TRUE(PumpUntil([&] { return SalonCard("caylakvesk") != nullptr; })) << "no salon card";
-    loop.AdvanceFrames(2);
-    SalonCard("caylakvesk")->Object()->Find<engine::Button>()->Press();
-    ASSERT_TRUE(PumpUntil([&] { return Row(Shown<lobby::RoomView>(), table) != nullptr; }))
-        << "no salon room with the table";
-    auto* salon = Shown<lobby::RoomView>();
+    // The home screen's salon page, the salon's card on it, and the salon room with the table.
+    auto* salon = GuestIntoSalon(table);
+    ASSERT_NE(salon, nullptr) << "no salon room with the table";
     EXPECT_EQ(salon->TitleText->GetText(), "Çaylak");
     EXPECT_FALSE(Active(Shown<lobby::HomeView>())) << "the trail hides home";
     auto* row = Row(salon, table);
@@ -125,6 +162,113 @@ TEST_F(SalonRoomE2ETest, FromHomeIntoTheSalonToATableAndBackHome) {
         return Shown<lobby::RoomView>() == nullptr && Active(Shown<lobby::HomeView>());
     })) << "not back home";
     EXPECT_FALSE(Active(Shown<framework::LoadingView>()));
+}
+
+TEST_F(SalonRoomE2ETest, TwoPlayersInOneSalonSeeEachOtherAndChat) {
+    server::testing::TestPeer seated, chatter;
+    ASSERT_TRUE(seated.Connect(server->GamePort()));
+    ASSERT_NE(seated.LoginNewGuest(), nullptr);
+    ASSERT_TRUE(seated.EnterSalon("caylakvesk"));
+    const std::string table = OpenTable(seated);
+    ASSERT_FALSE(table.empty());
+    ASSERT_TRUE(chatter.Connect(server->GamePort()));
+    auto login = chatter.LoginNewGuest();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(chatter.EnterSalon("caylakvesk"));
+
+    auto* salon = GuestIntoSalon(table);
+    ASSERT_NE(salon, nullptr) << "no salon room with the table";
+    auto me = Get<connection::ISmartFoxService>()->Me();
+    ASSERT_NE(me, nullptr);
+    const std::string myName = connection::UserHelper::ScreenName(me).value_or("");
+    auto salonRoom = Get<connection::IRoomService>()->CurrentRoom();
+    ASSERT_NE(salonRoom, nullptr);
+    const std::string chatterName = [&] {
+        auto user = salonRoom->GetUserByName(login->GetUtfString("un"));
+        return user ? connection::UserHelper::ScreenName(user).value_or("") : std::string();
+    }();
+    ASSERT_FALSE(chatterName.empty()) << "the other player is not in the salon's room";
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto users = ListedUsers();
+        return std::find(users.begin(), users.end(), chatterName) != users.end() &&
+               std::find(users.begin(), users.end(), myName) != users.end();
+    })) << "the user list lacks one of the two";
+
+    // The other player writes with markup in it; the line shows it literally.
+    auto message = gameserver::SFSObject::NewInstance();
+    message->PutByte("t", 0);
+    message->PutInt("r", salonRoom->Id());
+    message->PutInt("u", login->GetInt("id"));
+    message->PutUtfString("m", "<b>selam</b>");
+    chatter.Send(server::testing::System(7, message));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto lines = ChatLines(salon);
+        return !lines.empty() &&
+               engine::RichTextVisible(lines.back()) == chatterName + ": < b>selam< /b>";
+    })) << "no line from the other player";
+
+    // The guest answers through the chat; the other player gets it.
+    salon->ChatActivateInRoomViewButton->Press();
+    loop.Advance(0.5);
+    salon->ChatActivateButton->Press();
+    salon->ChatInput->SetText("merhaba");
+    salon->ChatSendButton->Press();
+    gameserver::SFSObjectPtr heard;
+    for (int i = 0; i < 20 && !heard; ++i) {
+        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        if (auto m = chatter.NextSystem(7, std::chrono::milliseconds(50));
+            m && m->GetUtfString("m") == "merhaba")
+            heard = m;
+    }
+    ASSERT_NE(heard, nullptr) << "the other player did not get the guest's line";
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto lines = ChatLines(salon);
+        return !lines.empty() && engine::RichTextVisible(lines.back()) == myName + ": merhaba";
+    })) << "the server's echo of the guest's own line";
+    loop.Advance(0.5);
+    SavePicture("salon-users-chat.png");
+}
+
+TEST_F(SalonRoomE2ETest, APlayerAtATableInvitesTheGuestWhoAcceptsAndSitsDown) {
+    server::testing::TestPeer inviter;
+    ASSERT_TRUE(inviter.Connect(server->GamePort()));
+    ASSERT_NE(inviter.LoginNewGuest(), nullptr);
+    ASSERT_TRUE(inviter.EnterSalon("caylakvesk"));
+    const std::string table = OpenTable(inviter);
+    ASSERT_FALSE(table.empty());
+
+    auto* salon = GuestIntoSalon(table);
+    ASSERT_NE(salon, nullptr) << "no salon room with the table";
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* row = Row(salon, table);
+        return row && row->SeatTop->User() != nullptr;
+    })) << "the inviter's seat";
+    auto me = Get<connection::ISmartFoxService>()->Me();
+    ASSERT_NE(me, nullptr);
+
+    // The inviter asks the guest to his table.
+    auto params = gameserver::SFSObject::NewInstance();
+    params->PutUtfString("roomName", table);
+    auto invite = gameserver::SFSObject::NewInstance();
+    invite->PutIntArray("iu", {me->Id()});
+    invite->PutShort("t", 15);
+    invite->PutSFSObject("p", params);
+    inviter.Send(server::testing::System(300, invite));
+    ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::InviteRequestView>()); }))
+        << "no invitation pop-up";
+    auto* popup = Shown<lobby::InviteRequestView>();
+    loop.Advance(0.5);
+    EXPECT_FALSE(popup->UsernameText->GetText().empty());
+    SavePicture("salon-invitation.png");
+
+    popup->AcceptButton->Press();
+    ASSERT_TRUE(PumpUntil([&] { return Shown<table::IngameView>() != nullptr; }))
+        << "no table screen after accepting";
+    auto game = Get<connection::IRoomService>()->CurrentGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->Name(), table);
+    // The inviter hears the acceptance.
+    EXPECT_NE(inviter.NextSystem(301), nullptr);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/standins/StandInLobby.h"
 #include "app/standins/StandInSignin.h"
 #include "connection/ConnectionRegistry.h"
 #include "connection/IRoomService.h"
