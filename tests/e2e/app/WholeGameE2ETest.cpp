@@ -1,9 +1,10 @@
 // A whole game of Kolvar as a player lives it: a new guest (empty stores) signs in, reaches the
-// home screen, plays now in a salon, robots take the other seat, the countdown runs and the game
-// is played on the board to its end and the result sentence, then the next countdown starts.
-// The local player taps its cards on the board (a capture when it can); the server's dealer is
-// seeded, so the game is the same every run. Whenever it is the local player's turn and the
-// board is idle, what the board shows is compared with what the server holds.
+// home screen, sits down in a salon (play now at two seats; a new pairs table at four), robots
+// take the other seats, the countdown runs and the game is played on the board to its end and the
+// result sentence, then the next countdown starts. The local player taps its cards on the board
+// (a capture when it can); the dealer is seeded or given the decks, so the game is the same every
+// run. Whenever it is the local player's turn and the board is idle, what the board shows is
+// compared with what the server holds.
 
 #include <gtest/gtest.h>
 
@@ -110,9 +111,11 @@ protected:
         return view ? dynamic_cast<GameViewMediator*>(view->ViewMediator()) : nullptr;
     }
 
-    // Signs a new guest in, plays now in the salon and lets robots take the free seats.
-    void SitDownWithRobots() {
-        ASSERT_TRUE(Control({{"op", "seed"}, {"seed", 4u}})["ok"]);
+    // Signs a new guest in and seats it in the salon: at two seats through play now, at four at
+    // a new pairs table. The dealer gets `decks` for the first hands (else the seed's shuffle);
+    // then robots take the free seats.
+    void SitDownWithRobots(int seats, std::uint64_t seed, const server::Json& decks = {}) {
+        ASSERT_TRUE(Control({{"op", "seed"}, {"seed", seed}})["ok"]);
         Build();
         ASSERT_TRUE(PumpUntil([&] { return Shown<LoginView>() != nullptr; }));
         loop.AdvanceFrames(2);
@@ -126,14 +129,34 @@ protected:
         connection::RoomNavigation::Next();
         ASSERT_TRUE(PumpUntil(
             [&] { return rooms->CurrentRoom() && rooms->CurrentRoom()->Name() == "caylakvesk"; }));
-        rooms->PlayNow();
+        if (seats == 2) {
+            rooms->PlayNow();
+        } else {
+            // What the create-table dialog sends; the server takes 51, 101 or 151 as the
+            // winning score, so the short game's score is set afterwards.
+            auto settings = gameserver::SFSObject::NewInstance();
+            settings->PutInt("point", 100);
+            settings->PutInt("type", 2);
+            settings->PutInt("timer", 15);
+            settings->PutInt("gs", 51);
+            settings->PutBool("isCanak", false);
+            auto options = gameserver::SFSObject::NewInstance();
+            options->PutBool("cb5", true);
+            settings->PutSFSObject("boolArr", options);
+            settings->PutInt("sc", 0);
+            rooms->CreateGame(settings);
+        }
         ASSERT_TRUE(PumpUntil([&] { return Shown<table::IngameView>() != nullptr; }));
         screen = Shown<table::IngameView>();
         tableName = screen->Room->Name();
+        ASSERT_EQ(screen->Room->MaxUsers(), seats);
         model = Get<table::IIngameModel>();
         ASSERT_TRUE(PumpUntil([&] { return model->Slot() > 0; }));
         // A short game: one or two hands.
         ASSERT_TRUE(Table({{"do", "set"}, {"gs", 21}})["ok"]);
+        if (!decks.is_null()) {
+            ASSERT_TRUE(Table({{"do", "deck"}, {"decks", decks}})["ok"]);
+        }
         ASSERT_TRUE(Table({{"do", "robots"}})["ok"]);
     }
 
@@ -142,7 +165,10 @@ protected:
         if (!p) return;
         if (cmd == "$PC") {
             const std::string status = p->GetUtfString("status");
-            if (!status.empty()) ++statuses[status];
+            if (!status.empty()) {
+                ++statuses[status];
+                ++bySeat[{p->GetInt("slotId"), status}];
+            }
             if (p->GetInt("lw") > 0) ++lastCardSweeps;
             if (status == "kolvar") {
                 kolvarSeen = true;
@@ -159,17 +185,18 @@ protected:
         if (cmd == "$GF") finish = p;
     }
 
-    // The board at the local player's turn against the server's table.
+    // The board at the local player's turn against the server's table. Captures lie on one stack
+    // per side: at four seats the partner's go onto mine and both opponents' onto the right one.
     void CompareWithServer(GameViewMediator& board) {
         const server::Json t = Table({{"do", "read"}});
         const int me = model->Slot();
+        const bool four = t["seats"].size() == 4;
         std::vector<int> hand, centre = t["centre"].get<std::vector<int>>();
         int mine = 0, theirs = 0;
         for (const auto& s : t["seats"]) {
             const int seat = s["seat"].get<int>();
-            const int captured = s["captured"].get<int>();
             if (seat == me) hand = s["hand"].get<std::vector<int>>();
-            (seat % 2 == me % 2 ? mine : theirs) += captured;
+            (seat % 2 == me % 2 ? mine : theirs) += s["captured"].get<int>();
         }
         std::vector<int> shownHand, shownCentre;
         for (CardView* c : board.CardsAt(Pos::Bottom)) shownHand.push_back(c->Card.Value);
@@ -181,11 +208,14 @@ protected:
         EXPECT_EQ(Sorted(shownHand), Sorted(hand)) << "hand";
         EXPECT_EQ(Sorted(shownCentre), Sorted(centre)) << "centre";
         // A kolvar shows one card in its row: the card that made it is not kept.
-        EXPECT_EQ(CardsUnder(board.StackOf(me)->Object()), mine - kolvarsBySide[me % 2])
+        const auto& theirStack = four ? view->RightCardStack : view->TopCardStack;
+        EXPECT_EQ(CardsUnder(view->BottomCardStack->Object()), mine - kolvarsBySide[me % 2])
             << "my side's stack";
-        EXPECT_EQ(CardsUnder(board.StackOf(me % 4 + 1)->Object()),
-                  theirs - kolvarsBySide[(me + 1) % 2])
+        EXPECT_EQ(CardsUnder(theirStack->Object()), theirs - kolvarsBySide[(me + 1) % 2])
             << "their stack";
+        if (four) {
+            EXPECT_EQ(CardsUnder(view->TopCardStack->Object()), 0) << "no partner's stack";
+        }
         EXPECT_EQ(t["active"].get<int>(), me);
         if (!myChips.empty()) {
             const auto* badge = screen->PlayerBottom->Point.Get();
@@ -209,8 +239,9 @@ protected:
         return hand.front();
     }
 
-    // Plays until the game's end, tapping a card (lift, then play) at each turn.
-    void PlayToTheEnd() {
+    // Plays until the game's end, tapping a card (lift, then play) at each turn. Pictures are
+    // saved under `pictures` followed by the moment's name, unless it is empty.
+    void PlayToTheEnd(const std::string& pictures) {
         bool midPictured = false;
         ASSERT_TRUE(PumpUntil(
             [&] {
@@ -218,22 +249,23 @@ protected:
                 GameViewMediator* board = Board();
                 if (!board) return false;
                 // A capture flying to its stack (not the first: its hidden cards cover it).
-                if (!capturePictured && statuses["get"] >= 2 && !HiddenCardsShown() &&
-                    Sweeping(*board)) {
+                if (!pictures.empty() && !capturePictured && statuses["get"] >= 2 &&
+                    !HiddenCardsShown() && Sweeping(*board)) {
                     loop.AdvanceFrames(40);
-                    Picture("game-capture-in-flight.png");
+                    Picture(pictures + "capture-in-flight.png");
                     capturePictured = true;
                 }
-                if (kolvarSeen && !kolvarPictured && !board->Queue().Running()) {
-                    Picture("game-kolvar-row.png");
+                if (!pictures.empty() && kolvarSeen && !kolvarPictured &&
+                    !board->Queue().Running()) {
+                    Picture(pictures + "kolvar-row.png");
                     kolvarPictured = true;
                 }
                 const bool myTurn = model->ActiveSlot() == model->Slot() &&
                                     !board->Queue().Running() && board->Queue().Waiting() == 0;
                 if (!myTurn) return false;
                 CompareWithServer(*board);
-                if (!midPictured && received["$PC"] >= 20) {
-                    Picture("game-mid-hand.png");
+                if (!pictures.empty() && !midPictured && received["$PC"] >= 20) {
+                    Picture(pictures + "mid-hand.png");
                     midPictured = true;
                 }
                 const auto t = Table({{"do", "read"}});
@@ -249,12 +281,63 @@ protected:
             << received["$PC"] << " plays";
     }
 
+    // The game from the countdown to the result and the next countdown.
+    void PlayAGame(int seats, const std::string& pictures) {
+        ASSERT_TRUE(PumpUntil([&] { return countdowns > 0; })) << "no countdown";
+        ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(pictures));
+
+        const int dealsPerHand = seats == 2 ? 6 : 3;
+        EXPECT_EQ(received["$MNA"], 0) << "every tapped card was the player's to play";
+        EXPECT_GE(hands, 1);
+        EXPECT_EQ(received["$SMC"], (dealsPerHand - 1) * hands) << "every deal of each hand";
+        EXPECT_EQ(received["$PC"], 48 * hands);
+        EXPECT_EQ(myPlays, 48 / seats * hands);
+        EXPECT_GT(comparisons, 10);
+
+        // The result: the end panel and the sentence naming the winners.
+        const std::string winners = finish->GetUtfString("userName");
+        EXPECT_FALSE(winners.empty());
+        auto cardViews = CardGame().Injection().Get<framework::IViewManagerService>();
+        ASSERT_TRUE(PumpUntil([&] {
+            return Shown<table::GameFinishedView>() &&
+                   cardViews->GetOnly<cardgame::GameFinishedDetailsView>();
+        })) << "no end panel";
+        loop.Advance(1.0);
+        auto* sentence = cardViews->GetOnly<cardgame::GameFinishedDetailsView>();
+        ASSERT_TRUE(sentence && sentence->Text);
+        // Every winner is named: both partners at four seats.
+        for (std::size_t from = 0; from <= winners.size();) {
+            const std::size_t to = std::min(winners.find(" ve ", from), winners.size());
+            EXPECT_NE(sentence->Text->GetText().find(winners.substr(from, to - from)),
+                      std::string::npos)
+                << sentence->Text->GetText();
+            from = to + 4;
+        }
+        if (!pictures.empty()) Picture(pictures + "result.png");
+
+        // The end panel's accept makes the table idle; the next game's countdown follows.
+        const int before = countdowns;
+        Get<table::GameIdleSignal>()->Dispatch();
+        ASSERT_TRUE(PumpUntil([&] { return countdowns > before; }, std::chrono::seconds(30)))
+            << "no next countdown";
+        EXPECT_TRUE(Shown<table::IngameView>());
+    }
+
+    // The cases a whole game has to show at least once.
+    void ExpectEveryCase() {
+        EXPECT_GE(statuses["get"], 1) << "a capture";
+        EXPECT_GE(statuses["kolvar"], 1) << "a kolvar capture";
+        EXPECT_GE(received["$MC"], 1) << "the hidden middle cards revealed";
+        EXPECT_GE(lastCardSweeps, 1) << "the last-card sweep";
+    }
+
     int controlId = 0;
     std::string tableName;
     table::IngameView* screen = nullptr;
     std::shared_ptr<table::IIngameModel> model;
     std::map<std::string, int> received, statuses;
-    std::map<int, int> kolvarsBySide;  // this hand's, by seat parity
+    std::map<std::pair<int, std::string>, int> bySeat;  // captures by seat and status
+    std::map<int, int> kolvarsBySide;                   // this hand's, by seat parity
     int lastCardSweeps = 0, hands = 0, countdowns = 0, comparisons = 0, myPlays = 0;
     bool capturePictured = false, kolvarSeen = false, kolvarPictured = false;
     std::string myChips;
@@ -262,43 +345,45 @@ protected:
 };
 
 TEST_F(WholeGameE2ETest, TwoSeatsFromSignInToTheResultAndTheNextCountdown) {
-    ASSERT_NO_FATAL_FAILURE(SitDownWithRobots());
-    ASSERT_TRUE(PumpUntil([&] { return countdowns > 0; })) << "no countdown";
-    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd());
-
-    EXPECT_EQ(received["$MNA"], 0) << "every tapped card was the player's to play";
-    EXPECT_GE(hands, 1);
-    EXPECT_EQ(received["$SMC"], 5 * hands) << "six deals a hand";
-    EXPECT_EQ(received["$PC"], 48 * hands);
-    EXPECT_EQ(myPlays, 24 * hands);
-    EXPECT_GE(statuses["get"], 1) << "a capture";
-    EXPECT_GE(statuses["kolvar"], 1) << "a kolvar capture";
-    EXPECT_GE(received["$MC"], 1) << "the hidden middle cards revealed";
-    EXPECT_GE(lastCardSweeps, 1) << "the last-card sweep";
+    ASSERT_NO_FATAL_FAILURE(SitDownWithRobots(2, 4));
+    ASSERT_NO_FATAL_FAILURE(PlayAGame(2, "game-"));
+    ExpectEveryCase();
     EXPECT_GT(comparisons, 20);
+}
 
-    // The result: the end panel and the sentence naming the winners.
+// Two scripted hands, from the local player's seat 1 (partner 3, robots in 2 and 4). The first,
+// dealt by seat 1: the partner makes the first capture (onto my stack, the hidden cards shown), I
+// make a kolvar and a capture, an opponent a kolvar (the row of the right-hand stack), and the
+// last cards are swept; nobody reaches 21 yet. The second, dealt by seat 2, wins my side the game:
+// six deals in all.
+TEST_F(WholeGameE2ETest, PairsAtFourSeatsWithScriptedDecks) {
+    const server::Json decks = server::Json::parse(R"([
+        [49, 38, 13, 6, 4, 24, 8, 41, 31, 3, 9, 46, 5, 29, 51, 1, 14, 18, 45, 2, 27, 36, 37, 12,
+         30, 22, 26, 39, 33, 42, 32, 17, 44, 28, 48, 15, 40, 7, 43, 10, 11, 21, 50, 47, 25, 19,
+         52, 20, 16, 35, 23, 34],
+        [48, 49, 26, 30, 25, 38, 12, 21, 29, 7, 43, 34, 36, 35, 5, 44, 2, 20, 15, 19, 23, 1, 3,
+         22, 10, 14, 51, 46, 52, 11, 45, 18, 28, 31, 24, 40, 39, 13, 27, 16, 47, 6, 32, 42, 9,
+         8, 17, 37, 4, 41, 50, 33]])");
+    ASSERT_NO_FATAL_FAILURE(SitDownWithRobots(4, 4, decks));
+    ASSERT_EQ(model->Slot(), 1);
+    ASSERT_NO_FATAL_FAILURE(PlayAGame(4, "pairs-"));
+    ExpectEveryCase();
+    EXPECT_EQ(hands, 2);
+    EXPECT_EQ(received["$SMC"] + hands, 6) << "six deals";
+    EXPECT_GE((bySeat[{3, "get"}]), 1) << "a capture by the partner";
+    EXPECT_GE((bySeat[{1, "get"}]), 1) << "a capture of mine";
+    EXPECT_GE((bySeat[{1, "kolvar"}]), 1) << "a kolvar of mine";
+    EXPECT_GE((bySeat[{2, "kolvar"}] + bySeat[{4, "kolvar"}]), 1) << "an opponent's kolvar";
+    // My side won: my name comes first among the winners, then my partner's (a robot, which
+    // the seat shows as "Bot").
     const std::string winners = finish->GetUtfString("userName");
-    EXPECT_FALSE(winners.empty());
-    auto cardViews = CardGame().Injection().Get<framework::IViewManagerService>();
-    ASSERT_TRUE(PumpUntil([&] {
-        return Shown<table::GameFinishedView>() &&
-               cardViews->GetOnly<cardgame::GameFinishedDetailsView>();
-    })) << "no end panel";
-    loop.Advance(1.0);
-    auto* sentence = cardViews->GetOnly<cardgame::GameFinishedDetailsView>();
-    ASSERT_TRUE(sentence && sentence->Text);
-    EXPECT_NE(sentence->Text->GetText().find(winners.substr(0, winners.find(" ve "))),
-              std::string::npos)
-        << sentence->Text->GetText();
-    Picture("game-result.png");
+    EXPECT_TRUE(winners.starts_with(screen->PlayerBottom->UsernameText->GetText() + " ve "))
+        << winners;
+}
 
-    // The end panel's accept makes the table idle; the next game's countdown follows.
-    const int before = countdowns;
-    Get<table::GameIdleSignal>()->Dispatch();
-    ASSERT_TRUE(PumpUntil([&] { return countdowns > before; }, std::chrono::seconds(30)))
-        << "no next countdown";
-    EXPECT_TRUE(Shown<table::IngameView>());
+TEST_F(WholeGameE2ETest, PairsAtFourSeatsSeededToTheEnd) {
+    ASSERT_NO_FATAL_FAILURE(SitDownWithRobots(4, 7));
+    ASSERT_NO_FATAL_FAILURE(PlayAGame(4, ""));
 }
 
 }  // namespace
