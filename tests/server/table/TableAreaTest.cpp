@@ -100,6 +100,44 @@ protected:
     std::string tableName;
 };
 
+// A new table's settings are checked one by one: any value outside the allowed ones leaves the
+// creator in the salon with a notice (a 21-point game is only for the control port), and a pairs
+// table holds four seats.
+TEST_F(TableAreaTest, CreateTableChecksEachSetting) {
+    struct Case {
+        const char* key;
+        int value;
+        bool made;
+    };
+    const Case cases[] = {
+        {"type", 2, true},     {"gs", 51, true},        {"gs", 151, true},   {"gs", 21, false},
+        {"gs", 100, false},    {"timer", 0, true},      {"timer", 60, true}, {"timer", 10, false},
+        {"point", 999, false}, {"point", 10001, false}, {"sc", 10, true},    {"sc", 11, false},
+        {"sc", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        const SessionId s = InSalon();
+        auto create = SFSObject::NewInstance();
+        create->PutInt("point", 1000);
+        create->PutInt("type", 2);
+        create->PutInt("timer", 15);
+        create->PutInt("gs", 101);
+        create->PutBool("isCanak", false);
+        create->PutInt("sc", 0);
+        create->PutInt(c.key, c.value);
+        Ext(s, "$CGR", create);
+        Room* table = nullptr;
+        for (std::int32_t id : UserOf(s).rooms)
+            if (Room* r = zone.FindRoom(id); r && r->isGame) table = r;
+        EXPECT_EQ(table != nullptr, c.made);
+        EXPECT_EQ(outbox.Extension(s, "$SM").empty(), c.made) << "a notice for a refusal";
+        if (table) {
+            EXPECT_EQ(table->maxUsers, 4);
+        }
+    }
+}
+
 TEST_F(TableAreaTest, CountdownReadyAndTheFirstDealPerRecipient) {
     TwoAtATable();
     auto sgt = outbox.Extension(b, "$SGT");
