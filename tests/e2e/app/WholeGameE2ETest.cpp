@@ -174,8 +174,7 @@ protected:
                 kolvarSeen = true;
                 ++kolvarsBySide[p->GetInt("slotId") % 2];
             }
-            if (auto cup = p->GetSFSObject("cup"))
-                myChips = cup->GetUtfString("s" + std::to_string(model->Slot()));
+            if (auto cup = p->GetSFSObject("cup")) chips = cup;
         }
         if (cmd == "$SFC" && p->GetBool("FRS")) {
             ++hands;
@@ -183,6 +182,21 @@ protected:
         }
         if (cmd == "$SGT") ++countdowns;
         if (cmd == "$GF") finish = p;
+    }
+
+    table::IngamePlayerView* SeatWidget(Pos p) const {
+        switch (p) {
+            case Pos::Bottom:
+                return screen->PlayerBottom.Get();
+            case Pos::Left:
+                return screen->PlayerLeft.Get();
+            case Pos::Top:
+                return screen->PlayerTop.Get();
+            case Pos::Right:
+                return screen->PlayerRight.Get();
+            default:
+                return nullptr;
+        }
     }
 
     // The board at the local player's turn against the server's table. Captures lie on one stack
@@ -217,10 +231,13 @@ protected:
             EXPECT_EQ(CardsUnder(view->TopCardStack->Object()), 0) << "no partner's stack";
         }
         EXPECT_EQ(t["active"].get<int>(), me);
-        if (!myChips.empty()) {
-            const auto* badge = screen->PlayerBottom->Point.Get();
-            ASSERT_TRUE(badge);
-            EXPECT_EQ(badge->FindInChildren<engine::Text>(true)->GetText(), myChips);
+        // Every seat's badge shows its chips from the last play, each at its own place.
+        for (int seat = 1; chips && seat <= static_cast<int>(t["seats"].size()); ++seat) {
+            const auto* widget = SeatWidget(model->GetPosition(seat, -1));
+            ASSERT_TRUE(widget && widget->Point.Get()) << "seat " << seat;
+            EXPECT_EQ(widget->Point->FindInChildren<engine::Text>(true)->GetText(),
+                      chips->GetUtfString("s" + std::to_string(seat)))
+                << "seat " << seat << "'s chips";
         }
         ++comparisons;
     }
@@ -340,7 +357,7 @@ protected:
     std::map<int, int> kolvarsBySide;                   // this hand's, by seat parity
     int lastCardSweeps = 0, hands = 0, countdowns = 0, comparisons = 0, myPlays = 0;
     bool capturePictured = false, kolvarSeen = false, kolvarPictured = false;
-    std::string myChips;
+    gameserver::SFSObjectPtr chips;  // the last "cup": each seat's chips as the badges show them
     gameserver::SFSObjectPtr finish;
 };
 
