@@ -242,6 +242,15 @@ void HandleJoinTable(Zone& zone, User& user, const SFSObject& p) {
     Seat(zone, user, *table, seat);
 }
 
+// An accepted invitation: the first free seat with its seat variable, as a table join gives it,
+// else a spectator's place; an invitation-only table lets the invitee in.
+void AcceptInvitation(Zone& zone, User& user, Room& table) {
+    if (TableOf(zone, user)) return zone.SendError(user.session, kJoinAction, 19, {table.name});
+    if (const std::int16_t seat = FreeSeatOf(table, 0)) return Seat(zone, user, table, seat);
+    if (table.SpectatorCount() < table.maxSpectators) return Seat(zone, user, table, -1);
+    zone.SendError(user.session, kJoinAction, 32, {table.name});
+}
+
 void HandleCreateTable(Zone& zone, LobbyState& state, User& user, const SFSObject& p) {
     Room* salonRoom = SalonRoomOf(zone, user);
     if (!salonRoom || TableOf(zone, user)) return;
@@ -402,6 +411,8 @@ void InstallLobbyExtensions(Zone& zone) {
                  [state](ExtensionRequest& r) { HandlePlayNow(r.zone, *state, r.user); });
     ext.Register("$JR", zoneScope,
                  [](ExtensionRequest& r) { HandleJoinTable(r.zone, r.user, r.params); });
+    ext.SetInvitationAcceptHandler(
+        [](Zone& zone, User& user, Room& table) { AcceptInvitation(zone, user, table); });
     ext.Register("$CGR", zoneScope, [state](ExtensionRequest& r) {
         HandleCreateTable(r.zone, *state, r.user, r.params);
     });

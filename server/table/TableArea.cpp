@@ -1062,6 +1062,13 @@ void Area::Install() {
     const auto tableScope = ExtensionScope::Room;
     Wrap("$JR", true);
     for (const char* cmd : {"$PN", "$CGR", "$STP"}) Wrap(cmd, false);
+    // An accepted invitation seats like a join: a full table starts its countdown.
+    if (auto accept = ext.InvitationAcceptHandler())
+        ext.SetInvitationAcceptHandler([self, accept](Zone& zone, User& user, Room& table) {
+            const std::int32_t userId = user.id;
+            accept(zone, user, table);
+            if (User* u = self->zone_.FindUser(userId)) self->AfterSeating(*u);
+        });
     ext.Register("$SG", tableScope, [self](ExtensionRequest& r) {
         Runtime* rt = r.room ? self->Ensure(*r.room) : nullptr;
         const auto slot = r.params.TryGetInt("slotId");

@@ -178,9 +178,12 @@ void RoomViewMediator::OnEnabled() {
     SetRadioIcon();
     auto* container = view->UserListContainer.Get();
     if (!container || !container->Object().ActiveSelf()) return;
-    // The table screen borrows the salon's user list while it is shown.
-    if (auto* users = ViewNamed("RoomUserListView", true))
-        users->Object()->SetParent(&container->Object(), false);
+    // The table screen borrows the salon's user list while it is shown. When this screen shows
+    // again because that screen is being destroyed, the list still under it goes with it: a new
+    // one takes its place.
+    auto* users = ViewNamed("RoomUserListView", true);
+    if (users && users->Object()->IsDestroying()) users = CreateNamed("RoomUserListView");
+    if (users) users->Object()->SetParent(&container->Object(), false);
     ScrollChatToEnd();
 }
 
@@ -356,6 +359,11 @@ engine::View* RoomViewMediator::ViewNamed(std::string_view name, bool create) co
     const auto* type = engine::ComponentRegistry::Global().Find(name);
     if (!type || !views_) return nullptr;
     return views_->Get(type->type, create);
+}
+
+engine::View* RoomViewMediator::CreateNamed(std::string_view name) const {
+    const auto* type = engine::ComponentRegistry::Global().Find(name);
+    return type && views_ ? views_->Create(type->type) : nullptr;
 }
 
 void RoomViewMediator::DestroyNamed(std::string_view name) const {

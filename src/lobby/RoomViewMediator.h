@@ -91,6 +91,7 @@ private:
     // Views of other areas by their registered type name: none while they are not built.
     engine::View* ViewNamed(std::string_view name, bool create) const;
     void DestroyNamed(std::string_view name) const;
+    engine::View* CreateNamed(std::string_view name) const;
 
     void SetUpChat();
     void OpenChat();

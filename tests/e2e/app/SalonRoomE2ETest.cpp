@@ -27,6 +27,7 @@
 #include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "server/table/TableArea.h"
+#include "table/IngamePlayerView.h"
 #include "table/IngameView.h"
 #include "tests/e2e/app/InProcessServerFixture.h"
 #include "tests/server/support/TestPeer.h"
@@ -61,8 +62,9 @@ protected:
         return nullptr;
     }
     // Another player opens a table in the salon and sits at its first seat; the table's name.
-    std::string OpenTable(server::testing::TestPeer& other) {
+    std::string OpenTable(server::testing::TestPeer& other, std::int32_t type = 1) {
         auto create = gameserver::SFSObject::NewInstance();
+        create->PutInt("type", type);
         create->PutInt("point", 100);
         create->PutInt("timer", 15);
         create->PutInt("gs", 101);
@@ -72,7 +74,8 @@ protected:
         auto joined = other.NextSystem(4);
         return joined ? joined->GetSFSArray("r")->GetUtfString(1) : std::string();
     }
-    // A new guest signs in and walks from the home screen's salon card into the salon room.
+    // A new guest signs in and walks from the home screen's salon card into the salon room (and
+    // waits there for the table when one is named).
     lobby::RoomView* GuestIntoSalon(const std::string& table) {
         Build();
         if (!PumpUntil([&] { return Shown<LoginView>() != nullptr; })) return nullptr;
@@ -84,7 +87,13 @@ protected:
         if (!PumpUntil([&] { return SalonCard("caylakvesk") != nullptr; })) return nullptr;
         loop.AdvanceFrames(2);
         SalonCard("caylakvesk")->Object()->Find<engine::Button>()->Press();
-        if (!PumpUntil([&] { return Row(Shown<lobby::RoomView>(), table) != nullptr; }))
+        // With no table to wait for, the screen itself.
+        if (!PumpUntil([&] {
+                // The title is set when the screen's mediator has registered.
+                auto* room = Shown<lobby::RoomView>();
+                return table.empty() ? Active(room) && !room->TitleText->GetText().empty()
+                                     : Row(room, table) != nullptr;
+            }))
             return nullptr;
         return Shown<lobby::RoomView>();
     }
@@ -106,6 +115,14 @@ protected:
             if (auto* text = content.Child(k)->FindInChildren<engine::Text>(true))
                 out.push_back(text->GetText());
         return out;
+    }
+    // Whether a seat of the table screen shows that user.
+    bool SeatedOnScreen(const std::string& userName) {
+        std::vector<table::IngamePlayerView*> seats;
+        if (auto* root = scene.FindByName("Bootstrap")) root->FindAllInChildren(seats, true);
+        for (auto* seat : seats)
+            if (seat->User() && seat->User()->Name() == userName) return true;
+        return false;
     }
     static lobby::RoomListViewItem* Row(lobby::RoomView* view, const std::string& table) {
         if (!view || !view->STScroll) return nullptr;
@@ -149,12 +166,22 @@ TEST_F(SalonRoomE2ETest, FromHomeIntoTheSalonToATableAndBackHome) {
     ASSERT_TRUE(PumpUntil([&] { return Shown<table::IngameView>() != nullptr; }))
         << "no table screen";
     EXPECT_FALSE(Active(Shown<framework::LoadingView>()));
+    // The table screen borrows the salon's user list.
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* list = Shown<lobby::RoomUserListView>();
+        return list && list->Object()->Parent() ==
+                           &Shown<table::IngameView>()->RoomUserListContainer->Object();
+    })) << "the user list is not in the table screen";
 
     // Leaving the table shows the salon room again, still listing the table.
     Get<connection::IRoomService>()->LeaveGame();
     ASSERT_TRUE(PumpUntil([&] { return Shown<table::IngameView>() == nullptr && Active(salon); }))
         << "not back in the salon room";
     EXPECT_NE(Row(salon, table), nullptr);
+    ASSERT_NE(Shown<lobby::RoomUserListView>(), nullptr);
+    EXPECT_EQ(Shown<lobby::RoomUserListView>()->Object()->Parent(),
+              &salon->UserListContainer->Object())
+        << "the user list is back in the salon room";
 
     // Back: the screen closes once the server confirms, and home shows again.
     salon->BackButton->Press();
@@ -267,8 +294,75 @@ TEST_F(SalonRoomE2ETest, APlayerAtATableInvitesTheGuestWhoAcceptsAndSitsDown) {
     auto game = Get<connection::IRoomService>()->CurrentGame();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->Name(), table);
+    EXPECT_TRUE(PumpUntil([&] { return SeatedOnScreen(me->Name()); })) << "not in a seat";
     // The inviter hears the acceptance.
     EXPECT_NE(inviter.NextSystem(301), nullptr);
+}
+
+TEST_F(SalonRoomE2ETest, TheGuestAtATableInvitesAPlayerOfTheSalonWhoSitsDown) {
+    server::testing::TestPeer invitee;
+    ASSERT_TRUE(invitee.Connect(server->GamePort()));
+    auto login = invitee.LoginNewGuest();
+    ASSERT_NE(login, nullptr);
+    const std::string inviteeName = login->GetUtfString("un");
+    ASSERT_TRUE(invitee.EnterSalon("caylakvesk"));
+
+    // The guest plays now in the empty salon: a new table of his own.
+    auto* salon = GuestIntoSalon("");
+    ASSERT_NE(salon, nullptr) << "no salon room";
+    auto salonRoom = Get<connection::IRoomService>()->CurrentRoom();
+    ASSERT_NE(salonRoom, nullptr);
+    auto inviteeUser = salonRoom->GetUserByName(inviteeName);
+    ASSERT_NE(inviteeUser, nullptr);
+    const std::string inviteeScreenName =
+        connection::UserHelper::ScreenName(inviteeUser).value_or("");
+    salon->PlayNowButton->Press();
+    ASSERT_TRUE(PumpUntil([&] { return Shown<table::IngameView>() != nullptr; }))
+        << "no table screen";
+
+    // An empty seat opens the invite dialog; the other player of the salon is on it.
+    auto seats = [&] {
+        std::vector<table::IngamePlayerView*> out;
+        if (auto* root = scene.FindByName("Bootstrap")) root->FindAllInChildren(out, true);
+        return out;
+    };
+    table::IngamePlayerView* empty = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (auto* seat : seats())
+            if (seat->Action() == table::IngamePlayerView::ButtonAction::Invite &&
+                seat->Object()->ActiveInHierarchy())
+                empty = seat;
+        return empty != nullptr;
+    })) << "no seat to invite to";
+    empty->SeatButton()->Press();
+    lobby::InviteUserItemView* inviteRow = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        auto* dialog = Shown<lobby::InviteView>();
+        if (!dialog || !dialog->Scroller) return false;
+        std::vector<lobby::InviteUserItemView*> rows;
+        dialog->Scroller->Content()->Object().FindAllInChildren(rows, false);
+        for (auto* r : rows)
+            if (r->UsernameText->GetText() == inviteeScreenName) inviteRow = r;
+        return inviteRow != nullptr;
+    })) << "the other player is not on the invite dialog";
+    loop.Advance(0.5);
+    SavePicture("table-invite.png");
+    inviteRow->InviteButton->Press();
+
+    // The other player gets the invitation to this table and accepts it.
+    auto invitation = invitee.NextSystem(300);
+    ASSERT_NE(invitation, nullptr) << "no invitation reached the other player";
+    ASSERT_NE(invitation->GetSFSObject("p"), nullptr);
+    auto game = Get<connection::IRoomService>()->CurrentGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(invitation->GetSFSObject("p")->GetUtfString("roomName"), game->Name());
+    auto reply = gameserver::SFSObject::NewInstance();
+    reply->PutInt("i", invitation->GetInt("ii"));
+    reply->PutByte("r", 0);
+    invitee.Send(server::testing::System(301, reply));
+    EXPECT_NE(invitee.NextSystem(4), nullptr) << "the server did not seat the invited player";
+    ASSERT_TRUE(PumpUntil([&] { return SeatedOnScreen(inviteeName); }))
+        << "the invited player does not sit at the table";
 }
 
 }  // namespace

@@ -44,8 +44,9 @@ protected:
     void Ext(SessionId s, const std::string& cmd, SFSObjectPtr p = nullptr, bool table = false) {
         zone.Received(s, Extension(cmd, p, table ? tableId : -1));
     }
-    // A creates a 2-seat table; B sits down.
-    void TwoAtATable(bool openHands = false, int gs = 101, bool pot = false) {
+    // A creates a 2-seat table; B sits down (through "$JR", or by accepting A's invitation).
+    void TwoAtATable(bool openHands = false, int gs = 101, bool pot = false,
+                     bool byInvitation = false) {
         a = InSalon();
         b = InSalon();
         auto create = SFSObject::NewInstance();
@@ -68,10 +69,26 @@ protected:
         tableId = table->id;
         tableName = table->name;
         ASSERT_EQ(table->Find(UserOf(a).id)->playerId, 1);
-        auto join = SFSObject::NewInstance();
-        join->PutUtfString("roomId", tableName);
-        join->PutBool("isSpectator", false);
-        Ext(b, "$JR", join);
+        if (byInvitation) {
+            auto params = SFSObject::NewInstance();
+            params->PutUtfString("roomName", tableName);
+            auto invite = SFSObject::NewInstance();
+            invite->PutIntArray("iu", {UserOf(b).id});
+            invite->PutShort("t", 10);
+            invite->PutSFSObject("p", params);
+            zone.Received(a, System(300, invite));
+            auto pushed = outbox.System(b, 300);
+            ASSERT_EQ(pushed.size(), 1u);
+            auto reply = SFSObject::NewInstance();
+            reply->PutInt("i", pushed[0]->GetInt("ii"));
+            reply->PutByte("r", 0);
+            zone.Received(b, System(301, reply));
+        } else {
+            auto join = SFSObject::NewInstance();
+            join->PutUtfString("roomId", tableName);
+            join->PutBool("isSpectator", false);
+            Ext(b, "$JR", join);
+        }
         ASSERT_NE(table->Find(UserOf(b).id), nullptr);
         ASSERT_EQ(table->Find(UserOf(b).id)->playerId, 2);
     }
@@ -170,6 +187,20 @@ TEST_F(TableAreaTest, CountdownReadyAndTheFirstDealPerRecipient) {
         EXPECT_EQ(sfc[0]->GetSFSObject("cup")->GetUtfString("s1"), "10.000");
         EXPECT_FALSE(UserOf(s).Var("cl")->value == SFSValue::Bool(true));
     }
+}
+
+TEST_F(TableAreaTest, AnAcceptedInvitationSeatsLikeAJoin) {
+    TwoAtATable(false, 101, false, true);
+    // The seat's variable names the invitee, and the full table counts down.
+    const RoomVariable* slot = Table().Var("slot2");
+    ASSERT_NE(slot, nullptr);
+    const SFSObjectPtr* record = slot->value.As<SFSObjectPtr>();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ((*record)->GetUtfString("userName"), UserOf(b).name);
+    EXPECT_EQ(UserOf(b).StringVar("roomName"), tableName);
+    auto sgt = outbox.Extension(b, "$SGT");
+    ASSERT_FALSE(sgt.empty());
+    EXPECT_EQ(sgt.back()->GetInt("t"), 10);
 }
 
 TEST_F(TableAreaTest, RefusedPlaysAnswerMnaAndChangeNothing) {
