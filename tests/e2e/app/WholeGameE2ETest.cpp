@@ -16,6 +16,7 @@
 
 #include "app/standins/StandInSignin.h"
 #include "cardgame/CardView.h"
+#include "cardgame/CreateGameView.h"
 #include "cardgame/GameFinishedDetailsView.h"
 #include "cardgame/GameView.h"
 #include "cardgame/GameViewMediator.h"
@@ -27,6 +28,7 @@
 #include "connection/RoomNavigation.h"
 #include "connection/SmartFoxSignals.h"
 #include "lobby/HomeView.h"
+#include "lobby/RoomView.h"
 #include "server/table/TableArea.h"
 #include "table/GameFinishedView.h"
 #include "table/GameInterfaceSignals.h"
@@ -132,19 +134,26 @@ protected:
         if (seats == 2) {
             rooms->PlayNow();
         } else {
-            // What the create-table dialog sends; the server takes 51, 101 or 151 as the
-            // winning score, so the short game's score is set afterwards.
-            auto settings = gameserver::SFSObject::NewInstance();
-            settings->PutInt("point", 100);
-            settings->PutInt("type", 2);
-            settings->PutInt("timer", 15);
-            settings->PutInt("gs", 51);
-            settings->PutBool("isCanak", false);
-            auto options = gameserver::SFSObject::NewInstance();
-            options->PutBool("cb5", true);
-            settings->PutSFSObject("boolArr", options);
-            settings->PutInt("sc", 0);
-            rooms->CreateGame(settings);
+            // As a person opens a pairs table: the salon's create button, the dialog's stake,
+            // the pairs option and the robots' switch, then accept. The dialog's winning score
+            // stays 101; the short game's score is set below.
+            ASSERT_TRUE(PumpUntil([&] {
+                auto* salon = Shown<lobby::RoomView>();
+                return salon && salon->Object()->ActiveInHierarchy();
+            }));
+            loop.AdvanceFrames(2);
+            Shown<lobby::RoomView>()->CreateGameButton->Press();
+            auto cardViews = CardGame().Injection().Get<framework::IViewManagerService>();
+            cardgame::CreateGameView* dialog = nullptr;
+            ASSERT_TRUE(PumpUntil([&] {
+                return (dialog = cardViews->GetOnly<cardgame::CreateGameView>()) != nullptr;
+            }));
+            loop.AdvanceFrames(2);
+            dialog->BetInputField->SetText("100");
+            dialog->UITypeToggle->SetIsOn(true);
+            if (!dialog->BotsSwitcher->Checked) dialog->BotsSwitcher->OnButtonClicked();
+            Picture("pairs-create-table.png");
+            dialog->AcceptButton->Press();
         }
         ASSERT_TRUE(PumpUntil([&] { return Shown<table::IngameView>() != nullptr; }));
         screen = Shown<table::IngameView>();
