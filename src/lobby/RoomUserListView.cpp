@@ -22,9 +22,11 @@ namespace {
 
 constexpr std::int16_t kStaffAbove = 2;
 
-std::string NameOf(const gameserver::User& user) {
+// Read in place: the list sorts at every refresh, scrolling included.
+std::string_view NameOf(const gameserver::User& user) {
     const auto* v = user.GetVariable(UserHelper::SCREEN_NAME);
-    return v ? v->GetStringValue() : std::string();
+    const std::string* name = v ? v->Value().As<std::string>() : nullptr;
+    return name ? std::string_view(*name) : std::string_view();
 }
 
 gameserver::UserPtr UserOf(const STItemDataPtr& entry) {
@@ -33,7 +35,7 @@ gameserver::UserPtr UserOf(const STItemDataPtr& entry) {
     return user ? *user : nullptr;
 }
 
-// Stable and in place: the entries are nearly always in order already.
+// Stable and in place: the entries are nearly always in order already, and nothing is allocated.
 template <typename Less>
 void InsertionSort(std::vector<STItemDataPtr>& data, Less less) {
     for (size_t i = 1; i < data.size(); ++i) {

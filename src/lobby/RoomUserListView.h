@@ -39,7 +39,7 @@ public:
 
 protected:
     // In place (an insertion sort on ids, then on the list's order): the list sorts at every
-    // refresh, scrolling included, and must not allocate while it scrolls.
+    // refresh, scrolling included.
     void SortItems() override;
 };
 
