@@ -15,6 +15,18 @@ namespace {
 
 using gameserver::UserPtr;
 
+// Shows an object again while it is being destroyed, as the navigation trail shows the salon
+// screen while the table screen on top of it goes.
+class ShowOnDestroy : public engine::Cloneable<ShowOnDestroy> {
+public:
+    base::Handle<engine::SceneObject> target;
+
+protected:
+    void OnDestroy() override {
+        if (auto* t = target.Get()) t->SetActive(true);
+    }
+};
+
 class RoomUserListTest : public RoomFixture {
 protected:
     void SetUp() override {
@@ -326,6 +338,27 @@ TEST_F(RoomUserListTest, TheSalonScreenHoldsTheListAndTakesItAwayWhenItCloses) {
     views->Destroy(*room);
     loop.AdvanceFrames(1);
     EXPECT_EQ(views->GetOnly<RoomUserListView>(), nullptr);
+}
+
+TEST_F(RoomUserListTest, TheSalonScreenGetsAListBackFromAScreenThatBorrowedItAndGoes) {
+    SalonUser(1, "Ada");
+    auto* room = OpenSalon();
+    ASSERT_NE(room, nullptr);
+    auto* list = views->GetOnly<RoomUserListView>();
+    ASSERT_NE(list, nullptr);
+    // Another screen borrows the list and hides the salon screen; its destruction shows it again.
+    auto* borrower = scene.CreateObject("Borrower", canvas);
+    list->Object()->SetParent(borrower, false);
+    room->Object()->SetActive(false);
+    borrower->Add<ShowOnDestroy>()->target = room->Object()->ObjectHandle();
+    scene.Destroy(borrower);
+    loop.AdvanceFrames(2);
+    ASSERT_TRUE(room->Object()->ActiveSelf());
+    auto* again = views->GetOnly<RoomUserListView>();
+    ASSERT_NE(again, nullptr) << "the salon screen has no user list";
+    EXPECT_FALSE(again->Object()->IsDestroying());
+    EXPECT_EQ(again->Object()->Parent(), &room->UserListContainer->Object());
+    EXPECT_EQ(Order(again), (std::vector<std::string>{"Ada"}));
 }
 
 }  // namespace
