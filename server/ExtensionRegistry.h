@@ -47,6 +47,9 @@ public:
     using UserHook = std::function<void(Zone&, User&)>;
     using RoomHook = std::function<void(Zone&, User&, Room&)>;
     void OnLogin(UserHook hook) { onLogin_.push_back(std::move(hook)); }
+    // Before the login reply: a hook may change the new user's own variables, which then go out
+    // with the user (it must send nothing, the client does not know it is signed in yet).
+    void OnLoginVariables(UserHook hook) { onLoginVariables_.push_back(std::move(hook)); }
     void OnLogout(UserHook hook) {
         onLogout_.push_back(std::move(hook));
     }  // logout and lost socket
@@ -56,6 +59,7 @@ public:
     void SetInvitationAcceptHandler(RoomHook hook) { onInvitationAccepted_ = std::move(hook); }
 
     const std::vector<UserHook>& LoginHooks() const { return onLogin_; }
+    const std::vector<UserHook>& LoginVariablesHooks() const { return onLoginVariables_; }
     const std::vector<UserHook>& LogoutHooks() const { return onLogout_; }
     const std::vector<RoomHook>& LeaveHooks() const { return onLeave_; }
     const RoomHook& InvitationAcceptHandler() const { return onInvitationAccepted_; }
@@ -101,6 +105,7 @@ public:
 private:
     std::map<std::string, Entry> entries_;
     std::vector<UserHook> onLogin_;
+    std::vector<UserHook> onLoginVariables_;
     std::vector<UserHook> onLogout_;
     std::vector<RoomHook> onLeave_;
     RoomHook onInvitationAccepted_;

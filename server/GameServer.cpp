@@ -636,15 +636,22 @@ std::string GameServer::SetWireFault(const Json& f, bool& handled) {
         CloseGamePort();
         refusingConnections_ = true;
     } else if (kind == "drop") {
-        // Drops one client now, with or without the disconnection message.
+        // Drops one client now (or every session, signed in or not, with "all"), with or
+        // without the disconnection message.
+        std::optional<std::uint8_t> reason;
+        if (f.contains("reason")) reason = static_cast<std::uint8_t>(f["reason"].get<int>());
+        if (f.value("all", false)) {
+            std::vector<SessionId> sessions;
+            for (const auto& [id, connection] : connections_) sessions.push_back(id);
+            for (SessionId id : sessions) zone_->Disconnect(id, reason);
+            return {};
+        }
         const std::string name = f.value("user", "");
         User* user = zone_->FindUserByName(name);
         if (!user)
             if (Account* a = zone_->FindAccountByScreenName(name))
                 user = zone_->FindUserByName(a->userName);
         if (!user) return "no user " + name + " online";
-        std::optional<std::uint8_t> reason;
-        if (f.contains("reason")) reason = static_cast<std::uint8_t>(f["reason"].get<int>());
         zone_->Disconnect(user->session, reason);
     } else if (kind == "drop_after" && f.value("after", "") == "bytes") {
         if (!f.contains("n") || !f["n"].is_number_integer() || f["n"].get<std::int64_t>() < 0)

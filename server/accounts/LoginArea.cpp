@@ -235,6 +235,7 @@ void LoginArea::LoginSucceeded(ZoneSession& session, Account& account,
     User& u = zone_.AddUser(std::move(user));
     session.userId = u.id;
     zone_.Log("signed in as " + u.name, &session);
+    for (const auto& hook : zone_.Extensions().LoginVariablesHooks()) hook(zone_, u);
 
     auto reply = SFSObject::NewInstance();
     reply->PutUtfString("zn", zone_.Settings().zoneName);

@@ -195,6 +195,7 @@ private:
     std::int64_t Chips(const std::string& user);
     void SetChips(const std::string& user, std::int64_t chips);
     void SetCanLeave(const std::string& user, bool canLeave);
+    SFSObjectPtr ResumeTarget(const Runtime* rt, int seat) const;
     void SetHeld(const std::string& user, const Runtime* rt, int seat);
     void AddLevelPoints(const std::string& user, std::int64_t points);
     std::string ScreenName(const std::string& user);
@@ -205,7 +206,7 @@ private:
     bool ReturnToHeldSeat(User& user, const std::string& tableName);
     void AfterSeating(User& user);
     void OnLeave(User& user, Room& room);
-    void OnLogin(User& user);
+    void OnLoginVariables(User& user);
     void HandlePlay(ExtensionRequest& r);
     void HandleScores(ExtensionRequest& r);
     void HandleStartWithRobots(ExtensionRequest& r);
@@ -387,7 +388,7 @@ void Area::SetCanLeave(const std::string& user, bool canLeave) {
 
 // "ugv" names the table and seat a user holds in a running game; {} otherwise. Running games are
 // never persisted, so the tables themselves are the record of who holds a seat.
-void Area::SetHeld(const std::string& user, const Runtime* rt, int seat) {
+SFSObjectPtr Area::ResumeTarget(const Runtime* rt, int seat) const {
     auto ugv = SFSObject::NewInstance();
     if (rt) {
         std::int32_t type = 5;
@@ -398,8 +399,12 @@ void Area::SetHeld(const std::string& user, const Runtime* rt, int seat) {
         ugv->PutUtfString("nrn", rt->name);
         ugv->PutInt("nrs", seat);
     }
+    return ugv;
+}
+
+void Area::SetHeld(const std::string& user, const Runtime* rt, int seat) {
     if (User* u = zone_.FindUserByName(user); u && u->session != 0)
-        zone_.SetUserVariables(*u, {{"ugv", SFSValue::Object(ugv), true}});
+        zone_.SetUserVariables(*u, {{"ugv", SFSValue::Object(ResumeTarget(rt, seat)), true}});
 }
 
 void Area::AddLevelPoints(const std::string& user, std::int64_t points) {
@@ -877,10 +882,13 @@ void Area::OnLeave(User& user, Room& room) {
     ScheduleDesertCheck(room.id);
 }
 
-void Area::OnLogin(User& user) {
+// The target goes out with the user's first variables: the home screen decides on the first
+// "ugv" it sees, so a target sent after the login would come too late.
+void Area::OnLoginVariables(User& user) {
     for (auto& [id, rt] : tables_)
         if (const int seat = rt->machine->HeldSeatOf(user.name)) {
-            SetHeld(user.name, rt.get(), seat);
+            for (auto& var : user.vars)
+                if (var.name == "ugv") var.value = SFSValue::Object(ResumeTarget(rt.get(), seat));
             return;
         }
 }
@@ -1094,7 +1102,7 @@ void Area::Install() {
     ext.Register("$KU", ExtensionScope::Zone,
                  [self](ExtensionRequest& r) { self->HandleKickVote(r); });
     ext.OnLeaveRoom([self](Zone&, User& user, Room& room) { self->OnLeave(user, room); });
-    ext.OnLogin([self](Zone&, User& user) { self->OnLogin(user); });
+    ext.OnLoginVariables([self](Zone&, User& user) { self->OnLoginVariables(user); });
     ext.RegisterControl("table", [self](Zone&, const Json& args) { return self->Control(args); });
     ext.OnScenario([self](Zone&, const Json& scenario) { self->LoadScenario(scenario); });
     for (const char* name : {"at_table", "hand_ended", "game_ended", "turn"})

@@ -724,7 +724,10 @@ void GameViewMediator::RebuildCaptures(std::int32_t side, const std::vector<std:
         intoCentre(value);
         SweepCards(side, true, true, Done());
     }
-    for (std::int32_t i = 0; i < count; ++i) intoCentre(0);
+    // The count is every card the side captured. A kolvar took two of them: one lies face up in
+    // the row, the one that made it went, as on the live board; the rest lie face down.
+    const auto kolvarCards = 2 * static_cast<std::int32_t>(kolvar.size());
+    for (std::int32_t i = kolvarCards; i < count; ++i) intoCentre(0);
     SweepCards(side, false, true, Done());
 }
 

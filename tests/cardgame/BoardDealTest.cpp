@@ -164,7 +164,7 @@ TEST_F(BoardDealTest, RestoredCapturesLieOnTheLocalSideWithoutAnimationOrSound) 
     s->RemainingCards = 10;
     s->LastCard = 44;
     s->OwnKolvar = {7};
-    s->OwnCardsCount = 4;
+    s->OwnCardsCount = 6;  // every captured card: the kolvar's two and four more
     s->NextSlot = 2;
     s->FirstTime = true;  // a stored snapshot is laid out even when it began a hand
     model->SetGameDetails(s);
@@ -208,26 +208,39 @@ TEST_F(BoardDealTest, RestoringARunningHandFromItsSnapshotShowsTheSameBoard) {
     // The opponent takes the centre (three face-down cards and the open one) with a five.
     Get<KolvarCardPlayedSignal>()->Dispatch(Played(2, 18, 1, "get"));
     Advance(2.0);
-    // I play the ace of spades onto the empty centre.
-    auto* ace = Board()->CardsAt(Pos::Bottom).front();
-    Board()->OnCardClicked(*ace, false);
-    Board()->OnCardClicked(*ace, false);
+    // I play the ace of spades onto the empty centre, the opponent makes a kolvar on it with
+    // the ace of hearts, and I lay my two alone.
+    auto play = [this](std::int32_t value) {
+        for (auto* c : Board()->CardsAt(Pos::Bottom))
+            if (c->Card.Value == value) {
+                Board()->OnCardClicked(*c, false);
+                Board()->OnCardClicked(*c, false);
+            }
+    };
+    play(1);
     Get<KolvarCardPlayedSignal>()->Dispatch(Played(1, 1, 2));
     Advance(1.5);
+    Get<KolvarCardPlayedSignal>()->Dispatch(Played(2, 14, 1, "kolvar"));
+    Advance(2.5);
+    play(2);
+    Get<KolvarCardPlayedSignal>()->Dispatch(Played(1, 2, 2));
+    Advance(1.5);
     const BoardPicture before = picture();
-    EXPECT_EQ(before.hand, (std::vector<std::int32_t>{2, 3, 4}));
-    EXPECT_EQ(before.topStack, 5u);
+    EXPECT_EQ(before.hand, (std::vector<std::int32_t>{3, 4}));
+    EXPECT_EQ(before.topStack, 5u) << "the first capture; the kolvar's ace that made it is gone";
+    EXPECT_EQ(before.topRow, (std::vector<std::int32_t>{1}));
     EXPECT_EQ(before.centre, 1u);
 
     // The player leaves and comes back: the new board lays out the server's snapshot.
     Get<table::DestroyGameSignal>()->Dispatch();
     Frames(1);
     auto s = std::make_shared<GameDetailsVO>();
-    s->OwnCards = {2, 3, 4};
-    s->DeskCards = {1};
+    s->OwnCards = {3, 4};
+    s->DeskCards = {2};
     s->LastCard = 44;
     s->RemainingCards = 40;
-    s->OppenentCardsCount = 5;
+    s->OppenentKolvar = {1};
+    s->OppenentCardsCount = 7;  // the server counts both cards of the kolvar
     s->NextSlot = 2;
     model->SetGameDetails(s);
     OpenBoard();

@@ -50,9 +50,9 @@ public:
     void OpenFortuneWheel() override {
         if (views_) views_->Get<FortuneWheelView>(true);
     }
+    // Destroy takes every instance of the type at once (and answers true whatever it found).
     void DestroyFortuneWheel() override {
-        while (views_ && views_->Destroy<FortuneWheelView>()) {
-        }
+        if (views_) views_->Destroy<FortuneWheelView>();
     }
     void OpenPromotion(std::int32_t promotionId) override {
         if (auto* offer = views_ ? views_->Create<PromotionStoreView>() : nullptr)

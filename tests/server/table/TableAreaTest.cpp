@@ -342,6 +342,34 @@ TEST_F(TableAreaTest, ALeaverIsHeldBehindARobotAndReturnsWithASnapshot) {
     for (const auto& [id, u] : zone.Users()) EXPECT_NE(u.session, 0u) << u.name;
 }
 
+// The home screen acts on the first "ugv" it sees: a player whose socket dropped mid-game finds
+// the held seat in the variables that come with the login, not in a later update.
+TEST_F(TableAreaTest, ADroppedPlayerSigningInAgainGetsTheHeldSeatWithItsFirstVariables) {
+    TwoAtATable();
+    Ready(a, 1);
+    Ready(b, 2);
+    const std::string screenName = UserOf(b).StringVar("screenName");
+    zone.Disconnected(b);
+    ASSERT_TRUE(Read()["seats"][1]["robot"].get<bool>());
+
+    const SessionId again = Connect();
+    auto reply = Login(again, screenName, "", GuestData());
+    ASSERT_TRUE(reply && !reply->ContainsKey("ec"));
+    std::vector<SFSObjectPtr> targets;
+    for (const auto& update : outbox.System(again, gameserver::Action::kSetUserVariables)) {
+        auto list = update->GetSFSArray("vl");
+        for (std::size_t i = 0; list && i < list->Size(); ++i) {
+            auto var = list->GetSFSArray(i);
+            if (var && var->GetUtfString(0) == "ugv") targets.push_back(var->GetSFSObject(2));
+        }
+    }
+    ASSERT_EQ(targets.size(), 1u) << "one \"ugv\", the one that comes with the user";
+    ASSERT_TRUE(targets[0]);
+    EXPECT_EQ(targets[0]->GetInt("ngt"), 5);
+    EXPECT_EQ(targets[0]->GetUtfString("nrn"), tableName);
+    EXPECT_EQ(targets[0]->GetInt("nrs"), 2);
+}
+
 TEST_F(TableAreaTest, ASpectatorSeesTheOwnersSeat) {
     for (bool open : {false, true}) {
         SCOPED_TRACE(open);
