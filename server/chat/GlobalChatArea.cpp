@@ -1,6 +1,7 @@
 #include "server/chat/GlobalChatArea.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -127,6 +128,20 @@ std::vector<const Message*> GlobalChat::Visible(const std::string& viewer,
     return out;
 }
 
+namespace {
+
+// The last chat time as the conversation row shows it: hours and minutes (UTC).
+std::string ClockTime(std::int64_t unixSeconds) {
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buffer[8];
+    std::strftime(buffer, sizeof buffer, "%H:%M", &tm);
+    return buffer;
+}
+
+}  // namespace
+
 SFSObjectPtr GlobalChat::Conversation(const std::string& viewer, const std::string& partner) {
     auto p = SFSObject::NewInstance();
     User* u = zone_.FindUserByName(partner);
@@ -140,7 +155,7 @@ SFSObjectPtr GlobalChat::Conversation(const std::string& viewer, const std::stri
     p->PutBool("isVip", a && (a->vip || a->vipSuper));
     p->PutBool("online", u != nullptr && u->session != 0);
     const auto visible = Visible(viewer, partner);
-    p->PutUtfString("lct", visible.empty() ? "" : std::to_string(visible.back()->unixSeconds));
+    p->PutUtfString("lct", visible.empty() ? "" : ClockTime(visible.back()->unixSeconds));
     p->PutInt("uc", unread_[{viewer, partner}]);
     return p;
 }

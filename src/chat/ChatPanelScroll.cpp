@@ -2,9 +2,7 @@
 
 #include "chat/IChatPanelHost.h"
 #include "framework/SOManager.h"
-#include "lobby/HomeViewMediator.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/ui/Colour.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/SpriteStore.h"
@@ -52,23 +50,7 @@ constexpr Side kOwn{"ChatPanelItemBackgroundRight",
                     197,
                     false};
 
-void SetIfDifferent(const base::Handle<engine::Text>& text, const std::string& value) {
-    if (auto* t = text.Get(); t && t->GetText() != value) t->SetText(value);
-}
-
 }  // namespace
-
-void ChatPanelScroll::Awake() {
-    if (auto* list = List()) list->SetOwner(this);
-}
-
-engine::RecyclingList* ChatPanelScroll::List() const {
-    return Object() ? Object()->Find<engine::RecyclingList>() : nullptr;
-}
-
-bool ChatPanelScroll::IsActive() const {
-    return Object() && Object()->ActiveInHierarchy();
-}
 
 void ChatPanelScroll::addMessage(const std::string& type, const gameserver::SFSObject& message,
                                  bool /*refresh*/) {
@@ -120,10 +102,6 @@ void ChatPanelScroll::Clear(bool clearReceiverId) {
     if (clearReceiverId) receiverId = "-1";
     hideGoBottom();
     Refresh();
-}
-
-void ChatPanelScroll::Refresh() {
-    if (auto* list = List()) list->Refresh();
 }
 
 void ChatPanelScroll::HideGizmo() {
@@ -246,29 +224,6 @@ void ChatPanelScroll::DrawSide(ChatItemViewsHolder& h, bool own) {
     if (auto* b = h.button.Get()) b->Object()->SetActive(s.complaint);
 }
 
-void ChatPanelScroll::LoadPicture(ChatItemViewsHolder& h, const std::string& address) {
-    auto* picture = h.picture.Get();
-    if (!picture) return;
-    picture->SetTexture(nullptr);
-    picture->SetColour(engine::Colour::Black());
-    h.picturePromise = {};
-    if (address.empty()) return;
-    auto* home = lobby::HomeViewMediator::Instance.Get();
-    if (!home || !home->ProfilePictureService) return;
-    auto promise = home->ProfilePictureService->Load(address);
-    if (!promise) return;
-    auto holder = base::MakeHandle(&h);
-    h.picturePromise = promise->Then([holder, address](const std::shared_ptr<engine::Texture>& t) {
-        auto* h = holder.Get();
-        // The row may show another record by now.
-        auto* d = h ? h->itemData.Get() : nullptr;
-        auto* p = h ? h->picture.Get() : nullptr;
-        if (!d || !p || d->photoThb != address || !t) return;
-        p->SetTexture(t);
-        p->SetColour(engine::Colour::White());
-    });
-}
-
 void ChatPanelScroll::OnBindRow(engine::RecyclingRow& row, int index) {
     if (index < 0 || size_t(index) >= chatItemList.size()) return;
     const ChatItemModel& model = chatItemList[size_t(index)];
@@ -289,7 +244,8 @@ void ChatPanelScroll::OnBindRow(engine::RecyclingRow& row, int index) {
                                             : "ChatPanelProfileBorder");
     }
     DrawSide(h, model.Id == 0 || model.UserId == userId);
-    if (firstBind || previousPicture != model.PhotoThb) LoadPicture(h, model.PhotoThb);
+    if (firstBind || previousPicture != model.PhotoThb)
+        LoadRowPicture(h.picture, h.itemData, h.picturePromise, model.PhotoThb);
 }
 
 void ChatPanelScroll::OnRowIndexShifted(engine::RecyclingRow& row, int, int newIndex) {

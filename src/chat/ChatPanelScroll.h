@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chat/ChatItemModel.h"
+#include "chat/ChatListOwner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/Button.h"
@@ -43,8 +44,7 @@ public:
     inject::PromiseToken picturePromise;
 };
 
-class ChatPanelScroll : public engine::Cloneable<ChatPanelScroll>,
-                        public engine::IRecyclingListOwner {
+class ChatPanelScroll : public engine::Cloneable<ChatPanelScroll, ChatListOwner> {
 public:
     static constexpr size_t kMaxRecords = 500;
 
@@ -63,11 +63,6 @@ public:
     void hideGoBottom();
     void HideGizmo();
     void ShowGizmo();
-    // A full refresh: recount and rebind the rows in view.
-    void Refresh();
-    bool IsActive() const;
-
-    engine::RecyclingList* List() const;
 
     // The recycling list's calls.
     void OnBindRow(engine::RecyclingRow& row, int index) override;
@@ -76,14 +71,10 @@ public:
     void OnViewportSizeChanged(engine::Vector2 size) override;
     void OnPullReleased(int sign) override;
 
-protected:
-    void Awake() override;
-
 private:
     ChatItemViewsHolder& Holder(engine::RecyclingRow& row);
     void UpdateTitleByItemIndex(ChatItemViewsHolder& h, const ChatItemModel& model);
     void DrawSide(ChatItemViewsHolder& h, bool own);
-    void LoadPicture(ChatItemViewsHolder& h, const std::string& address);
 };
 
 }  // namespace kolvar::chat

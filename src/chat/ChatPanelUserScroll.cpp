@@ -3,35 +3,9 @@
 #include <algorithm>
 
 #include "chat/IChatPanelHost.h"
-#include "lobby/HomeViewMediator.h"
-#include "platform/engine/ui/Colour.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
 
 namespace kolvar::chat {
-
-namespace {
-
-void SetIfDifferent(const base::Handle<engine::Text>& text, const std::string& value) {
-    if (auto* t = text.Get(); t && t->GetText() != value) t->SetText(value);
-}
-
-}  // namespace
-
-void ChatPanelUserScroll::Awake() {
-    if (auto* list = List()) list->SetOwner(this);
-}
-
-engine::RecyclingList* ChatPanelUserScroll::List() const {
-    return Object() ? Object()->Find<engine::RecyclingList>() : nullptr;
-}
-
-bool ChatPanelUserScroll::IsActive() const {
-    return Object() && Object()->ActiveInHierarchy();
-}
-
-void ChatPanelUserScroll::Refresh() {
-    if (auto* list = List()) list->Refresh();
-}
 
 void ChatPanelUserScroll::Reindex() {
     chatUserModelList.clear();
@@ -174,26 +148,8 @@ void ChatPanelUserScroll::OnBindRow(engine::RecyclingRow& row, int index) {
                                "ChatPanelUserBackgroundActive", "ChatPanelUserBackgroundActiveVip"};
         border->SetSpriteByName(names[(m.IsSelected ? 2 : 0) + (m.IsVip ? 1 : 0)]);
     }
-    if (!firstBind && previousPicture == m.PhotoThb) return;
-    auto* picture = h.picture.Get();
-    if (!picture) return;
-    picture->SetTexture(nullptr);
-    picture->SetColour(engine::Colour::Black());
-    h.picturePromise = {};
-    auto* home = lobby::HomeViewMediator::Instance.Get();
-    if (m.PhotoThb.empty() || !home || !home->ProfilePictureService) return;
-    auto promise = home->ProfilePictureService->Load(m.PhotoThb);
-    if (!promise) return;
-    auto holder = base::MakeHandle(&h);
-    const std::string address = m.PhotoThb;
-    h.picturePromise = promise->Then([holder, address](const std::shared_ptr<engine::Texture>& t) {
-        auto* h = holder.Get();
-        auto* d = h ? h->itemData.Get() : nullptr;
-        auto* p = h ? h->picture.Get() : nullptr;
-        if (!d || !p || d->photoThb != address || !t) return;
-        p->SetTexture(t);
-        p->SetColour(engine::Colour::White());
-    });
+    if (firstBind || previousPicture != m.PhotoThb)
+        LoadRowPicture(h.picture, h.itemData, h.picturePromise, m.PhotoThb);
 }
 
 }  // namespace kolvar::chat

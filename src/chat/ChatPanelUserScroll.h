@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chat/ChatItemModel.h"
+#include "chat/ChatListOwner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/Button.h"
@@ -39,8 +40,7 @@ public:
     inject::PromiseToken picturePromise;
 };
 
-class ChatPanelUserScroll : public engine::Cloneable<ChatPanelUserScroll>,
-                            public engine::IRecyclingListOwner {
+class ChatPanelUserScroll : public engine::Cloneable<ChatPanelUserScroll, ChatListOwner> {
 public:
     static constexpr size_t kMaxRecords = 500;
 
@@ -54,16 +54,9 @@ public:
     void selectedUser(const std::string& userId);
     std::string getFirstUserId() const;
     void removeUser(int itemIndex, const std::string& userId);
-    void Refresh();
-    bool IsActive() const;
     const ChatIUserModel* Find(const std::string& userId) const;
 
-    engine::RecyclingList* List() const;
-
     void OnBindRow(engine::RecyclingRow& row, int index) override;
-
-protected:
-    void Awake() override;
 
 private:
     ChatUserViewsHolder& Holder(engine::RecyclingRow& row);

@@ -6,6 +6,7 @@
 
 #include "chat/ChatPanelScroll.h"
 #include "chat/ChatPanelUserScroll.h"
+#include "connection/IGlobalChatPanel.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/View.h"
@@ -22,7 +23,7 @@ using engine::InputField;
 using engine::RectTransform;
 using engine::SceneObject;
 
-class ChatPanelView : public engine::View {
+class ChatPanelView : public engine::View, public connection::IGlobalChatPanel {
 public:
     engine::Colour NormalColor = engine::Colour::White();
     engine::Colour SelectedColor = engine::Colour::White();
@@ -56,6 +57,8 @@ public:
     // What the panel opens on, set by the opener: empty the public tab, "0" the private tab, a
     // user id the conversation with that user.
     std::string UserId;
+
+    void SetUserId(const std::string& userId) override { UserId = userId; }
 };
 
 }  // namespace kolvar::chat

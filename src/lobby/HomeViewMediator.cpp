@@ -2,6 +2,7 @@
 
 #include <typeindex>
 
+#include "connection/IGlobalChatPanel.h"
 #include "connection/SmartFoxExtensionCommands.h"
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
@@ -308,7 +309,8 @@ void HomeViewMediator::HookButtons() {
     });
     OnClick(view->ChatButton, [this] {
         CarouselOff();
-        ViewNamed("ChatPanelView", true);
+        if (auto* v = View.Get())
+            connection::IGlobalChatPanel::OpenFrom(ViewNamed("ChatPanelView", true), v->BadgeChat);
         Click();
     });
 #ifndef NDEBUG

@@ -1,5 +1,6 @@
 #include "lobby/RoomViewMediator.h"
 
+#include "connection/IGlobalChatPanel.h"
 #include "connection/UserHelper.h"
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
@@ -293,7 +294,8 @@ void RoomViewMediator::HookButtons() {
     });
     OnClick(view->RadioButton, [this] { OnRadio(); });
     OnClick(view->GeneralChatButton, [this] {
-        ViewNamed("ChatPanelView", true);
+        if (auto* v = View.Get())
+            connection::IGlobalChatPanel::OpenFrom(ViewNamed("ChatPanelView", true), v->BadgeChat);
         Click();
     });
 }

@@ -1,6 +1,7 @@
 #include "table/IngameViewMediator.h"
 
 #include "connection/ConnectionRegistry.h"
+#include "connection/IGlobalChatPanel.h"
 #include "connection/UserHelper.h"
 #include "framework/CasualNumberHelper.h"
 #include "framework/Platform.h"
@@ -548,9 +549,8 @@ void IngameViewMediator::OnQuitClicked() {
 
 void IngameViewMediator::OnGeneralChatClicked() {
     Click();
-    // The panel's conversation (private ones when the badge shows) is the chat's to choose once
-    // it exists; here it is only opened.
-    ViewNamed("ChatPanelView", true);
+    if (auto* view = View.Get())
+        connection::IGlobalChatPanel::OpenFrom(ViewNamed("ChatPanelView", true), view->BadgeChat);
 }
 
 void IngameViewMediator::RefreshChatBadge() {

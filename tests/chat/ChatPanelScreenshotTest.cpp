@@ -67,5 +67,31 @@ TEST_F(ChatPanelScreenshotTest, PublicAndPrivateTabs) {
     Shoot("ChatPanelPrivate");
 }
 
+TEST_F(ChatPanelScreenshotTest, BothListsFullAndTheMessagesWheeledBack) {
+    ASSERT_NE(Open("0"), nullptr);
+    std::vector<SFSObjectPtr> users;
+    for (int i = 0; i < 15; ++i)
+        users.push_back(Conversation(std::to_string(2100 + i), i % 3 == 1 ? i : 0, i % 4 != 2));
+    Receive(PrivateBatch(users));
+    const char* texts[] = {"Selam!", "Masaya gel, bir kişi eksik.",
+                           "Bu elde çok şanslıydın, ortadaki bütün kartları tek seferde topladın, "
+                           "tebrikler!",
+                           "Tamam, geliyorum."};
+    std::vector<SFSObjectPtr> messages;
+    for (int i = 0; i < 30; ++i)
+        messages.push_back(Message(100 + i, i % 2 ? "1007" : "2100", texts[i % 4]));
+    Receive(PrivateBatch({ConversationBatch("center", "2100", messages)}));
+    loop.Advance(1);
+    // Three notches back from the end, over the message list.
+    auto* list = view->PrivateChatPanelScroll->Object();
+    auto* scroll = list->Find<engine::ScrollRect>();
+    const float end = scroll->VerticalContentOffset();
+    driver.WheelAt(engine::UiTestDriver::CentreOf(*list), {0, 3});
+    loop.Advance(0.5);
+    // Rows measured as they come into view may move it a little more.
+    EXPECT_LT(scroll->VerticalContentOffset(), end - 2 * engine::ScrollRect::kWheelStep);
+    Shoot("ChatPanelBothLists");
+}
+
 }  // namespace
 }  // namespace kolvar::chat::testing

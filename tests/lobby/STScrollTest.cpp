@@ -155,5 +155,29 @@ TEST_F(STScrollTest, TheDerivedListOrdersEntriesAndHearsClicksOnTheirCurrentView
     EXPECT_EQ(list->clicked, (std::vector<std::string>{"2", "0"}));
 }
 
+TEST_F(STScrollTest, TheWheelOverTheListScrollsItWithinItsEnds) {
+    STScroll* list = MakeList(250);  // a free-moving scroll view: only the wheel stops at the ends
+    AddEntries(*list, 10);
+    list->Refresh();
+    const engine::Vector2 over{150, 1000 - 125}, beside{600, 300};
+    struct Case {
+        engine::Vector2 at;
+        float notches;  // away from the user
+        int first, last;
+    } cases[] = {
+        {over, -2, 1, 4},     // 120 px down
+        {beside, -2, 1, 4},   // not over the list
+        {over, -1000, 7, 9},  // stops with the last row at the bottom edge (750 px)
+        {over, 1000, 0, 3},   // and at the top
+    };
+    for (const Case& c : cases) {
+        driver.WheelAt(c.at, {0, c.notches});
+        EXPECT_EQ(Shown(*list), Column(c.first, c.last)) << c.notches;
+    }
+    EXPECT_FLOAT_EQ(list->ContentOffset(), 0);
+    driver.WheelAt(over, {0, -1000});
+    EXPECT_FLOAT_EQ(list->ContentOffset(), 750);
+}
+
 }  // namespace
 }  // namespace kolvar::lobby::testing

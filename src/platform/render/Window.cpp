@@ -140,6 +140,16 @@ void Window::HandleEvent(const SDL_Event& e, engine::InputQueue& input) {
             pointerDown_ = false;
             input.Push(engine::InputEvent::Up(x, y));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // Notches away from the user and to the right, whatever way the system turns them.
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            const engine::Vector2 notches{e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+            if (notches == engine::Vector2{}) break;
+            toCanvas(float(e.wheel.mouseX), float(e.wheel.mouseY), x, y);
+            input.Push(engine::InputEvent::Wheel(x, y, notches));
+            break;
+        }
         case SDL_FINGERDOWN:
             if (finger_ >= 0 || pointerDown_) break;
             finger_ = (long long)e.tfinger.fingerId;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop window: a resizable landscape SDL window (default 1280 x 720) that shows the
-// software canvas each frame, and turns mouse, touch and keyboard events into the engine's input
-// queue. One pointer only: the left mouse button or the first finger; other fingers and the
+// software canvas each frame, and turns mouse, wheel, touch and keyboard events into the engine's
+// input queue. One pointer only: the left mouse button or the first finger; other fingers and the
 // mouse events SDL synthesises from touches are ignored. Positions are handed on in canvas
 // pixels with the origin at the bottom-left.
 

@@ -130,6 +130,31 @@ TEST_F(WindowTest, KeysAndTypedText) {
     EXPECT_TRUE(window->QuitRequested());
 }
 
+TEST_F(WindowTest, TheWheelTurnsAtThePointerAwayFromTheUserWhateverTheSystemFlips) {
+    auto wheel = [](float x, float y, Uint32 direction, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.direction = direction;
+        e.wheel.which = which;
+        e.wheel.mouseX = 100;
+        e.wheel.mouseY = 20;
+        return e;
+    };
+    window->HandleEvent(wheel(0, 1, SDL_MOUSEWHEEL_NORMAL), input);
+    window->HandleEvent(wheel(0.5f, -2, SDL_MOUSEWHEEL_FLIPPED), input);
+    window->HandleEvent(wheel(0, 0, SDL_MOUSEWHEEL_NORMAL), input);  // nothing turned
+    window->HandleEvent(wheel(0, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID), input);
+    auto events = input.Drain();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, Type::Wheel);
+    EXPECT_FLOAT_EQ(events[0].x, 100);
+    EXPECT_FLOAT_EQ(events[0].y, 700);
+    EXPECT_EQ(events[0].wheel, (engine::Vector2{0, 1}));
+    EXPECT_EQ(events[1].wheel, (engine::Vector2{-0.5f, 2}));
+}
+
 TEST_F(WindowTest, PresentsACanvasOfAnySize) {
     PixelBuffer canvas(window->Width(), window->Height());
     canvas.Clear({10, 20, 30, 255});

@@ -111,6 +111,8 @@ TEST_F(GlobalChatTest, PrivateConversationsUnreadAndDeletionForOneSide) {
     EXPECT_EQ(entry->GetUtfString("type"), "bottom");
     EXPECT_EQ(entry->GetUtfString("userId"), Name(a));
     EXPECT_EQ(entry->GetInt("uc"), 1);
+    const std::string lct = entry->GetUtfString("lct");  // shown as it comes: "HH:MM"
+    EXPECT_TRUE(lct.size() == 5 && lct[2] == ':') << lct;
     EXPECT_TRUE(entry->GetBool("online"));
     EXPECT_EQ(entry->GetSFSArray("messages")->GetSFSObject(0)->GetUtfString("m"), "hello");
     EXPECT_EQ(Gcm(a).size(), 1u);

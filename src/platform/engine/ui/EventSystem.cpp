@@ -162,6 +162,9 @@ void EventSystem::ProcessFrame(const std::vector<InputEvent>& events) {
             case InputEvent::Type::PointerUp:
                 if (held_) Up(p);
                 break;
+            case InputEvent::Type::Wheel:
+                Wheel(p, e.wheel);
+                break;
             default:
                 break;
         }
@@ -222,6 +225,16 @@ void EventSystem::Up(Vector2 p) {
     dragging_ = false;
     pressHit_ = downTarget_ = clickTarget_ = dragTarget_ = entered_ = {};
     lastPosition_ = p;
+}
+
+void EventSystem::Wheel(Vector2 p, Vector2 notches) {
+    if (notches == Vector2{}) return;
+    Graphic* hit = Raycast(p);
+    SceneObject* target = FindHandler<IScrollHandler>(hit ? hit->Object() : nullptr);
+    if (!target) return;
+    PointerEventData d = Data(p);
+    d.wheel = notches;
+    Send<IScrollHandler>(target, [&](IScrollHandler& h) { h.OnScroll(d); });
 }
 
 }  // namespace kolvar::engine

@@ -4,7 +4,8 @@
 // element events: enter and down at the press (to the nearest handler of each kind from the
 // top-most raycast target upwards), a drag on the nearest drag handler once the pointer has
 // moved more than 10 px, and at the release up, then click (unless a drag began, and only when
-// the release is over the element that took the press), then end-drag, then exit.
+// the release is over the element that took the press), then end-drag, then exit. A wheel turn
+// goes to the nearest scroll handler from the top-most raycast target under the pointer.
 
 #include <vector>
 
@@ -49,6 +50,7 @@ private:
     void Down(Vector2 p);
     void Move(Vector2 p);
     void Up(Vector2 p);
+    void Wheel(Vector2 p, Vector2 notches);
     PointerEventData Data(Vector2 p) const;
 
     Scene& scene_;

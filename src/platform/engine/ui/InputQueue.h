@@ -1,12 +1,14 @@
 #pragma once
-// The one entry of pointer, key and text input. The renderer (window events) and the test driver
-// push events; the frame's input phase drains them. Positions are screen pixels with the origin
-// at the bottom-left. At most kMaxQueuedInput events wait; more are dropped (logged once).
+// The one entry of pointer, wheel, key and text input. The renderer (window events) and the test
+// driver push events; the frame's input phase drains them. Positions are screen pixels with the
+// origin at the bottom-left. At most kMaxQueuedInput events wait; more are dropped (logged once).
 
 #include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/engine/Vector.h"
 
 namespace kolvar::engine {
 
@@ -26,12 +28,14 @@ enum class Key {
 };
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Text };
+    enum class Type { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text };
     Type type = Type::PointerMove;
     float x = 0;
     float y = 0;
     Key key = Key::Other;
     std::string text;  // Text: UTF-8 typed text
+    // Wheel: notches turned, x to the right, y away from the user; x, y is the pointer.
+    Vector2 wheel{};
 
     static InputEvent Down(float x, float y) { return {Type::PointerDown, x, y, Key::Other, {}}; }
     static InputEvent Move(float x, float y) { return {Type::PointerMove, x, y, Key::Other, {}}; }
@@ -40,6 +44,11 @@ struct InputEvent {
     static InputEvent KeyRelease(Key k) { return {Type::KeyUp, 0, 0, k, {}}; }
     static InputEvent Typed(std::string utf8) {
         return {Type::Text, 0, 0, Key::Other, std::move(utf8)};
+    }
+    static InputEvent Wheel(float x, float y, Vector2 notches) {
+        InputEvent e{Type::Wheel, x, y, Key::Other, {}};
+        e.wheel = notches;
+        return e;
     }
 };
 

@@ -37,6 +37,8 @@ void InputState::BeginFrame(const std::vector<InputEvent>& events) {
                 if (held_) releasedThisFrame_ = true;
                 held_ = false;
                 break;
+            case InputEvent::Type::Wheel:
+                break;  // for the event system's scroll handlers only
             case InputEvent::Type::KeyDown:
                 pressed_.push_back(e.key);
                 keyEvents_.push_back(e);

@@ -17,6 +17,7 @@ struct PointerEventData {
     base::Handle<SceneObject> pressed;  // the object that took the down
     base::Handle<SceneObject> hit;      // the raycast hit now (may be empty)
     bool dragging = false;
+    Vector2 wheel;  // a wheel event's notches: x to the right, y away from the user
 };
 
 class IPointerEnterHandler {
@@ -58,6 +59,13 @@ class IEndDragHandler {
 public:
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(const PointerEventData& data) = 0;
+};
+
+// The wheel turned over the element (the nearest handler from the top-most hit upwards).
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& data) = 0;
 };
 
 }  // namespace kolvar::engine

@@ -44,16 +44,25 @@ void RecyclingList::SetTemplate(SceneObject* row) {
     }
 }
 
+void RecyclingList::HeightsChangedFrom(int index) const {
+    // Every top down to this row's own is still right.
+    validTops_ = std::min(validTops_, size_t(std::max(index, 0)) + 1);
+}
+
+void RecyclingList::SumTopsUpTo(size_t index) const {
+    tops_.resize(heights_.size() + 1);
+    for (size_t i = validTops_; i <= index; ++i) tops_[i] = tops_[i - 1] + heights_[i - 1];
+    validTops_ = std::max(validTops_, index + 1);
+}
+
 float RecyclingList::RowTop(int index) const {
-    float top = 0;
-    for (int i = 0; i < index && i < Count(); ++i) top += heights_[size_t(i)];
-    return top;
+    const size_t i = size_t(std::clamp(index, 0, Count()));
+    SumTopsUpTo(i);
+    return tops_[i];
 }
 
 float RecyclingList::ContentHeight() const {
-    float h = 0;
-    for (float x : heights_) h += x;
-    return h;
+    return RowTop(Count());
 }
 
 bool RecyclingList::IsDragging() const {
@@ -78,6 +87,7 @@ void RecyclingList::InsertAtStart(int n, bool keepEndEdge) {
     if (n <= 0) return;
     float old = ContentHeight();
     heights_.insert(heights_.begin(), size_t(n), defaultHeight_);
+    HeightsChangedFrom(0);
     for (auto& h : shown_) {
         if (!h) continue;
         int before = h->index_;
@@ -92,6 +102,7 @@ void RecyclingList::InsertAtStart(int n, bool keepEndEdge) {
 void RecyclingList::InsertAtEnd(int n, bool keepEndEdge) {
     if (n <= 0) return;
     float old = ContentHeight();
+    HeightsChangedFrom(Count());
     heights_.insert(heights_.end(), size_t(n), defaultHeight_);
     ApplyContentHeight(keepEndEdge, old);
     UpdateRows();
@@ -102,6 +113,7 @@ void RecyclingList::RemoveAt(int index, int n, bool keepEndEdge) {
     n = std::min(n, Count() - index);
     float old = ContentHeight();
     heights_.erase(heights_.begin() + index, heights_.begin() + index + n);
+    HeightsChangedFrom(index);
     // In place: a capped list removes a row with every message it takes.
     std::erase_if(shown_, [&](base::Handle<RecyclingRow>& h) {
         if (!h) return true;
@@ -126,6 +138,7 @@ void RecyclingList::Reset(int n) {
         if (h) Release(*h);
     shown_.clear();
     heights_.assign(size_t(std::max(n, 0)), defaultHeight_);
+    HeightsChangedFrom(0);
     ApplyContentHeight(false, 0);
     SetOffset(0);
     UpdateRows();
@@ -235,6 +248,7 @@ void RecyclingList::Measure(RecyclingRow& row) {
     if (h < 0 || h == RowHeight(row.index_)) return;
     if (owner_) owner_->OnBeforeRowHeightApplied(row, row.index_, h);
     heights_[size_t(row.index_)] = h;
+    HeightsChangedFrom(row.index_);
 }
 
 void RecyclingList::UpdateRows() {
@@ -253,17 +267,13 @@ void RecyclingList::UpdateRows() {
     // The rows in view, plus one below.
     float offset = std::max(0.0f, Offset());
     float bottom = offset + ViewportHeight();
-    int first = -1, last = -1;
-    float top = 0;
-    for (int i = 0; i < Count(); ++i) {
-        float h = heights_[size_t(i)];
-        if (first < 0 && top + h > offset) first = i;
-        if (top < bottom)
-            last = i;
-        else
-            break;
-        top += h;
-    }
+    SumTopsUpTo(heights_.size());
+    const auto begin = tops_.begin(), rowsEnd = tops_.begin() + Count();
+    // The first row whose bottom edge lies below the offset, the last whose top lies above the
+    // bottom edge.
+    int first = int(std::upper_bound(begin + 1, rowsEnd + 1, offset) - begin) - 1;
+    if (first >= Count()) first = -1;
+    int last = int(std::lower_bound(begin, rowsEnd, bottom) - begin) - 1;
     if (first >= 0) last = std::min(Count() - 1, last + 1);
     // In place, so that an idle frame allocates nothing.
     std::erase_if(shown_, [&](base::Handle<RecyclingRow>& h) {
@@ -275,6 +285,10 @@ void RecyclingList::UpdateRows() {
     if (first < 0) return;
     for (int i = first; i <= last; ++i)
         if (!RowAt(i)) Acquire(i);
+}
+
+void RecyclingList::OnScroll(const PointerEventData&) {
+    scrolling_ = false;
 }
 
 void RecyclingList::LateUpdate() {

@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Vector.h"
+#include "platform/engine/ui/PointerEvents.h"
 
 namespace kolvar::engine {
 
@@ -45,7 +46,7 @@ private:
     bool marked_ = false;
 };
 
-class RecyclingList : public Cloneable<RecyclingList> {
+class RecyclingList : public Cloneable<RecyclingList>, public IScrollHandler {
 public:
     void SetOwner(IRecyclingListOwner* owner) { owner_ = owner; }
     // The row template (kept inactive) and the height of a row not measured yet.
@@ -77,6 +78,8 @@ public:
     void RequestMeasure(bool keepEndEdge = false);
     void HidePullIndicator();
 
+    // Constant work while no height changed since the last call; after a change, the rows from
+    // the first changed one are summed again once.
     float RowTop(int index) const;
     float RowHeight(int index) const {
         return index >= 0 && index < Count() ? heights_[size_t(index)] : 0;
@@ -88,6 +91,9 @@ public:
 
     // Places and binds the rows for the current scroll position (also run every late update).
     void UpdateRows();
+
+    // The wheel (the scroll view beside it moves the content) ends an eased scroll.
+    void OnScroll(const PointerEventData& data) override;
 
 protected:
     void LateUpdate() override;
@@ -103,6 +109,9 @@ private:
     void Release(RecyclingRow& row);
     RecyclingRow* Acquire(int index);
     void Measure(RecyclingRow& row);
+    // Heights from this row on changed (or rows were inserted or removed there).
+    void HeightsChangedFrom(int index) const;
+    void SumTopsUpTo(size_t index) const;
 
     IRecyclingListOwner* owner_ = nullptr;
     base::Handle<SceneObject> template_, indicator_;
@@ -110,6 +119,10 @@ private:
     bool heightSet_ = false;
     float pullThreshold_ = 80;
     std::vector<float> heights_;
+    // tops_[i] is the sum of the heights of the rows above row i, tops_[Count()] the content's
+    // height; the first validTops_ of them are up to date.
+    mutable std::vector<float> tops_{0.0f};
+    mutable size_t validTops_ = 1;
     std::vector<base::Handle<RecyclingRow>> shown_, pool_;
     bool measureRequested_ = false;
     bool measureKeepEnd_ = false;

@@ -95,8 +95,12 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
 
 // How far the content must move, after moving it by delta, to lie within the viewport's edges.
 Vector2 ScrollRect::OffsetFor(Vector2 delta) const {
+    return movement_ == Movement::Unrestricted ? Vector2{} : EdgeOffsetFor(delta);
+}
+
+Vector2 ScrollRect::EdgeOffsetFor(Vector2 delta) const {
     Vector2 offset{};
-    if (movement_ == Movement::Unrestricted || !content_) return offset;
+    if (!content_) return offset;
     Bounds view = ViewBounds();
     Bounds content = ContentBounds();
     Vector2 pivot = content_->Pivot();
@@ -226,6 +230,24 @@ void ScrollRect::OnDrag(const PointerEventData& d) {
 
 void ScrollRect::OnEndDrag(const PointerEventData&) {
     dragging_ = false;
+}
+
+void ScrollRect::OnScroll(const PointerEventData& d) {
+    RectTransform* c = content_.Get();
+    if (!IsActiveAndEnabled() || !c || dragging_) return;
+    Vector2 notches = d.wheel;
+    // A list that moves one way only takes the other axis of a tilting wheel as its own.
+    if (vertical_ && !horizontal_ && std::fabs(notches.x) > std::fabs(notches.y))
+        notches.y = -notches.x;
+    if (horizontal_ && !vertical_ && std::fabs(notches.y) > std::fabs(notches.x))
+        notches.x = -notches.y;
+    // Away from the user shows what lies above (the content goes down), to the right what lies
+    // to the right (the content goes left).
+    Vector2 position = c->AnchoredPosition() - notches * kWheelStep;
+    // Whatever the drag may do at the edges, the wheel stops at the content's ends.
+    position += EdgeOffsetFor(position - c->AnchoredPosition());
+    velocity_ = {};
+    SetContentPosition(position);
 }
 
 void ScrollRect::LateUpdate() {

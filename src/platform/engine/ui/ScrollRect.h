@@ -1,7 +1,8 @@
 #pragma once
 // A scroll view: content moved inside a viewport by dragging, with inertia and elastic or
 // clamped edges, all stepped by the frame's real delta so that runs under the manual clock are
-// exact. Normalized position (0, 0) shows the bottom-left of the content, (1, 1) its top-right.
+// exact. The mouse wheel moves the content by kWheelStep per notch, never past its ends. Normalized
+// position (0, 0) shows the bottom-left of the content, (1, 1) its top-right.
 
 #include "platform/engine/Component.h"
 #include "platform/engine/RectTransform.h"
@@ -15,9 +16,12 @@ class Scrollbar;
 class ScrollRect : public Cloneable<ScrollRect>,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     enum class Movement { Unrestricted, Elastic, Clamped };
+    // Viewport units a wheel notch moves the content.
+    static constexpr float kWheelStep = 60.0f;
 
     UiEvent<Vector2> onValueChanged;
 
@@ -67,6 +71,7 @@ public:
     void OnBeginDrag(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;
+    void OnScroll(const PointerEventData& data) override;
     void RemapReferences(const CopyMap& map) override;
 
     // One step of the movement by dt seconds (run from LateUpdate with the real delta).
@@ -84,6 +89,8 @@ private:
     Bounds ViewBounds() const;
     Bounds ContentBounds() const;
     Vector2 OffsetFor(Vector2 delta) const;
+    // The same for any movement type.
+    Vector2 EdgeOffsetFor(Vector2 delta) const;
     void SetContentPosition(Vector2 p);
     void SetAxis(int axis, float value);
     void SyncScrollbars();

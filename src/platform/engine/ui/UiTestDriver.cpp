@@ -26,6 +26,11 @@ void UiTestDriver::TapAt(Vector2 p) {
     RunFrames(1);
 }
 
+void UiTestDriver::WheelAt(Vector2 p, Vector2 notches) {
+    queue_.Push(InputEvent::Wheel(p.x, p.y, notches));
+    RunFrames(1);
+}
+
 bool UiTestDriver::Tap(std::string_view path) {
     SceneObject* o = Find(path);
     if (!o || !o->ActiveInHierarchy()) return false;

@@ -1,8 +1,8 @@
 #pragma once
 // Drives the UI in tests, headless under the manual clock: runs frames, taps and drags elements
-// by path or by point through the input queue (so they pass the same hit testing as a user),
-// types into fields, reads the texts on screen, finds views and saves screenshots through the
-// renderer's capture when one is attached.
+// by path or by point and turns the wheel, all through the input queue (so they pass the same hit
+// testing as a user), types into fields, reads the texts on screen, finds views and saves
+// screenshots through the renderer's capture when one is attached.
 
 #include <filesystem>
 #include <string>
@@ -47,6 +47,8 @@ public:
     // Press at from, move in steps (a frame each) to to, release there.
     void DragBetween(Vector2 from, Vector2 to, int steps = 5);
     bool Drag(std::string_view path, Vector2 by, int steps = 5);
+    // Turns the wheel over a point by notches (y away from the user), then runs a frame.
+    void WheelAt(Vector2 screen, Vector2 notches);
     // Focuses the field by a tap, types the text in one frame, and presses Return when asked.
     bool Type(std::string_view path, std::string_view text, bool submit = false);
     void PressKey(Key key);

@@ -159,5 +159,37 @@ TEST_F(RecyclingListTest, PullingPastTheTopShowsTheIndicatorAndReportsTheRelease
     EXPECT_NEAR(scroll->VerticalContentOffset(), 0, 0.5);
 }
 
+TEST_F(RecyclingListTest, TheWheelOverTheListScrollsItWithinItsEndsAndNowhereElse) {
+    // Even an elastic list: the wheel never pulls it past an end.
+    scroll->SetMovementType(ScrollRect::Movement::Elastic);
+    list->Reset(50);  // 5000 px of rows in a 400 px view
+    const Vector2 over{150, 200}, beside{600, 600};
+    struct Case {
+        Vector2 at;
+        float notches;  // away from the user
+        float offset;   // afterwards
+        int first, last;
+    } cases[] = {
+        {over, -1, ScrollRect::kWheelStep, 0, 5},
+        {beside, -5, ScrollRect::kWheelStep, 0, 5},  // not over the list: nothing moves
+        {over, 2, 0, 0, 4},                          // stops at the top
+        {over, -1000, 4600, 46, 49},                 // stops at the bottom
+        {over, -1, 4600, 46, 49},
+    };
+    for (const Case& c : cases) {
+        driver.WheelAt(c.at, {0, c.notches});
+        driver.Advance(0.5);  // nothing springs back or drifts afterwards
+        EXPECT_FLOAT_EQ(scroll->VerticalContentOffset(), c.offset) << c.notches;
+        ExpectRows(c.first, c.last);
+    }
+    // A wheel turn ends an eased scroll instead of fighting it.
+    list->ScrollTo(0, 0.5f);
+    driver.Advance(0.1);
+    const float under = scroll->VerticalContentOffset();
+    driver.WheelAt(over, {0, -1});
+    driver.Advance(1.0);
+    EXPECT_FLOAT_EQ(scroll->VerticalContentOffset(), under + ScrollRect::kWheelStep);
+}
+
 }  // namespace
 }  // namespace kolvar::engine::testing
