@@ -1,15 +1,11 @@
 #include "chat/ChatItemModel.h"
 
+#include "platform/engine/ui/RichText.h"
+
 namespace kolvar::chat {
 
 std::string EscapeChatText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == '<') out += ' ';
-    }
-    return out;
+    return engine::EscapeRichText(text);
 }
 
 ChatItemModel ChatItemModel::FromRecord(const gameserver::SFSObject& record, bool isPublic) {

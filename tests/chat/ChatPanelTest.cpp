@@ -64,7 +64,7 @@ TEST_F(ChatPanelFixture, PublicBatchesReplacePrependAndAppend) {
 
     // Pushed messages go after the last; an empty text is skipped; markup is spaced out.
     Receive(PublicBatch("bottom", {Message(22, "2002", ""), Message(23, "2002", "<b>hi</b>")}));
-    EXPECT_EQ(list.chatItemList.back().Message(), "< b>hi< /b>");
+    EXPECT_EQ(list.chatItemList.back().Message(), "<\u200Bb>hi<\u200B/b>");
     EXPECT_EQ(list.chatItemList.size(), 6u);
 
     Receive(PublicBatch("finish", {}));

@@ -135,16 +135,17 @@ TEST_F(IngameChatPanelTest, LinesGoToTheirRoomEscapedAndColouredOnlyWhenValid) {
     PublicMessage(salon, ali, "salonda", bad);
     PublicMessage(table::testing::MakeRoom(9, "T99", true, 4), ali, "başka masa");
 
-    EXPECT_EQ(Lines(panel->GameChatScroller),
-              (std::vector<std::string>{
-                  "<color=#FF0000>Ali< b></color>: <color=#00FF0080>selam < i></color>"}));
-    EXPECT_EQ(Lines(panel->RoomChatScroller), (std::vector<std::string>{"Ali< b>: salonda"}));
+    EXPECT_EQ(
+        Lines(panel->GameChatScroller),
+        (std::vector<std::string>{
+            "<color=#FF0000>Ali<\u200Bb></color>: <color=#00FF0080>selam <\u200Bi></color>"}));
+    EXPECT_EQ(Lines(panel->RoomChatScroller), (std::vector<std::string>{"Ali<\u200Bb>: salonda"}));
 
     for (int i = 0; i < 55; ++i) PublicMessage(table, ali, "m" + std::to_string(i));
     const auto lines = Lines(panel->GameChatScroller);
     ASSERT_EQ(lines.size(), 50u);
-    EXPECT_EQ(lines.front(), "Ali< b>: m5");
-    EXPECT_EQ(lines.back(), "Ali< b>: m54");
+    EXPECT_EQ(lines.front(), "Ali<\u200Bb>: m5");
+    EXPECT_EQ(lines.back(), "Ali<\u200Bb>: m54");
 }
 
 TEST_F(IngameChatPanelTest, ArrivalsAndDeparturesWriteLinesExceptHiddenOnes) {

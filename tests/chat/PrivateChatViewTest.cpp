@@ -81,7 +81,7 @@ TEST_F(PrivateChatViewTest, AConversationOfSixtyShowsTheLastFiftyAndGrowsByOne) 
     lines = Lines();
     ASSERT_EQ(lines.size(), 51u);
     // Only a real colour reaches the markup; the text itself is spaced out.
-    EXPECT_EQ(lines.back(), "Deniz: <color=#00FF00>< b>son< /b></color>");
+    EXPECT_EQ(lines.back(), "Deniz: <color=#00FF00><\u200Bb>son<\u200B/b></color>");
 }
 
 TEST_F(PrivateChatViewTest, SendsAndBuzzesKeepTheirIntervals) {

@@ -208,8 +208,8 @@ TEST_F(SalonChatTest, LinesAreEscapedAndColouredOnlyByPlainHex) {
     };
     const Case cases[] = {
         {"Ali", "<b>hi</b>", "#FF0000", "#00FF00AA",
-         "<color=#FF0000>Ali</color>: <color=#00FF00AA>< b>hi< /b></color>"},
-        {"<i>Veli", "merhaba", "", "", "< i>Veli: merhaba"},
+         "<color=#FF0000>Ali</color>: <color=#00FF00AA><\u200Bb>hi<\u200B/b></color>"},
+        {"<i>Veli", "merhaba", "", "", "<\u200Bi>Veli: merhaba"},
         // A colour that tries to close the tag and write its own markup is dropped.
         {"Can", "selam", "#FF0000><b", "red", "Can: selam"},
         {"Ece", "x", "#12345", "#1234567890", "Ece: x"},
@@ -224,7 +224,7 @@ TEST_F(SalonChatTest, LinesAreEscapedAndColouredOnlyByPlainHex) {
         EXPECT_EQ(Lines().back(), c.line);
     }
     // What the reader sees of the markup attempt is the text itself.
-    EXPECT_EQ(engine::RichTextVisible(Lines()[0]), "Ali: < b>hi< /b>");
+    EXPECT_EQ(engine::RichTextVisible(Lines()[0]), "Ali: <b>hi</b>");
     // Without extra data there are no colours; another room's messages are not the salon's.
     Say(Player(51, "Nur"), "düz");
     EXPECT_EQ(Lines().back(), "Nur: düz");

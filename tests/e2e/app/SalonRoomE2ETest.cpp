@@ -231,7 +231,7 @@ TEST_F(SalonRoomE2ETest, TwoPlayersInOneSalonSeeEachOtherAndChat) {
     ASSERT_TRUE(PumpUntil([&] {
         const auto lines = ChatLines(salon);
         return !lines.empty() &&
-               engine::RichTextVisible(lines.back()) == chatterName + ": < b>selam< /b>";
+               engine::RichTextVisible(lines.back()) == chatterName + ": <b>selam</b>";
     })) << "no line from the other player";
 
     // The guest answers through the chat; the other player gets it.

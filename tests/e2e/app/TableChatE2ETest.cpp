@@ -141,7 +141,7 @@ TEST_F(TableChatE2ETest, PlayerAndWatcherTalkAtTheTable) {
                                                   watcher.GetRoomByName(tableName)});
     ASSERT_TRUE(Both([&] {
         return HasLineEnding(Lines(panel->GameChatScroller),
-                             ": <color=#000000>iyi oyunlar < b></color>");
+                             ": <color=#000000>iyi oyunlar <\u200Bb></color>");
     })) << "the watcher's line did not reach the player";
 
     // The player answers from the drawer; the watcher receives it in the table.

@@ -134,7 +134,8 @@ TEST_F(KickTest, TheAnswerVotesForTheNamedPlayerAndNamesAreNeverMarkup) {
     Ask("100008", "100007");  // a second question answers for its own player
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[0]->Text,
-              "Masa Sahibi (Masa Yöneticisi) < b>Ali< /b> isimli oyuncuyu masadan atmak istiyor, "
+              "Masa Sahibi (Masa Yöneticisi) <\u200Bb>Ali<\u200B/b> isimli oyuncuyu masadan atmak "
+              "istiyor, "
               "onaylıyor musunuz?");
     ASSERT_TRUE(alerts[0]->Buttons && alerts[0]->Buttons->size() == 2u);
     EXPECT_EQ((*alerts[0]->Buttons)[0].Text, "Hayır");

@@ -64,6 +64,12 @@ public:
         size_t i = 0;
         while (i < src_.size()) {
             if (src_[i] == '<') {
+                if (src_.substr(i + 1).starts_with(kRichEscape)) {
+                    // An escaped "<": the reader sees the character alone.
+                    Append('<');
+                    i += 1 + kRichEscape.size();
+                    continue;
+                }
                 size_t used = TryTag(i);
                 if (used) {
                     i += used;
@@ -185,7 +191,7 @@ std::string EscapeRichText(std::string_view text) {
     out.reserve(text.size() + 8);
     for (char c : text) {
         out.push_back(c);
-        if (c == '<') out.push_back(' ');
+        if (c == '<') out += kRichEscape;
     }
     return out;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Rich-text markup of text elements: <color=#RRGGBB[AA]>…</color> (value may be quoted),
 // <size=N>…</size> (clamped 1..200), <b>…</b>, <i>…</i> and <sprite="Asset" name="Glyph">.
-// A "<" followed by a blank never opens a tag; any other "<…>", a tag longer than 128 characters
-// and a closing tag without its opening one stay literal. Tags still open at the end close there.
+// A "<" followed by a blank never opens a tag, nor does one followed by a zero-width space (the
+// escape, which the parser drops); any other "<…>", a tag longer than 128 characters and a
+// closing tag without its opening one stay literal. Tags still open at the end close there.
 
 #include <optional>
 #include <string>
@@ -36,7 +37,9 @@ std::vector<RichSpan> ParseRichText(std::string_view markup);
 // The characters a reader sees: tags removed, sprites left out.
 std::string RichTextVisible(std::string_view markup);
 
-// Every "<" becomes "< ", so text typed by users never opens a tag.
+// Follows every "<" with a zero-width space, so text typed by users never opens a tag and still
+// reads as typed: the markup parser drops the mark, and a plain text element draws nothing for it.
+inline constexpr std::string_view kRichEscape = "\u200B";
 std::string EscapeRichText(std::string_view text);
 
 // True for "#RRGGBB" and "#RRGGBBAA" (hex digits, either case) only.

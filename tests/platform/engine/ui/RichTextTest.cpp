@@ -78,13 +78,18 @@ TEST(RichTextTest, EscapedUserTextNeverOpensATag) {
     for (const char* typed :
          {"<b>hi</b>", "<color=#ff0000>x", "<sprite=\"EmojiTarvelin\" name=\"tq\">", "<<<"}) {
         std::string escaped = EscapeRichText(typed);
-        EXPECT_EQ(RichTextVisible(escaped), escaped) << typed;
+        EXPECT_EQ(RichTextVisible(escaped), typed) << typed;
         for (const RichSpan& s : ParseRichText(escaped)) {
             EXPECT_EQ(s.kind, RichSpan::Kind::Text);
             EXPECT_FALSE(s.bold || s.colour);
         }
     }
-    EXPECT_EQ(EscapeRichText("<b>hi</b>"), "< b>hi< /b>");
+    EXPECT_EQ(EscapeRichText("<b>hi</b>"), "<\u200Bb>hi<\u200B/b>");
+    // Escaped text inside the sender's own markup keeps that markup's style.
+    auto spans = ParseRichText("<color=#00ff00>" + EscapeRichText("<3 <b>") + "</color>");
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].text, "<3 <b>");
+    EXPECT_TRUE(spans[0].colour);
 }
 
 TEST(RichTextTest, IsValidColourAcceptsOnlyTheTwoForms) {
