@@ -29,21 +29,6 @@
 namespace kolvar::app::testing {
 namespace {
 
-// The views a view manager shows: the active view objects under its root, by name.
-std::multiset<std::string> ShownViews(const framework::IViewManagerService* views) {
-    std::multiset<std::string> names;
-    const engine::RectTransform* root = views ? views->GetRoot() : nullptr;
-    if (!root) return names;
-    const engine::SceneObject& canvas = root->Object();
-    for (std::size_t i = 0; i < canvas.ChildCount(); ++i) {
-        const engine::SceneObject* child = canvas.Child(i);
-        for (std::size_t k = 0; k < child->ComponentCount(); ++k)
-            if (dynamic_cast<engine::View*>(child->ComponentAt(k)) && child->ActiveInHierarchy())
-                names.insert(child->Name());
-    }
-    return names;
-}
-
 class ConnectionLossE2ETest : public TableRoadFixture {
 protected:
     // Counts losses and the splashes that follow the last one, in the current main context.
@@ -91,20 +76,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SitDownWithARobot());
         ASSERT_TRUE(ServerTimeUntil([&] { return Board() && Board()->Queue().Running(); }))
             << "no first deal";
-    }
-
-    // A tracked view that shows (locked views are only hidden when destroyed).
-    static bool Covering(const engine::View* view) {
-        return view && view->Object()->ActiveInHierarchy();
-    }
-    static std::string Listed(const std::multiset<std::string>& names) {
-        std::string out;
-        for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
-        return out;
-    }
-    std::string Now() {
-        return Listed(ShownViews(Get<framework::IViewManagerService>().get())) + " / " +
-               Listed(ShownViews(CardGameViews().get()));
     }
 
     int losses = 0, splashesAfterLoss = 0;
@@ -211,7 +182,7 @@ TEST_F(ConnectionLossE2ETest, AtEveryStageTheClientStartsOverAndReachesAnUncover
         losses = splashesAfterLoss = 0;
         Build();
         // What a start shows: the splash and the views that live as long as the client.
-        startSplash = Now();
+        startSplash = ShownNow();
         ASSERT_NO_FATAL_FAILURE(SignInAsNewGuest());
         Watch();
         loop.AdvanceFrames(60);

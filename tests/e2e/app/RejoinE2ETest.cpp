@@ -17,7 +17,9 @@
 #include "cardgame/CardView.h"
 #include "cardgame/GameViewMediator.h"
 #include "connection/SmartFoxSignals.h"
+#include "framework/AlertView.h"
 #include "lobby/HomeView.h"
+#include "lobby/StartingView.h"
 #include "table/IIngameModel.h"
 #include "table/IngameView.h"
 #include "tests/e2e/app/TableRoadFixture.h"
@@ -188,6 +190,7 @@ protected:
         EXPECT_FALSE(before.myChips.empty());
         Picture("rejoin-before-the-drop.png");
 
+        const std::string shownBefore = ShownNow();
         snapshot.reset();
         const int pickedTypes = received["$PGT"];
         drop();
@@ -207,6 +210,12 @@ protected:
         EXPECT_EQ(received["$PGT"], pickedTypes + 1) << "the resume target's game type";
         EXPECT_EQ(Get<table::IIngameModel>()->Slot(), before.seat);
         EXPECT_EQ(ReadBoard(), before) << "the board laid out from the snapshot";
+        // Past the resume cover's time: the same screens as before the drop, none over them.
+        loop.Advance(6.0);
+        EXPECT_EQ(ShownNow(), shownBefore);
+        EXPECT_FALSE(Covering(Shown<framework::LoadingView>())) << "the busy overlay";
+        EXPECT_FALSE(Covering(Shown<lobby::StartingView>())) << "the resume cover";
+        EXPECT_EQ(ReadBoard(), before) << "the board a while later";
         Picture("rejoin-after-the-drop.png");
     }
 
@@ -241,6 +250,12 @@ TEST_F(RejoinE2ETest, AfterARestartTheSnapshotLaysOutTheSameBoard) {
         Listen();
     }));
     ASSERT_NO_FATAL_FAILURE(PlayToTheEndOfTheHand());
+    // The last sweep lands (and settles) before the next hand's deal clears the stacks.
+    ASSERT_TRUE(PumpUntil([&] {
+        const BoardPicture b = ReadBoard();
+        return Board()->View->CenterCardContainer->Object().ChildCount() == 0 && b.myStack > 0;
+    })) << ReadBoard();
+    loop.AdvanceFrames(15);
     Picture("rejoin-hand-end.png");
 }
 

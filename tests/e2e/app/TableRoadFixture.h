@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,21 @@ struct BoardPicture {
         return out;
     }
 };
+
+// The views a view manager shows: the active view objects under its root, by name.
+inline std::multiset<std::string> ShownViews(const framework::IViewManagerService* views) {
+    std::multiset<std::string> names;
+    const engine::RectTransform* root = views ? views->GetRoot() : nullptr;
+    if (!root) return names;
+    const engine::SceneObject& canvas = root->Object();
+    for (std::size_t i = 0; i < canvas.ChildCount(); ++i) {
+        const engine::SceneObject* child = canvas.Child(i);
+        for (std::size_t k = 0; k < child->ComponentCount(); ++k)
+            if (dynamic_cast<engine::View*>(child->ComponentAt(k)) && child->ActiveInHierarchy())
+                names.insert(child->Name());
+    }
+    return names;
+}
 
 class TableRoadFixture : public InProcessServerFixture {
 protected:
@@ -210,6 +226,21 @@ protected:
             b.theirChips = ChipsOf(screen->PlayerTop.Get());
         }
         return b;
+    }
+
+    // A tracked view that shows (locked views are only hidden when destroyed).
+    static bool Covering(const engine::View* view) {
+        return view && view->Object()->ActiveInHierarchy();
+    }
+    static std::string Listed(const std::multiset<std::string>& names) {
+        std::string out;
+        for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
+        return out;
+    }
+    // Both contexts' shown views, "main / card game".
+    std::string ShownNow() {
+        return Listed(ShownViews(Get<framework::IViewManagerService>().get())) + " / " +
+               Listed(ShownViews(CardGameViews().get()));
     }
 
     int controlId = 0;
