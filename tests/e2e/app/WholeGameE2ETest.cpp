@@ -357,6 +357,24 @@ protected:
         EXPECT_GE(lastCardSweeps, 1) << "the last-card sweep";
     }
 
+    // A game on given decks: its hands, six deals in all, and each capture made by one of the
+    // seats meant to make it.
+    struct Made {
+        std::vector<int> seats;
+        const char* status;
+        const char* what;
+    };
+    void ExpectScriptedGame(int handsPlayed, const std::vector<Made>& made) {
+        ExpectEveryCase();
+        EXPECT_EQ(hands, handsPlayed);
+        EXPECT_EQ(received["$SMC"] + hands, 6) << "six deals";
+        for (const Made& m : made) {
+            int n = 0;
+            for (int seat : m.seats) n += bySeat[{seat, m.status}];
+            EXPECT_GE(n, 1) << m.what;
+        }
+    }
+
     int controlId = 0;
     std::string tableName;
     table::IngameView* screen = nullptr;
@@ -377,6 +395,24 @@ TEST_F(WholeGameE2ETest, TwoSeatsFromSignInToTheResultAndTheNextCountdown) {
     EXPECT_GT(comparisons, 20);
 }
 
+// One scripted hand against a robot, dealt by my seat 1: I make the first capture (the hidden
+// cards are shown to the capturing side only), both sides make captures and kolvars, I sweep the
+// last cards, and the hand gives me the game.
+TEST_F(WholeGameE2ETest, TwoSeatsWithAScriptedDeck) {
+    const server::Json deck = server::Json::parse(R"([[
+        6, 22, 36, 39, 19, 10, 16, 50, 23, 25, 41, 4, 18, 21, 42, 51, 47, 33, 7, 1, 8, 52, 40, 27,
+        17, 15, 44, 43, 34, 9, 24, 3, 37, 12, 29, 49, 38, 30, 2, 20, 48, 14, 28, 35, 5, 45, 31, 32,
+        26, 11, 46, 13]])");
+    ASSERT_NO_FATAL_FAILURE(SitDownWithRobots(2, 4, deck));
+    ASSERT_EQ(model->Slot(), 1);
+    ASSERT_NO_FATAL_FAILURE(PlayAGame(2, ""));
+    ExpectScriptedGame(1, {{{2}, "get", "a capture by the robot"},
+                           {{1}, "get", "a capture of mine"},
+                           {{1}, "kolvar", "a kolvar of mine"},
+                           {{2}, "kolvar", "the robot's kolvar"}});
+    EXPECT_EQ(finish->GetUtfString("userName"), screen->PlayerBottom->UsernameText->GetText());
+}
+
 // Two scripted hands, from the local player's seat 1 (partner 3, robots in 2 and 4). The first,
 // dealt by seat 1: the partner makes the first capture (onto my stack, the hidden cards shown), I
 // make a kolvar and a capture, an opponent a kolvar (the row of the right-hand stack), and the
@@ -393,13 +429,10 @@ TEST_F(WholeGameE2ETest, PairsAtFourSeatsWithScriptedDecks) {
     ASSERT_NO_FATAL_FAILURE(SitDownWithRobots(4, 4, decks));
     ASSERT_EQ(model->Slot(), 1);
     ASSERT_NO_FATAL_FAILURE(PlayAGame(4, "pairs-"));
-    ExpectEveryCase();
-    EXPECT_EQ(hands, 2);
-    EXPECT_EQ(received["$SMC"] + hands, 6) << "six deals";
-    EXPECT_GE((bySeat[{3, "get"}]), 1) << "a capture by the partner";
-    EXPECT_GE((bySeat[{1, "get"}]), 1) << "a capture of mine";
-    EXPECT_GE((bySeat[{1, "kolvar"}]), 1) << "a kolvar of mine";
-    EXPECT_GE((bySeat[{2, "kolvar"}] + bySeat[{4, "kolvar"}]), 1) << "an opponent's kolvar";
+    ExpectScriptedGame(2, {{{3}, "get", "a capture by the partner"},
+                           {{1}, "get", "a capture of mine"},
+                           {{1}, "kolvar", "a kolvar of mine"},
+                           {{2, 4}, "kolvar", "an opponent's kolvar"}});
     // My side won: my name comes first among the winners, then my partner's (a robot, which
     // the seat shows as "Bot").
     const std::string winners = finish->GetUtfString("userName");
