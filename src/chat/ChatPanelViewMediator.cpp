@@ -179,14 +179,17 @@ void ChatPanelViewMediator::OnRegister() {
         if (auto* m = self.Get())
             if (auto* l = m->PrivateList()) l->sendBottom(0.5f);
     });
-    // Return in a field sends, as its send button does.
+    // Return in a field sends, as its send button does. Return also ends the field's editing;
+    // typing goes on until the user ends it, so the field takes the keys again next frame.
     if (auto* f = view->PublicChatInputField.Get())
         f->onSubmit.AddListener([self](const std::string&) {
             if (auto* m = self.Get()) m->OnPublicSendButtonClicked();
+            if (auto* m = self.Get()) m->KeepTyping(true);
         });
     if (auto* f = view->PrivateChatInputField.Get())
         f->onSubmit.AddListener([self](const std::string&) {
             if (auto* m = self.Get()) m->OnPrivateSendButtonClicked();
+            if (auto* m = self.Get()) m->KeepTyping(false);
         });
 
     const std::string me = s_.SmartFox && s_.SmartFox->Me() ? s_.SmartFox->Me()->Name() : "";
@@ -465,12 +468,24 @@ void ChatPanelViewMediator::StartTyping(bool isPublic) {
     auto* field = (isPublic ? view->PublicChatInputField : view->PrivateChatInputField).Get();
     if (!field) return;
     field->SetInteractable(true);
-    if (auto* c =
-            (isPublic ? view->PublicChatInputContainer : view->PrivateChatInputContainer).Get())
-        c->SetOffsetMin({0, view->Object()->Rect().Height()});
+    // The input row follows the measured keyboard only (the late update): raising it by the
+    // panel's height before a keyboard shows would put it off the panel wherever none is measured,
+    // as on the desktop.
     // The engine's own field takes the keys where the platform has no native text box.
     typing = true;
     field->Focus();
+}
+
+void ChatPanelViewMediator::KeepTyping(bool isPublic) {
+    auto* tweens = s_.Tweens();
+    if (!tweens) return;
+    tweens->Delay(View, 0, [self = base::MakeHandle(this), isPublic] {
+        auto* m = self.Get();
+        auto* v = m ? m->View.Get() : nullptr;
+        if (!v || !(isPublic ? m->typingPublic_ : m->typingPrivate_)) return;
+        if (auto* f = (isPublic ? v->PublicChatInputField : v->PrivateChatInputField).Get())
+            f->Focus();
+    });
 }
 
 void ChatPanelViewMediator::OnPublicActivateButtonClicked() {

@@ -88,6 +88,7 @@ private:
     void ApplyPrivate(const gameserver::SFSObject& privateData);
     void SlideTo(float from, float to, bool destroyAfter);
     void StartTyping(bool isPublic);
+    void KeepTyping(bool isPublic);
     void EmptyAlert(bool isPublic);
     void StaffConfirm(const std::string& text, const std::string& command);
     gameserver::SFSObjectPtr LocalCopy(const std::string& text) const;

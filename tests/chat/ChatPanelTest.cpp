@@ -297,6 +297,28 @@ TEST_F(ChatPanelFixture, SendsKeepTheirIntervalsAndAddLocalCopies) {
     EXPECT_EQ(list.chatItemList.size(), 3u);
 }
 
+TEST_F(ChatPanelFixture, TypingInTheWindowKeepsTheInputRowOnThePanelAndReturnSendsEachLine) {
+    ASSERT_NE(Open(), nullptr);
+    Sent();
+    const engine::Rect panel = view->Object()->Rect().WorldBounds();
+    auto onPanel = [&](const engine::SceneObject& o) {
+        const engine::Rect r = o.Rect().WorldBounds();
+        return r.Min().y >= panel.Min().y && r.Max().y <= panel.Max().y && r.height > 0;
+    };
+    // No keyboard is measured here, as on the desktop.
+    driver.TapAt(engine::UiTestDriver::CentreOf(*view->PublicActivateButton->Object()));
+    EXPECT_TRUE(onPanel(*view->PublicChatInputField->Object()));
+    EXPECT_TRUE(onPanel(*view->PublicSendButton->Object()));
+    for (const char* line : {"bir", "iki"}) {
+        queue.Push(engine::InputEvent::Typed(line));
+        driver.RunFrames(1);
+        driver.PressKey(engine::Key::Return);
+        loop.Advance(2);  // past the send interval
+        EXPECT_TRUE(onPanel(*view->PublicChatInputField->Object())) << line;
+    }
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"$GCM m=bir", "$GCM m=iki"}));
+}
+
 TEST_F(ChatPanelFixture, StaffCommandsStartWithAHash) {
     struct Case {
         std::int16_t privilege;
