@@ -7,6 +7,7 @@
 
 #include "cardgame/HiddenCardsView.h"
 #include "cardgame/KolvarExtensionCommands.h"
+#include "cardgame/KolvarReaders.h"
 #include "cardgame/KolvarSounds.h"
 #include "cardgame/WaitingView.h"
 #include "framework/LibraryManager.h"
@@ -671,7 +672,7 @@ void GameViewMediator::OnKolvarCardMoveNotAccepted(const gameserver::SFSObjectPt
     DestroyCard(lastPlayedCard_.Get());
     lastPlayedCard_.Reset();
     std::vector<std::int32_t> hand;
-    if (data) hand = data->GetIntArray("myc");
+    if (data) hand = IntsAt(*data, "myc");
     if (ingame_) OpenCards(ingame_->GetPosition(ingame_->SlotFixed(), -1), hand);
     // The turn is still the local player's until a later play says otherwise.
     if (ingame_ && !ingame_->AmISpectator()) SetActiveSlot(ingame_->Slot());

@@ -75,7 +75,9 @@ std::vector<std::int32_t> CardList(std::optional<std::vector<std::int32_t>> ints
 std::vector<std::int32_t> IntsAt(const gameserver::SFSObject& object, std::string_view key) {
     const SFSValue* value = object.Find(key);
     if (!value) return {};
-    return CardList(IntsOf(*value), key);
+    auto ints = IntsOf(*value);
+    if (!ints) object.TellWrongType(key, value->Type(), SFSDataType::IntArray);
+    return CardList(std::move(ints), key);
 }
 
 std::vector<std::vector<std::int32_t>> IntArraysAt(const gameserver::SFSObject& object,

@@ -17,6 +17,15 @@ bool LongEnough(const std::vector<T>& others, bool twoSeats, const char* key) {
     return false;
 }
 
+// A count of cards (left in the deck, captured) is within the deck; another reads as none, so the
+// deck built from it and the side sums of the pairs stay within the deck too.
+std::int32_t CardCount(std::int32_t count, const char* key) {
+    if (count >= 0 && count <= static_cast<std::int32_t>(kDeckSize)) return count;
+    base::Log::Warning("Kolvar: \"$SFC\" \"", key, "\" counts ", count,
+                       " cards, outside a deck; counted as none");
+    return 0;
+}
+
 void Append(std::vector<std::int32_t>& to, const std::vector<std::int32_t>& from) {
     to.insert(to.end(), from.begin(), from.end());
 }
@@ -32,7 +41,7 @@ void KolvarSetFirstCardsCommand::Execute() {
     details->LastCard = data.GetInt("lc");
     details->FirstTime = data.GetBool("FRS");
     details->FirstCardsTaken = !data.GetBool("MCA");
-    details->RemainingCards = data.GetInt("rc");
+    details->RemainingCards = CardCount(data.GetInt("rc"), "rc");
     details->ShowDoubleButtonSlots = IntsAt(data, "sdb");
     details->DoubleRate = data.GetInt("dr");
     details->currentUserPoints = data.GetSFSObject("cup");
@@ -51,13 +60,13 @@ void KolvarSetFirstCardsCommand::Execute() {
         }
     }
     if (data.Contains("mwc") && data.Contains("owc")) {
-        details->OwnCardsCount = data.GetInt("mwc");
+        details->OwnCardsCount = CardCount(data.GetInt("mwc"), "mwc");
         const auto others = IntsAt(data, "owc");
         if (LongEnough(others, twoSeats, "owc")) {
-            details->OppenentCardsCount = others[0];
+            details->OppenentCardsCount = CardCount(others[0], "owc");
             if (!twoSeats) {
-                details->OwnCardsCount += others[1];
-                details->OppenentCardsCount += others[2];
+                details->OwnCardsCount += CardCount(others[1], "owc");
+                details->OppenentCardsCount += CardCount(others[2], "owc");
             }
         }
     }

@@ -154,6 +154,11 @@ RoomVOPtr RoomService::GetRoom(const std::string& name) const {
 void RoomService::SubscribeRoom(const std::string& name) {
     SendRequest(gameserver::SubscribeRoomGroupRequest{name});
 }
+void RoomService::SubscribeForJoin(const std::string& name) {
+    // The subscription is the first step to a join: watched like one.
+    if (SmartFoxJoinRoomStarted) SmartFoxJoinRoomStarted->Dispatch(name);
+    SubscribeRoom(name);
+}
 void RoomService::UnsubscribeRoom(const std::string& name) {
     SendRequest(gameserver::UnsubscribeRoomGroupRequest{name});
 }
@@ -185,6 +190,8 @@ void RoomService::LeaveRoom(const RoomPtr& room) {
 void RoomService::CreateGame(const SFSObjectPtr& settings) {
     auto current = CurrentRoom();
     if (!current || current->Name() == kLobby) return;
+    // Answered by the new table's join: the join watchdog frees the screen if nothing comes.
+    if (SmartFoxJoinRoomStarted) SmartFoxJoinRoomStarted->Dispatch(current->Name());
     SendExtension(Cmd::CreateGameRoom, settings);
 }
 
@@ -201,7 +208,7 @@ void RoomService::CreateGame(const RoomVOPtr& salon, const SFSObjectPtr& setting
         return;
     }
     joinAndPlayInfo_ = std::make_shared<JoinAndPlayVO>(JoinAndPlayVO{salon->Name, settings, false});
-    SubscribeRoom(salon->Name);
+    SubscribeForJoin(salon->Name);
 }
 
 void RoomService::CreateGame(const RoomPtr& room, const SFSObjectPtr& settings) {
@@ -212,7 +219,7 @@ void RoomService::CreateGame(const RoomPtr& room, const SFSObjectPtr& settings) 
     }
     joinAndPlayInfo_ =
         std::make_shared<JoinAndPlayVO>(JoinAndPlayVO{room->Name(), settings, false});
-    SubscribeRoom(room->Name());
+    SubscribeForJoin(room->Name());
 }
 
 void RoomService::JoinGame(const RoomPtr& room, std::int32_t slot) {
@@ -252,6 +259,7 @@ void RoomService::LeaveGame() {
 
 void RoomService::PlayNow() {
     if (CurrentGame()) return;
+    if (SmartFoxJoinRoomStarted) SmartFoxJoinRoomStarted->Dispatch(Cmd::PlayNow);
     SendExtension(Cmd::PlayNow, SFSObject::NewInstance());
 }
 
@@ -262,6 +270,8 @@ void RoomService::PlayNow(const std::string& id) {
 void RoomService::PlayNow(const RoomVOPtr& salon, bool control) {
     if (!salon) return;
     if (salon->Name == RoomVO::NAME_SERI_SALON && control) {
+        // Answered by the quick-play salon's name, then its join: watched like a join.
+        if (SmartFoxJoinRoomStarted) SmartFoxJoinRoomStarted->Dispatch(salon->Name);
         SendExtension(Cmd::PlayNowRequest, SFSObject::NewInstance());
         return;
     }
@@ -272,7 +282,7 @@ void RoomService::PlayNow(const RoomVOPtr& salon, bool control) {
         return;
     }
     joinAndPlayInfo_ = std::make_shared<JoinAndPlayVO>(JoinAndPlayVO{salon->Name, nullptr, true});
-    SubscribeRoom(salon->Name);
+    SubscribeForJoin(salon->Name);
 }
 
 void RoomService::PlayNow(const RoomPtr& room) {
@@ -282,7 +292,7 @@ void RoomService::PlayNow(const RoomPtr& room) {
         return;
     }
     joinAndPlayInfo_ = std::make_shared<JoinAndPlayVO>(JoinAndPlayVO{room->Name(), nullptr, true});
-    SubscribeRoom(room->Name());
+    SubscribeForJoin(room->Name());
 }
 
 bool RoomService::CanInvite(const UserPtr& user) const {

@@ -82,6 +82,8 @@ private:
     void Remove(const RoomPtr& room);
     void SendExtension(const char* command, SFSObjectPtr params, RoomPtr room = nullptr);
     void SendRequest(gameserver::Request request);
+    // A subscription made to join the salon (and then play or open a table) is watched as a join.
+    void SubscribeForJoin(const std::string& name);
     gameserver::GameServerClient* Client() const;
     void OnExtensionResponse(const std::string& command, const SFSObjectPtr& params);
 

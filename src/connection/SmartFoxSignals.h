@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/ResponseReadWatch.h"
 #include "connection/RoomVO.h"
 #include "platform/gameserver/Event.h"
 #include "platform/inject/Signal.h"
@@ -53,7 +54,14 @@ class SmartFoxPrivateMessageSignal
     : public inject::Signal<UserPtr, std::string, SFSObjectPtr, EventPtr> {};
 class SmartFoxPublicMessageSignal : public inject::Signal<RoomPtr, UserPtr, std::string, EventPtr> {
 };
+// The params are marked with the command before any handler runs, so a value read with the wrong
+// type is logged with both (ResponseReadWatch.h).
 class SmartFoxExtensionResponseSignal : public inject::Signal<std::string, SFSObjectPtr, EventPtr> {
+public:
+    void Dispatch(const std::string& command, const SFSObjectPtr& params, const EventPtr& event) {
+        MarkResponse(command, params);
+        Signal::Dispatch(command, params, event);
+    }
 };
 
 // Raised by the room service after every merge of the salon list.

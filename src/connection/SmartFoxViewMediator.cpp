@@ -36,7 +36,8 @@ void SmartFoxViewMediator::Update() {
 void SmartFoxViewMediator::SendAliveMessage() {
     if (!SmartFoxService) return;
     auto client = SmartFoxService->ClientPtr();
-    if (!client || !client->IsConnected()) return;
+    // Only a signed-in session is kept alive; the server takes no commands before the login.
+    if (!client || !client->IsConnected() || !client->MySelf()) return;
     SmartFoxService->Send(gameserver::ExtensionRequest{SmartFoxExtensionCommands::ConnectionTest,
                                                        emptyParameters_, nullptr},
                           SmartFoxQueueType::NONE);

@@ -675,6 +675,13 @@ std::optional<Envelope> GameServerClient::Build(const Request& request, std::str
                 return system(Action::kLogout);
             } else if constexpr (std::is_same_v<T, ExtensionRequest>) {
                 description = "extension " + r.command;
+                // Before the login the server ignores it, and counts it against the few packets
+                // it takes from a peer that has not signed in.
+                if (!model_.MySelf()) {
+                    Write(base::LogLevel::Warning,
+                          "request " + description + " dropped: not logged in");
+                    return std::nullopt;
+                }
                 p->PutUtfString("c", r.command);
                 p->PutInt("r", r.room ? r.room->Id() : -1);
                 p->PutSFSObject("p", r.params ? r.params : SFSObject::NewInstance());

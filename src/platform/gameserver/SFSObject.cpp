@@ -29,6 +29,43 @@ const std::string* StringAlt(const SFSValue* value) {
     return value->As<std::string>();
 }
 
+SFSWrongTypeReporter gReporter = nullptr;
+
+// Where a getter looked: a key of a marked object, or an element of a marked array.
+struct Where {
+    SFSOrigin* origin;
+    std::string_view key;
+    size_t index = 0;
+    bool element = false;
+};
+
+void Tell(const Where& where, SFSDataType found, SFSDataType wanted) {
+    if (where.origin == nullptr || gReporter == nullptr) return;
+    if (!where.element) return gReporter(*where.origin, where.key, found, wanted);
+    const std::string name = "element " + std::to_string(where.index);
+    gReporter(*where.origin, name, found, wanted);
+}
+
+// Alt for the getters that hand back a default: a value of another type is told.
+template <typename T>
+const T* Watched(const SFSValue* value, SFSDataType type, const Where& where) {
+    if (value != nullptr && value->Type() != type) Tell(where, value->Type(), type);
+    return Alt<T>(value, type);
+}
+
+void MarkValue(const SFSValue& value, const SFSOriginPtr& origin) {
+    if (const auto* object = value.As<SFSObjectPtr>(); object && *object)
+        (*object)->MarkOrigin(origin);
+    else if (const auto* array = value.As<SFSArrayPtr>(); array && *array)
+        (*array)->MarkOrigin(origin);
+}
+
+const std::string* WatchedString(const SFSValue* value, const Where& where) {
+    const std::string* v = StringAlt(value);
+    if (value != nullptr && v == nullptr) Tell(where, value->Type(), SFSDataType::UtfString);
+    return v;
+}
+
 template <typename T>
 std::string Number(T v) {
     if constexpr (std::is_floating_point_v<T>) {
@@ -359,18 +396,19 @@ std::optional<SFSDataType> SFSObject::GetType(std::string_view key) const {
     return value->Type();
 }
 
-#define KOLVAR_SCALAR_GETTERS(Name, CppType, WireType)                           \
-    CppType SFSObject::Get##Name(std::string_view key, CppType fallback) const { \
-        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);          \
-        return v ? *v : fallback;                                                \
-    }                                                                            \
-    std::optional<CppType> SFSObject::TryGet##Name(std::string_view key) const { \
-        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);          \
-        return v ? std::optional<CppType>(*v) : std::nullopt;                    \
-    }                                                                            \
-    CppType SFSArray::Get##Name(size_t index, CppType fallback) const {          \
-        const auto* v = Alt<CppType>(At(index), SFSDataType::WireType);          \
-        return v ? *v : fallback;                                                \
+#define KOLVAR_SCALAR_GETTERS(Name, CppType, WireType)                                            \
+    CppType SFSObject::Get##Name(std::string_view key, CppType fallback) const {                  \
+        const auto* v = Watched<CppType>(Find(key), SFSDataType::WireType, {origin_.get(), key}); \
+        return v ? *v : fallback;                                                                 \
+    }                                                                                             \
+    std::optional<CppType> SFSObject::TryGet##Name(std::string_view key) const {                  \
+        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType);                           \
+        return v ? std::optional<CppType>(*v) : std::nullopt;                                     \
+    }                                                                                             \
+    CppType SFSArray::Get##Name(size_t index, CppType fallback) const {                           \
+        const auto* v =                                                                           \
+            Watched<CppType>(At(index), SFSDataType::WireType, {origin_.get(), {}, index, true}); \
+        return v ? *v : fallback;                                                                 \
     }
 
 KOLVAR_SCALAR_GETTERS(Bool, bool, Bool)
@@ -382,14 +420,15 @@ KOLVAR_SCALAR_GETTERS(Float, float, Float)
 KOLVAR_SCALAR_GETTERS(Double, double, Double)
 #undef KOLVAR_SCALAR_GETTERS
 
-#define KOLVAR_ARRAY_GETTERS(Name, CppType, WireType)                   \
-    const CppType& SFSObject::Get##Name(std::string_view key) const {   \
-        const auto* v = Alt<CppType>(Find(key), SFSDataType::WireType); \
-        return v ? *v : EmptyOf<CppType>();                             \
-    }                                                                   \
-    const CppType& SFSArray::Get##Name(size_t index) const {            \
-        const auto* v = Alt<CppType>(At(index), SFSDataType::WireType); \
-        return v ? *v : EmptyOf<CppType>();                             \
+#define KOLVAR_ARRAY_GETTERS(Name, CppType, WireType)                                             \
+    const CppType& SFSObject::Get##Name(std::string_view key) const {                             \
+        const auto* v = Watched<CppType>(Find(key), SFSDataType::WireType, {origin_.get(), key}); \
+        return v ? *v : EmptyOf<CppType>();                                                       \
+    }                                                                                             \
+    const CppType& SFSArray::Get##Name(size_t index) const {                                      \
+        const auto* v =                                                                           \
+            Watched<CppType>(At(index), SFSDataType::WireType, {origin_.get(), {}, index, true}); \
+        return v ? *v : EmptyOf<CppType>();                                                       \
     }
 
 KOLVAR_ARRAY_GETTERS(BoolArray, std::vector<bool>, BoolArray)
@@ -403,7 +442,7 @@ KOLVAR_ARRAY_GETTERS(UtfStringArray, std::vector<std::string>, UtfStringArray)
 #undef KOLVAR_ARRAY_GETTERS
 
 std::string SFSObject::GetUtfString(std::string_view key, std::string_view fallback) const {
-    const std::string* v = StringAlt(Find(key));
+    const std::string* v = WatchedString(Find(key), {origin_.get(), key});
     return v ? *v : std::string(fallback);
 }
 
@@ -413,12 +452,12 @@ std::optional<std::string> SFSObject::TryGetUtfString(std::string_view key) cons
 }
 
 SFSArrayPtr SFSObject::GetSFSArray(std::string_view key) const {
-    const auto* v = Alt<SFSArrayPtr>(Find(key), SFSDataType::SFSArray);
+    const auto* v = Watched<SFSArrayPtr>(Find(key), SFSDataType::SFSArray, {origin_.get(), key});
     return v ? *v : nullptr;
 }
 
 SFSObjectPtr SFSObject::GetSFSObject(std::string_view key) const {
-    const auto* v = Alt<SFSObjectPtr>(Find(key), SFSDataType::SFSObject);
+    const auto* v = Watched<SFSObjectPtr>(Find(key), SFSDataType::SFSObject, {origin_.get(), key});
     return v ? *v : nullptr;
 }
 
@@ -446,6 +485,28 @@ bool operator==(const SFSObject& a, const SFSObject& b) {
     return a.entries_ == b.entries_;
 }
 
+// --- Origins ---
+
+void SetSFSWrongTypeReporter(SFSWrongTypeReporter reporter) {
+    gReporter = reporter;
+}
+
+void SFSObject::MarkOrigin(const SFSOriginPtr& origin) {
+    if (origin_ == origin) return;
+    origin_ = origin;
+    for (const auto& entry : entries_) MarkValue(entry.second, origin);
+}
+
+void SFSObject::TellWrongType(std::string_view key, SFSDataType found, SFSDataType wanted) const {
+    Tell({origin_.get(), key}, found, wanted);
+}
+
+void SFSArray::MarkOrigin(const SFSOriginPtr& origin) {
+    if (origin_ == origin) return;
+    origin_ = origin;
+    for (const auto& item : items_) MarkValue(item, origin);
+}
+
 // --- SFSArray ---
 
 std::optional<SFSDataType> SFSArray::GetElementType(size_t index) const {
@@ -464,17 +525,19 @@ bool SFSArray::RemoveAt(size_t index) {
 }
 
 std::string SFSArray::GetUtfString(size_t index, std::string_view fallback) const {
-    const std::string* v = StringAlt(At(index));
+    const std::string* v = WatchedString(At(index), {origin_.get(), {}, index, true});
     return v ? *v : std::string(fallback);
 }
 
 SFSArrayPtr SFSArray::GetSFSArray(size_t index) const {
-    const auto* v = Alt<SFSArrayPtr>(At(index), SFSDataType::SFSArray);
+    const auto* v =
+        Watched<SFSArrayPtr>(At(index), SFSDataType::SFSArray, {origin_.get(), {}, index, true});
     return v ? *v : nullptr;
 }
 
 SFSObjectPtr SFSArray::GetSFSObject(size_t index) const {
-    const auto* v = Alt<SFSObjectPtr>(At(index), SFSDataType::SFSObject);
+    const auto* v =
+        Watched<SFSObjectPtr>(At(index), SFSDataType::SFSObject, {origin_.get(), {}, index, true});
     return v ? *v : nullptr;
 }
 

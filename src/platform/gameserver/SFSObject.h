@@ -44,6 +44,20 @@ enum class SFSDataType : std::uint8_t {
 
 const char* SFSDataTypeName(SFSDataType type);
 
+// What a received object is (a server command, say), shared by it and everything inside it, so
+// that a getter handing back a default for a value of another type can say of which message and
+// which key, whenever it reads. Only marked objects tell; the tolerant readers (TryGet..., Find,
+// GetType) never do.
+struct SFSOrigin {
+    std::string name;
+    int told = 0;  // how many values of this message the reporter has heard of
+};
+using SFSOriginPtr = std::shared_ptr<SFSOrigin>;
+// Installed once by whoever marks objects; called on the reading thread.
+using SFSWrongTypeReporter = void (*)(SFSOrigin& origin, std::string_view key, SFSDataType found,
+                                      SFSDataType wanted);
+void SetSFSWrongTypeReporter(SFSWrongTypeReporter reporter);
+
 class SFSObject;
 class SFSArray;
 using SFSObjectPtr = std::shared_ptr<SFSObject>;
@@ -239,6 +253,11 @@ public:
 
     friend bool operator==(const SFSObject& a, const SFSObject& b);
 
+    // Marks this object and every object and array inside it.
+    void MarkOrigin(const SFSOriginPtr& origin);
+    // For readers of their own (Find and a type switch): tells the reporter when marked.
+    void TellWrongType(std::string_view key, SFSDataType found, SFSDataType wanted) const;
+
 private:
     friend class SFSObjectView;  // builds decoded objects without Put's duplicate search
     void Reindex();
@@ -246,6 +265,7 @@ private:
     std::vector<std::pair<std::string, SFSValue>> entries_;
     // Built once an object grows past a few keys, so that large decoded objects stay linear.
     std::unordered_map<std::string, size_t> index_;
+    SFSOriginPtr origin_;
 };
 
 class SFSArray {
@@ -324,8 +344,11 @@ public:
 
     friend bool operator==(const SFSArray& a, const SFSArray& b);
 
+    void MarkOrigin(const SFSOriginPtr& origin);
+
 private:
     std::vector<SFSValue> items_;
+    SFSOriginPtr origin_;
 };
 
 // The names the client layer uses for the same types.

@@ -1,0 +1,219 @@
+// A server that never answers: for every request after which a screen waits covered (the busy
+// overlay) a watchdog gives the screen back. Each case signs a new guest in against the
+// in-process server, goes to the screen the request starts from, tells the server to swallow
+// that request, makes it the way a person does, and runs the manual clock: just before the
+// watchdog's limit the overlay still covers the screen, at the limit it is gone and the screen is
+// still there.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/standins/StandInSignin.h"
+#include "cardgame/CreateGameView.h"
+#include "framework/AlertView.h"
+#include "lobby/HomeView.h"
+#include "lobby/HomeViewMediator.h"
+#include "lobby/JoinRoomStartedCommand.h"
+#include "lobby/LobbyItemView.h"
+#include "lobby/LobbyItemViewMediator.h"
+#include "lobby/RoomListViewItem.h"
+#include "lobby/RoomView.h"
+#include "lobby/RoomViewMediator.h"
+#include "server/table/TableArea.h"
+#include "tests/e2e/app/InProcessServerFixture.h"
+#include "tests/server/support/TestPeer.h"
+
+namespace kolvar::app::testing {
+namespace {
+
+// Where the request is made from: the home screen's first page or its salon page, a salon room,
+// a salon room listing another player's table.
+enum class Start { Home, SalonPage, Salon, SalonWithTable };
+
+class SilentServerE2ETest;
+
+struct Case {
+    const char* name;
+    const char* request;  // the request name the server swallows
+    Start start;
+    double limit;  // the watchdog's seconds
+    std::function<void(SilentServerE2ETest&)> make;
+};
+
+class SilentServerE2ETest : public InProcessServerFixture,
+                            public ::testing::WithParamInterface<Case> {
+public:
+    // For the cases' steps.
+    using ClientFixture::loop;
+    using InProcessServerFixture::PumpUntil;
+    using InProcessServerFixture::Shown;
+
+    server::Json Scenario() const override {
+        return server::Json::parse(R"({
+            "salons": [{"name": "caylakvesk", "indexNo": 1, "mIndexNo": 1, "min_entery": 0,
+                        "title": "Çaylak", "bet_range": "100-1000"}],
+            "table": {"countdownSeconds": 600, "robotDelayMs": 800, "robotJitterMs": 0}})");
+    }
+    void MoreAreas(server::Zone& zone) override { server::InstallTableArea(zone, {}); }
+
+    static bool Active(engine::View* view) { return view && view->Object()->ActiveInHierarchy(); }
+    bool Covered() { return Active(Shown<framework::LoadingView>()); }
+    template <typename T>
+    T* Find() {
+        std::vector<T*> found;
+        if (auto* root = scene.FindByName("Bootstrap")) root->FindAllInChildren(found, true);
+        if (auto* game = scene.FindByName(cardgame::KolvarBootstrap::kObjectName))
+            game->FindAllInChildren(found, true);
+        for (auto* view : found)
+            if (view->Object()->ActiveInHierarchy()) return view;
+        return nullptr;
+    }
+    lobby::LobbyItemView* SalonCard() {
+        std::vector<lobby::LobbyItemView*> cards;
+        if (auto* root = scene.FindByName("Bootstrap")) root->FindAllInChildren(cards, true);
+        for (auto* card : cards)
+            if (card->VO && card->VO->Name == "caylakvesk" && card->Object()->ActiveInHierarchy())
+                return card;
+        return nullptr;
+    }
+    lobby::RoomListViewItem* TableRow() {
+        auto* view = Shown<lobby::RoomView>();
+        if (!view || !view->STScroll) return nullptr;
+        for (const auto& h : view->STScroll->usedItems)
+            if (auto* row = dynamic_cast<lobby::RoomListViewItem*>(h.Get());
+                row && row->Table() && row->Table()->Name() == table)
+                return row;
+        return nullptr;
+    }
+    // Frames of a millisecond while the request is on its way, so that the watchdog's clock
+    // has hardly moved when the server swallows it.
+    bool UntilSwallowed(const std::string& request) {
+        const std::string line = "request " + request + " swallowed";
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!logs.Contains(line)) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            loop.Tick(0.001);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    void Run(double seconds) {
+        const int frames = static_cast<int>(seconds * 30);
+        for (int i = 0; i < frames; ++i) loop.Tick(1.0 / 30);
+        loop.Tick(seconds - frames / 30.0);
+    }
+    // The screen the request starts from, reached with the server answering everything.
+    void GoTo(Start start) {
+        if (start == Start::SalonWithTable) OpenTableByAnotherPlayer();
+        Build();
+        ASSERT_TRUE(PumpUntil([&] { return Shown<LoginView>() != nullptr; }))
+            << "no sign-in screen";
+        loop.AdvanceFrames(2);
+        Shown<LoginView>()->GuestLoginButton->Press();
+        ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::HomeView>()); }))
+            << "no home screen";
+        loop.AdvanceFrames(2);
+        if (start == Start::Home) return;
+        Shown<lobby::HomeView>()->SaloonButton->Press();
+        ASSERT_TRUE(PumpUntil([&] { return SalonCard() != nullptr && !Covered(); }))
+            << "no salon card";
+        loop.AdvanceFrames(2);
+        if (start == Start::SalonPage) return;
+        // The carousel takes no taps while it moves.
+        auto* card = SalonCard()->Object()->Find<engine::Button>();
+        ASSERT_TRUE(PumpUntil([&] { return card->IsInteractable(); })) << "the card takes no tap";
+        card->Press();
+        ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::RoomView>()) && !Covered(); }))
+            << "no salon room";
+        if (start == Start::SalonWithTable) {
+            ASSERT_TRUE(PumpUntil([&] {
+                auto* row = TableRow();
+                return row && row->SeatBottom && row->SeatBottom->Tappable();
+            })) << "no free seat at the other player's table";
+        }
+        loop.AdvanceFrames(10);
+    }
+    void OpenTableByAnotherPlayer() {
+        ASSERT_TRUE(other.Connect(server->GamePort()));
+        ASSERT_NE(other.LoginNewGuest(), nullptr);
+        ASSERT_TRUE(other.EnterSalon("caylakvesk"));
+        auto create = gameserver::SFSObject::NewInstance();
+        create->PutInt("point", 100);
+        create->PutInt("timer", 15);
+        create->PutInt("gs", 101);
+        create->PutInt("sc", 0);
+        create->PutBool("isCanak", false);
+        other.Send(server::testing::Extension("$CGR", create));
+        auto joined = other.NextSystem(4);
+        ASSERT_NE(joined, nullptr);
+        table = joined->GetSFSArray("r")->GetUtfString(1);
+    }
+
+    server::testing::TestPeer other;
+    std::string table;
+};
+
+TEST_P(SilentServerE2ETest, TheWatchdogGivesTheScreenBack) {
+    const Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(GoTo(c.start));
+    const bool home = c.start == Start::Home || c.start == Start::SalonPage;
+    engine::View* screen = home ? static_cast<engine::View*>(Shown<lobby::HomeView>())
+                                : static_cast<engine::View*>(Shown<lobby::RoomView>());
+    ASSERT_FALSE(Covered());
+    ASSERT_TRUE(server->SetFault({{"fault", "silent"}, {"commands", {c.request}}})["ok"]);
+
+    ASSERT_NO_FATAL_FAILURE(c.make(*this));
+    ASSERT_TRUE(UntilSwallowed(c.request)) << "the request never reached the server";
+    EXPECT_TRUE(Covered()) << "nothing waits for the answer";
+    Run(c.limit - 0.1);
+    EXPECT_TRUE(Covered()) << "freed before the limit";
+    Run(0.15);
+    EXPECT_FALSE(Covered()) << "still covered after the limit";
+    EXPECT_TRUE(Active(screen)) << "the screen the request started from is gone";
+}
+
+void Press(const base::Handle<engine::Button>& button) {
+    ASSERT_TRUE(button.Get());
+    button->Press();
+}
+
+const Case kCases[] = {
+    {"HomePlayNow", "$PNR", Start::Home, lobby::HomeViewMediator::kBusyWatchdog,
+     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->SaloonButtonPlayNow); }},
+    {"Leaderboard", "$GBU", Start::Home, lobby::HomeViewMediator::kBusyWatchdog,
+     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->LeaderboardButton); }},
+    {"Prizes", "$BI", Start::Home, lobby::HomeViewMediator::kBusyWatchdog,
+     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->PrizeButton); }},
+    {"SalonCard", "subscribe", Start::SalonPage, lobby::LobbyItemViewMediator::kJoinWatchdog,
+     [](SilentServerE2ETest& t) {
+         auto* card = t.SalonCard()->Object()->Find<engine::Button>();
+         ASSERT_TRUE(t.PumpUntil([&] { return card->IsInteractable(); }));
+         card->Press();
+     }},
+    {"SalonBack", "unsubscribe", Start::Salon, lobby::RoomViewMediator::kBusyWatchdog,
+     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::RoomView>()->BackButton); }},
+    {"SalonPlayNow", "$PN", Start::Salon, lobby::JoinRoomStartedCommand::kTimeout,
+     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::RoomView>()->PlayNowButton); }},
+    {"CreateTable", "$CGR", Start::Salon, lobby::JoinRoomStartedCommand::kTimeout,
+     [](SilentServerE2ETest& t) {
+         Press(t.Shown<lobby::RoomView>()->CreateGameButton);
+         ASSERT_TRUE(t.PumpUntil([&] { return t.Find<cardgame::CreateGameView>() != nullptr; }))
+             << "no create-table dialog";
+         t.loop.AdvanceFrames(10);
+         Press(t.Find<cardgame::CreateGameView>()->AcceptButton);
+     }},
+    {"SeatJoin", "$JR", Start::SalonWithTable, lobby::JoinRoomStartedCommand::kTimeout,
+     [](SilentServerE2ETest& t) {
+         t.TableRow()->SeatBottom->Object()->Find<engine::Button>()->Press();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, SilentServerE2ETest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kolvar::app::testing
