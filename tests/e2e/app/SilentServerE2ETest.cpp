@@ -174,6 +174,9 @@ TEST_P(SilentServerE2ETest, TheWatchdogGivesTheScreenBack) {
     Run(0.15);
     EXPECT_FALSE(Covered()) << "still covered after the limit";
     EXPECT_TRUE(Active(screen)) << "the screen the request started from is gone";
+    // What the person has in front of them once the watchdog gave the screen back.
+    loop.AdvanceFrames(2);
+    SavePicture(std::string("silent-server-") + c.name + ".png");
 }
 
 void Press(const base::Handle<engine::Button>& button) {
