@@ -198,46 +198,34 @@ struct Salon {
     }
 };
 
-double IdleFrames(int64_t frames) {
-    Salon s;
-    s.Sweep();
-    const auto t0 = Clock::now();
-    for (int64_t i = 0; i < frames; ++i) s.Frame(false);
-    return Seconds(Clock::now() - t0);
-}
+// Frames of the list scrolling, then as many idle frames of the same screen (the reference). The
+// sweep over the whole list that fills the pool and the caches takes a few thousand frames, so
+// the figures come from one run of a fixed number of frames.
+constexpr int kMeasuredFrames = 600;
 
 void BM_SalonTableListScrolling(benchmark::State& state) {
+    Salon s;
+    s.Sweep();  // fills the pool and the caches of texts and pictures
+    const size_t rows = s.view->STScroll->usedItems.size() + s.view->STScroll->freeItems.size();
     int64_t frames = 0;
-    double measured = 0;
-    uint64_t allocations = 0;
-    size_t rows = 0;
-    {
-        Salon s;
-        s.Sweep();  // fills the pool and the caches of texts and pictures
-        rows = s.view->STScroll->usedItems.size() + s.view->STScroll->freeItems.size();
-        const auto a0 = tween::bench::Allocations();
-        const auto t0 = Clock::now();
-        for (auto _ : state) {
-            s.Frame(true);
-            ++frames;
-        }
-        measured = Seconds(Clock::now() - t0);
-        allocations = tween::bench::Allocations() - a0;
+    const auto a0 = tween::bench::Allocations();
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        s.Frame(true);
+        ++frames;
     }
-    // One renderer at a time: the reference runs once the measured screen is gone.
+    const double measured = Seconds(Clock::now() - t0);
+    const auto allocations = tween::bench::Allocations() - a0;
+    const auto t1 = Clock::now();
+    for (int64_t i = 0; i < frames; ++i) s.Frame(false);
+    const double idle = Seconds(Clock::now() - t1);
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
     state.counters["us_per_frame"] = measured / double(frames) * 1e6;
+    state.counters["idle_us_per_frame"] = idle / double(frames) * 1e6;
     state.counters["row_views"] = double(rows);
-    state.counters["x_idle_frame"] = measured / IdleFrames(frames);
+    state.counters["x_idle_frame"] = measured / idle;
 }
-BENCHMARK(BM_SalonTableListScrolling)->Unit(benchmark::kMicrosecond);
-
-void BM_Reference_SalonIdleFrame(benchmark::State& state) {
-    Salon s;
-    s.Sweep();
-    for (auto _ : state) s.Frame(false);
-}
-BENCHMARK(BM_Reference_SalonIdleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SalonTableListScrolling)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kolvar::lobby

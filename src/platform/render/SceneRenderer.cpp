@@ -312,6 +312,7 @@ SceneRenderer::ScaledSlot& SceneRenderer::SlotFor(const Piece& piece, PixelBuffe
                (!s.image || !s.image->straight || s.tint == piece.tint);
     };
     if (slot.image && sameSource(slot)) return slot;
+    if (ShiftKept(slot, piece, canvas)) return slot;
     slot.data = piece.view.data;
     slot.sourceId = piece.sourceId;
     slot.sourceVersion = piece.sourceVersion;
@@ -330,6 +331,49 @@ SceneRenderer::ScaledSlot& SceneRenderer::SlotFor(const Piece& piece, PixelBuffe
         canvas.Prescale(piece.view, piece.src, piece.quad, *slot.image) ||
         canvas.PrescaleTransformed(piece.view, piece.src, piece.quad, piece.tint, *slot.image);
     return slot;
+}
+
+// A piece that only moved by whole pixels (a scrolled list's rows) shows the pixels it showed,
+// moved: its kept image moves with it instead of being resampled. The sample positions depend on
+// the pixel's place relative to the quad only, so when every corner moved by exactly the same
+// whole number, a fresh resampling would give the same pixels. Not for images cut by the screen's
+// edge (the pixels coming into view were never sampled), rotated ones or shared ones.
+bool SceneRenderer::ShiftKept(ScaledSlot& slot, const Piece& piece, const PixelBuffer& canvas) {
+    Prescaled* image = slot.image.get();
+    if (!image || !slot.usable || image->straight || slot.image.use_count() > 1) return false;
+    if (slot.data != piece.view.data || slot.sourceId != piece.sourceId ||
+        slot.sourceVersion != piece.sourceVersion ||
+        !SameBits(&slot.src, &piece.src, sizeof slot.src))
+        return false;
+    const Quad& was = slot.quad;
+    const Quad& now = piece.quad;
+    const float dx = now.topLeft.x - was.topLeft.x, dy = now.topLeft.y - was.topLeft.y;
+    if (!(std::fabs(dx) < 1e6f && std::fabs(dy) < 1e6f) || dx != std::trunc(dx) ||
+        dy != std::trunc(dy))
+        return false;
+    const Quad moved{{was.topLeft.x + dx, was.topLeft.y + dy},
+                     {was.topRight.x + dx, was.topRight.y + dy},
+                     {was.bottomLeft.x + dx, was.bottomLeft.y + dy}};
+    if (!SameBits(&moved, &now, sizeof now)) return false;
+    // Where the resampling would place it, uncut by the screen, before and after.
+    auto uncut = [&](const Quad& q) {
+        const int px0 = int(std::ceil(q.topLeft.x - 0.5f)),
+                  px1 = int(std::ceil(q.topRight.x - 0.5f));
+        const int py0 = int(std::ceil(q.topLeft.y - 0.5f)),
+                  py1 = int(std::ceil(q.bottomLeft.y - 0.5f));
+        return px0 >= 0 && py0 >= 0 && px1 <= canvas.Width() && py1 <= canvas.Height();
+    };
+    if (!uncut(was) || !uncut(now)) return false;
+    const int ix = int(dx), iy = int(dy);
+    image->area.x += ix;
+    image->area.y += iy;
+    if (!image->inner.Empty()) {
+        image->inner.x += ix;
+        image->inner.y += iy;
+    }
+    slot.quad = now;
+    ++stats_.shifted;
+    return true;
 }
 
 void SceneRenderer::DrawPiece(const Piece& piece, PixelBuffer& canvas) {

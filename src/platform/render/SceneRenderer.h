@@ -40,6 +40,7 @@ struct DrawStats {
     size_t rects = 0;    // rectangles repainted; 0 when nothing changed
     size_t pixels = 0;   // pixels repainted
     size_t skipped = 0;  // pieces not drawn because an opaque image covers the rectangle
+    size_t shifted = 0;  // kept images moved by whole pixels instead of resampled
 };
 
 class SceneRenderer {
@@ -140,6 +141,7 @@ private:
     void Paint(RectI rect, PixelBuffer& canvas, int depth = 0);
     RectI CoverOf(Piece& piece, PixelBuffer& canvas);
     ScaledSlot& SlotFor(const Piece& piece, PixelBuffer& canvas);
+    bool ShiftKept(ScaledSlot& slot, const Piece& piece, const PixelBuffer& canvas);
     void DrawPiece(const Piece& piece, PixelBuffer& canvas);
     bool TextureOpaque(const engine::Texture& texture);
     RectI ScreenBounds(const engine::SceneObject& object) const;

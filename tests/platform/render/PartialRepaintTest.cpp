@@ -171,6 +171,44 @@ TEST(PartialRepaint, WhatAnOpaqueInsideHidesIsSkippedWithoutChangingThePicture) 
     EXPECT_EQ(wrong, 0);
 }
 
+// A list of rows scrolled inside a mask, up and down, by whole pixels and then by a fraction:
+// the kept images that move with their rows must give the picture a renderer that keeps
+// nothing draws, also while rows go past the screen's edge and come back.
+TEST(PartialRepaint, RowsScrolledByWholePixelsShowWhatAFreshDrawingShows) {
+    Screen screen(kW, kH);
+    ASSERT_TRUE(screen.renderer);
+    engine::SpriteStore::Default().SetBorder("PanelBackground", {24, 24, 24, 24});
+    engine::SceneObject* viewport = Element(screen.root, kW / 2.0f, kH / 2.0f, 260, 150);
+    viewport->Add<engine::Mask>();
+    engine::SceneObject* content = Element(viewport, 0, 0, 260, 600);
+    for (int i = 0; i < 8; ++i) {
+        const float y = 560 - 75.0f * i;
+        auto* panel = Sprite(content, "PanelBackground", 130, y, 250, 70);
+        panel->SetType(engine::Image::Type::Sliced);
+        // Odd sizes and fractional places: resampled, not copied.
+        Sprite(content, i % 2 ? "Card_5" : "CardBack", 30.3f, y + 0.4f, 37, 53);
+        Sprite(content, "Card_12", 230.6f, y - 0.25f, 33.5f, 48)->SetColour({1, 0.8f, 0.8f, 1});
+    }
+    SceneRenderer kept(&screen.renderer->Fonts());
+    PixelBuffer a(kW, kH), b(kW, kH);
+    size_t shifted = 0;
+    float offset = 0;
+    const std::pair<float, int> moves[] = {{7, 40}, {-7, 50}, {0.5f, 3}, {7, 5}};
+    for (const auto& [step, frames] : moves) {
+        for (int f = 0; f < frames; ++f) {
+            offset += step;
+            content->Rect().SetAnchoredPosition({0, offset});
+            screen.loop.AdvanceFrames(1);
+            kept.Draw(screen.scene, a);
+            SceneRenderer fresh(&screen.renderer->Fonts());
+            fresh.Draw(screen.scene, b);
+            ASSERT_TRUE(a.Pixels() == b.Pixels()) << "offset " << offset;
+            shifted += kept.LastStats().shifted;
+        }
+    }
+    EXPECT_GT(shifted, 100u) << "the rows were resampled, not moved";
+}
+
 TEST(PartialRepaint, ANewSizeOrBackgroundRepaintsEverything) {
     engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
     engine::Scene scene;

@@ -2,12 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/ContentSizeFitter.h"
 
 namespace kolvar::engine {
+namespace {
+
+// A list reused from one layout pass to the next, one per nesting level (a group's sizes ask its
+// children's groups for theirs), so rows that are laid out again allocate nothing.
+template <typename T>
+class Scratch {
+public:
+    Scratch() : lists_(Lists()) {
+        // A deque: a deeper level added while this one is held leaves it where it is.
+        if (lists_.depth == lists_.levels.size()) lists_.levels.emplace_back();
+        list_ = &lists_.levels[lists_.depth++];
+        list_->clear();
+    }
+    ~Scratch() { --lists_.depth; }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    std::vector<T>& operator*() { return *list_; }
+    std::vector<T>* operator->() { return list_; }
+
+private:
+    struct Levels {
+        std::deque<std::vector<T>> levels;
+        size_t depth = 0;
+    };
+    static Levels& Lists() {
+        thread_local Levels lists;
+        return lists;
+    }
+    Levels& lists_;
+    std::vector<T>* list_;
+};
+
+}  // namespace
 
 bool LayoutSizes(const SceneObject& object, AxisItem& width, AxisItem& height, bool honourIgnore) {
     // Six values per layout element; a group computes its own in one walk over its children.
@@ -73,11 +107,10 @@ void LayoutGroupBase::RebuildLayout() {
     Arrange();
 }
 
-std::vector<LayoutGroupBase::Child> LayoutGroupBase::LayoutChildren() const {
-    std::vector<Child> out;
+void LayoutGroupBase::LayoutChildren(std::vector<Child>& out) const {
+    out.clear();
     const SceneObject* o = Object();
-    if (!o) return out;
-    out.reserve(o->ChildCount());
+    if (!o) return;
     for (size_t i = 0; i < o->ChildCount(); ++i) {
         SceneObject* c = o->Child(i);
         if (!c || !c->ActiveSelf() || c->IsDestroying()) continue;
@@ -85,7 +118,6 @@ std::vector<LayoutGroupBase::Child> LayoutGroupBase::LayoutChildren() const {
         if (!LayoutSizes(*c, child.width, child.height)) continue;
         out.push_back(child);
     }
-    return out;
 }
 
 void LayoutGroupBase::Place(RectTransform& child, int axis, float pos, float size) {
@@ -122,12 +154,10 @@ AxisParams HorizontalOrVerticalLayoutGroup::Params(int axis, float available) co
     return p;
 }
 
-std::vector<AxisItem> HorizontalOrVerticalLayoutGroup::Items(const std::vector<Child>& children,
-                                                             int axis) {
-    std::vector<AxisItem> items;
-    items.reserve(children.size());
-    for (const Child& c : children) items.push_back(axis == 0 ? c.width : c.height);
-    return items;
+void HorizontalOrVerticalLayoutGroup::Items(const std::vector<Child>& children, int axis,
+                                            std::vector<AxisItem>& out) {
+    out.clear();
+    for (const Child& c : children) out.push_back(axis == 0 ? c.width : c.height);
 }
 
 AxisItem HorizontalOrVerticalLayoutGroup::Size(int axis) const {
@@ -137,18 +167,26 @@ AxisItem HorizontalOrVerticalLayoutGroup::Size(int axis) const {
 }
 
 void HorizontalOrVerticalLayoutGroup::ContentSizes(AxisItem& width, AxisItem& height) const {
-    auto children = LayoutChildren();
-    width = GroupSize(Items(children, 0), Params(0, 0));
-    height = GroupSize(Items(children, 1), Params(1, 0));
+    Scratch<Child> children;
+    Scratch<AxisItem> items;
+    LayoutChildren(*children);
+    Items(*children, 0, *items);
+    width = GroupSize(*items, Params(0, 0));
+    Items(*children, 1, *items);
+    height = GroupSize(*items, Params(1, 0));
 }
 
 void HorizontalOrVerticalLayoutGroup::Arrange() {
-    auto children = LayoutChildren();
+    Scratch<Child> children;
+    Scratch<AxisItem> items;
+    Scratch<AxisSlot> slots;
+    LayoutChildren(*children);
     Vector2 size = Object()->Rect().Size();
     for (int axis = 0; axis < 2; ++axis) {
-        auto slots = ComputeAxis(Items(children, axis), Params(axis, axis == 0 ? size.x : size.y));
-        for (size_t i = 0; i < children.size(); ++i)
-            Place(*children[i].rect, axis, slots[i].position, slots[i].size);
+        Items(*children, axis, *items);
+        ComputeAxis(*items, Params(axis, axis == 0 ? size.x : size.y), *slots);
+        for (size_t i = 0; i < children->size(); ++i)
+            Place(*(*children)[i].rect, axis, (*slots)[i].position, (*slots)[i].size);
     }
 }
 
@@ -178,22 +216,27 @@ void GridLayoutGroup::ContentSizes(AxisItem& width, AxisItem& height) const {
 }
 
 float GridLayoutGroup::PreferredWidth() const {
-    int n = int(LayoutChildren().size());
+    Scratch<Child> children;
+    LayoutChildren(*children);
+    const int n = int(children->size());
     int cols = constraint_ == Constraint::Flexible ? n : Grid(n).first;
     if (cols == 0) return padding_.left + padding_.right;
     return padding_.left + padding_.right + cols * cell_.x + (cols - 1) * spacing_.x;
 }
 
 float GridLayoutGroup::PreferredHeight() const {
-    int n = int(LayoutChildren().size());
+    Scratch<Child> children;
+    LayoutChildren(*children);
+    const int n = int(children->size());
     int rows = Grid(n).second;
     if (rows == 0) return padding_.top + padding_.bottom;
     return padding_.top + padding_.bottom + rows * cell_.y + (rows - 1) * spacing_.y;
 }
 
 void GridLayoutGroup::Arrange() {
-    auto children = LayoutChildren();
-    auto [cols, rows] = Grid(int(children.size()));
+    Scratch<Child> children;
+    LayoutChildren(*children);
+    auto [cols, rows] = Grid(int(children->size()));
     if (cols == 0) return;
     Vector2 size = Object()->Rect().Size();
     float blockW = cols * cell_.x + (cols - 1) * spacing_.x;
@@ -202,10 +245,10 @@ void GridLayoutGroup::Arrange() {
     float innerH = size.y - padding_.top - padding_.bottom;
     float x0 = padding_.left + (innerW - blockW) * AlignmentX(alignment_);
     float y0 = padding_.top + (innerH - blockH) * (1 - AlignmentY(alignment_));
-    for (size_t i = 0; i < children.size(); ++i) {
+    for (size_t i = 0; i < children->size(); ++i) {
         int col = int(i) % cols, row = int(i) / cols;
-        Place(*children[i].rect, 0, x0 + col * (cell_.x + spacing_.x), cell_.x);
-        Place(*children[i].rect, 1, y0 + row * (cell_.y + spacing_.y), cell_.y);
+        Place(*(*children)[i].rect, 0, x0 + col * (cell_.x + spacing_.x), cell_.x);
+        Place(*(*children)[i].rect, 1, y0 + row * (cell_.y + spacing_.y), cell_.y);
     }
 }
 

@@ -54,8 +54,8 @@ protected:
         RectTransform* rect;
         AxisItem width, height;
     };
-    // The children that take part, with their sizes.
-    std::vector<Child> LayoutChildren() const;
+    // The children that take part, with their sizes, into out.
+    void LayoutChildren(std::vector<Child>& out) const;
     // Puts a child at pos from the left (axis 0) or top (axis 1) edge, with that size.
     static void Place(RectTransform& child, int axis, float pos, float size);
 
@@ -103,7 +103,7 @@ public:
 protected:
     explicit HorizontalOrVerticalLayoutGroup(int mainAxis) : main_(mainAxis) {}
     AxisParams Params(int axis, float available) const;
-    static std::vector<AxisItem> Items(const std::vector<Child>& children, int axis);
+    static void Items(const std::vector<Child>& children, int axis, std::vector<AxisItem>& out);
     AxisItem Size(int axis) const;
 
     int main_;

@@ -46,7 +46,14 @@ AxisItem GroupSize(const std::vector<AxisItem>& items, const AxisParams& p) {
 }
 
 std::vector<AxisSlot> ComputeAxis(const std::vector<AxisItem>& items, const AxisParams& p) {
-    std::vector<AxisSlot> out(items.size());
+    std::vector<AxisSlot> out;
+    ComputeAxis(items, p, out);
+    return out;
+}
+
+void ComputeAxis(const std::vector<AxisItem>& items, const AxisParams& p,
+                 std::vector<AxisSlot>& out) {
+    out.assign(items.size(), AxisSlot{});
     const float inner = p.available - p.paddingStart - p.paddingEnd;
     if (!p.stacked) {
         for (size_t i = 0; i < items.size(); ++i) {
@@ -61,7 +68,7 @@ std::vector<AxisSlot> ComputeAxis(const std::vector<AxisItem>& items, const Axis
             }
             out[i] = {p.paddingStart + (inner - size) * p.alignment, size};
         }
-        return out;
+        return;
     }
     AxisItem g = GroupSize(items, p);
     const float minTotal = g.min - p.paddingStart - p.paddingEnd;
@@ -94,7 +101,6 @@ std::vector<AxisSlot> ComputeAxis(const std::vector<AxisItem>& items, const Axis
         out[i] = {pos + spacingExtra * p.alignment, size};
         pos += size + p.spacing + spacingExtra;
     }
-    return out;
 }
 
 }  // namespace kolvar::engine

@@ -30,6 +30,9 @@ struct AxisSlot {
 };
 
 std::vector<AxisSlot> ComputeAxis(const std::vector<AxisItem>& items, const AxisParams& params);
+// The same into out (resized to the items), reusing its storage.
+void ComputeAxis(const std::vector<AxisItem>& items, const AxisParams& params,
+                 std::vector<AxisSlot>& out);
 
 // The group's own min, preferred and flexible size on an axis.
 AxisItem GroupSize(const std::vector<AxisItem>& items, const AxisParams& params);

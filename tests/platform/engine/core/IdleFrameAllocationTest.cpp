@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/LayoutElement.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ui/LayoutGroup.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -91,6 +93,45 @@ TEST(IdleFrame, AllocatesNothing) {
     long during = allocations.load() - before;
     EXPECT_EQ(during, 0) << "allocations in 30 idle frames";
     EXPECT_EQ(ticks, 34);
+}
+
+// Rows laid out again (recycled list rows showing other entries) reuse the groups' lists, also
+// for a group inside a group.
+TEST(IdleFrame, LayoutGroupsLaidOutAgainAllocateNothing) {
+    Scene scene;
+    FrameLoop loop(scene);
+    SceneObject* canvas = scene.CreateObject("Canvas");
+    canvas->Add<Canvas>();
+    std::vector<SceneObject*> rows;
+    std::vector<VerticalLayoutGroup*> groups;
+    for (int r = 0; r < 4; ++r) {
+        SceneObject* row = scene.CreateObject("Row", canvas);
+        row->Rect().SetSizeDelta({300, 100});
+        auto* lines = row->Add<VerticalLayoutGroup>();
+        lines->SetSpacing(2);
+        lines->SetChildControlHeight(true);
+        for (int k = 0; k < 3; ++k)
+            scene.CreateObject("Line", row)->Add<LayoutElement>()->SetPreferredHeight(20);
+        groups.push_back(lines);
+        SceneObject* chips = scene.CreateObject("Chips", row);
+        chips->Add<HorizontalLayoutGroup>()->SetChildControlWidth(true);
+        for (int k = 0; k < 3; ++k) scene.CreateObject("Chip", chips)->Add<LayoutElement>();
+        rows.push_back(row);
+    }
+    loop.AdvanceFrames(3);
+    // Once laid out again, so the layout queue has grown to what these changes mark.
+    for (VerticalLayoutGroup* lines : groups) lines->SetSpacing(3);
+    loop.AdvanceFrames(1);
+    auto chipsPlace = [&] { return rows[0]->Child(3)->Rect().AnchoredPosition().y; };
+    const float first = chipsPlace();
+
+    const long before = allocations.load();
+    for (int f = 0; f < 20; ++f) {
+        for (VerticalLayoutGroup* lines : groups) lines->SetSpacing(float(4 + f % 3));
+        loop.AdvanceFrames(1);
+    }
+    EXPECT_EQ(allocations.load() - before, 0) << "allocations in 20 frames laid out again";
+    EXPECT_NE(chipsPlace(), first) << "nothing was laid out again";
 }
 
 }  // namespace
