@@ -1,0 +1,108 @@
+// Whole robot games at 2 seats through the headless client in the fast mode (robots play at once,
+// the manual clock runs a 60 Hz frame per step): a new guest signs in, plays now, and the local
+// player taps its cards to the end of each game, then starts the next one at the same table. The
+// client's frames are timed with the app work (input, mediators, tweens, the board) and the
+// drawing (the software renderer, every frame, as the window does) apart. The heap in use and the
+// resident size are read once the first game is over and again after 100 more; the in-process
+// server shares them, and its journal is bounded.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/app/InProcessClient.h"
+#include "tests/e2e/app/RobotGame.h"
+
+namespace kolvar::app::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kGames = 100;
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+double HeapMB() {
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+double ResidentMB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class TimedClient : public InProcessClient {
+public:
+    server::Json Scenario() const override { return RobotGame::Scenario(); }
+    void MoreAreas(server::Zone& zone) override { RobotGame::InstallTable(zone); }
+    void Frame() override {
+        const auto t0 = Clock::now();
+        loop.Tick(1.0 / 60);
+        const auto t1 = Clock::now();
+        renderer->DrawNow();
+        appWork += t1 - t0;
+        drawing += Clock::now() - t1;
+        ++frames;
+    }
+    void ResetTimes() {
+        appWork = drawing = {};
+        frames = 0;
+    }
+    Clock::duration appWork{}, drawing{};
+    int64_t frames = 0;
+};
+
+void BM_WholeRobotGames(benchmark::State& state) {
+    base::LogCapture quiet;  // the client's log lines stay out of the figures' way
+    TimedClient client;
+    if (auto error = client.Start(KOLVAR_BENCH_RESOURCES); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    client.renderer->SetDrawEachFrame(false);  // Frame draws, timed apart
+    RobotGame game(client);
+    int played = 0;
+    for (auto _ : state) {
+        if (auto error = game.SitDownWithRobots(2, 4); !error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        // The first game fills the caches of pictures, texts and pools.
+        if (!game.PlayToTheEnd() || !game.StartNextGame()) {
+            state.SkipWithError("the first game did not end");
+            break;
+        }
+        quiet.Clear();
+        const double heapStart = HeapMB(), residentStart = ResidentMB();
+        client.ResetTimes();
+        const int hands0 = game.hands;
+        for (; played < kGames; ++played) {
+            if (!game.PlayToTheEnd() || !game.StartNextGame()) break;
+            quiet.Clear();
+        }
+        const double app = Seconds(client.appWork), draw = Seconds(client.drawing);
+        const double frames = double(client.frames);
+        state.counters["games"] = played;
+        state.counters["hands"] = game.hands - hands0;
+        state.counters["frames_per_game"] = frames / std::max(played, 1);
+        state.counters["fps_whole_client"] = frames / (app + draw);
+        state.counters["fps_app_work"] = frames / app;
+        state.counters["app_us_per_frame"] = app / frames * 1e6;
+        state.counters["draw_us_per_frame"] = draw / frames * 1e6;
+        state.counters["heap_MB_start"] = heapStart;
+        state.counters["heap_MB_after"] = HeapMB();
+        state.counters["rss_MB_start"] = residentStart;
+        state.counters["rss_MB_after"] = ResidentMB();
+    }
+    if (played < kGames) state.SkipWithError("a game did not end");
+    client.Stop();
+}
+BENCHMARK(BM_WholeRobotGames)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace kolvar::app::testing
