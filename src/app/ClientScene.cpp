@@ -6,6 +6,7 @@
 #include "cardgame/GameView.h"
 #include "cardgame/KolvarBootstrap.h"
 #include "cardgame/KolvarComponents.h"
+#include "cardgame/KolvarSounds.h"
 #include "chat/ChatComponents.h"
 #include "chat/IngameChatComponents.h"
 #include "framework/AlertView.h"
@@ -79,6 +80,8 @@ framework::Bootstrap* BuildClientScene(engine::Scene& scene, const ClientSceneSe
         scene.CreateObject(framework::Bootstrap::kObjectName, nullptr, false);
     auto* sounds = root->Add<framework::Sounds>();
     sounds->UseDefaultClips();
+    // The card game's clips sit beside the shared ones.
+    root->Add<cardgame::KolvarSounds>()->UseDefaultClips();
 
     framework::Bootstrap* bootstrap = nullptr;
     engine::SceneObject* canvasObject = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "ClientFixture.h"
@@ -9,6 +10,7 @@
 #include "app/standins/StandInSignin.h"
 #include "app/standins/StandInSocial.h"
 #include "app/standins/StandInStore.h"
+#include "cardgame/KolvarSounds.h"
 #include "framework/AlertView.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/SystemSignals.h"
@@ -233,6 +235,26 @@ TEST_F(StartupTest, WakeStepPreparesTheScene) {
     EXPECT_FALSE(bootstrap->BackgroundHeaderImage->Object()->ActiveSelf());
     // The game background keeps its slices from the library's table.
     EXPECT_EQ(bootstrap->BackgroundImage->GetSprite()->Border().bottom, 110);
+}
+
+}  // namespace
+}  // namespace kolvar::app::testing
+
+namespace kolvar::app::testing {
+namespace {
+
+// A clip the mixer finds no file for plays nothing, silently to the player.
+TEST_F(StartupTest, TheCardGamesClipsAreInTheSceneAndHaveTheirSounds) {
+    Build();
+    auto* sounds = cardgame::KolvarSounds::Instance.Get();
+    ASSERT_TRUE(sounds);
+    const std::array<std::string_view, 3> kinds{".ogg", ".wav", ".mp3"};
+    for (const auto& clip :
+         {sounds->CardDeal, sounds->CardPlay, sounds->CardSweep, sounds->Kolvar}) {
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(engine::ResourceLocator::Default().Find("Audio/" + clip->name, kinds))
+            << clip->name;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,41 @@ TEST_F(MixerAudioTest, ClipsWithoutASoundPlayNothingAndWarnOnce) {
     for (const auto& line : logs.Lines())
         if (line.text.find("no sound for the clip Win") != std::string::npos) ++winLines;
     EXPECT_EQ(winLines, 1u);
+}
+
+// The project's own sounds of the card game, through the mixer as the window plays them: each
+// decodes, is loud enough to hear, is short and ends without a click; the deal sound lasts the
+// 0.15 s that spaces its repeats.
+TEST(ProjectSoundsTest, TheCardGamesSoundsDecodeAndAreHeard) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    engine::ResourceLocator resources{fs::path(KOLVAR_TEST_RESOURCES)};
+    auto device = MixerDevice::Open(resources);
+    ASSERT_TRUE(device);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    MixerAudioSource source(device);
+    for (const char* name : {"CardDeal", "CardPlay", "CardSweep", "Kolvar"}) {
+        Mix_Chunk* chunk = device->Sound(name);
+        ASSERT_TRUE(chunk) << name;
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t count = chunk->alen / sizeof(int16_t);
+        const double seconds = double(count) / double(rate * channels);
+        EXPECT_GT(seconds, 0.05) << name;
+        EXPECT_LT(seconds, 1.0) << name;
+        if (std::string_view(name) == "CardDeal") {
+            EXPECT_NEAR(seconds, 0.15, 0.005);
+        }
+        int peak = 0;
+        for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(int(samples[i])));
+        EXPECT_GT(peak, 8000) << name;
+        EXPECT_LT(std::abs(int(samples[count - 1])), 300) << name << " ends with a click";
+        const int before = Mix_Playing(-1);
+        source.PlayOneShot(std::make_shared<engine::AudioClip>(engine::AudioClip{name, seconds}),
+                           1.0f);
+        EXPECT_EQ(Mix_Playing(-1), before + 1) << name;
+    }
 }
 
 }  // namespace
