@@ -679,9 +679,11 @@ void ChatPanelViewMediator::OnBlockButtonClicked() {
     const std::string receiver = list->receiverId;
     const bool unblock = PrivateUserIsBlocked;
     AlertVO alert;
-    alert.Text = s_.T(unblock ? "{0} isimli kişinin engelini kaldırmak istediğinize emin misiniz?"
-                              : "{0} isimli kişiyi engellemek istediğinize emin misiniz?",
-                      {list->receiverScreenName});
+    alert.Text =
+        unblock ? s_.T("{0} isimli kişinin engelini kaldırmak istediğinize emin misiniz?",
+                       {list->receiverScreenName})
+                : s_.T("{0} isimli kişiyi engellemek istediğinize emin misiniz?",
+                       {list->receiverScreenName});
     auto neighbours = neighbours_;
     alert.Buttons = std::vector<AlertButtonVO>{{Color::Green, s_.T("EVET"),
                                                 [neighbours, receiver, unblock] {
@@ -696,7 +698,7 @@ void ChatPanelViewMediator::OnBlockButtonClicked() {
 void ChatPanelViewMediator::privateChatBlockButtonBlock(bool active) {
     PrivateUserIsBlocked = active;
     if (auto* v = View.Get())
-        SetLabel(v->UserBlockUnBlockButton, s_.T(active ? "Engeli Aç" : "Engelle"));
+        SetLabel(v->UserBlockUnBlockButton, active ? s_.T("Engeli Aç") : s_.T("Engelle"));
 }
 
 void ChatPanelViewMediator::OnComplaintButtonClicked() {

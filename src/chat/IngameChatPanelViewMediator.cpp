@@ -23,11 +23,12 @@ using table::widgets::Show;
 
 namespace {
 
+using framework::N_;
 constexpr std::array<const char*, 10> kQuickMessages = {
-    "Selamlar",  "Bol Şanslar", "Tebrikler", "Teşekkürler", "Seri Lütfen",
-    "El Nasıl?", "?",           "Görüşürüz", "Günaydın",    "İyi Akşamlar"};
+    N_("Selamlar"),  N_("Bol Şanslar"), N_("Tebrikler"), N_("Teşekkürler"), N_("Seri Lütfen"),
+    N_("El Nasıl?"), N_("?"),           N_("Görüşürüz"), N_("Günaydın"),    N_("İyi Akşamlar")};
 constexpr double kScrollAgainSeconds = 0.2;
-constexpr const char* kPlaceholder = "Mesajınızı giriniz...";
+constexpr const char* kPlaceholder = N_("Mesajınızı giriniz...");
 
 bool IsRobot(const UserPtr& user) {
     return user && user->Name().find("_R") != std::string::npos;

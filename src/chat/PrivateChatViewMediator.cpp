@@ -289,7 +289,7 @@ void PrivateChatViewMediator::SwitchToUser(const std::string& id) {
             f->SetTextWithoutNotify("");
         }
         if (auto* p = f->Placeholder())
-            p->SetText(s_.T(here ? "Mesajınızı giriniz..." : "Bu kullanıcı şuan çevrimdışı."));
+            p->SetText(here ? s_.T("Mesajınızı giriniz...") : s_.T("Bu kullanıcı şuan çevrimdışı."));
     }
     for (auto* b : {&v->ActivateButton, &v->SendButton, &v->BlockButton, &v->VibrationButton})
         Enable(*b, here);

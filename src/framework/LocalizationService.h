@@ -29,6 +29,12 @@ class LanguageChangedSignal : public inject::Signal<Language> {};
 // without an argument stays as it is.
 std::string FormatText(std::string_view format, const FormatArgs& args);
 
+// Marks a fixed text that is kept aside (a constant, a table, one side of a choice) and
+// translated where it is shown, so the catalogue's extraction finds it. Returns it unchanged.
+constexpr const char* N_(const char* source) {
+    return source;
+}
+
 class ILocalizationService {
 public:
     virtual ~ILocalizationService() = default;

@@ -42,7 +42,7 @@ std::string Trimmed(std::string_view text) {
 
 // The rules, pages separated by the page break. The Turkish text is its own message id, as
 // every text of the client is.
-const char* const HowToViewMediator::kRules =
+const char* const HowToViewMediator::kRules = framework::N_(
     "OYUNUN AMACI\n"
     "\n"
     "Kolvar iki ya da dört kişiyle oynanır. Dört kişilik masalarda karşılıklı oturanlar eştir ve "
@@ -65,8 +65,8 @@ const char* const HowToViewMediator::kRules =
     "Eller boşaldıkça yeni kartlar dağıtılır. Destenin son kartı da oynandığında ortada kalan "
     "kartlar son alan oyuncuya gider ve el biter.\n"
     "\n"
-    "İyi oyunlar!";
-const char* const HowToViewMediator::kDuelRules =
+    "İyi oyunlar!");
+const char* const HowToViewMediator::kDuelRules = framework::N_(
     "DÜELLO\n"
     "\n"
     "Düelloda iki oyuncu karşı karşıya oynar. Bahis miktarını seçin; sizinle aynı bahsi seçen bir "
@@ -74,7 +74,7 @@ const char* const HowToViewMediator::kDuelRules =
     "\n"
     "Kart alma, Kolvar ve puanlar masa oyunlarıyla aynıdır._END_OF_PAGE_HEMEN OYNA\n"
     "\n"
-    "Hemen Oyna ile bahis seçmeden size uygun bir düelloya katılabilirsiniz.";
+    "Hemen Oyna ile bahis seçmeden size uygun bir düelloya katılabilirsiniz.");
 
 void HowToViewMediator::Inject(inject::Injector& in) {
     views_ = in.Get<framework::IViewManagerService>();

@@ -13,7 +13,7 @@ void ParseRoomsCommand::OnlineCount(std::int64_t total) {
     auto* view = home ? home->GetView() : nullptr;
     auto* text = view ? view->UserCount.Get() : nullptr;
     if (!text) return;
-    const std::string format = "{0} Çevrimiçi Oyuncu ";
+    const std::string format = framework::N_("{0} Çevrimiçi Oyuncu ");
     const framework::FormatArgs args{std::to_string(total)};
     text->SetText(home->LocalizationService ? home->LocalizationService->_(format, args)
                                             : framework::FormatText(format, args));

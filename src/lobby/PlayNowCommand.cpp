@@ -29,8 +29,8 @@ void PlayNowCommand::Execute() {
     auto current = RoomService->CurrentRoom();
     const std::string number = std::to_string(table::GameRoomHelper::No(game));
     const std::string where = current ? current->Name() + " " + number : number;
-    const std::string format =
-        "Şuan zaten {0} masasındasınız. Yeni bir masa açmak için bu masayı kapatmalısınız.";
+    const std::string format = framework::N_(
+        "Şuan zaten {0} masasındasınız. Yeni bir masa açmak için bu masayı kapatmalısınız.");
     auto alert = std::make_shared<framework::AlertVO>();
     alert->Text = LocalizationService ? LocalizationService->_(format, {where})
                                       : framework::FormatText(format, {where});

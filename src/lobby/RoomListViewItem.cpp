@@ -113,7 +113,7 @@ void RoomListViewItem::DrawDetails() {
     SetText(ChipsText,
             framework::CasualNumberHelper::ToCasual(settings ? settings->Points() : 0, false));
     SetText(PotText, framework::CasualNumberHelper::ToCasual(GameRoomHelper::Canak(room), false));
-    SetText(CooperativeText, T(settings && settings->Type() == 2 ? "Eşli" : "Tekli"));
+    SetText(CooperativeText, settings && settings->Type() == 2 ? T("Eşli") : T("Tekli"));
     SetText(ColorOrGameCount, Format(T("{0} Sayı"), Number(settings ? settings->Score() : 0)));
 
     // Places by the table's size: four round the table, three without the bottom, two facing.

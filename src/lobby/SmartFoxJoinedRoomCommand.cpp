@@ -21,9 +21,9 @@ void SmartFoxJoinedRoomCommand::Execute() {
             flag && flag->Type() == gameserver::VariableType::Bool && flag->GetBoolValue();
         if (maintenance && ShowAlert) {
             auto alert = std::make_shared<framework::AlertVO>();
-            const std::string text =
+            const std::string text = framework::N_(
                 "Sistem çalışması yapılıyor. \n Bir kaç dakika içerisinde tamamlanacaktır. \n "
-                "Anlayışınız için teşekkür ederiz.";
+                "Anlayışınız için teşekkür ederiz.");
             alert->Text = LocalizationService ? LocalizationService->_(text) : text;
             ShowAlert->Dispatch(alert);
         }

@@ -16,10 +16,10 @@ using gameserver::SFSObject;
 
 namespace {
 
-constexpr const char* kGreeting = "MERHABA {0}";
-constexpr const char* kMessage =
+constexpr const char* kGreeting = framework::N_("MERHABA {0}");
+constexpr const char* kMessage = framework::N_(
     "Hesabınıza {0} çip yatırdık.\nUmarız oyundan keyif alırsınız.\n\nOyunla ilgili önemli "
-    "bilgilendirmeleri almak ister misiniz?";
+    "bilgilendirmeleri almak ister misiniz?");
 
 std::int64_t CreditedChips(const gameserver::UserPtr& me) {
     const auto* puv = me ? me->GetVariable(UserHelper::PRIVATE_VARIABLES) : nullptr;

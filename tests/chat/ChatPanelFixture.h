@@ -189,7 +189,8 @@ protected:
         platform = framework::Platform{};
         platform.tweens = &tweens;
         platform.clock = &loop.Clock();
-        framework::SOManager::DefaultLanguage = engine::SystemLanguage::English;
+        // The screens show their source texts, which the tests read.
+        framework::SOManager::DefaultLanguage = engine::SystemLanguage::Turkish;
         scene.SetScreenSize(1280, 720);
         events.Attach(loop, queue);
         root = scene.CreateObject("Bootstrap");

@@ -136,7 +136,9 @@ TEST_F(LookupTest, TranslatesFormatsAndFallsBackToTheTurkishText) {
     EXPECT_EQ(service._("KAPAT"), "CLOSE");
     EXPECT_EQ(service._("LanguageSuffix"), "EN");
     EXPECT_EQ(service._("Bu metin katalogda yok"), "Bu metin katalogda yok");
-    EXPECT_EQ(service._("{0} Oyuncu", {"12"}), "12 Oyuncu");
+    EXPECT_EQ(service._("{0} masada yer yok", {"12"}), "12 masada yer yok");
+    EXPECT_EQ(service._n("{0} Oyuncu", "{0} Oyuncu", 12, {"12"}), "12 Players");
+    EXPECT_EQ(service._n("{0} Oyuncu", "{0} Oyuncu", 1, {"1"}), "1 Player");
     EXPECT_EQ(service._n("{0} Gün", "{0} Gün", 3, {"3"}), "3 Gün");
     EXPECT_EQ(service._p("menu", "KAPAT"), "KAPAT");  // no entry in that context
     // The same language again reloads nothing but still records the request.
@@ -180,8 +182,9 @@ TEST(FormatTextTest, Placeholders) {
 std::map<std::string, std::string> ReadPo(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::map<std::string, std::string> entries;
-    std::string line, id, str, *current = nullptr;
-    bool haveId = false;
+    // A plural entry reads as its first form, or as empty when any of its forms is.
+    std::string line, id, str, form, *current = nullptr;
+    bool haveId = false, emptyForm = false;
     auto unquote = [](const std::string& s) {
         std::string out;
         const size_t a = s.find('"'), b = s.rfind('"');
@@ -195,11 +198,17 @@ std::map<std::string, std::string> ReadPo(const std::filesystem::path& path) {
         }
         return out;
     };
+    auto endForm = [&] {
+        if (current == &form && form.empty()) emptyForm = true;
+        form.clear();
+    };
     auto flush = [&] {
-        if (haveId && !id.empty()) entries[id] = str;
+        endForm();
+        if (haveId && !id.empty()) entries[id] = emptyForm ? std::string() : str;
         id.clear();
         str.clear();
         haveId = false;
+        emptyForm = false;
     };
     while (std::getline(in, line)) {
         if (line.rfind("msgid ", 0) == 0) {
@@ -207,9 +216,15 @@ std::map<std::string, std::string> ReadPo(const std::filesystem::path& path) {
             haveId = true;
             id = unquote(line);
             current = &id;
-        } else if (line.rfind("msgstr ", 0) == 0) {
+        } else if (line.rfind("msgid_plural ", 0) == 0) {
+            current = nullptr;
+        } else if (line.rfind("msgstr ", 0) == 0 || line.rfind("msgstr[0] ", 0) == 0) {
             str = unquote(line);
             current = &str;
+        } else if (line.rfind("msgstr[", 0) == 0) {
+            endForm();
+            form = unquote(line);
+            current = &form;
         } else if (!line.empty() && line[0] == '"' && current) {
             *current += unquote(line);
         }

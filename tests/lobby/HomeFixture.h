@@ -113,7 +113,8 @@ protected:
         platform.tweens = &tweens;
         platform.preferences = &preferences;
         platform.clock = &loop.Clock();
-        framework::SOManager::DefaultLanguage = engine::SystemLanguage::English;
+        // The screens show their source texts, which the tests read.
+        framework::SOManager::DefaultLanguage = engine::SystemLanguage::Turkish;
         scene.SetScreenSize(1280, 720);
         root = scene.CreateObject("Bootstrap");
         // The canvas sits on the context's root itself, as in the client: the renderer reaches
