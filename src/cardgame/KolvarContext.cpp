@@ -24,6 +24,7 @@
 #include "cardgame/ScoreboardPrepareCommand.h"
 #include "cardgame/ShowGameSettingsCommand.h"
 #include "cardgame/SmartFoxConnectionLostCommand.h"
+#include "cardgame/KolvarWebGLContainerView.h"
 #include "cardgame/WaitingView.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/RoutineRunnerService.h"
@@ -87,6 +88,7 @@ void KolvarContext::MapBindings(inject::CommandBinder& commands, inject::Injecti
     mediation.Bind<WaitingView, WaitingViewMediator>();
     mediation.Bind<GameFinishedDetailsView, GameFinishedDetailsViewMediator>();
     mediation.Bind<HiddenCardsView, HiddenCardsViewMediator>();
+    mediation.Bind<KolvarWebGLContainerView, KolvarWebGLContainerViewMediator>();
 }
 
 }  // namespace kolvar::cardgame

@@ -28,5 +28,8 @@ class KolvarLastCardWinnerSignal : public inject::Signal<std::int32_t> {};
 class KolvarShowMiddleCardsSignal : public inject::Signal<std::vector<std::int32_t>> {};
 // Bound in the card game's context for its board; nothing in the phone client raises it.
 class ViewResizedForWebGLSignal : public inject::Signal<framework::ViewRef> {};
+// The height, in layout units, that the web and desktop layout's containers are to take; the main
+// context binds one for both contexts. Nothing in the phone client raises it.
+class ContainerResizeHeightSignal : public inject::Signal<float> {};
 
 }  // namespace kolvar::cardgame

@@ -5,6 +5,8 @@
 #include "cardgame/GameSettingsView.h"
 #include "cardgame/IKolvarModel.h"
 #include "cardgame/KolvarSignals.h"
+#include "cardgame/KolvarWebGLContainerView.h"
+#include "platform/engine/LayoutElement.h"
 #include "cardgame/WaitingView.h"
 #include "framework/BreadcrumbsService.h"
 #include "framework/IBreadcrumbsService.h"
@@ -98,6 +100,47 @@ TEST_F(KolvarContextTest, ALostConnectionDestroysTheDialogsAndOnlyHidesTheWaitin
     ASSERT_EQ(views->Instances(typeid(WaitingView)).size(), 1u) << "still available";
     EXPECT_EQ(views->Instances(typeid(WaitingView))[0], waiting);
     EXPECT_FALSE(waiting->Object()->ActiveSelf()) << "hidden";
+}
+
+}  // namespace
+}  // namespace kolvar::cardgame::testing
+
+namespace kolvar::cardgame::testing {
+namespace {
+
+// The web layout's frame of the card game's screens follows the shared height signal; a height
+// that comes while a tween runs on the container stops that tween where it stands.
+TEST_F(KolvarContextTest, TheWebContainerTakesTheSharedHeightAndStopsItsTween) {
+    engine::SceneObject* frame = scene.CreateObject("KolvarWebGLContainerView", gameRoot);
+    engine::SceneObject* container = scene.CreateObject("Container", frame);
+    auto* settings = container->Add<engine::LayoutElement>();
+    settings->SetMinHeight(100);
+    auto* view = frame->Add<KolvarWebGLContainerView>();
+    view->Container = base::MakeHandle(&container->Rect());
+    view->ViewContainer = base::MakeHandle(&scene.CreateObject("Screens", container)->Rect());
+    loop.AdvanceFrames(1);
+    ASSERT_TRUE(view->ViewMediator());
+
+    auto resize = Shared<ContainerResizeHeightSignal>();
+    ASSERT_EQ(resize, Get<ContainerResizeHeightSignal>());
+    resize->Dispatch(480);
+    EXPECT_FLOAT_EQ(settings->MinHeight(), 480);
+
+    bool completed = false;
+    tweens
+        .Value(base::MakeHandle(settings), 480, 900, 1.0)
+        .OnUpdate([settings](float v) { settings->SetMinHeight(v); })
+        .OnComplete([&] { completed = true; });
+    loop.Advance(0.5);
+    ASSERT_GT(settings->MinHeight(), 480);
+    resize->Dispatch(320);
+    loop.Advance(1.0);
+    EXPECT_FLOAT_EQ(settings->MinHeight(), 320) << "the tween went on after the new height";
+    EXPECT_FALSE(completed) << "the tween was completed, not stopped";
+
+    scene.Destroy(frame);
+    resize->Dispatch(200);  // no listener left behind
+    EXPECT_EQ(resize->ListenerCount(), 0u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cardgame/GameView.h"
 #include "cardgame/KolvarBootstrap.h"
 #include "cardgame/KolvarComponents.h"
+#include "cardgame/KolvarSignals.h"
 #include "connection/IRoomService.h"
 #include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
@@ -175,6 +176,7 @@ protected:
         i.BindSingleton<table::DestroyGameSettingsViewSignal>(Sharing::Shared);
         i.BindSingleton<table::PutGameFinishedDetailsSignal>(Sharing::Shared);
         i.BindSingleton<table::PutInviteRequestDetailsSignal>(Sharing::Shared);
+        i.BindSingleton<ContainerResizeHeightSignal>(Sharing::Shared);
     }
 
     KolvarContext& Game() { return *bootstrap->Context(); }

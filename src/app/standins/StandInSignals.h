@@ -39,10 +39,10 @@ using chat::CloseUsersChatPanelSignal;
 using chat::SwitchToUsersChatPanelSignal;
 using table::CloseIngameChatPanelSignal;
 class OpenIngameChatPanelSignal : public Signal<> {};
+using cardgame::ContainerResizeHeightSignal;
+using cardgame::ViewResizedForWebGLSignal;
 using lobby::RoomSubscribeFailedSignal;
 using signin::SignupFailedSignal;
-class ContainerResizeHeightSignal : public Signal<float> {};
-using cardgame::ViewResizedForWebGLSignal;
 
 // Game-server connection.
 using connection::DisconnectSignal;
