@@ -15,6 +15,8 @@ float ClampVolume(float volume) {
 
 void RecordingAudioSource::Record(Kind kind, const std::shared_ptr<const AudioClip>& clip,
                                   float volume) {
+    if (calls_.size() >= kKeptCalls)
+        calls_.erase(calls_.begin(), calls_.begin() + std::ptrdiff_t(kKeptCalls / 2));
     calls_.push_back(
         {kind, clip ? clip->name : std::string(), volume, stamp_ ? stamp_() : AudioStamp{}});
 }

@@ -58,6 +58,9 @@ public:
     std::shared_ptr<const AudioClip> Clip() const override { return clip_; }
     void SetClip(std::shared_ptr<const AudioClip> clip) override;
 
+    // The calls in order; a long run keeps the latest ones (at most kKeptCalls, the older half
+    // dropped when it is reached), so a headless client does not grow with every sound.
+    static constexpr size_t kKeptCalls = 4096;
     const std::vector<Call>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
 

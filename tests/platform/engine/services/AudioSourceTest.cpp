@@ -46,5 +46,21 @@ TEST(RecordingAudioSource, RecordsEveryCallWithItsClipVolumeAndStamp) {
     EXPECT_STREQ(AudioCallName(Kind::PlayOneShot), "PlayOneShot");
 }
 
+// A headless run plays sounds for hours: the recorder keeps the latest calls, in order.
+TEST(RecordingAudioSourceTest, KeepsTheLatestCallsOfALongRun) {
+    RecordingAudioSource source;
+    auto clip = std::make_shared<AudioClip>(AudioClip{"CardPlay", 0.2});
+    const size_t played = 3 * RecordingAudioSource::kKeptCalls + 7;
+    for (size_t i = 0; i < played; ++i) source.PlayOneShot(clip, float(i % 100) / 100.0f);
+    const auto& calls = source.Calls();
+    ASSERT_LE(calls.size(), RecordingAudioSource::kKeptCalls);
+    ASSERT_GE(calls.size(), RecordingAudioSource::kKeptCalls / 2);
+    // The last call is the last one played, and they run on in order before it.
+    for (size_t k = 0; k < calls.size(); ++k) {
+        const size_t i = played - calls.size() + k;
+        EXPECT_FLOAT_EQ(calls[k].volume, float(i % 100) / 100.0f) << k;
+    }
+}
+
 }  // namespace
 }  // namespace kolvar::engine
