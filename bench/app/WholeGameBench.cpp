@@ -4,13 +4,14 @@
 // client's frames are timed with the app work (input, mediators, tweens, the board) and the
 // drawing (the software renderer, every frame, as the window does) apart. The heap in use and the
 // resident size are read once the first game is over and again after 100 more; the in-process
-// server shares them, and its journal is bounded.
+// server shares them (its journal of messages is off).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -66,6 +67,8 @@ void BM_WholeRobotGames(benchmark::State& state) {
     }
     client.renderer->SetDrawEachFrame(false);  // Frame draws, timed apart
     RobotGame game(client);
+    // The server's journal of every message (on for tests, up to 16 MB) would fill the heap.
+    game.Control({{"op", "journal"}, {"on", false}});
     int played = 0;
     for (auto _ : state) {
         if (auto error = game.SitDownWithRobots(2, 4); !error.empty()) {
@@ -84,6 +87,9 @@ void BM_WholeRobotGames(benchmark::State& state) {
         for (; played < kGames; ++played) {
             if (!game.PlayToTheEnd() || !game.StartNextGame()) break;
             quiet.Clear();
+            if ((played + 1) % 10 == 0)
+                std::fprintf(stderr, "%d games: heap %.1f MB, resident %.1f MB\n", played + 1,
+                             HeapMB(), ResidentMB());
         }
         const double app = Seconds(client.appWork), draw = Seconds(client.drawing);
         const double frames = double(client.frames);

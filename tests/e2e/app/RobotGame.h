@@ -170,9 +170,10 @@ public:
     // Plays until the game's "$GF", tapping a card at each turn of the local player with the
     // board idle. onFrame sees the board every frame, onMyTurn before each play.
     bool PlayToTheEnd(std::chrono::seconds limit = std::chrono::seconds(240)) {
+        const int finished = received["$GF"];
         return client_.PumpUntil(
             [&] {
-                if (finish) return true;
+                if (received["$GF"] > finished) return true;
                 Board* board = TheBoard();
                 if (!board) return false;
                 if (onFrame) onFrame(*board);
@@ -195,7 +196,6 @@ public:
     // The end panel's accept makes the table idle; true once the next game's countdown came.
     bool StartNextGame(std::chrono::seconds limit = std::chrono::seconds(30)) {
         const int before = countdowns;
-        finish.reset();
         client_.Get<table::GameIdleSignal>()->Dispatch();
         return client_.PumpUntil([&] { return countdowns > before; }, limit);
     }
@@ -210,8 +210,8 @@ public:
     std::map<int, int> kolvarsBySide;                   // this hand's, by seat parity
     int lastCardSweeps = 0, hands = 0, countdowns = 0, myPlays = 0;
     bool kolvarSeen = false;
-    gameserver::SFSObjectPtr chips;  // the last "cup": each seat's chips as the badges show them
-    gameserver::SFSObjectPtr finish;
+    gameserver::SFSObjectPtr chips;   // the last "cup": each seat's chips as the badges show them
+    gameserver::SFSObjectPtr finish;  // the last "$GF"
 
 private:
     void OnMessage(const std::string& cmd, const gameserver::SFSObjectPtr& p) {
