@@ -18,7 +18,8 @@ void InviteRequestDetailsViewMediator::OnRegister() {
     const auto* l = localization_.get();
     dialog::SetText(view->BetText,
                     framework::CasualNumberHelper::ToCasual(settings->Points(), false));
-    dialog::SetLabel(view->TypeText, l, settings->Type() == 2 ? framework::N_("Eşli") : framework::N_("Tekli"));
+    dialog::SetLabel(view->TypeText, l,
+                     settings->Type() == 2 ? framework::N_("Eşli") : framework::N_("Tekli"));
     const std::int32_t timer = settings->Timer();
     if (timer == 0)
         dialog::SetLabel(view->TimeText, l, "Yok");

@@ -679,11 +679,10 @@ void ChatPanelViewMediator::OnBlockButtonClicked() {
     const std::string receiver = list->receiverId;
     const bool unblock = PrivateUserIsBlocked;
     AlertVO alert;
-    alert.Text =
-        unblock ? s_.T("{0} isimli kişinin engelini kaldırmak istediğinize emin misiniz?",
-                       {list->receiverScreenName})
-                : s_.T("{0} isimli kişiyi engellemek istediğinize emin misiniz?",
-                       {list->receiverScreenName});
+    alert.Text = unblock ? s_.T("{0} isimli kişinin engelini kaldırmak istediğinize emin misiniz?",
+                                {list->receiverScreenName})
+                         : s_.T("{0} isimli kişiyi engellemek istediğinize emin misiniz?",
+                                {list->receiverScreenName});
     auto neighbours = neighbours_;
     alert.Buttons = std::vector<AlertButtonVO>{{Color::Green, s_.T("EVET"),
                                                 [neighbours, receiver, unblock] {

@@ -289,7 +289,8 @@ void PrivateChatViewMediator::SwitchToUser(const std::string& id) {
             f->SetTextWithoutNotify("");
         }
         if (auto* p = f->Placeholder())
-            p->SetText(here ? s_.T("Mesajınızı giriniz...") : s_.T("Bu kullanıcı şuan çevrimdışı."));
+            p->SetText(here ? s_.T("Mesajınızı giriniz...")
+                            : s_.T("Bu kullanıcı şuan çevrimdışı."));
     }
     for (auto* b : {&v->ActivateButton, &v->SendButton, &v->BlockButton, &v->VibrationButton})
         Enable(*b, here);

@@ -6,12 +6,12 @@
 #include "cardgame/IKolvarModel.h"
 #include "cardgame/KolvarSignals.h"
 #include "cardgame/KolvarWebGLContainerView.h"
-#include "platform/engine/LayoutElement.h"
 #include "cardgame/WaitingView.h"
 #include "framework/BreadcrumbsService.h"
 #include "framework/IBreadcrumbsService.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/ViewManagerService.h"
+#include "platform/engine/LayoutElement.h"
 
 namespace kolvar::cardgame::testing {
 namespace {
@@ -127,8 +127,7 @@ TEST_F(KolvarContextTest, TheWebContainerTakesTheSharedHeightAndStopsItsTween) {
     EXPECT_FLOAT_EQ(settings->MinHeight(), 480);
 
     bool completed = false;
-    tweens
-        .Value(base::MakeHandle(settings), 480, 900, 1.0)
+    tweens.Value(base::MakeHandle(settings), 480, 900, 1.0)
         .OnUpdate([settings](float v) { settings->SetMinHeight(v); })
         .OnComplete([&] { completed = true; });
     loop.Advance(0.5);
