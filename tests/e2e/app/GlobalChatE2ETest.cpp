@@ -191,7 +191,7 @@ TEST_F(GlobalChatE2ETest, PublicAndPrivateMessagesAndABlockedPrivateMessage) {
     ASSERT_TRUE(alert->VO->Buttons.has_value());
     ASSERT_EQ(alert->VO->Buttons->size(), 1u);
     EXPECT_EQ(alert->VO->Buttons->front().Color, framework::AlertButtonVO::AlertButtonColor::Red);
-    EXPECT_EQ(alert->VO->Buttons->front().Text, "CLOSE");  // the English catalogue's
+    EXPECT_EQ(alert->VO->Buttons->front().Text, "KAPAT");  // the end-to-end client is Turkish
     loop.Advance(1);
     SavePicture("global-chat-refused.png");
     // Anything relayed to the peer would come before the answer to its next request.
