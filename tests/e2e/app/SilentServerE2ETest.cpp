@@ -32,14 +32,14 @@ namespace {
 
 // Where the request is made from: the home screen's first page or its salon page, a salon room,
 // a salon room listing another player's table.
-enum class Start { Home, SalonPage, Salon, SalonWithTable };
+enum class From { Home, SalonPage, Salon, SalonWithTable };
 
 class SilentServerE2ETest;
 
 struct Case {
     const char* name;
     const char* request;  // the request name the server swallows
-    Start start;
+    From start;
     double limit;  // the watchdog's seconds
     std::function<void(SilentServerE2ETest&)> make;
 };
@@ -48,7 +48,7 @@ class SilentServerE2ETest : public InProcessServerFixture,
                             public ::testing::WithParamInterface<Case> {
 public:
     // For the cases' steps.
-    using ClientFixture::loop;
+    using InProcessClient::loop;
     using InProcessServerFixture::PumpUntil;
     using InProcessServerFixture::Shown;
 
@@ -107,8 +107,8 @@ public:
         loop.Tick(seconds - frames / 30.0);
     }
     // The screen the request starts from, reached with the server answering everything.
-    void GoTo(Start start) {
-        if (start == Start::SalonWithTable) OpenTableByAnotherPlayer();
+    void GoTo(From start) {
+        if (start == From::SalonWithTable) OpenTableByAnotherPlayer();
         Build();
         ASSERT_TRUE(PumpUntil([&] { return Shown<LoginView>() != nullptr; }))
             << "no sign-in screen";
@@ -117,19 +117,19 @@ public:
         ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::HomeView>()); }))
             << "no home screen";
         loop.AdvanceFrames(2);
-        if (start == Start::Home) return;
+        if (start == From::Home) return;
         Shown<lobby::HomeView>()->SaloonButton->Press();
         ASSERT_TRUE(PumpUntil([&] { return SalonCard() != nullptr && !Covered(); }))
             << "no salon card";
         loop.AdvanceFrames(2);
-        if (start == Start::SalonPage) return;
+        if (start == From::SalonPage) return;
         // The carousel takes no taps while it moves.
         auto* card = SalonCard()->Object()->Find<engine::Button>();
         ASSERT_TRUE(PumpUntil([&] { return card->IsInteractable(); })) << "the card takes no tap";
         card->Press();
         ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::RoomView>()) && !Covered(); }))
             << "no salon room";
-        if (start == Start::SalonWithTable) {
+        if (start == From::SalonWithTable) {
             ASSERT_TRUE(PumpUntil([&] {
                 auto* row = TableRow();
                 return row && row->SeatBottom && row->SeatBottom->Tappable();
@@ -160,7 +160,7 @@ public:
 TEST_P(SilentServerE2ETest, TheWatchdogGivesTheScreenBack) {
     const Case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(GoTo(c.start));
-    const bool home = c.start == Start::Home || c.start == Start::SalonPage;
+    const bool home = c.start == From::Home || c.start == From::SalonPage;
     engine::View* screen = home ? static_cast<engine::View*>(Shown<lobby::HomeView>())
                                 : static_cast<engine::View*>(Shown<lobby::RoomView>());
     ASSERT_FALSE(Covered());
@@ -185,23 +185,23 @@ void Press(const base::Handle<engine::Button>& button) {
 }
 
 const Case kCases[] = {
-    {"HomePlayNow", "$PNR", Start::Home, lobby::HomeViewMediator::kBusyWatchdog,
+    {"HomePlayNow", "$PNR", From::Home, lobby::HomeViewMediator::kBusyWatchdog,
      [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->SaloonButtonPlayNow); }},
-    {"Leaderboard", "$GBU", Start::Home, lobby::HomeViewMediator::kBusyWatchdog,
+    {"Leaderboard", "$GBU", From::Home, lobby::HomeViewMediator::kBusyWatchdog,
      [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->LeaderboardButton); }},
-    {"Prizes", "$BI", Start::Home, lobby::HomeViewMediator::kBusyWatchdog,
+    {"Prizes", "$BI", From::Home, lobby::HomeViewMediator::kBusyWatchdog,
      [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->PrizeButton); }},
-    {"SalonCard", "subscribe", Start::SalonPage, lobby::LobbyItemViewMediator::kJoinWatchdog,
+    {"SalonCard", "subscribe", From::SalonPage, lobby::LobbyItemViewMediator::kJoinWatchdog,
      [](SilentServerE2ETest& t) {
          auto* card = t.SalonCard()->Object()->Find<engine::Button>();
          ASSERT_TRUE(t.PumpUntil([&] { return card->IsInteractable(); }));
          card->Press();
      }},
-    {"SalonBack", "unsubscribe", Start::Salon, lobby::RoomViewMediator::kBusyWatchdog,
+    {"SalonBack", "unsubscribe", From::Salon, lobby::RoomViewMediator::kBusyWatchdog,
      [](SilentServerE2ETest& t) { Press(t.Shown<lobby::RoomView>()->BackButton); }},
-    {"SalonPlayNow", "$PN", Start::Salon, lobby::JoinRoomStartedCommand::kTimeout,
+    {"SalonPlayNow", "$PN", From::Salon, lobby::JoinRoomStartedCommand::kTimeout,
      [](SilentServerE2ETest& t) { Press(t.Shown<lobby::RoomView>()->PlayNowButton); }},
-    {"CreateTable", "$CGR", Start::Salon, lobby::JoinRoomStartedCommand::kTimeout,
+    {"CreateTable", "$CGR", From::Salon, lobby::JoinRoomStartedCommand::kTimeout,
      [](SilentServerE2ETest& t) {
          Press(t.Shown<lobby::RoomView>()->CreateGameButton);
          ASSERT_TRUE(t.PumpUntil([&] { return t.Find<cardgame::CreateGameView>() != nullptr; }))
@@ -209,7 +209,7 @@ const Case kCases[] = {
          t.loop.AdvanceFrames(10);
          Press(t.Find<cardgame::CreateGameView>()->AcceptButton);
      }},
-    {"SeatJoin", "$JR", Start::SalonWithTable, lobby::JoinRoomStartedCommand::kTimeout,
+    {"SeatJoin", "$JR", From::SalonWithTable, lobby::JoinRoomStartedCommand::kTimeout,
      [](SilentServerE2ETest& t) {
          t.TableRow()->SeatBottom->Object()->Find<engine::Button>()->Press();
      }},
