@@ -130,22 +130,24 @@ struct Panel {
         Frame();
     }
     // One frame; the list moves first, down to the end and back.
-    void Scroll() {
+    void Scroll(float step = kStep) {
         auto* content =
             view->PublicChatPanelScroll->Object()->Find<engine::ScrollRect>()->Content();
         const float end =
             List().ContentHeight() - view->PublicChatPanelScroll->Object()->Rect().Height();
-        offset += direction * kStep;
+        offset += direction * step;
         if (offset > end || offset < 0) {
             direction = -direction;
-            offset += 2 * direction * kStep;
+            offset += 2 * direction * step;
         }
         content->SetAnchoredY(offset);
         Frame();
     }
+    // Down and back in bigger steps, so that every row is measured and the pool filled.
     void Sweep() {
-        const int frames = int(2 * List().ContentHeight() / kStep);
-        for (int i = 0; i < frames; ++i) Scroll();
+        constexpr float kSweepStep = 60;
+        const int frames = int(2 * List().ContentHeight() / kSweepStep);
+        for (int i = 0; i < frames; ++i) Scroll(kSweepStep);
     }
 };
 
