@@ -1,6 +1,6 @@
 #include "chat/ShowChatResultMessageCommand.h"
 
-#include "table/ViewTypeByName.h"
+#include "framework/ViewsByName.h"
 
 namespace kolvar::chat {
 
@@ -45,7 +45,7 @@ std::function<void()> ShowChatResultMessageCommand::Opener(std::string viewName)
     std::weak_ptr<framework::IViewManagerService> views = ViewManagerService;
     return [views, viewName] {
         auto v = views.lock();
-        const auto type = table::ViewTypeByName(viewName);
+        const auto type = framework::ViewTypeByName(viewName);
         if (v && type) v->Get(*type, true);
     };
 }

@@ -7,6 +7,7 @@
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
+#include "framework/ViewsByName.h"
 #include "lobby/HowToView.h"
 #include "lobby/RadioViewMediator.h"
 #include "platform/engine/ui/ComponentRegistry.h"
@@ -485,9 +486,7 @@ void HomeViewMediator::OpenProfile(const gameserver::UserPtr& user) {
 }
 
 engine::View* HomeViewMediator::ViewNamed(std::string_view name, bool create) const {
-    const auto* type = engine::ComponentRegistry::Global().Find(name);
-    if (!type || !views_) return nullptr;
-    return views_->Get(type->type, create);
+    return framework::ViewNamed(views_.get(), name, create);
 }
 
 tween::TweenManager* HomeViewMediator::Tweens() const {

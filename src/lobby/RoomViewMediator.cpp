@@ -5,6 +5,7 @@
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
+#include "framework/ViewsByName.h"
 #include "lobby/RoomListViewItem.h"
 #include "platform/base/Log.h"
 #include "platform/engine/ui/ComponentRegistry.h"
@@ -358,9 +359,7 @@ std::string RoomViewMediator::CurrentSalon() const {
 }
 
 engine::View* RoomViewMediator::ViewNamed(std::string_view name, bool create) const {
-    const auto* type = engine::ComponentRegistry::Global().Find(name);
-    if (!type || !views_) return nullptr;
-    return views_->Get(type->type, create);
+    return framework::ViewNamed(views_.get(), name, create);
 }
 
 engine::View* RoomViewMediator::CreateNamed(std::string_view name) const {
@@ -369,8 +368,7 @@ engine::View* RoomViewMediator::CreateNamed(std::string_view name) const {
 }
 
 void RoomViewMediator::DestroyNamed(std::string_view name) const {
-    if (const auto* type = engine::ComponentRegistry::Global().Find(name); type && views_)
-        views_->Destroy(type->type);
+    if (views_) framework::DestroyViewsByName(*views_, name);
 }
 
 }  // namespace kolvar::lobby

@@ -1,8 +1,8 @@
 #include "table/CheckStartGameTimerCommand.h"
 
+#include "framework/ViewsByName.h"
 #include "table/GameFinishedView.h"
 #include "table/GameStartingView.h"
-#include "table/ViewTypeByName.h"
 
 namespace kolvar::table {
 
@@ -25,7 +25,7 @@ void CheckStartGameTimerCommand::Execute() {
     }
     if (IngameModel && !IngameModel->WaitForPotAnimation() && GameStarting)
         GameStarting->Dispatch();
-    const auto pot = ViewTypeByName("PotBrokenView");
+    const auto pot = framework::ViewTypeByName("PotBrokenView");
     if (!pot || !ViewManagerService || !ViewManagerService->GetOnly(*pot) || !ViewDestroyed) {
         OpenPanel();
     } else {
@@ -45,8 +45,8 @@ void CheckStartGameTimerCommand::Execute() {
 void CheckStartGameTimerCommand::OpenPanel() {
     if (!ViewManagerService) return;
     ViewManagerService->Destroy(typeid(GameFinishedView));
-    DestroyViewsByName(*ViewManagerService, "SharePotBrokenView");
-    DestroyViewsByName(*ViewManagerService, "VSView");
+    framework::DestroyViewsByName(*ViewManagerService, "SharePotBrokenView");
+    framework::DestroyViewsByName(*ViewManagerService, "VSView");
     if (auto* panel = ViewManagerService->Get<GameStartingView>(true)) panel->SetTime(time);
 }
 

@@ -6,8 +6,8 @@
 #include "connection/SmartFoxQueueType.h"
 #include "framework/CasualNumberHelper.h"
 #include "framework/Platform.h"
+#include "framework/ViewsByName.h"
 #include "platform/engine/CanvasGroup.h"
-#include "table/ViewTypeByName.h"
 
 namespace kolvar::table {
 
@@ -106,7 +106,8 @@ void GameStartingViewMediator::OnRegister() {
             if (auto* v = View.Get()) InitTimer(v->Time());
         });
     // Behind the scoreboard the panel stays invisible, yet its countdown still runs.
-    if (ViewManagerService && ViewByName(*ViewManagerService, "ScoreboardView")) view->SetAlpha(0);
+    if (ViewManagerService && framework::ViewByName(*ViewManagerService, "ScoreboardView"))
+        view->SetAlpha(0);
 }
 
 void GameStartingViewMediator::OnRemove() {
@@ -194,8 +195,8 @@ void GameStartingViewMediator::OnGameStarted() {
         auto v = views.lock();
         if (!v) return;
         v->Destroy<GameStartingView>();
-        DestroyViewsByName(*v, "ScoreboardView");
-        DestroyViewsByName(*v, "SharePotBrokenView");
+        framework::DestroyViewsByName(*v, "ScoreboardView");
+        framework::DestroyViewsByName(*v, "SharePotBrokenView");
     });
 }
 

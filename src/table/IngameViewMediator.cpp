@@ -6,6 +6,7 @@
 #include "framework/CasualNumberHelper.h"
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
+#include "framework/ViewsByName.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/LayoutElement.h"
@@ -878,14 +879,11 @@ tween::TweenManager* IngameViewMediator::Tweens() const {
 }
 
 engine::View* IngameViewMediator::ViewNamed(std::string_view name, bool create) const {
-    const auto* type = engine::ComponentRegistry::Global().Find(name);
-    if (!type || !views_) return nullptr;
-    return views_->Get(type->type, create);
+    return framework::ViewNamed(views_.get(), name, create);
 }
 
 void IngameViewMediator::DestroyNamed(std::string_view name) const {
-    if (const auto* type = engine::ComponentRegistry::Global().Find(name); type && views_)
-        views_->Destroy(type->type);
+    if (views_) framework::DestroyViewsByName(*views_, name);
 }
 
 bool IngameViewMediator::HasNamed(std::string_view name) const {
