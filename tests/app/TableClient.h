@@ -26,6 +26,7 @@
 #include "platform/inject/Context.h"
 #include "platform/tween/FrameTweens.h"
 #include "platform/tween/TweenManager.h"
+#include "tests/platform/gameserver/ServerRoom.h"
 
 namespace kolvar::app::testing {
 
@@ -63,21 +64,8 @@ inline constexpr std::array kHandledCommands = {
 
 // A four-seat table as the room list describes it, with its settings, pot and seat rule.
 inline gameserver::RoomPtr MakeFourSeatTable() {
-    using gameserver::SFSArray;
     using gameserver::SFSObject;
-    auto array = SFSArray::NewInstance();
-    array->AddInt(40);
-    array->AddUtfString("Masa40");
-    array->AddUtfString("caylakvesk");
-    array->AddBool(true);
-    array->AddBool(false);
-    array->AddBool(false);
-    array->AddShort(0);
-    array->AddShort(4);
-    array->AddSFSArray(SFSArray::NewInstance());
-    array->AddShort(0);
-    array->AddShort(0);
-    auto room = gameserver::Room::FromArray(*array);
+    auto room = gameserver::testing::ServerRoom(40, "Masa40", "caylakvesk", true, 4);
     auto settings = SFSObject::NewInstance();
     settings->PutInt("point", 101);
     settings->PutInt("timer", 15);

@@ -4,6 +4,7 @@
 
 #include "chat/ChatService.h"
 #include "connection/SmartFoxExtensionCommands.h"
+#include "tests/platform/gameserver/ServerRoom.h"
 #include "tests/signin/FakeSmartFox.h"
 
 namespace kolvar::chat {
@@ -13,19 +14,7 @@ using connection::ChatSendResult;
 using gameserver::SFSObject;
 
 gameserver::RoomPtr Room(std::int32_t id, const std::string& name, bool game) {
-    auto a = gameserver::SFSArray::NewInstance();
-    a->AddInt(id);
-    a->AddUtfString(name);
-    a->AddUtfString("group");
-    a->AddBool(game);
-    a->AddBool(false);
-    a->AddBool(false);
-    a->AddShort(0);
-    a->AddShort(4);
-    a->AddSFSArray(gameserver::SFSArray::NewInstance());
-    a->AddShort(0);
-    a->AddShort(0);
-    return gameserver::Room::FromArray(*a);
+    return gameserver::testing::ServerRoom(id, name, "group", game, 4);
 }
 
 class ChatServiceTest : public ::testing::Test {

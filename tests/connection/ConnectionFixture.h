@@ -17,6 +17,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
 #include "platform/inject/Context.h"
+#include "tests/platform/gameserver/ServerRoom.h"
 
 namespace kolvar::connection::test {
 
@@ -24,19 +25,7 @@ namespace kolvar::connection::test {
 inline gameserver::RoomPtr MakeRoom(std::int32_t id, const std::string& name,
                                     const std::string& group, bool game,
                                     std::int16_t maxUsers = 2) {
-    auto array = gameserver::SFSArray::NewInstance();
-    array->AddInt(id);
-    array->AddUtfString(name);
-    array->AddUtfString(group);
-    array->AddBool(game);
-    array->AddBool(false);
-    array->AddBool(false);
-    array->AddShort(0);
-    array->AddShort(maxUsers);
-    array->AddSFSArray(gameserver::SFSArray::NewInstance());
-    array->AddShort(0);
-    array->AddShort(0);
-    return gameserver::Room::FromArray(*array);
+    return gameserver::testing::ServerRoom(id, name, group, game, maxUsers);
 }
 
 // Where the game server is, as the test sets it.

@@ -21,6 +21,7 @@
 #include "platform/standins/RadioPlayer.h"
 #include "table/IngameModel.h"
 #include "tests/lobby/HomeFixture.h"
+#include "tests/platform/gameserver/ServerRoom.h"
 
 namespace kolvar::lobby::testing {
 
@@ -33,19 +34,7 @@ using gameserver::Variable;
 // A room as the server describes it (the game flag only comes that way).
 inline RoomPtr MakeRoom(std::int32_t id, const std::string& name, const std::string& group,
                         bool game) {
-    auto array = gameserver::SFSArray::NewInstance();
-    array->AddInt(id);
-    array->AddUtfString(name);
-    array->AddUtfString(group);
-    array->AddBool(game);
-    array->AddBool(false);
-    array->AddBool(false);
-    array->AddShort(0);
-    array->AddShort(game ? 2 : 200);
-    array->AddSFSArray(gameserver::SFSArray::NewInstance());
-    array->AddShort(0);
-    array->AddShort(0);
-    return gameserver::Room::FromArray(*array);
+    return gameserver::testing::ServerRoom(id, name, group, game, game ? 2 : 200);
 }
 
 class InvitingRoomService : public RecordingRoomService {

@@ -16,6 +16,7 @@
 #include "lobby/SmartFoxRoomJoinErrorCommand.h"
 #include "platform/gameserver/ClientModel.h"
 #include "tests/lobby/HomeFixture.h"
+#include "tests/platform/gameserver/ServerRoom.h"
 
 namespace kolvar::lobby::testing {
 
@@ -28,19 +29,7 @@ constexpr const char* kSalon = "caylakvesk";
 inline gameserver::RoomPtr ServerRoom(std::int32_t id, const std::string& name,
                                       const std::string& group, bool game,
                                       std::int16_t maxUsers = 4) {
-    auto array = gameserver::SFSArray::NewInstance();
-    array->AddInt(id);
-    array->AddUtfString(name);
-    array->AddUtfString(group);
-    array->AddBool(game);
-    array->AddBool(false);
-    array->AddBool(false);
-    array->AddShort(0);
-    array->AddShort(maxUsers);
-    array->AddSFSArray(gameserver::SFSArray::NewInstance());
-    array->AddShort(0);
-    array->AddShort(0);
-    return gameserver::Room::FromArray(*array);
+    return gameserver::testing::ServerRoom(id, name, group, game, maxUsers);
 }
 
 // A seat record: "userName" only when someone sits there.

@@ -35,6 +35,7 @@
 #include "table/IngameViewMediator.h"
 #include "table/TableComponents.h"
 #include "tests/signin/FakeSmartFox.h"
+#include "tests/platform/gameserver/ServerRoom.h"
 #include "tests/table/CurrentTableRoomService.h"
 #include "tests/table/TableViewsFixture.h"
 
@@ -57,19 +58,7 @@ public:
 // A room as the server describes it (the game flag only comes that way).
 inline RoomPtr MakeRoom(std::int32_t id, const std::string& name, bool game,
                         std::int16_t maxUsers) {
-    auto array = gameserver::SFSArray::NewInstance();
-    array->AddInt(id);
-    array->AddUtfString(name);
-    array->AddUtfString("caylakvesk");
-    array->AddBool(game);
-    array->AddBool(false);
-    array->AddBool(false);
-    array->AddShort(0);
-    array->AddShort(maxUsers);
-    array->AddSFSArray(gameserver::SFSArray::NewInstance());
-    array->AddShort(0);
-    array->AddShort(0);
-    return gameserver::Room::FromArray(*array);
+    return gameserver::testing::ServerRoom(id, name, "caylakvesk", game, maxUsers);
 }
 
 inline void SeatIn(const RoomPtr& room, std::int32_t seat, const std::string& userName) {
