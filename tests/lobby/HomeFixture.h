@@ -14,14 +14,7 @@
 #include "connection/SmartFoxSignals.h"
 #include "framework/AlertView.h"
 #include "framework/Audio.h"
-#include "framework/FrameworkComponents.h"
-#include "framework/InternetStatusService.h"
-#include "framework/LocalizationService.h"
-#include "framework/Platform.h"
-#include "framework/PreferenceStoreService.h"
-#include "framework/RoutineRunnerService.h"
 #include "framework/SOManager.h"
-#include "framework/ViewManagerConfig.h"
 #include "lobby/HomeViewMediator.h"
 #include "lobby/HowToViewMediator.h"
 #include "lobby/LobbyComponents.h"
@@ -30,16 +23,8 @@
 #include "lobby/OurGamesViewMediator.h"
 #include "lobby/PlayNowCommand.h"
 #include "lobby/StartingView.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/services/PreferenceStore.h"
-#include "platform/engine/ui/ResourceLocator.h"
-#include "platform/engine/ui/SpriteStore.h"
-#include "platform/inject/Context.h"
-#include "platform/tween/FrameTweens.h"
 #include "signin/SigninViews.h"
-#include "tests/signin/FakeSmartFox.h"
+#include "tests/table/ScreenFixture.h"
 #include "tests/table/TableViewsFixture.h"
 
 namespace kolvar::lobby::testing {
@@ -98,82 +83,52 @@ public:
     std::vector<std::int32_t> promotions;
 };
 
-class HomeFixture : public ::testing::Test {
+class HomeFixture : public table::testing::ScreenFixture {
 protected:
     void SetUp() override {
-        inject::Context::ResetRootForTests();
+        ScreenFixture::SetUp();
         connection::ConnectionRegistry::ResetAllForTests();
-        framework::RegisterFrameworkComponents();
         RegisterLobbyComponents();
         signin::RegisterSigninComponents();
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
-        engine::SpriteStore::Default().SetDecoder(&decoder);
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.preferences = &preferences;
-        platform.clock = &loop.Clock();
-        // The screens show their source texts, which the tests read.
-        framework::SOManager::DefaultLanguage = engine::SystemLanguage::Turkish;
-        scene.SetScreenSize(1280, 720);
-        root = scene.CreateObject("Bootstrap");
-        // The canvas sits on the context's root itself, as in the client: the renderer reaches
-        // canvases through scene roots.
-        canvas = root;
-        canvas->Add<engine::Canvas>();
-        smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
         // As the server signs a user in: no game to resume, the terms accepted.
         auto account = gameserver::SFSObject::NewInstance();
         account->PutInt("ua", 1);
         smartFox->me->SetVariable(gameserver::Variable::Object("puv", account));
         smartFox->me->SetVariable(
             gameserver::Variable::Object("ugv", gameserver::SFSObject::NewInstance()));
-        context = std::make_unique<inject::Context>(
-            *root,
-            std::vector<inject::ConfigureFn>{
-                &framework::InternetStatusConfig::Configure,
-                &framework::LocalizationConfig::Configure,
-                &framework::PersistenceServiceConfig::Configure,
-                &framework::RoutineRunnerServiceConfig::Configure,
-                &framework::ViewManagerConfig::Configure,
-                [this](inject::CommandBinder& c, inject::InjectionBinder& i,
-                       inject::MediationBinder& m) {
-                    using S = inject::Sharing;
-                    i.BindValue<connection::ISmartFoxService>(smartFox, S::Shared);
-                    i.BindValue<connection::IRoomService>(rooms, S::Shared);
-                    i.BindValue<connection::IProfilePictureService>(pictures, S::Shared);
-                    i.BindSingleton<framework::ShowAlertSignal>(S::Shared);
-                    i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
-                    i.BindSingleton<connection::SmartFoxUserVariablesUpdateSignal>(S::Shared);
-                    i.BindSingleton<connection::SmartFoxRoomsUpdatedSignal>(S::Shared);
-                    i.BindSingleton<connection::DisconnectSignal>(S::Shared);
-                    i.BindSingleton<PickGameTypeSignal>(S::Shared);
-                    i.BindSingleton<PlayNowSignal>(S::Shared);
-                    i.BindSingleton<RoomSubscribeFailedSignal>(S::Shared);
-                    i.BindSingleton<connection::SmartFoxRoomJoinSignal>(S::Shared);
-                    i.BindSingleton<table::RequestCreateGameSignal>(S::Shared);
-                    i.BindValue<signin::SigninSettings>(std::make_shared<signin::SigninSettings>(),
-                                                        S::Shared);
-                    i.BindValue<standins::IFacebookPlatform>(
-                        std::make_shared<standins::FacebookStandIn>(), S::Shared);
-                    m.Bind<HomeView, HomeViewMediator>();
-                    m.Bind<LobbyItemView, LobbyItemViewMediator>();
-                    m.Bind<HowToView, HowToViewMediator>();
-                    m.Bind<OurGamesView, OurGamesViewMediator>();
-                    i.BindValue<IFortuneWheelService>(wheel, S::Shared);
-                    i.BindValue<IStoreViews>(store, S::Shared);
-                    i.BindValue<table::ITableNeighbours>(neighbours, S::Shared);
-                    i.BindSingleton<connection::SmartFoxExtensionResponseSignal>(S::Shared);
-                    m.Bind<StartingView, StartingViewMediator>();
-                    MoreBindings(c);
-                    MoreScreenBindings(c, i, m);
-                }});
-        views = Get<framework::IViewManagerService>();
+        StartContext(rooms, {[this](inject::CommandBinder& c, inject::InjectionBinder& i,
+                                    inject::MediationBinder& m) {
+                         using S = inject::Sharing;
+                         i.BindSingleton<framework::ShowAlertSignal>(S::Shared);
+                         i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
+                         i.BindSingleton<connection::SmartFoxUserVariablesUpdateSignal>(S::Shared);
+                         i.BindSingleton<connection::SmartFoxRoomsUpdatedSignal>(S::Shared);
+                         i.BindSingleton<connection::DisconnectSignal>(S::Shared);
+                         i.BindSingleton<PickGameTypeSignal>(S::Shared);
+                         i.BindSingleton<PlayNowSignal>(S::Shared);
+                         i.BindSingleton<RoomSubscribeFailedSignal>(S::Shared);
+                         i.BindSingleton<connection::SmartFoxRoomJoinSignal>(S::Shared);
+                         i.BindSingleton<table::RequestCreateGameSignal>(S::Shared);
+                         i.BindValue<signin::SigninSettings>(
+                             std::make_shared<signin::SigninSettings>(), S::Shared);
+                         i.BindValue<standins::IFacebookPlatform>(
+                             std::make_shared<standins::FacebookStandIn>(), S::Shared);
+                         m.Bind<HomeView, HomeViewMediator>();
+                         m.Bind<LobbyItemView, LobbyItemViewMediator>();
+                         m.Bind<HowToView, HowToViewMediator>();
+                         m.Bind<OurGamesView, OurGamesViewMediator>();
+                         i.BindValue<IFortuneWheelService>(wheel, S::Shared);
+                         i.BindValue<IStoreViews>(store, S::Shared);
+                         i.BindValue<table::ITableNeighbours>(neighbours, S::Shared);
+                         i.BindSingleton<connection::SmartFoxExtensionResponseSignal>(S::Shared);
+                         m.Bind<StartingView, StartingViewMediator>();
+                         MoreBindings(c);
+                         MoreScreenBindings(c, i, m);
+                     }});
         // The navigation walks over the recording services.
         connection::ConnectionRegistry::SmartFoxService = smartFox;
         connection::ConnectionRegistry::RoomService = rooms;
         framework::SOManager::nextStep = &connection::RoomNavigation::Next;
-        views->SetRoot(&canvas->Rect());
         Get<framework::ShowAlertSignal>()->AddListener(
             [this](const framework::AlertVOPtr& alert) { alerts.push_back(alert); });
     }
@@ -181,13 +136,9 @@ protected:
     virtual void MoreScreenBindings(inject::CommandBinder&, inject::InjectionBinder&,
                                     inject::MediationBinder&) {}
     void TearDown() override {
-        context.reset();
-        scene.Destroy(root);
-        framework::Platform::Current() = framework::Platform{};
-        engine::SpriteStore::Default().SetDecoder(nullptr);
+        ScreenFixture::TearDown();
         connection::ConnectionRegistry::ResetAllForTests();
         framework::SOManager::nextStep = nullptr;
-        inject::Context::ResetRootForTests();
     }
     virtual void MoreBindings(inject::CommandBinder&) {}
     // The lobby's response rows and play now in a salon, for the fixtures that test them.
@@ -196,10 +147,6 @@ protected:
                CheckRoomSubscribeFailedCommand, PlayNowRequestCommand>(
             inject::BindingKind::Sequence);
         c.Bind<PlayNowSignal, PlayNowCommand>(inject::BindingKind::Plain);
-    }
-    template <typename T>
-    std::shared_ptr<T> Get() {
-        return context->Injection().Get<T>();
     }
     HomeView* Open() {
         auto* view = views->Create<HomeView>();
@@ -229,25 +176,11 @@ protected:
     }
     static bool Shown(const base::Handle<engine::SceneObject>& o) { return o && o->ActiveSelf(); }
 
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
-    engine::SceneObject* root = nullptr;
-    engine::SceneObject* canvas = nullptr;
-    std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
-        std::make_shared<signin::testing::FakeSmartFox>();
-    std::shared_ptr<table::testing::HeldPictures> pictures =
-        std::make_shared<table::testing::HeldPictures>();
-    table::testing::BlankDecoder decoder;
     std::shared_ptr<RecordingRoomService> rooms = std::make_shared<RecordingRoomService>();
     std::shared_ptr<HeldFortuneWheel> wheel = std::make_shared<HeldFortuneWheel>();
     std::shared_ptr<RecordingStoreViews> store = std::make_shared<RecordingStoreViews>();
     std::shared_ptr<table::testing::RecordingNeighbours> neighbours =
         std::make_shared<table::testing::RecordingNeighbours>();
-    std::unique_ptr<inject::Context> context;
-    std::shared_ptr<framework::IViewManagerService> views;
     std::vector<framework::AlertVOPtr> alerts;
 };
 

@@ -84,73 +84,38 @@ public:
     bool spectator = false, owner = true;
 };
 
-class LobbyPanelsFixture : public ::testing::Test {
+class LobbyPanelsFixture : public table::testing::ScreenFixture {
 public:
     void SetUp() override {
-        inject::Context::ResetRootForTests();
-        framework::RegisterFrameworkComponents();
+        ScreenFixture::SetUp();
         RegisterLobbyComponents();
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
-        engine::SpriteStore::Default().SetDecoder(&decoder);
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.preferences = &preferences;
-        platform.clock = &loop.Clock();
-        framework::SOManager::DefaultLanguage = engine::SystemLanguage::Turkish;
         framework::SOManager::Player = radio;
         framework::SOManager::PlayerIsAudioPlaying = false;
-        scene.SetScreenSize(1280, 720);
-        root = scene.CreateObject("Bootstrap");
-        // The canvas sits on the context's root itself, as in the client's scene.
-        canvas = root;
-        canvas->Add<engine::Canvas>();
-        smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
-        context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       &framework::InternetStatusConfig::Configure,
-                       &framework::LocalizationConfig::Configure,
-                       &framework::PersistenceServiceConfig::Configure,
-                       &framework::RoutineRunnerServiceConfig::Configure,
-                       &framework::ViewManagerConfig::Configure,
-                       [this](inject::CommandBinder& c, inject::InjectionBinder& i,
-                              inject::MediationBinder& m) {
-                           using S = inject::Sharing;
-                           i.BindValue<connection::ISmartFoxService>(smartFox, S::Shared);
-                           i.BindValue<connection::IRoomService>(rooms, S::Shared);
-                           i.BindValue<connection::IProfilePictureService>(pictures, S::Shared);
-                           i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
-                           i.BindSingleton<table::PutInviteRequestDetailsSignal>(S::Shared);
-                           i.BindSingleton<connection::SmartFoxInvitationSignal>(S::Shared);
-                           c.Bind<connection::SmartFoxInvitationSignal, InvitationReceivedCommand>(
-                               inject::BindingKind::Plain);
-                           m.Bind<RadioView, RadioViewMediator>();
-                           m.Bind<UserNotificationView, UserNotificationViewMediator>();
-                           m.Bind<InviteRequestView, InviteRequestViewMediator>();
-                           m.Bind<InviteMyFriendRequestView, InviteMyFriendRequestViewMediator>();
-                           m.Bind<InviteView, InviteViewMediator>();
-                           m.Bind<PlayWithBotsView, PlayWithBotsViewMediator>();
-                           m.Bind<BestUsersView, BestUsersViewMediator>();
-                           i.BindValue<IFriendList>(friends, S::Shared);
-                           i.BindValue<table::IIngameModel>(seat, S::Shared);
-                       }});
-        views = Get<framework::IViewManagerService>();
-        views->SetRoot(&canvas->Rect());
+        StartContext(rooms, {[this](inject::CommandBinder& c, inject::InjectionBinder& i,
+                                    inject::MediationBinder& m) {
+                         using S = inject::Sharing;
+                         i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
+                         i.BindSingleton<table::PutInviteRequestDetailsSignal>(S::Shared);
+                         i.BindSingleton<connection::SmartFoxInvitationSignal>(S::Shared);
+                         c.Bind<connection::SmartFoxInvitationSignal, InvitationReceivedCommand>(
+                             inject::BindingKind::Plain);
+                         m.Bind<RadioView, RadioViewMediator>();
+                         m.Bind<UserNotificationView, UserNotificationViewMediator>();
+                         m.Bind<InviteRequestView, InviteRequestViewMediator>();
+                         m.Bind<InviteMyFriendRequestView, InviteMyFriendRequestViewMediator>();
+                         m.Bind<InviteView, InviteViewMediator>();
+                         m.Bind<PlayWithBotsView, PlayWithBotsViewMediator>();
+                         m.Bind<BestUsersView, BestUsersViewMediator>();
+                         i.BindValue<IFriendList>(friends, S::Shared);
+                         i.BindValue<table::IIngameModel>(seat, S::Shared);
+                     }});
     }
     void TearDown() override {
-        context.reset();
-        scene.Destroy(root);
+        ScreenFixture::TearDown();
         framework::SOManager::Player.reset();
         framework::SOManager::PlayerIsAudioPlaying = false;
         framework::SOManager::nextRoomGroup.clear();
         framework::SOManager::nextRoomName.clear();
-        framework::Platform::Current() = framework::Platform{};
-        engine::SpriteStore::Default().SetDecoder(nullptr);
-        inject::Context::ResetRootForTests();
-    }
-    template <typename T>
-    std::shared_ptr<T> Get() {
-        return context->Injection().Get<T>();
     }
     template <typename V>
     V* Open() {
@@ -168,25 +133,11 @@ public:
     }
     gameserver::ClientModel& Model() { return smartFox->client->ModelForTests(); }
 
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
-    engine::SceneObject* root = nullptr;
-    engine::SceneObject* canvas = nullptr;
-    std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
-        std::make_shared<signin::testing::FakeSmartFox>();
-    std::shared_ptr<table::testing::HeldPictures> pictures =
-        std::make_shared<table::testing::HeldPictures>();
-    table::testing::BlankDecoder decoder;
     std::shared_ptr<InvitingRoomService> rooms = std::make_shared<InvitingRoomService>();
     std::shared_ptr<standins::LocalRadioPlayer> radio =
         std::make_shared<standins::LocalRadioPlayer>();
     std::shared_ptr<Friends> friends = std::make_shared<Friends>();
     std::shared_ptr<SeatModel> seat = std::make_shared<SeatModel>();
-    std::unique_ptr<inject::Context> context;
-    std::shared_ptr<framework::IViewManagerService> views;
 };
 
 }  // namespace kolvar::lobby::testing

@@ -12,31 +12,15 @@
 #include "connection/IProfilePictureService.h"
 #include "framework/AlertVO.h"
 #include "framework/Audio.h"
-#include "framework/FrameworkComponents.h"
-#include "framework/InternetStatusService.h"
 #include "framework/LazyLoading.h"
-#include "framework/LocalizationService.h"
-#include "framework/Platform.h"
-#include "framework/PreferenceStoreService.h"
-#include "framework/RoutineRunnerService.h"
 #include "framework/SOManager.h"
-#include "framework/ViewManagerConfig.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/services/PreferenceStore.h"
-#include "platform/engine/ui/IImageDecoder.h"
-#include "platform/engine/ui/ResourceLocator.h"
-#include "platform/engine/ui/SpriteStore.h"
-#include "platform/inject/Context.h"
-#include "platform/tween/FrameTweens.h"
 #include "table/IngamePlayerViewMediator.h"
 #include "table/IngameServiceConfig.h"
 #include "table/IngameViewMediator.h"
 #include "table/TableComponents.h"
-#include "tests/signin/FakeSmartFox.h"
 #include "tests/platform/gameserver/ServerRoom.h"
 #include "tests/table/CurrentTableRoomService.h"
+#include "tests/table/ScreenFixture.h"
 #include "tests/table/TableViewsFixture.h"
 
 namespace kolvar::table::testing {
@@ -81,60 +65,29 @@ inline RoomPtr MakeTable(const std::string& name, std::int16_t seats, std::int32
     return room;
 }
 
-class TableScreenFixture : public ::testing::Test {
+class TableScreenFixture : public ScreenFixture {
 protected:
+    TableScreenFixture() : ScreenFixture(CanvasAt::Child) {}
     void SetUp() override {
-        inject::Context::ResetRootForTests();
-        framework::RegisterFrameworkComponents();
+        ScreenFixture::SetUp();
         RegisterTableComponents();
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
-        engine::SpriteStore::Default().SetDecoder(&decoder);
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.preferences = &preferences;
-        platform.clock = &loop.Clock();
-        // The screens show their source texts, which the tests read.
-        framework::SOManager::DefaultLanguage = engine::SystemLanguage::Turkish;
         framework::SOManager::joinedGameRoom.reset();
-        scene.SetScreenSize(1280, 720);
-        root = scene.CreateObject("Bootstrap");
-        canvas = scene.CreateObject("Canvas", root);
-        canvas->Add<engine::Canvas>();
-        smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
-        context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       &framework::InternetStatusConfig::Configure,
-                       &framework::LocalizationConfig::Configure,
-                       &framework::PersistenceServiceConfig::Configure,
-                       &framework::RoutineRunnerServiceConfig::Configure,
-                       &framework::ViewManagerConfig::Configure, &IngameServiceConfig::Configure,
-                       [this](inject::CommandBinder&, inject::InjectionBinder& i,
-                              inject::MediationBinder& m) {
-                           i.BindValue<connection::ISmartFoxService>(smartFox,
-                                                                     inject::Sharing::Shared);
-                           i.BindValue<connection::IRoomService>(rooms, inject::Sharing::Shared);
-                           i.BindValue<connection::IProfilePictureService>(pictures,
-                                                                           inject::Sharing::Shared);
-                           BindSignals(i);
-                           i.BindValue<ITableNeighbours>(neighbours, inject::Sharing::Shared);
-                           m.Bind<IngameView, IngameViewMediator>();
-                           m.Bind<IngamePlayerView, IngamePlayerViewMediator>();
-                           Bind(i, m);
-                       }});
-        views = Get<framework::IViewManagerService>();
-        views->SetRoot(&canvas->Rect());
+        StartContext(rooms, {&IngameServiceConfig::Configure,
+                             [this](inject::CommandBinder&, inject::InjectionBinder& i,
+                                    inject::MediationBinder& m) {
+                                 BindSignals(i);
+                                 i.BindValue<ITableNeighbours>(neighbours, inject::Sharing::Shared);
+                                 m.Bind<IngameView, IngameViewMediator>();
+                                 m.Bind<IngamePlayerView, IngamePlayerViewMediator>();
+                                 Bind(i, m);
+                             }});
         model = Get<IIngameModel>();
         Get<framework::ShowAlertSignal>()->AddListener(
             [this](const framework::AlertVOPtr& alert) { alerts.push_back(alert); });
     }
     void TearDown() override {
-        context.reset();
-        scene.Destroy(root);
-        framework::Platform::Current() = framework::Platform{};
+        ScreenFixture::TearDown();
         framework::SOManager::joinedGameRoom.reset();
-        engine::SpriteStore::Default().SetDecoder(nullptr);
-        inject::Context::ResetRootForTests();
     }
     // What a derived fixture adds to the context (the panels of later subsystems).
     virtual void Bind(inject::InjectionBinder&, inject::MediationBinder&) {}
@@ -171,10 +124,6 @@ protected:
         i.BindSingleton<LevelChangedSignal>(S::Shared);
         i.BindSingleton<ExitRoomSignal>(S::Shared);
     }
-    template <typename T>
-    std::shared_ptr<T> Get() {
-        return context->Injection().Get<T>();
-    }
     // Opens the screen for a table the room service reports as current.
     IngameView* Open(const RoomPtr& table) {
         rooms->game = table;
@@ -191,21 +140,8 @@ protected:
         return rect && rect->Object().ActiveSelf();
     }
 
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
-    engine::SceneObject* root = nullptr;
-    engine::SceneObject* canvas = nullptr;
-    std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
-        std::make_shared<signin::testing::FakeSmartFox>();
     std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
-    std::shared_ptr<HeldPictures> pictures = std::make_shared<HeldPictures>();
-    BlankDecoder decoder;
     std::shared_ptr<RecordingRoomService> rooms = std::make_shared<RecordingRoomService>();
-    std::unique_ptr<inject::Context> context;
-    std::shared_ptr<framework::IViewManagerService> views;
     std::shared_ptr<IIngameModel> model;
     std::vector<framework::AlertVOPtr> alerts;
 };
