@@ -3,28 +3,20 @@
 // sure the texts a user must read are drawn.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "connection/UserHelper.h"
-#include "framework/LibraryManager.h"
-#include "platform/render/Renderer.h"
 #include "tests/lobby/LobbyPanelsFixture.h"
-#include "tests/platform/render/ScreenProbe.h"
+#include "tests/lobby/LobbyScreenshots.h"
 
 namespace kolvar::lobby::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace render::testing;
 
-class LobbyPanelsScreenshotTest : public LobbyPanelsFixture {
+class LobbyPanelsScreenshotTest : public LobbyScreenshots<LobbyPanelsFixture> {
 public:
     void SetUp() override {
         LobbyPanelsFixture::SetUp();
-        engine::SpriteStore::Default().Clear();
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = 1280, .height = 720});
-        framework::LibraryManager::loadAssets();
+        StartRenderer();
         auto* back = scene.CreateObject("Back", canvas);
         back->Rect().SetAnchors({0, 0}, {1, 1});
         back->Rect().SetSizeDelta({0, 0});
@@ -32,21 +24,6 @@ public:
         image->SetType(engine::Image::Type::Sliced);
         image->SetSpriteByName("Game-Background");
     }
-    void TearDown() override {
-        renderer.reset();
-        LobbyPanelsFixture::TearDown();
-    }
-    void Shoot(const std::string& name) {
-        loop.AdvanceFrames(2);
-        ASSERT_TRUE(renderer);
-        fs::path dir = fs::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "lobby";
-        fs::create_directories(dir);
-        EXPECT_TRUE(renderer->SaveScreenshot(dir / (name + ".png"))) << name;
-    }
-    double TextDrawn(const engine::Text* text) {
-        return Drawn(renderer->Screen(), RegionOf(renderer->Screen(), *text->Object(), 2));
-    }
-    std::unique_ptr<render::Renderer> renderer;
 };
 
 TEST_F(LobbyPanelsScreenshotTest, RadioPromptAndInvitations) {

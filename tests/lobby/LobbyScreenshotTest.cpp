@@ -3,39 +3,17 @@
 // to look at; a few checks make sure the active card's texts are drawn.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "framework/LibraryManager.h"
-#include "platform/render/Renderer.h"
 #include "tests/lobby/CarouselFixture.h"
-#include "tests/platform/render/ScreenProbe.h"
+#include "tests/lobby/LobbyScreenshots.h"
 
 namespace kolvar::lobby::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace render::testing;
 
-class LobbyScreenshotTest : public CarouselFixture {
+class LobbyScreenshotTest : public LobbyScreenshots<CarouselFixture> {
 protected:
-    void BeforeOpen() override {
-        engine::SpriteStore::Default().Clear();
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = 1280, .height = 720});
-        framework::LibraryManager::loadAssets();
-    }
-    void TearDown() override {
-        CarouselFixture::TearDown();
-        renderer.reset();
-    }
-    void Shoot(const std::string& name) {
-        loop.AdvanceFrames(2);
-        ASSERT_TRUE(renderer);
-        fs::path dir = fs::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "lobby";
-        fs::create_directories(dir);
-        EXPECT_TRUE(renderer->SaveScreenshot(dir / (name + ".png"))) << name;
-    }
-    std::unique_ptr<render::Renderer> renderer;
+    void BeforeOpen() override { StartRenderer(); }
 };
 
 TEST_F(LobbyScreenshotTest, SalonCarouselAtRestAndMidSwipe) {

@@ -4,21 +4,16 @@
 // <build>/screenshots/lobby for people to look at; a few checks make sure the names are drawn.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "framework/LibraryManager.h"
 #include "lobby/IFriendList.h"
 #include "lobby/LeaderboardViewMediator.h"
 #include "lobby/RoomUserListViewMediator.h"
 #include "platform/gameserver/Event.h"
-#include "platform/render/Renderer.h"
+#include "tests/lobby/LobbyScreenshots.h"
 #include "tests/lobby/RoomFixture.h"
-#include "tests/platform/render/ScreenProbe.h"
 
 namespace kolvar::lobby::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace render::testing;
 
 class ListedFriends : public IFriendList {
@@ -27,7 +22,7 @@ public:
     std::vector<gameserver::SFSObjectPtr> friends;
 };
 
-class SalonScreenshotTest : public RoomFixture {
+class SalonScreenshotTest : public LobbyScreenshots<RoomFixture> {
 public:
     void MoreScreenBindings(inject::CommandBinder& c, inject::InjectionBinder& i,
                             inject::MediationBinder& m) override {
@@ -40,24 +35,7 @@ public:
     }
     void SetUp() override {
         RoomFixture::SetUp();
-        engine::SpriteStore::Default().Clear();
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = 1280, .height = 720});
-        framework::LibraryManager::loadAssets();
-    }
-    void TearDown() override {
-        renderer.reset();
-        RoomFixture::TearDown();
-    }
-    void Shoot(const std::string& name) {
-        loop.AdvanceFrames(2);
-        ASSERT_TRUE(renderer);
-        fs::path dir = fs::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "lobby";
-        fs::create_directories(dir);
-        EXPECT_TRUE(renderer->SaveScreenshot(dir / (name + ".png"))) << name;
-    }
-    double TextDrawn(const engine::Text* text) {
-        return Drawn(renderer->Screen(), RegionOf(renderer->Screen(), *text->Object(), 2));
+        StartRenderer();
     }
     gameserver::UserPtr Member(std::int32_t id, const std::string& name, std::int16_t privilege,
                                std::int64_t chips) {
@@ -70,7 +48,6 @@ public:
         salonRoom->AddUser(user);
         return user;
     }
-    std::unique_ptr<render::Renderer> renderer;
     std::shared_ptr<LeaderboardService> leaderboard = std::make_shared<LeaderboardService>();
     std::shared_ptr<ListedFriends> friendList = std::make_shared<ListedFriends>();
 };
