@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/inject/Signal.h"
-#include "tests/platform/inject/CountingNew.h"
+#include "tests/platform/base/CountingNew.h"
 
 namespace kolvar::inject {
 namespace {
 
-using testing::allocations;
+using base::testing::allocations;
 
 class ScoreSignal : public Signal<int, std::string> {};
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace kolvar::inject::testing {
+namespace kolvar::base::testing {
 inline std::atomic<long> allocations{0};
 }
 
@@ -16,12 +16,27 @@ inline std::atomic<long> allocations{0};
 #endif
 
 void* operator new(std::size_t size) {
-    kolvar::inject::testing::allocations.fetch_add(1, std::memory_order_relaxed);
+    kolvar::base::testing::allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) {
     return operator new(size);
+}
+// The nothrow forms too (std::stable_sort's buffer uses them): they are freed by the operators
+// below, so they must come from the same heap.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    kolvar::base::testing::allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
