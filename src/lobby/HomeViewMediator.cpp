@@ -6,6 +6,7 @@
 #include "connection/SmartFoxExtensionCommands.h"
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
+#include "framework/RadioToggle.h"
 #include "framework/SOManager.h"
 #include "framework/ViewsByName.h"
 #include "lobby/HowToView.h"
@@ -18,6 +19,7 @@
 namespace kolvar::lobby {
 
 using connection::SmartFoxExtensionCommands;
+using framework::RadioToggle;
 using framework::SOManager;
 using gameserver::SFSObject;
 

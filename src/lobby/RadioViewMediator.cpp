@@ -2,7 +2,6 @@
 
 #include "framework/Platform.h"
 #include "framework/SOManager.h"
-#include "platform/engine/services/PreferenceStore.h"
 #include "platform/tween/SceneTweens.h"
 
 namespace kolvar::lobby {
@@ -50,25 +49,6 @@ void RadioViewMediator::OnSwitcherChanged(bool on) {
 
 void RadioViewMediator::OnSliderChanged(float value) {
     if (SOManager::Player) SOManager::Player->SetVolume(value);
-}
-
-bool RadioToggle::Toggle() {
-    if (!SOManager::Player) return false;
-    auto* preferences = framework::Platform::Current().preferences;
-    if (SOManager::PlayerIsAudioPlaying) {
-        SOManager::Player->Stop();
-        SOManager::PlayerIsAudioPlaying = false;
-    } else {
-        SOManager::Player->Play();
-        SOManager::PlayerIsAudioPlaying = true;
-    }
-    if (preferences) preferences->SetInt(kPreference, SOManager::PlayerIsAudioPlaying ? 1 : 0);
-    return true;
-}
-
-const char* RadioToggle::SpriteFor(bool playing) {
-    if (!SOManager::Player) return nullptr;
-    return playing ? kOpenSprite : kCloseSprite;
 }
 
 }  // namespace kolvar::lobby

@@ -21,16 +21,4 @@ public:
     void OnSliderChanged(float value);
 };
 
-// The screens' radio button: stops or starts the player, remembers the choice in "RadioEnabled"
-// and shows it on the button. Nothing happens without a player.
-struct RadioToggle {
-    static constexpr const char* kPreference = "RadioEnabled";
-    static constexpr const char* kOpenSprite = "RadioOpen";
-    static constexpr const char* kCloseSprite = "RadioClose";
-    // True when there was a player to toggle.
-    static bool Toggle();
-    // The sprite for the state, none without a player.
-    static const char* SpriteFor(bool playing);
-};
-
 }  // namespace kolvar::lobby

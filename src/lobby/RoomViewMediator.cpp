@@ -4,6 +4,7 @@
 #include "connection/UserHelper.h"
 #include "framework/AlertView.h"
 #include "framework/Platform.h"
+#include "framework/RadioToggle.h"
 #include "framework/SOManager.h"
 #include "framework/ViewsByName.h"
 #include "lobby/RoomListViewItem.h"
@@ -311,23 +312,13 @@ void RoomViewMediator::OnBack() {
 void RoomViewMediator::OnRadio() {
     if (!radio_ || !SOManager::Player) return;
     Click();
-    if (SOManager::PlayerIsAudioPlaying)
-        SOManager::Player->Stop();
-    else
-        SOManager::Player->Play();
-    SOManager::PlayerIsAudioPlaying = !SOManager::PlayerIsAudioPlaying;
-    if (auto* store = framework::Platform::Current().preferences)
-        store->SetInt("RadioEnabled", SOManager::PlayerIsAudioPlaying ? 1 : 0);
+    framework::RadioToggle::Toggle();
     SetRadioIcon();
 }
 
 void RoomViewMediator::SetRadioIcon() {
     auto* view = View.Get();
-    if (!view || !radio_ || !SOManager::Player) return;
-    if (auto* button = view->RadioButton.Get())
-        if (auto* image = button->Object()->Find<engine::Image>())
-            image->SetSpriteByName(SOManager::PlayerIsAudioPlaying ? "RadioOpenIco"
-                                                                   : "RadioCloseIco");
+    if (view && radio_) framework::RadioToggle::ShowIcon(view->RadioButton.Get());
 }
 
 void RoomViewMediator::ShowBusy() {

@@ -5,6 +5,7 @@
 #include "connection/UserHelper.h"
 #include "framework/CasualNumberHelper.h"
 #include "framework/Platform.h"
+#include "framework/RadioToggle.h"
 #include "framework/SOManager.h"
 #include "framework/ViewsByName.h"
 #include "platform/engine/Canvas.h"
@@ -683,24 +684,12 @@ void IngameViewMediator::OnOverlayClicked() {
 
 void IngameViewMediator::SetRadioIcon() {
     auto* view = View.Get();
-    if (!view || !radio_ || !SOManager::Player) return;
-    if (auto* button = view->RadioButton.Get())
-        if (auto* image = button->Object()->Find<engine::Image>())
-            image->SetSpriteByName(SOManager::PlayerIsAudioPlaying ? "RadioOpenIco"
-                                                                   : "RadioCloseIco");
+    if (view && radio_) framework::RadioToggle::ShowIcon(view->RadioButton.Get());
 }
 
 void IngameViewMediator::OnRadioClicked() {
     Click();
-    if (!radio_ || !SOManager::Player) return;
-    if (SOManager::PlayerIsAudioPlaying)
-        SOManager::Player->Stop();
-    else
-        SOManager::Player->Play();
-    SOManager::PlayerIsAudioPlaying = !SOManager::PlayerIsAudioPlaying;
-    if (auto* store = framework::Platform::Current().preferences)
-        store->SetInt("RadioEnabled", SOManager::PlayerIsAudioPlaying ? 1 : 0);
-    SetRadioIcon();
+    if (radio_ && framework::RadioToggle::Toggle()) SetRadioIcon();
 }
 
 void IngameViewMediator::ShowArrival(const UserPtr& user) {

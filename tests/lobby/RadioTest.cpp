@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/RadioToggle.h"
 #include "tests/lobby/LobbyPanelsFixture.h"
 
 namespace kolvar::lobby::testing {
@@ -47,7 +48,7 @@ TEST_F(LobbyPanelsFixture, RadioPanelSwitchAndVolumeDriveThePlayerButNotTheShare
 
     view->Slider->SetValue(0.25f);
     EXPECT_FLOAT_EQ(radio->Volume(), 0.25f);
-    EXPECT_FALSE(preferences.HasKey(RadioToggle::kPreference));
+    EXPECT_FALSE(preferences.HasKey(framework::RadioToggle::kPreference));
 }
 
 // The home screen's radio button, over the home screen's own fixture.
@@ -74,7 +75,7 @@ protected:
 };
 
 TEST_F(HomeRadio, RememberedRadioComesBackOnAtRegistration) {
-    preferences.SetInt(RadioToggle::kPreference, 1);
+    preferences.SetInt(framework::RadioToggle::kPreference, 1);
     auto* view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(radio->IsPlaying());
@@ -89,7 +90,7 @@ TEST_F(HomeRadio, RememberedRadioComesBackOnAtRegistration) {
 TEST_F(HomeRadio, WithoutTheChoiceNothingPlaysAndTheButtonShowsOff) {
     for (const bool stored : {false, true}) {
         SCOPED_TRACE(stored);
-        if (stored) preferences.SetInt(RadioToggle::kPreference, 0);
+        if (stored) preferences.SetInt(framework::RadioToggle::kPreference, 0);
         auto* view = Open();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(radio->plays, 0);
@@ -106,14 +107,14 @@ TEST_F(HomeRadio, ButtonTogglesTheRadioAndSwitchingOffClosesTheDetails) {
 
     view->RadioButton->Press();
     EXPECT_TRUE(radio->IsPlaying());
-    EXPECT_EQ(preferences.GetInt(RadioToggle::kPreference), 1);
+    EXPECT_EQ(preferences.GetInt(framework::RadioToggle::kPreference), 1);
     EXPECT_EQ(Icon(view), "RadioOpen");
     EXPECT_TRUE(view->RadioDetails->ActiveSelf());
 
     view->RadioButton->Press();
     EXPECT_FALSE(radio->IsPlaying());
     EXPECT_FALSE(SOManager::PlayerIsAudioPlaying);
-    EXPECT_EQ(preferences.GetInt(RadioToggle::kPreference), 0);
+    EXPECT_EQ(preferences.GetInt(framework::RadioToggle::kPreference), 0);
     EXPECT_EQ(Icon(view), "RadioClose");
     EXPECT_FALSE(view->RadioDetails->ActiveSelf());
 

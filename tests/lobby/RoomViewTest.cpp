@@ -2,6 +2,8 @@
 // seat and watch taps, the buttons, the staff button and leaving the salon.
 #include <gtest/gtest.h>
 
+#include "framework/RadioToggle.h"
+#include "platform/standins/RadioPlayer.h"
 #include "tests/lobby/RoomFixture.h"
 
 namespace kolvar::lobby::testing {
@@ -313,6 +315,40 @@ TEST_F(RoomViewTest, TheBackOverlayGoesAfterFifteenSecondsOrOnAJoinError) {
     view->BackButton->Press();
     Get<connection::SmartFoxRoomJoinErrorSignal>()->Dispatch(20, "full", nullptr);
     EXPECT_FALSE(Busy());
+}
+
+// The salon's radio button: with a player it switches it on and off, remembers the choice and
+// shows it with the salon's icons.
+class SalonRadio : public RoomViewTest {
+protected:
+    void SetUp() override {
+        RoomViewTest::SetUp();
+        framework::SOManager::Player = radio;
+        framework::SOManager::PlayerIsAudioPlaying = false;
+    }
+    void TearDown() override {
+        framework::SOManager::Player.reset();
+        framework::SOManager::PlayerIsAudioPlaying = false;
+        RoomViewTest::TearDown();
+    }
+    std::shared_ptr<standins::LocalRadioPlayer> radio =
+        std::make_shared<standins::LocalRadioPlayer>();
+};
+
+TEST_F(SalonRadio, ButtonTogglesThePlayerRemembersTheChoiceAndShowsIt) {
+    auto* view = OpenSalon();
+    ASSERT_NE(view, nullptr);
+    auto icon = [&] { return view->RadioButton->Object()->Find<engine::Image>()->SpriteName(); };
+    EXPECT_EQ(icon(), "RadioCloseIco");
+    for (const bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        view->RadioButton->Press();
+        EXPECT_EQ(radio->IsPlaying(), on);
+        EXPECT_EQ(framework::SOManager::PlayerIsAudioPlaying, on);
+        EXPECT_EQ(preferences.GetInt(framework::RadioToggle::kPreference), on ? 1 : 0);
+        EXPECT_EQ(icon(), on ? "RadioOpenIco" : "RadioCloseIco");
+    }
+    EXPECT_EQ(radio->plays, 2);
 }
 
 }  // namespace
