@@ -6,11 +6,11 @@
 
 #include "connection/UserHelper.h"
 #include "connection/UserSettingsHelper.h"
+#include "framework/ChatLine.h"
 #include "framework/Widgets.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/services/TurkishCulture.h"
-#include "platform/engine/ui/RichText.h"
 
 namespace kolvar::chat {
 
@@ -78,23 +78,6 @@ void IngameChatPanelViewMediator::Inject(inject::Injector& in) {
 
 std::string IngameChatPanelViewMediator::QuickMessage(size_t index) {
     return index < kQuickMessages.size() ? kQuickMessages[index] : "";
-}
-
-std::string IngameChatPanelViewMediator::Line(const std::string& name, const std::string& text,
-                                              const std::string& nameColor,
-                                              const std::string& textColor) {
-    // A colour that is not plain hex would let a sender's data write markup.
-    const bool nameColored = engine::IsValidColour(nameColor);
-    const bool textColored = engine::IsValidColour(textColor);
-    std::string line;
-    if (nameColored) line += "<color=" + nameColor + ">";
-    line += engine::EscapeRichText(name);
-    if (nameColored) line += "</color>";
-    line += ": ";
-    if (textColored) line += "<color=" + textColor + ">";
-    line += engine::EscapeRichText(text);
-    if (textColored) line += "</color>";
-    return line;
 }
 
 void IngameChatPanelViewMediator::OnRegister() {
@@ -387,7 +370,7 @@ void IngameChatPanelViewMediator::AddLine(const RoomPtr& room, const std::string
     if (!copy) return;
     if (auto* label = copy->Find<engine::Text>()) {
         label->SetRichText(true);
-        label->SetText(Line(name, text, nameColor, textColor));
+        label->SetText(framework::ChatLine(name, text, nameColor, textColor));
     }
     copy->SetActive(true);
     while (content->Object().ChildCount() > kMaxLines) scene.Destroy(content->Object().Child(0));

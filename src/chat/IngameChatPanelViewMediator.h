@@ -38,9 +38,6 @@ public:
 
     // Quick message i of the table; empty beyond it.
     static std::string QuickMessage(size_t index);
-    // "name: text" with both escaped, each wrapped in its colour when one is given.
-    static std::string Line(const std::string& name, const std::string& text,
-                            const std::string& nameColor, const std::string& textColor);
 
     // Set by hand where no keyboard can be measured; a measured ratio is copied here.
     float newKeyboardHeightRatio = 0.0f;

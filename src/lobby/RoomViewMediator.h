@@ -60,10 +60,6 @@ public:
     // button only; the server checks every console request.
     static bool SeesAdminButton(std::int16_t privilegeId);
 
-    // One chat line: the name and text escaped, each in its colour when that is "#RRGGBB" or
-    // "#RRGGBBAA"; any other colour is dropped so that a sender's data never writes markup.
-    static std::string ChatLine(const std::string& name, const std::string& text,
-                                const std::string& nameColour, const std::string& textColour);
     // The salon chat's states.
     bool ChatOpen() const;
     bool Typing() const { return _nativeEdit; }

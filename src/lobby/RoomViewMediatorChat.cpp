@@ -4,11 +4,11 @@
 
 #include "connection/UserHelper.h"
 #include "framework/AlertVO.h"
+#include "framework/ChatLine.h"
 #include "framework/Platform.h"
 #include "lobby/HomeViewMediator.h"
 #include "lobby/RoomViewMediator.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Toggle.h"
 #include "platform/tween/SceneTweens.h"
@@ -53,22 +53,6 @@ float HiddenPanelY(const engine::RectTransform& panel) {
 }
 
 }  // namespace
-
-std::string RoomViewMediator::ChatLine(const std::string& name, const std::string& text,
-                                       const std::string& nameColour,
-                                       const std::string& textColour) {
-    const bool nameColoured = engine::IsValidColour(nameColour);
-    const bool textColoured = engine::IsValidColour(textColour);
-    std::string line;
-    if (nameColoured) line += "<color=" + nameColour + ">";
-    line += engine::EscapeRichText(name);
-    if (nameColoured) line += "</color>";
-    line += ": ";
-    if (textColoured) line += "<color=" + textColour + ">";
-    line += engine::EscapeRichText(text);
-    if (textColoured) line += "</color>";
-    return line;
-}
 
 bool RoomViewMediator::ChatOpen() const {
     auto* view = View.Get();
@@ -256,7 +240,7 @@ void RoomViewMediator::AddChatLine(const gameserver::UserPtr& user, const std::s
     if (!line) return;
     if (auto* label = line->FindInChildren<engine::Text>(true)) {
         label->SetRichText(true);
-        label->SetText(ChatLine(screenName, message, nickColour, textColour));
+        label->SetText(framework::ChatLine(screenName, message, nickColour, textColour));
     }
     line->SetActive(true);
     const auto me = smartFox_ ? smartFox_->Me() : nullptr;
