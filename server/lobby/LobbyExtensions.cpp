@@ -141,7 +141,6 @@ Room& CreateTable(Zone& zone, LobbyState& state, const Group& group, const SFSOb
     settings->PutBool("isSpectator", sc > 0);
     settings->PutBool("sa", sc > 0);
     settings->PutBool("duello", IsDuel(group));
-    settings->PutBool("swrb", false);
     settings->PutBool("f", false);
     settings->PutBool("p", false);
     settings->PutBool("h", false);
@@ -151,6 +150,9 @@ Room& CreateTable(Zone& zone, LobbyState& state, const Group& group, const SFSOb
         flags->PutBool(key, asked ? asked->GetBool(key)
                                   : (std::string(key) == "cb1" || std::string(key) == "cb5"));
     settings->PutSFSObject("boolArr", flags);
+    // The owner may fill a waiting table with robots ("$SWR") where they are admitted; a duel
+    // brings its robot by itself.
+    settings->PutBool("swrb", !IsDuel(group) && flags->GetBool("cb5"));
 
     RoomSpec spec;
     spec.name = "T" + std::to_string(state.nextTable++);

@@ -47,7 +47,6 @@ void RegisterClientComponents() {
 }
 
 namespace {
-constexpr int kCardGameSortingOrder = 1;
 
 engine::SceneObject* FullScreen(engine::Scene& scene, const char* name,
                                 engine::SceneObject* parent) {

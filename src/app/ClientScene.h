@@ -10,6 +10,10 @@
 
 namespace kolvar::app {
 
+// The card game's canvas draws above the main one (the board over the table screen); what the
+// main context shows over the board sorts higher with a canvas of its own.
+inline constexpr int kCardGameSortingOrder = 1;
+
 struct ClientSceneSettings {
     framework::SOManager::TarvelinLanguage language = framework::SOManager::TarvelinLanguage::Auto;
     int32_t versionAndroid = 1;

@@ -155,6 +155,11 @@ void GameStartingViewMediator::SetButton(bool starting) {
     if (IngameModel && IngameModel->AmIOwner())
         Show(view->InviteButton,
              !starting && table && table->Name().find("SSA") == std::string::npos);
+    // Robots are offered to the seated owner of a table that admits them, while it waits: the
+    // server fills the empty seats only for that player, and a full table is already counting.
+    Show(view->StartWithBotButton, !starting && IngameModel && IngameModel->AmIOwner() &&
+                                       !IngameModel->AmISpectator() && settings &&
+                                       settings->ShowStartWithRobotButton());
     if (settings && settings->IsDuello() && IngameModel && !IngameModel->CanLeave())
         Show(view->QuitButton, false);
 }

@@ -7,10 +7,14 @@
 #include <string>
 
 #include "app/ClientScene.h"
+#include "cardgame/WaitingView.h"
 #include "lobby/HomeView.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/LayoutLoader.h"
 #include "platform/engine/ui/ResourceLocator.h"
+#include "table/GameStartingView.h"
+#include "table/IngameView.h"
 
 namespace kolvar::app::testing {
 namespace {
@@ -38,6 +42,52 @@ TEST(ClientLayoutsTest, HomeStandInLayoutCarriesItsView) {
     engine::ResourceLocator locator(KOLVAR_TEST_RESOURCES);
     engine::LayoutLoader loader(scene, &locator);
     EXPECT_NE(loader.LoadViewComponent<lobby::HomeView>("HomeView"), nullptr);
+}
+
+// Panels of the table screen and of the card game that are up at the same moment stay readable:
+// the notice of missed turns draws above the board's cards, and the card game's waiting bar lies
+// clear of the pre-game panel and its countdown.
+TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
+    RegisterClientComponents();
+    engine::Scene scene;
+    engine::ResourceLocator locator(KOLVAR_TEST_RESOURCES);
+    engine::LayoutLoader loader(scene, &locator);
+    engine::SceneObject* screen = scene.CreateObject("Screen", nullptr);
+    screen->Add<engine::Canvas>();
+    screen->Rect().SetSizeDelta({1280, 720});
+
+    auto* table = loader.LoadViewComponent<table::IngameView>("IngameView", "", "", screen);
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->LazyView);
+    const auto* lazy = table->LazyView->Object().FindInParents<engine::Canvas>(true);
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_GT(lazy->EffectiveSortingOrder(), kCardGameSortingOrder);
+
+    auto* starting =
+        loader.LoadViewComponent<table::GameStartingView>("GameStartingView", "", "", screen);
+    auto* waiting =
+        loader.LoadViewComponent<cardgame::WaitingView>("WaitingView", "", "Kolvar", screen);
+    ASSERT_NE(starting, nullptr);
+    ASSERT_NE(waiting, nullptr);
+    auto bounds = [](const engine::SceneObject* o) {
+        const auto corners = o->Rect().WorldCorners();
+        engine::Vector2 lo = corners[0], hi = corners[0];
+        for (const auto& c : corners) {
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+        }
+        return std::pair{lo, hi};
+    };
+    const engine::SceneObject* panel = starting->Object()->FindChild("Panel");
+    const engine::SceneObject* bar = waiting->Object()->FindChild("Panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(bar, nullptr);
+    const auto [a0, a1] = bounds(panel);
+    const auto [b0, b1] = bounds(bar);
+    const bool apart = a1.x <= b0.x || b1.x <= a0.x || a1.y <= b0.y || b1.y <= a0.y;
+    EXPECT_TRUE(apart) << "pre-game panel (" << a0.x << "," << a0.y << ")-(" << a1.x << "," << a1.y
+                       << "), waiting bar (" << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y
+                       << ")";
 }
 
 }  // namespace

@@ -99,22 +99,29 @@ TEST_F(GameStartAndFinishTest, ANewCountdownRestartsItAndZeroWaitsForPlayers) {
     EXPECT_EQ(rooms->starts, 0);
 }
 
-TEST_F(GameStartAndFinishTest, ButtonsFollowOwnerRoomAndDuelRules) {
+TEST_F(GameStartAndFinishTest, ButtonsFollowOwnerRoomRobotAndDuelRules) {
     struct Case {
         const char* name;
         std::string room;
-        std::int32_t owner;  // "rosi"
-        bool duel, canLeave;
+        std::int32_t owner;           // "rosi"
+        std::int32_t slot;            // 0: watching
+        bool duel, canLeave, robots;  // robots: the table's "swrb"
         std::int32_t seconds;
-        bool invite, quit;
+        bool invite, quit, startWithRobots;
     };
     const std::vector<Case> cases = {
-        {"owner waiting", "Masa27", 1, false, true, 0, true, true},
-        {"owner counting", "Masa27", 1, false, true, 10, false, true},
-        {"owner in a room named SSA", "SSAMasa27", 1, false, true, 0, false, true},
-        {"not the owner", "Masa27", 2, false, true, 0, false, true},
-        {"duel table, may not leave", "Masa27", 1, true, false, 10, false, false},
-        {"duel table, may leave", "Masa27", 1, true, true, 10, false, true},
+        {"owner waiting", "Masa27", 1, 1, false, true, false, 0, true, true, false},
+        {"owner counting", "Masa27", 1, 1, false, true, false, 10, false, true, false},
+        {"owner in a room named SSA", "SSAMasa27", 1, 1, false, true, false, 0, false, true, false},
+        {"not the owner", "Masa27", 2, 1, false, true, false, 0, false, true, false},
+        {"duel table, may not leave", "Masa27", 1, 1, true, false, false, 10, false, false, false},
+        {"duel table, may leave", "Masa27", 1, 1, true, true, false, 10, false, true, false},
+        {"owner waiting at a robot table", "Masa27", 1, 1, false, true, true, 0, true, true, true},
+        {"owner counting at a robot table", "Masa27", 1, 1, false, true, true, 10, false, true,
+         false},
+        {"another player at a robot table", "Masa27", 2, 1, false, true, true, 0, false, true,
+         false},
+        {"watching a robot table", "Masa27", 1, 0, false, true, true, 0, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,9 +130,10 @@ TEST_F(GameStartAndFinishTest, ButtonsFollowOwnerRoomAndDuelRules) {
         table->SetVariable(Variable::Int("rosi", c.owner));
         auto settings = SFSObject::NewInstance();
         settings->PutBool("duello", c.duel);
+        settings->PutBool("swrb", c.robots);
         SetSettings(settings);
         rooms->game = table;
-        model->SetSlot(1);
+        model->SetSlot(c.slot);
         model->SetCanLeave(c.canLeave);
         auto* panel = views->Create<GameStartingView>();
         ASSERT_TRUE(panel);
@@ -134,7 +142,8 @@ TEST_F(GameStartAndFinishTest, ButtonsFollowOwnerRoomAndDuelRules) {
         Advance(0.2);
         EXPECT_EQ(Shown(panel->InviteButton), c.invite);
         EXPECT_EQ(Shown(panel->QuitButton), c.quit);
-        EXPECT_FALSE(Shown(panel->StartNowButton) || Shown(panel->StartWithBotButton));
+        EXPECT_EQ(Shown(panel->StartWithBotButton), c.startWithRobots);
+        EXPECT_FALSE(Shown(panel->StartNowButton));
         views->Destroy(*panel);
         Frames();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "server/lobby/LobbyExtensions.h"
 #include "server/table/TableArea.h"
@@ -152,6 +153,46 @@ TEST_F(TableAreaTest, CreateTableChecksEachSetting) {
         if (table) {
             EXPECT_EQ(table->maxUsers, 4);
         }
+    }
+}
+
+// A salon table shows its owner the start-with-robots button ("swrb") exactly when it admits
+// robots ("cb5", on when the request names no options), and the button's request fills it.
+TEST_F(TableAreaTest, ATableOffersRobotsWhereItAdmitsThem) {
+    struct Case {
+        const char* name;
+        std::optional<bool> robots;  // "cb5"; none: no "boolArr" in the request
+        bool offered;
+    };
+    const Case cases[] = {{"robots on", true, true},
+                          {"robots off", false, false},
+                          {"no options", std::nullopt, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SessionId s = InSalon();
+        auto create = SFSObject::NewInstance();
+        create->PutInt("point", 1000);
+        create->PutInt("type", 1);
+        create->PutInt("timer", 15);
+        create->PutInt("gs", 101);
+        create->PutInt("sc", 0);
+        if (c.robots) {
+            auto flags = SFSObject::NewInstance();
+            flags->PutBool("cb1", true);
+            flags->PutBool("cb5", *c.robots);
+            create->PutSFSObject("boolArr", flags);
+        }
+        Ext(s, "$CGR", create);
+        tableId = -1;
+        for (std::int32_t id : UserOf(s).rooms)
+            if (Room* r = zone.FindRoom(id); r && r->isGame) tableId = id, tableName = r->name;
+        ASSERT_GE(tableId, 0);
+        auto settings = Table().Var("settings")->value.As<SFSObjectPtr>();
+        ASSERT_TRUE(settings);
+        EXPECT_EQ((*settings)->GetBool("swrb"), c.offered);
+        Ext(s, "$SWR", nullptr, true);
+        EXPECT_EQ(Table().Var("rl")->value,
+                  c.offered ? SFSValue::IntArray({2}) : SFSValue::IntArray({}));
     }
 }
 
@@ -528,6 +569,7 @@ TEST_F(TableAreaTest, DuelMatchmakingTicksThenSeatsARobotOrAnOpponent) {
     EXPECT_EQ((*settings)->GetInt("gs"), 51);
     EXPECT_FALSE((*settings)->GetBool("isCanak"));
     EXPECT_TRUE((*settings)->GetBool("duello"));
+    EXPECT_FALSE((*settings)->GetBool("swrb")) << "a duel brings its own robot";
     clock.Advance(5000);
     auto umwo = outbox.Extension(a, "$UMWO");
     ASSERT_EQ(umwo.size(), 1u);
