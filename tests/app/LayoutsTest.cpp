@@ -45,8 +45,8 @@ TEST(ClientLayoutsTest, HomeStandInLayoutCarriesItsView) {
 }
 
 // Panels of the table screen and of the card game that are up at the same moment stay readable:
-// the notice of missed turns draws above the board's cards, and the card game's waiting bar lies
-// clear of the pre-game panel and its countdown.
+// the table screen's menu, notices and banners draw (and take taps) above the board's cards, and
+// the card game's waiting bar lies clear of the pre-game panel and its countdown.
 TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     RegisterClientComponents();
     engine::Scene scene;
@@ -58,10 +58,19 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
 
     auto* table = loader.LoadViewComponent<table::IngameView>("IngameView", "", "", screen);
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(table->LazyView);
-    const auto* lazy = table->LazyView->Object().FindInParents<engine::Canvas>(true);
-    ASSERT_NE(lazy, nullptr);
-    EXPECT_GT(lazy->EffectiveSortingOrder(), kCardGameSortingOrder);
+    ASSERT_TRUE(table->LazyView && table->Dropdown && table->NotificationContainer &&
+                table->LevelChangedView);
+    const std::pair<const char*, const engine::SceneObject*> overBoard[] = {
+        {"missed-turns notice", &table->LazyView->Object()},
+        {"menu", table->Dropdown.Get()},
+        {"arrivals", &table->NotificationContainer->Object()},
+        {"level-up banner", &table->LevelChangedView->Object()},
+    };
+    for (const auto& [name, object] : overBoard) {
+        const auto* canvas = object->FindInParents<engine::Canvas>(true);
+        ASSERT_NE(canvas, nullptr) << name;
+        EXPECT_GT(canvas->EffectiveSortingOrder(), kCardGameSortingOrder) << name;
+    }
 
     auto* starting =
         loader.LoadViewComponent<table::GameStartingView>("GameStartingView", "", "", screen);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/engine/ui/RichText.h"
 #include "tests/chat/ChatPanelFixture.h"
 
 namespace kolvar::chat::testing {
@@ -90,6 +93,19 @@ TEST_F(ChatPanelFixture, AListKeepsItsNewestFiveHundredRecords) {
     // An older record has no place in a full list.
     Receive(PublicBatch("top", {Message(5, "2002", "old")}));
     EXPECT_EQ(list.chatItemList.front().Id, 11);
+
+    // New conversations go on top; the oldest rows leave, and with them their partners.
+    view->PrivateButton->Press();
+    std::vector<SFSObjectPtr> users;
+    for (int i = 0; i < 510; ++i) users.push_back(Conversation(std::to_string(3000 + i), 0));
+    Receive(PrivateBatch(users));
+    auto& convs = *view->UserPanelScroll;
+    ASSERT_EQ(convs.chatUserList.size(), ChatPanelUserScroll::kMaxRecords);
+    EXPECT_EQ(convs.List()->Count(), 500);
+    EXPECT_EQ(convs.getFirstUserId(), "3509");
+    EXPECT_EQ(convs.Find("3009"), nullptr);
+    ASSERT_NE(convs.Find("3010"), nullptr);
+    EXPECT_EQ(convs.Find("3010")->UserId, "3010");
 }
 
 TEST_F(ChatPanelFixture, PullingAsksForOlderMessagesOnlyWhenItMay) {
@@ -387,6 +403,109 @@ TEST_F(ChatPanelFixture, PrivateSendsBuzzesBlocksAndComplaints) {
     view->PublicButton->Press();
     view->ComplaintButton->Press();
     EXPECT_EQ(neighbours->reports.back(), "0");
+}
+
+TEST_F(ChatPanelFixture, TheStaffButtonsAskFirstAndSendTheirCommand) {
+    struct Case {
+        const char* button;
+        std::string text, sent;
+    } cases[] = {{"clear", "Sohbeti temizlemek istediğinize emin misiniz?", "$GCC cmd=#temizle"},
+                 {"close", "Sohbeti kapatmak istediğinize emin misiniz?", "$GCC cmd=#kapat"},
+                 {"open", "Sohbeti açmak istediğinize emin misiniz?", "$GCC cmd=#ac"}};
+    // The gate only shows the buttons: an ordinary user sees none.
+    smartFox->me->SetPrivilegeId(1);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(view->ActionButton->Object()->ActiveSelf());
+    views->Destroy(*view);
+    loop.AdvanceFrames(1);
+
+    smartFox->me->SetPrivilegeId(3);
+    ASSERT_NE(Open(), nullptr);
+    Sent();
+    ASSERT_TRUE(view->ActionButton->Object()->ActiveSelf());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        view->ActionButton->Press();
+        ASSERT_TRUE(view->ActionButtonsContainer->ActiveSelf());
+        const std::string button = c.button;
+        (button == "clear"   ? view->ChatClearButton
+         : button == "close" ? view->ChatCloseButton
+                             : view->ChatOpenButton)
+            ->Press();
+        ASSERT_FALSE(alerts.empty());
+        const auto alert = alerts.back();
+        EXPECT_EQ(alert->Text, c.text);
+        ASSERT_TRUE(alert->Buttons);
+        EXPECT_TRUE(Sent().empty()) << "nothing before the answer";
+        for (const auto& b : *alert->Buttons)
+            if (b.Text == "Hayır" && b.OnClicked) b.OnClicked();
+        EXPECT_TRUE(Sent().empty());
+        for (const auto& b : *alert->Buttons)
+            if (b.Text == "Evet" && b.OnClicked) b.OnClicked();
+        EXPECT_EQ(Sent(), std::vector<std::string>{c.sent});
+        EXPECT_FALSE(view->ActionButtonsContainer->ActiveSelf());
+    }
+}
+
+// A row's picture opens its sender's profile card; partners' names show as typed in rows and in
+// the block question (a "{0}" in a name is not a place for another value).
+TEST_F(ChatPanelFixture, RowsOpenTheSendersProfileAndShowNamesAsTyped) {
+    ASSERT_NE(Open(), nullptr);
+    Receive(PublicBatch("center", {Message(5, "2002", "merhaba")}));
+    loop.AdvanceFrames(2);
+    auto rows = view->PublicChatPanelScroll->List()->ShownRows();
+    ASSERT_EQ(rows.size(), 1u);
+    rows[0]->Object()->FindChild("IconRawImage")->Find<engine::Button>()->Press();
+    EXPECT_EQ(neighbours->profiles, std::vector<std::string>{"2002"});
+
+    view->PrivateButton->Press();
+    auto partner = Conversation("2003", 1);
+    partner->PutUtfString("screenName", "<b>Ali{0}</b>");
+    Receive(PrivateBatch({partner}));
+    auto center = ConversationBatch("center", "2003", {Message(6, "2003", "selam")});
+    center->PutUtfString("screenName", "<b>Ali{0}</b>");
+    Receive(PrivateBatch({center}));
+    loop.AdvanceFrames(2);
+    auto convs = view->UserPanelScroll->List()->ShownRows();
+    ASSERT_EQ(convs.size(), 1u);
+    EXPECT_EQ(convs[0]->Object()->FindChild("ScreenNameText")->Find<engine::Text>()->GetText(),
+              engine::EscapeRichText("<b>Ali{0}</b>"));
+    view->UserBlockUnBlockButton->Press();
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_NE(alerts.back()->Text.find("Ali{0}"), std::string::npos) << alerts.back()->Text;
+}
+
+// After the user drags away from the end, new messages leave the list where it is and the
+// go-to-end button shows; tapping it takes the list to its end and hides it.
+TEST_F(ChatPanelFixture, TheGoToEndButtonFollowsTheDragAway) {
+    ASSERT_NE(Open(), nullptr);
+    auto& list = *view->PublicChatPanelScroll;
+    std::vector<SFSObjectPtr> batch;
+    for (int i = 1; i <= 40; ++i) batch.push_back(Message(i, "2002", "m" + std::to_string(i)));
+    Receive(PublicBatch("center", batch));
+    loop.Advance(1);
+    auto lastShown = [&] {
+        int last = -1;
+        for (auto* row : list.List()->ShownRows()) last = std::max(last, row->Index());
+        return last;
+    };
+    ASSERT_EQ(lastShown(), 39);
+    EXPECT_FALSE(view->PublicGoBottomButton->Object()->ActiveSelf());
+
+    auto centre = engine::UiTestDriver::CentreOf(*list.Object());
+    driver.DragBetween(centre, {centre.x, centre.y - 400}, 10);
+    loop.Advance(4);  // the fling's inertia dies down
+    const int away = lastShown();
+    ASSERT_LT(away, 39);
+    EXPECT_TRUE(view->PublicGoBottomButton->Object()->ActiveSelf());
+    Receive(PublicBatch("bottom", {Message(41, "2002", "new")}));
+    loop.Advance(1);
+    EXPECT_EQ(lastShown(), away) << "a new message does not pull the reader away";
+
+    view->PublicGoBottomButton->Press();
+    loop.Advance(0.6);
+    EXPECT_EQ(lastShown(), 40);
+    EXPECT_FALSE(view->PublicGoBottomButton->Object()->ActiveSelf());
 }
 
 }  // namespace
