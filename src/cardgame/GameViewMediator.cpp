@@ -784,7 +784,7 @@ void GameViewMediator::RunSetFirstCards(const GameDetailsVOPtr& snapshot, const 
     const std::int32_t faceDown = s.LastCard > 0 ? s.RemainingCards - 1 : s.RemainingCards;
     BuildDeck(s.LastCard, std::max(0, faceDown));
     if (ingame_) OpenCards(ingame_->GetPosition(ingame_->SlotFixed(), -1), s.OwnCards);
-    if (!s.DeskCards.empty()) OpenDeskCards(s.DeskCards, s.FirstCardsTaken);
+    if (!s.DeskCards.empty()) OpenDeskCards(s.DeskCards, s.FirstCardsTaken, s.NextSlot);
     const std::int32_t next = s.NextSlot;
     After(0.5, [self, next, done] {
         if (auto* m = self.Get()) m->SetActiveSlot(next);
@@ -941,8 +941,8 @@ double GameViewMediator::DealCards(const std::vector<std::int32_t>& cards, std::
         }
     }
     if (firstTime && !deskCards.empty())
-        After(t - 0.2, [self, deskCards, firstCardsTaken] {
-            if (auto* m = self.Get()) m->OpenDeskCards(deskCards, firstCardsTaken);
+        After(t - 0.2, [self, deskCards, firstCardsTaken, activeSeat] {
+            if (auto* m = self.Get()) m->OpenDeskCards(deskCards, firstCardsTaken, activeSeat);
         });
     After(t + 0.2, [self, mine, cards] {
         if (auto* m = self.Get()) m->OpenCards(mine, cards);
@@ -950,7 +950,8 @@ double GameViewMediator::DealCards(const std::vector<std::int32_t>& cards, std::
     return t + 0.7;
 }
 
-void GameViewMediator::OpenDeskCards(const std::vector<std::int32_t>& cards, bool firstCardsTaken) {
+void GameViewMediator::OpenDeskCards(const std::vector<std::int32_t>& cards, bool firstCardsTaken,
+                                     std::int32_t nextSeat) {
     GameView* view = View.Get();
     if (!view || !ingame_) return;
     auto* tweens = Tweens();
@@ -988,11 +989,17 @@ void GameViewMediator::OpenDeskCards(const std::vector<std::int32_t>& cards, boo
     PlaceCards(Position::None, cards, true, nullptr, true);
     const auto desk = CardsAt(Position::None);
     const std::int32_t fixed = ingame_->SlotFixed();
+    const auto count = static_cast<std::int32_t>(desk.size());
     for (std::size_t i = 0; i < desk.size(); ++i) {
         CardView* c = desk[i];
         if (tweens) tween::KillTweensOn(*tweens, *c->Object(), true);
-        const std::int32_t seat =
-            ingame_->CalculateSlot(static_cast<std::int32_t>(i), fixed, MaxUsers());
+        // A laid card lies at the place of the seat that laid it. The open cards came one a turn,
+        // so the top one is from the seat before the next to play, the one under it from the
+        // seat before that; so a board laid out again shows them where the live board did.
+        const auto index = static_cast<std::int32_t>(i);
+        const std::int32_t seat = nextSeat > 0
+                                      ? ingame_->CalculateSlot(index - count, nextSeat, MaxUsers())
+                                      : ingame_->CalculateSlot(index, fixed, MaxUsers());
         const Position p = ingame_->GetPosition(seat, -1);
         c->Rect().SetAnchoredPosition({0, 0});
         if (!tweens) {

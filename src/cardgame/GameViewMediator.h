@@ -139,7 +139,9 @@ private:
                      std::int32_t lastCard, const std::vector<std::int32_t>& deskCards,
                      bool firstTime, bool firstCardsTaken);
     void BuildDeck(std::int32_t lastCard, std::int32_t count);
-    void OpenDeskCards(const std::vector<std::int32_t>& cards, bool firstCardsTaken);
+    // `nextSeat`: the seat whose turn it is, which tells who laid each open card (0: unknown).
+    void OpenDeskCards(const std::vector<std::int32_t>& cards, bool firstCardsTaken,
+                       std::int32_t nextSeat);
     void RunCardPlayed(const CardPlayedPtr& record, const Done& done);
     void PlayCard(std::int32_t value, Position position, const Done& done);
     void SweepCards(std::int32_t seat, bool isKolvar, bool fast, const Done& done);

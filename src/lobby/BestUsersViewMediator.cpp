@@ -90,6 +90,7 @@ void BestUsersViewMediator::OnRegister() {
 
 void BestUsersViewMediator::OnRemove() {
     busyHide_.Kill();
+    busyWatchdog_.Kill();
 }
 
 void BestUsersViewMediator::Fill(const gameserver::SFSObjectPtr& answer) {
@@ -106,6 +107,7 @@ void BestUsersViewMediator::Fill(const gameserver::SFSObjectPtr& answer) {
     for (std::size_t i = 0; i < records.size() && i < view->BestUserItems.size(); ++i)
         if (auto* card = view->BestUserItems[i].Get()) FillCard(*card, i + 1, records[i]);
     busyHide_.Kill();
+    busyWatchdog_.Kill();
     if (auto* tweens = s_.Tweens())
         busyHide_ = tweens->Delay(View, kBusyHideDelay, [views = s_.Views] {
             if (views) views->Destroy<framework::LoadingView>();
@@ -144,6 +146,11 @@ void BestUsersViewMediator::FillCard(BestUserItemView& card, std::size_t rank,
 
 void BestUsersViewMediator::OnTypeButton(std::int32_t type) {
     if (s_.Views) s_.Views->Get<framework::LoadingView>(true);
+    busyWatchdog_.Kill();
+    if (auto* tweens = s_.Tweens())
+        busyWatchdog_ = tweens->Delay(View, kBusyWatchdog, [views = s_.Views] {
+            if (views) views->Destroy<framework::LoadingView>();
+        });
     MarkTypes(type);
     auto params = SFSObject::NewInstance();
     params->PutInt("type", type);

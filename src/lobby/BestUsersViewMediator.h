@@ -29,6 +29,8 @@ std::vector<BestUserRecord> ReadBestUsers(const gameserver::SFSObjectPtr& answer
 class BestUsersViewMediator : public inject::MediatorOf<BestUsersView> {
 public:
     static constexpr double kBusyHideDelay = 0.2;
+    // A choice that gets no answer gives the screen back after this long.
+    static constexpr double kBusyWatchdog = 15.0;
     static constexpr std::int32_t kTableGames = 1;
     static constexpr std::int32_t kDuels = 2;
 
@@ -51,6 +53,7 @@ private:
     table::PanelServices s_;
     std::shared_ptr<connection::IProfilePictureService> pictures_;
     tween::DelayedCall busyHide_;
+    tween::DelayedCall busyWatchdog_;
 };
 
 // "$GBU": hands the answer to the open screen, or opens it with the answer; the sequence goes on.

@@ -63,6 +63,7 @@ void HomeViewMediator::Inject(inject::Injector& in) {
     showAlert_ = in.Get<framework::ShowAlertSignal>();
     playAudio_ = in.Get<framework::PlayAudioSignal>();
     viewDestroyed_ = in.Get<framework::ViewDestroyedSignal>();
+    viewDisabled_ = in.Get<framework::ViewDisabledSignal>();
     pickGameType_ = in.Get<PickGameTypeSignal>();
     persistence_ = in.Get<framework::IPersistenceService>();
     fortuneWheel_ = in.Get<IFortuneWheelService>();
@@ -91,6 +92,12 @@ void HomeViewMediator::OnRegister() {
         roomSubscribeFailed_->AddListener(base::MakeHandle(this), [this] { HideBusy(); });
     if (pickGameType_) pickGameType_->AddListener(this, &HomeViewMediator::OnPickGameType);
     if (viewDestroyed_) viewDestroyed_->AddListener(this, &HomeViewMediator::OnViewDestroyed);
+    // The overlay hidden by whoever got the answer (the leaderboard hides it itself): the
+    // watchdog is done, and must not hide the overlay of a later request before its time.
+    if (viewDisabled_)
+        viewDisabled_->AddListener(base::MakeHandle(this), [this](const framework::ViewRef& v) {
+            if (dynamic_cast<const framework::LoadingView*>(v.Get())) busyWatchdog_.Kill();
+        });
 
     ShowPage(Page::GameType);
     HookButtons();
@@ -160,7 +167,8 @@ void HomeViewMediator::UpdateRadioButton(bool enabled) {
 void HomeViewMediator::OnRemove() {
     for (inject::SignalBase* s : std::initializer_list<inject::SignalBase*>{
              languageChanged_.get(), userVariablesUpdate_.get(), roomsUpdated_.get(),
-             roomSubscribeFailed_.get(), pickGameType_.get(), viewDestroyed_.get()})
+             roomSubscribeFailed_.get(), pickGameType_.get(), viewDestroyed_.get(),
+             viewDisabled_.get()})
         if (s) s->RemoveAllListeners(this);
     StopRoomsRoutine();
     busyWatchdog_.Kill();

@@ -136,6 +136,7 @@ private:
     std::shared_ptr<framework::ShowAlertSignal> showAlert_;
     std::shared_ptr<framework::PlayAudioSignal> playAudio_;
     std::shared_ptr<framework::ViewDestroyedSignal> viewDestroyed_;
+    std::shared_ptr<framework::ViewDisabledSignal> viewDisabled_;
     std::shared_ptr<PickGameTypeSignal> pickGameType_;
     std::shared_ptr<PlayNowSignal> playNow_;
     std::shared_ptr<framework::IPersistenceService> persistence_;

@@ -161,7 +161,10 @@ void IngamePlayerViewMediator::Redraw() {
     if (auto* gift = view->GiftButton.Get()) gift->Object()->SetActive(!robot);
 
     if (robot) {
-        SetText(view->UsernameText, T("Bot"));
+        // The robot's own name, as the result sentence gives it; "Bot" under it marks the seat
+        // as a robot's. A seat the server lists as a robot's without its user shows only that.
+        const std::string name = user ? UserHelper::ScreenName(user).value_or("") : "";
+        SetText(view->UsernameText, name.empty() ? T("Bot") : name);
         SetText(view->ChipsText, T("Bot"));
         DropPictureRequest();
         if (auto* picture = view->ProfilePicture.Get()) picture->SetTexture(TextureOf("Game-Bot"));
@@ -210,7 +213,7 @@ void IngamePlayerViewMediator::DrawPicture(const gameserver::UserPtr& user) {
 void IngamePlayerViewMediator::OnClick() {
     auto* view = View.Get();
     if (!view) return;
-    if (auto* name = view->UsernameText.Get(); name && name->GetText() == T("Bot")) return;
+    if (view->IsBot()) return;
     Click();
     if (const auto& user = view->User()) {
         if (user->Id() != 0 && Neighbours) Neighbours->OpenProfile(user, false);

@@ -96,7 +96,10 @@ void ScoreboardViewMediator::ShowPlayers(ScoreboardView& view) {
             continue;
         }
         if (robotSeat || (user && user->Name().find("_R") != std::string::npos)) {
-            if (name) name->SetText(s_.T("Bot"));
+            // Named as on its seat and in the result sentence.
+            const std::string own =
+                user ? connection::UserHelper::ScreenName(user).value_or(std::string()) : "";
+            if (name) name->SetText(own.empty() ? s_.T("Bot") : engine::EscapeRichText(own));
             if (auto sprite = framework::SpriteHelper::ToSprite("Game-Bot"); sprite && picture)
                 picture->SetTexture(sprite->TextureRef());
             continue;

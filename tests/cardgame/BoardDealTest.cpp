@@ -147,7 +147,7 @@ TEST_F(BoardDealTest, SnapshotWithFirstCardsNotTakenLaysThreeFaceDownCardsAndTwo
     ASSERT_EQ(desk.size(), 2u);
     EXPECT_FLOAT_EQ(desk[0]->Rect().AnchoredPosition().x, 0.0f);
     EXPECT_FLOAT_EQ(desk[0]->Rect().LocalRotation(), 0.0f) << "the open card lies unturned";
-    // The second goes to the centre place of the seat after the local one (seat 2, at the left).
+    // The second was laid by the seat before the one to play (seat 2), and lies at its place.
     const auto at = GameViewMediator::CenterCardPosition(ingame->GetPosition(2, -1));
     EXPECT_FLOAT_EQ(desk[1]->Rect().AnchoredPosition().x, at.x);
     EXPECT_FLOAT_EQ(desk[1]->Rect().AnchoredPosition().y, at.y);
@@ -256,6 +256,84 @@ TEST_F(BoardDealTest, RestoringARunningHandFromItsSnapshotShowsTheSameBoard) {
     Advance(0.6);
     after = picture();
     EXPECT_EQ(after, before);
+}
+
+// A card laid on the table lies at the place of the seat that laid it. The snapshot does not say
+// who laid its open cards; the board laid out again from it must still show each where the live
+// board put it (a 60 px jump of the open card after coming back, otherwise).
+TEST_F(BoardDealTest, OpenCardsLaidOutAgainLieWhereTheSeatsThatLaidThemPutThem) {
+    struct Play {
+        std::int32_t seat, card;
+        const char* status = "";
+    };
+    struct Case {
+        const char* name;
+        std::int32_t seats, firstTurn;
+        std::vector<Play> plays;
+        std::vector<std::int32_t> desk;  // the open cards the server then holds, bottom to top
+        bool firstCardsTaken;
+    };
+    const std::vector<Case> cases = {
+        {"I lay onto the dealt card", 2, 1, {{1, 2}}, {5, 2}, false},
+        {"the opponent lays after my capture", 2, 1, {{1, 18, "get"}, {2, 20}}, {20}, true},
+        {"two seats lay onto the dealt card", 4, 3, {{3, 20}, {4, 21}}, {5, 20, 21}, false},
+        {"every seat lays after a capture",
+         4,
+         2,
+         {{2, 31, "get"}, {3, 20}, {4, 21}, {1, 2}},
+         {20, 21, 2},
+         true},
+    };
+    auto places = [this] {
+        std::vector<std::pair<int, int>> out;
+        engine::SceneObject& centre = Board()->View->CenterCardContainer->Object();
+        for (std::size_t i = 0; i < centre.ChildCount(); ++i)
+            if (auto* c = centre.Child(i)->Find<CardView>(); c && c->Card.Value != 0) {
+                const auto at = c->Rect().AnchoredPosition();
+                out.emplace_back(static_cast<int>(std::lround(at.x)),
+                                 static_cast<int>(std::lround(at.y)));
+            }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Build(c.seats, 1);
+        OpenBoard();
+        Get<KolvarSetFirstCardsSignal>()->Dispatch(FirstDeal({18, 2, 3, 4}, c.firstTurn, {5}, 44));
+        Advance(2.5);
+        std::int32_t next = c.firstTurn;
+        for (const Play& p : c.plays) {
+            next = p.seat % c.seats + 1;
+            if (p.seat == 1)
+                for (auto* card : Board()->CardsAt(Pos::Bottom))
+                    if (card->Card.Value == p.card) {
+                        Board()->OnCardClicked(*card, false);
+                        Board()->OnCardClicked(*card, false);
+                        break;
+                    }
+            Get<KolvarCardPlayedSignal>()->Dispatch(Played(p.seat, p.card, next, p.status));
+            Advance(2.0);
+        }
+        ASSERT_EQ(CentreValues().size() - (c.firstCardsTaken ? 0 : 3), c.desk.size());
+        const auto live = places();
+        const auto hand = Values(Pos::Bottom);
+
+        Get<table::DestroyGameSignal>()->Dispatch();
+        Frames(1);
+        auto s = std::make_shared<GameDetailsVO>();
+        s->OwnCards = hand;
+        s->DeskCards = c.desk;
+        s->FirstCardsTaken = c.firstCardsTaken;
+        s->LastCard = 44;
+        s->RemainingCards = 20;
+        s->NextSlot = next;
+        model->SetGameDetails(s);
+        OpenBoard();
+        Advance(1.0);  // the dealt card slides in for 0.7 s
+        EXPECT_EQ(places(), live);
+    }
 }
 
 TEST_F(BoardDealTest, RevealedMiddleCardsOpenTheHiddenCardsView) {

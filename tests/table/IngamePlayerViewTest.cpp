@@ -74,8 +74,9 @@ TEST_F(IngamePlayerViewTest, RedrawsEveryStateOfTheSeat) {
          "", "", "", false},
         {"robot from the robot list", [](auto& v) { v.SetIsBot(true); }, "UserInfoContainer", true,
          "Bot", "Bot", "Ingame-ProfileImageBorder", "Ingame-SeatBackground", false},
+        // Named as the result sentence names it; the chips line says what it is.
         {"robot by its name", [](auto& v) { v.SetUser(MakeUser(30, "R7_R", "Robot Yedi")); },
-         "UserInfoContainer", true, "Bot", "Bot", "Ingame-ProfileImageBorder",
+         "UserInfoContainer", true, "Robot Yedi", "Bot", "Ingame-ProfileImageBorder",
          "Ingame-SeatBackground", false},
         {"player", [](auto& v) { v.SetUser(Player()); }, "UserInfoContainer", true, "Ayşe", "1.52M",
          "Ingame-ProfileImageBorder", "Ingame-SeatBackground", true},
@@ -182,6 +183,11 @@ TEST_F(IngamePlayerViewTest, ClicksOpenTheProfileTheInvitationOrTheSeat) {
     v->SetIsBot(true);
     v->SeatButton()->Press();
     EXPECT_EQ(clicks, 0) << "a robot's seat does nothing, not even a click";
+    v->SetUser(MakeUser(30, "R7_R", "Robot Yedi"));
+    v->SeatButton()->Press();
+    EXPECT_EQ(clicks, 0) << "nor when it shows the robot's name";
+    EXPECT_TRUE(neighbours->profiles.empty());
+    v->SetUser(nullptr);
 
     v->SetIsBot(false);
     auto player = Player();

@@ -1,8 +1,10 @@
 // The game connection lost at every stage a player lives through, from the splash to the result
-// panel. Each time the screens go at once, one splash comes, the stored guest signs in again by
-// itself and the home screen opens, uncovered, with no view left over from before: both contexts'
-// view managers hold what they held at home before the loss. Then several seconds of frames run,
-// so a delayed call that outlived its view would run into the sanitizers.
+// panel, closed by the server or by the client itself, and lost again while the client comes
+// back to its seat. Each time the screens go at once, one splash comes, the stored guest signs in
+// again by itself and the home screen opens (or, with a hand held for the player, the table
+// again), uncovered, with no view left over from before: both contexts' view managers hold what
+// they held there before the loss. Then several seconds of frames run, so a delayed call that
+// outlived its view would run into the sanitizers.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,9 @@
 
 #include "app/standins/SplashView.h"
 #include "cardgame/GameView.h"
+#include "cardgame/HiddenCardsView.h"
 #include "cardgame/WaitingView.h"
+#include "connection/ISmartFoxService.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/AlertView.h"
 #include "framework/ViewSignals.h"
@@ -34,7 +38,8 @@ protected:
     // Counts losses and the splashes that follow the last one, in the current main context.
     void Watch() {
         Get<connection::SmartFoxConnectionLostSignal>()->AddListener(
-            [this](const std::string&, const gameserver::EventPtr&) {
+            [this](const std::string& reason, const gameserver::EventPtr&) {
+                reasons.push_back(reason);
                 ++losses;
                 splashesAfterLoss = 0;
                 tornDown = false;
@@ -77,16 +82,63 @@ protected:
         ASSERT_TRUE(ServerTimeUntil([&] { return Board() && Board()->Queue().Running(); }))
             << "no first deal";
     }
+    // A few cards into the first hand, at my turn with the board idle.
+    void PlayThreeCards() {
+        ASSERT_NO_FATAL_FAILURE(StartTheGame());
+        int plays = 0;
+        ASSERT_TRUE(ServerTimeUntil([&] {
+            if (!MyTurnOnAnIdleBoard()) return false;
+            if (plays == 3) return true;
+            auto hand = Board()->CardsAt(table::IngamePlayerPosition::Bottom);
+            Board()->OnCardClicked(*hand.front(), false);
+            Board()->OnCardClicked(*hand.front(), false);
+            ++plays;
+            return false;
+        }));
+    }
+    // Mid-hand, what the player comes back to: the board and both contexts' views.
+    void HoldTheSeat() {
+        ASSERT_NO_FATAL_FAILURE(PlayThreeCards());
+        // The revealed middle cards are shown once, when they are taken; a snapshot does not
+        // hold them, so the player closes them as a person would before the loss.
+        if (auto* hidden = CardGameViews()->GetOnly<cardgame::HiddenCardsView>())
+            hidden->CloseButton->Press();
+        loop.AdvanceFrames(10);
+        board = ReadBoard();
+        comeBackTo = ShownViews(Get<framework::IViewManagerService>().get());
+        comeBackToInGame = ShownViews(CardGameViews().get());
+    }
+    // Dropped mid-hand, and dropped again once the way back has sent `request`.
+    void LoseAgainAfter(const char* request) {
+        ASSERT_NO_FATAL_FAILURE(HoldTheSeat());
+        ASSERT_TRUE(Control({{"op", "set_fault"},
+                             {"fault", "drop_after"},
+                             {"after", "command"},
+                             {"cmd", request},
+                             {"count", 1}})["ok"]);
+        DropEveryone();
+    }
+    // The connection closed from the client's side.
+    void CloseFromTheClient() { Get<connection::ISmartFoxService>()->Client().Disconnect(); }
+    std::string MyName() { return Get<connection::ISmartFoxService>()->Me()->Name(); }
 
     int losses = 0, splashesAfterLoss = 0;
+    std::vector<std::string> reasons;
     bool tornDown = false;
     std::string atSplash, startSplash;
+    // Where the player is taken back to, as HoldTheSeat saw it; home when empty.
+    BoardPicture board;
+    std::multiset<std::string> comeBackTo, comeBackToInGame;
 };
 
 struct Stage {
     const char* name;
     // Brings the signed-in client from home to the stage and loses the connection there.
     std::function<void()> reachAndLose;
+    int losses = 1;
+    bool backAtTheTable = false;  // a hand is held for the player, who sits down in it again
+    const char* reason = "";      // how the first loss is reported begins so, when given
+    const char* logLine = "";     // a line the client logs about it, when given
 };
 
 TEST_F(ConnectionLossE2ETest, AtEveryStageTheClientStartsOverAndReachesAnUncoveredHome) {
@@ -148,20 +200,30 @@ TEST_F(ConnectionLossE2ETest, AtEveryStageTheClientStartsOverAndReachesAnUncover
          }},
         {"mid-hand",
          [this] {
-             ASSERT_NO_FATAL_FAILURE(StartTheGame());
-             int plays = 0;
-             ASSERT_TRUE(ServerTimeUntil([&] {
-                 if (!MyTurnOnAnIdleBoard()) return false;
-                 if (plays == 3) return true;
-                 auto hand = Board()->CardsAt(table::IngamePlayerPosition::Bottom);
-                 Board()->OnCardClicked(*hand.front(), false);
-                 Board()->OnCardClicked(*hand.front(), false);
-                 ++plays;
-                 return false;
-             }));
+             ASSERT_NO_FATAL_FAILURE(PlayThreeCards());
              DropEveryone();
              ASSERT_TRUE(Table({{"do", "finish"}, {"side", 2}})["ok"]);
          }},
+        // The client ends the connection itself: its own disconnect, or its reader refusing a
+        // packet longer than it takes (the transport closes the socket, as on a write error).
+        {"closed by the client at home", [this] { CloseFromTheClient(); }, 1, false, "manual"},
+        {"closed by the client mid-hand",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(HoldTheSeat());
+             CloseFromTheClient();
+         },
+         1, true, "manual"},
+        {"a packet the client refuses",
+         [this] {
+             ASSERT_TRUE(Control(
+                 {{"op", "push"}, {"raw", "oversize"}, {"to", {{"user", MyName()}}}})["ok"]);
+         },
+         1, false, "unknown", "bad packet, closing"},
+        // Lost again on the way back to the held seat: once the home screen has asked for the
+        // seat's game type, and once the seat itself has been taken again.
+        {"lost again while resuming, at the game type", [this] { LoseAgainAfter("$PGT"); }, 2,
+         true},
+        {"lost again while resuming, at the seat", [this] { LoseAgainAfter("$JR"); }, 2, true},
         {"result panel",
          [this] {
              ASSERT_NO_FATAL_FAILURE(StartTheGame());
@@ -180,6 +242,7 @@ TEST_F(ConnectionLossE2ETest, AtEveryStageTheClientStartsOverAndReachesAnUncover
         bootstrap = nullptr;
         SetUp();
         losses = splashesAfterLoss = 0;
+        reasons.clear();
         Build();
         // What a start shows: the splash and the views that live as long as the client.
         startSplash = ShownNow();
@@ -189,10 +252,25 @@ TEST_F(ConnectionLossE2ETest, AtEveryStageTheClientStartsOverAndReachesAnUncover
         const auto homeViews = ShownViews(Get<framework::IViewManagerService>().get());
         const auto homeGameViews = ShownViews(CardGameViews().get());
 
+        comeBackTo = homeViews;
+        comeBackToInGame = homeGameViews;
         ASSERT_NO_FATAL_FAILURE(stage.reachAndLose());
-        ASSERT_TRUE(PumpUntil([&] { return losses > 0 && Shown<lobby::HomeView>(); }))
-            << "not back home";
-        EXPECT_EQ(losses, 1);
+        if (stage.backAtTheTable) {
+            ASSERT_TRUE(PumpUntil([&] {
+                return losses >= stage.losses && Shown<table::IngameView>() &&
+                       MyTurnOnAnIdleBoard() && ReadBoard().hand.size() == board.hand.size();
+            })) << "not back at the table, "
+                << losses << " losses: " << ReadBoard();
+            loop.Advance(0.5);  // the turn comes while the dealt open card still slides in
+            EXPECT_EQ(ReadBoard(), board) << "the board laid out again";
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return losses > 0 && Shown<lobby::HomeView>(); }))
+                << "not back home";
+        }
+        EXPECT_EQ(losses, stage.losses);
+        ASSERT_FALSE(reasons.empty());
+        EXPECT_TRUE(reasons.front().starts_with(stage.reason)) << reasons.front();
+        EXPECT_TRUE(logs.Contains(stage.logLine)) << stage.logLine;
         EXPECT_EQ(splashesAfterLoss, 1) << "one splash after the loss";
         EXPECT_TRUE(tornDown) << "the screens before the loss stayed: " << atSplash;
         // Long enough for the delayed calls of the screens before (the resume cover's is 5 s).
@@ -201,9 +279,12 @@ TEST_F(ConnectionLossE2ETest, AtEveryStageTheClientStartsOverAndReachesAnUncover
         EXPECT_FALSE(Covering(Shown<lobby::StartingView>())) << "the resume cover stayed";
         EXPECT_FALSE(Covering(CardGameViews()->GetOnly<cardgame::WaitingView>()))
             << "the waiting view stayed";
-        EXPECT_EQ(ShownViews(Get<framework::IViewManagerService>().get()), homeViews);
-        EXPECT_EQ(ShownViews(CardGameViews().get()), homeGameViews);
-        EXPECT_EQ(losses, 1) << "lost again";
+        EXPECT_EQ(ShownViews(Get<framework::IViewManagerService>().get()), comeBackTo);
+        EXPECT_EQ(ShownViews(CardGameViews().get()), comeBackToInGame);
+        if (stage.backAtTheTable) {
+            EXPECT_EQ(ReadBoard(), board) << "the board a while later";
+        }
+        EXPECT_EQ(losses, stage.losses) << "lost again";
         if (HasFatalFailure()) return;
     }
 }

@@ -15,11 +15,13 @@
 #include "app/standins/StandInSignin.h"
 #include "cardgame/CreateGameView.h"
 #include "framework/AlertView.h"
+#include "lobby/BestUsersViewMediator.h"
 #include "lobby/HomeView.h"
 #include "lobby/HomeViewMediator.h"
 #include "lobby/JoinRoomStartedCommand.h"
 #include "lobby/LobbyItemView.h"
 #include "lobby/LobbyItemViewMediator.h"
+#include "lobby/LobbyViews.h"
 #include "lobby/RoomListViewItem.h"
 #include "lobby/RoomView.h"
 #include "lobby/RoomViewMediator.h"
@@ -30,9 +32,9 @@
 namespace kolvar::app::testing {
 namespace {
 
-// Where the request is made from: the home screen's first page or its salon page, a salon room,
-// a salon room listing another player's table.
-enum class From { Home, SalonPage, Salon, SalonWithTable };
+// Where the request is made from: the home screen's first page or its salon page, the leaderboard
+// opened from home, a salon room, a salon room listing another player's table.
+enum class From { Home, SalonPage, Leaderboard, Salon, SalonWithTable };
 
 class SilentServerE2ETest;
 
@@ -118,6 +120,14 @@ public:
             << "no home screen";
         loop.AdvanceFrames(2);
         if (start == From::Home) return;
+        if (start == From::Leaderboard) {
+            Shown<lobby::HomeView>()->LeaderboardButton->Press();
+            ASSERT_TRUE(PumpUntil([&] {
+                return Active(Find<lobby::BestUsersView>()) && !Covered();
+            })) << "no leaderboard";
+            loop.AdvanceFrames(10);
+            return;
+        }
         Shown<lobby::HomeView>()->SaloonButton->Press();
         ASSERT_TRUE(PumpUntil([&] { return SalonCard() != nullptr && !Covered(); }))
             << "no salon card";
@@ -160,9 +170,13 @@ public:
 TEST_P(SilentServerE2ETest, TheWatchdogGivesTheScreenBack) {
     const Case& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(GoTo(c.start));
-    const bool home = c.start == From::Home || c.start == From::SalonPage;
-    engine::View* screen = home ? static_cast<engine::View*>(Shown<lobby::HomeView>())
-                                : static_cast<engine::View*>(Shown<lobby::RoomView>());
+    engine::View* screen = nullptr;
+    if (c.start == From::Home || c.start == From::SalonPage)
+        screen = Shown<lobby::HomeView>();
+    else if (c.start == From::Leaderboard)
+        screen = Find<lobby::BestUsersView>();
+    else
+        screen = Shown<lobby::RoomView>();
     ASSERT_FALSE(Covered());
     ASSERT_TRUE(server->SetFault({{"fault", "silent"}, {"commands", {c.request}}})["ok"]);
 
@@ -191,6 +205,11 @@ const Case kCases[] = {
      [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->LeaderboardButton); }},
     {"Prizes", "$BI", From::Home, lobby::HomeViewMediator::kBusyWatchdog,
      [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->PrizeButton); }},
+    // The leaderboard asks again for each category and type; the first answer opened it.
+    {"LeaderboardCategory", "$GBU", From::Leaderboard, lobby::BestUsersViewMediator::kBusyWatchdog,
+     [](SilentServerE2ETest& t) { Press(t.Find<lobby::BestUsersView>()->categoryButton.at(1)); }},
+    {"LeaderboardType", "$GBU", From::Leaderboard, lobby::BestUsersViewMediator::kBusyWatchdog,
+     [](SilentServerE2ETest& t) { Press(t.Find<lobby::BestUsersView>()->typeButton.at(1)); }},
     {"SalonCard", "subscribe", From::SalonPage, lobby::LobbyItemViewMediator::kJoinWatchdog,
      [](SilentServerE2ETest& t) {
          auto* card = t.SalonCard()->Object()->Find<engine::Button>();

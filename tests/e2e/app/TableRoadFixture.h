@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/standins/StandInSignin.h"
@@ -37,10 +39,11 @@ namespace kolvar::app::testing {
 
 // What the board shows of a running hand.
 struct BoardPicture {
-    int seat = 0;                      // the local seat
-    std::vector<int> hand, centre;     // values; the centre's open cards in order
-    int hiddenCentre = 0;              // face-down cards in the centre
-    int myStack = 0, theirStack = 0;   // face-down cards on each side's stack
+    int seat = 0;                                   // the local seat
+    std::vector<int> hand, centre;                  // values; the centre's open cards in order
+    std::vector<std::pair<int, int>> centrePlaces;  // where each open card lies, in px
+    int hiddenCentre = 0;                           // face-down cards in the centre
+    int myStack = 0, theirStack = 0;                // face-down cards on each side's stack
     std::vector<int> myRow, theirRow;  // the kolvar captures, face up beside each stack
     int deck = 0;                      // cards left in the deck, the face-up bottom card included
     int active = 0;
@@ -57,6 +60,8 @@ struct BoardPicture {
         list(b.hand);
         out << ", centre ";
         list(b.centre);
+        out << " at";
+        for (const auto& [x, y] : b.centrePlaces) out << " (" << x << ", " << y << ")";
         out << " + " << b.hiddenCentre << " face down, stacks " << b.myStack << " / "
             << b.theirStack << ", rows ";
         list(b.myRow);
@@ -214,8 +219,16 @@ protected:
         std::sort(b.hand.begin(), b.hand.end());
         const auto& middle = board->View->CenterCardContainer->Object();
         for (std::size_t i = 0; i < middle.ChildCount(); ++i)
-            if (auto* c = middle.Child(i)->Find<cardgame::CardView>())
-                c->Card.Value ? b.centre.push_back(c->Card.Value) : void(++b.hiddenCentre);
+            if (auto* c = middle.Child(i)->Find<cardgame::CardView>()) {
+                if (!c->Card.Value) {
+                    ++b.hiddenCentre;
+                    continue;
+                }
+                b.centre.push_back(c->Card.Value);
+                const auto at = c->Rect().AnchoredPosition();
+                b.centrePlaces.emplace_back(static_cast<int>(std::lround(at.x)),
+                                            static_cast<int>(std::lround(at.y)));
+            }
         ReadStack(board->StackOf(b.seat)->Object(), b.myStack, b.myRow);
         ReadStack(board->StackOf(b.seat % 4 + 1)->Object(), b.theirStack, b.theirRow);
         const auto& deck = board->View->Dealer->Object();

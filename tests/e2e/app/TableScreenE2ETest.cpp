@@ -11,6 +11,7 @@
 #include "connection/ISmartFoxService.h"
 #include "connection/RoomNavigation.h"
 #include "connection/SmartFoxSignals.h"
+#include "connection/UserHelper.h"
 #include "framework/AlertView.h"
 #include "lobby/HomeView.h"
 #include "server/table/TableArea.h"
@@ -92,7 +93,12 @@ TEST_F(TableScreenE2ETest, FromPlayNowToTheNextCountdown) {
         return state && state->GetIntValue() != 0 && started > 0;
     })) << "the game did not start";
     loop.AdvanceFrames(30);
-    EXPECT_EQ(screen->PlayerTop->UsernameText->GetText(), "Bot");
+    // The robot is named as the server names it (and as the result sentence will); the chips
+    // line marks it as a robot.
+    const auto robotName = connection::UserHelper::ScreenName(screen->PlayerTop->User());
+    ASSERT_TRUE(robotName && !robotName->empty());
+    EXPECT_EQ(screen->PlayerTop->UsernameText->GetText(), *robotName);
+    EXPECT_EQ(screen->PlayerTop->ChipsText->GetText(), "Bot");
     EXPECT_FALSE(screen->PlayerBottom->UsernameText->GetText().empty());
     SavePicture("table-screen.png");
 

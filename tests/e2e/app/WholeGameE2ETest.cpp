@@ -271,11 +271,12 @@ TEST_F(WholeGameE2ETest, PairsAtFourSeatsWithScriptedDecks) {
                            {{1}, "get", "a capture of mine"},
                            {{1}, "kolvar", "a kolvar of mine"},
                            {{2, 4}, "kolvar", "an opponent's kolvar"}});
-    // My side won: my name comes first among the winners, then my partner's (a robot, which
-    // the seat shows as "Bot").
+    // My side won: my name comes first among the winners, then my partner's, a robot, named as
+    // its seat at the top names it.
     const std::string winners = game.finish->GetUtfString("userName");
-    EXPECT_TRUE(winners.starts_with(game.screen->PlayerBottom->UsernameText->GetText() + " ve "))
-        << winners;
+    EXPECT_EQ(winners, game.screen->PlayerBottom->UsernameText->GetText() + " ve " +
+                           game.screen->PlayerTop->UsernameText->GetText());
+    EXPECT_EQ(game.screen->PlayerTop->ChipsText->GetText(), "Bot");
 }
 
 TEST_F(WholeGameE2ETest, PairsAtFourSeatsSeededToTheEnd) {

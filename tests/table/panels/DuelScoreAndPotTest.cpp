@@ -199,7 +199,8 @@ TEST_F(ScoreboardTest, HandsSideBySideWithTotalsAndThePlayersAbove) {
     EXPECT_EQ(view->TotalScoreTeam2->GetText(), "29");
     std::vector<std::string> names;
     for (auto& t : view->UsernameText) names.push_back(t->GetText());
-    EXPECT_EQ(names, (std::vector<std::string>{"Ayşe", "Mehmet", "Bot", "Bot"}));
+    // A robot the client knows by its name, as its seat shows it; one it does not know as "Bot".
+    EXPECT_EQ(names, (std::vector<std::string>{"Ayşe", "Mehmet", "Ali", "Bot"}));
     auto& bg1 = *view->ScoreContainerTeam1->Child(0)->Find<Image>();
     auto& bg3 = *view->ScoreContainerTeam1->Child(2)->Find<Image>();
     EXPECT_EQ(bg1.GetSprite(), bg3.GetSprite()) << "two backgrounds, used in turn";
