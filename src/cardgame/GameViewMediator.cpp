@@ -997,7 +997,7 @@ void GameViewMediator::OpenDeskCards(const std::vector<std::int32_t>& cards, boo
         // so the top one is from the seat before the next to play, the one under it from the
         // seat before that; so a board laid out again shows them where the live board did.
         const auto index = static_cast<std::int32_t>(i);
-        const std::int32_t seat = nextSeat > 0
+        const std::int32_t seat = nextSeat > 0 && nextSeat <= MaxUsers()
                                       ? ingame_->CalculateSlot(index - count, nextSeat, MaxUsers())
                                       : ingame_->CalculateSlot(index, fixed, MaxUsers());
         const Position p = ingame_->GetPosition(seat, -1);

@@ -56,7 +56,9 @@ std::int32_t IngameModel::CalculateSlot(std::int32_t add, std::int32_t currentSl
     if (maxPlayers <= 0) maxPlayers = 4;
     std::int32_t r = add % maxPlayers;
     if (r < 0) r += maxPlayers;
-    return ((currentSlot - 1 + r) % maxPlayers) + 1;
+    // Wide: a seat number from the wire may be anything up to the largest int.
+    const std::int64_t slot = (static_cast<std::int64_t>(currentSlot) - 1 + r) % maxPlayers;
+    return static_cast<std::int32_t>(slot) + 1;
 }
 
 IngamePlayerPosition IngameModel::GetPosition(std::int32_t slot, std::int32_t maxPlayers) const {

@@ -73,8 +73,10 @@ TEST_F(IngameModelTest, ConstructionReportsNobodysTurnOnce) {
 TEST_F(IngameModelTest, CalculateSlotIsCyclicBothWays) {
     struct Case {
         int add, current, max, expected;
-    } cases[] = {{1, 4, 4, 1}, {-1, 1, 4, 4}, {5, 2, 4, 3},  {-6, 1, 4, 3},
-                 {1, 2, 2, 1}, {0, 3, 4, 3},  {-8, 2, 4, 2}, {3, 1, 2, 2}};
+    } cases[] = {
+        {1, 4, 4, 1}, {-1, 1, 4, 4}, {5, 2, 4, 3}, {-6, 1, 4, 3},        {1, 2, 2, 1},
+        {0, 3, 4, 3}, {-8, 2, 4, 2}, {3, 1, 2, 2}, {3, 2147483647, 4, 2}};  // a seat from the wire
+                                                                            // at the largest int
     for (const auto& c : cases)
         EXPECT_EQ(Model().CalculateSlot(c.add, c.current, c.max), c.expected)
             << c.add << " after " << c.current << " of " << c.max;
