@@ -45,8 +45,9 @@ TEST(ClientLayoutsTest, HomeStandInLayoutCarriesItsView) {
 }
 
 // Panels of the table screen and of the card game that are up at the same moment stay readable:
-// the table screen's menu, notices and banners draw (and take taps) above the board's cards, and
-// the card game's waiting bar lies clear of the pre-game panel and its countdown.
+// the table screen's menu, notices and banners and the global chat draw (and take taps) above the
+// board's cards, and the card game's waiting bar lies clear of the pre-game panel and its
+// countdown.
 TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     RegisterClientComponents();
     engine::Scene scene;
@@ -71,6 +72,18 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
         ASSERT_NE(canvas, nullptr) << name;
         EXPECT_GT(canvas->EffectiveSortingOrder(), kCardGameSortingOrder) << name;
     }
+
+    // The global chat opens over the table too: above the board, below alerts (a refusal shows
+    // over the panel) and the busy overlay.
+    auto orderOf = [&](const char* layout) {
+        engine::SceneObject* o = loader.LoadView(layout, "", "", screen);
+        const auto* canvas = o ? o->Find<engine::Canvas>() : nullptr;
+        return canvas ? canvas->EffectiveSortingOrder() : -1;
+    };
+    const int chat = orderOf("ChatPanelView");
+    EXPECT_GT(chat, kCardGameSortingOrder);
+    EXPECT_LT(chat, orderOf("AlertView"));
+    EXPECT_LT(chat, orderOf("LoadingView"));
 
     auto* starting =
         loader.LoadViewComponent<table::GameStartingView>("GameStartingView", "", "", screen);
