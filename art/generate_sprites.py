@@ -513,6 +513,8 @@ def seat_sprites():
             'stroke-width="5"/>\n')
     mark = 'fill="none" stroke="{}" stroke-width="12" stroke-linecap="round" stroke-linejoin="round"'
     out["Ingame-EmptySeat"] = svg(128, 128, disc + '<circle cx="64" cy="64" r="10" fill="#8A94A0"/>\n')
+    # The salon's free seat carries its "OTUR" label where the table's empty seat has its mark.
+    out["Room-SitSeat"] = svg(128, 128, disc)
     out["Ingame-InviteSeat"] = svg(128, 128, disc.replace("#8A94A0", "#2F80D1") +
                                    f'<path d="M64 36 L64 92 M36 64 L92 64" {mark.format("#2F80D1")}/>\n')
     out["Ingame-PlaySeat"] = svg(128, 128, disc.replace("#8A94A0", "#2EAD5B") +

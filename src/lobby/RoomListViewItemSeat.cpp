@@ -76,12 +76,14 @@ void RoomListViewItemSeat::OnSeatUpdated() {
     const bool human = seated && !seated->empty() && !IsRobotName(*seated);
 
     if (human) {
-        auto client = list && list->SmartFox ? list->SmartFox->ClientPtr() : nullptr;
-        _user = client ? client->GetUserByName(*seated) : nullptr;
-        if (!_user) {
-            if (!standAlone_ || standAlone_->Name() != *seated) standAlone_ = Seat->GetAsUser();
-            _user = standAlone_;
+        if (!registered_ && list) {
+            registered_ = true;
+            list->AddSeat(*this);
         }
+        // The list keeps the players seen at its tables with their pictures, so a row bound
+        // again to a table shown before builds and asks for nothing.
+        auto* occupant = list ? &list->OccupantOf(*seated, *Seat) : nullptr;
+        _user = occupant ? occupant->user : Seat->GetAsUser();
         if (auto* name = NameText.Get())
             name->SetText(connection::UserHelper::ScreenName(_user).value_or(_user->Name()));
         if (profileUserId != _user->Name()) {
@@ -89,9 +91,10 @@ void RoomListViewItemSeat::OnSeatUpdated() {
                 _defaultPicture = engine::AsciiLower(*gender) == "f" ? DefaultProfilePictureFemale
                                                                      : DefaultProfilePicture;
             if (_defaultPicture.empty()) _defaultPicture = DefaultProfilePicture;
-            ShowDefault();
-            RequestPicture();
+            profileUserId = _user->Name();
         }
+        if (occupant) list->RequestPicture(*seated, *occupant);
+        ShowPicture(occupant ? occupant->picture : nullptr);
     }
     Show(NameText, human);
     Show(ProfilePicture, human);
@@ -103,7 +106,6 @@ void RoomListViewItemSeat::OnSeatUpdated() {
         robot_ = true;
         if (auto* name = NameText.Get()) name->SetText(list ? list->T("Bot") : "Bot");
         profileUserId.clear();
-        DropPicture();
         _defaultPicture = kRobotPicture;
         ShowDefault();
         Show(NameText, true);
@@ -119,35 +121,20 @@ void RoomListViewItemSeat::ShowDefault() {
     if (auto* picture = ProfilePicture.Get()) picture->SetTexture(TextureOf(_defaultPicture));
 }
 
-void RoomListViewItemSeat::DropPicture() {
-    if (_promise) _promise->RemoveAllListeners();
-    _promise.reset();
+void RoomListViewItemSeat::ShowPicture(const std::shared_ptr<engine::Texture>& picture) {
+    auto* image = ProfilePicture.Get();
+    if (!image) return;
+    if (!picture) {
+        ShowDefault();
+    } else if (image->GetTexture() != picture) {
+        image->SetTexture(picture);
+    }
 }
 
-void RoomListViewItemSeat::RequestPicture() {
-    if (!_user) return;
-    if (_promise) {
-        if (profileUserId == _user->Name()) return;
-        // Asked for the previous occupant: his picture must not land on this one.
-        DropPicture();
-        profileUserId.clear();
-        ShowDefault();
-    }
-    auto* list = List();
-    if (!list || !list->Pictures) return;
-    profileUserId = _user->Name();
-    _promise = list->Pictures->Load(_user, true);
-    if (!_promise) return;
-    auto self = base::MakeHandle(this);
-    _promise->Then(self, [this](const std::shared_ptr<engine::Texture>& texture) {
-        auto* picture = ProfilePicture.Get();
-        if (!picture) return;
-        if (_user && texture)
-            picture->SetTexture(texture);
-        else
-            ShowDefault();
-    });
-    _promise->OnFail(self, [this](const std::string&) { ShowDefault(); });
+void RoomListViewItemSeat::PictureArrived(const std::string& name,
+                                          const std::shared_ptr<engine::Texture>& picture) {
+    // Only while he still sits here: a late picture never lands on a seat he has left.
+    if (_user && _user->Name() == name) ShowPicture(picture);
 }
 
 void RoomListViewItemSeat::OnTap() {

@@ -1,7 +1,8 @@
 #pragma once
 // One seat of a table row: the seated player with name and picture, a robot mark during a hand,
 // or a free place to sit ("OTUR"). A tap on a free seat joins the table at that seat. Everything
-// is drawn from the seat's variables at each redraw; the picture is asked for once per occupant.
+// is drawn from the seat's variables at each redraw; the occupant and his picture come from the
+// list, which asks for each player's picture once.
 
 #include <array>
 #include <memory>
@@ -40,6 +41,8 @@ public:
                  const std::array<std::string, 4>& canSit);
     // The occupant drawn last: the client's user, or one made from the seat record.
     const gameserver::UserPtr& User() const { return _user; }
+    // From the list: the picture of that player arrived.
+    void PictureArrived(const std::string& name, const std::shared_ptr<engine::Texture>& picture);
     bool Tappable() const { return tappable_; }
     // Whether the seat is shown as a robot's.
     bool ShowsRobot() const { return robot_; }
@@ -52,21 +55,17 @@ protected:
 private:
     void OnSeatUpdated();
     void OnTap();
-    void RequestPicture();
-    void DropPicture();
     void ShowDefault();
+    // The occupant's picture, or the default one while it has not arrived.
+    void ShowPicture(const std::shared_ptr<engine::Texture>& picture);
     RoomListViewScroll* List();
     bool OpenToMe(const std::string& me) const;
 
     std::string _defaultPicture;
-    std::shared_ptr<connection::TexturePromise> _promise;
     gameserver::UserPtr _user;
-    // The last stand-alone occupant, kept while the same player sits there so that a redraw
-    // does not build him again.
-    gameserver::UserPtr standAlone_;
     bool tappable_ = false;
     bool robot_ = false;
-    bool wired_ = false;
+    bool registered_ = false;
     base::Handle<RoomListViewScroll> list_;
 };
 

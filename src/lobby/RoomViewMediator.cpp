@@ -215,13 +215,17 @@ void RoomViewMediator::OnRoomRemoved(const gameserver::RoomPtr& room) {
     if (it == _rooms.end()) return;
     _rooms.erase(it);
     if (auto* view = View.Get())
-        if (auto* list = view->STScroll.Get()) list->Remove(std::to_string(room->Id()));
+        if (auto* list = view->STScroll.Get()) {
+            list->Remove(std::to_string(room->Id()));
+            list->SeatsChanged();
+        }
 }
 
 void RoomViewMediator::OnRoomVariablesUpdate(const gameserver::RoomPtr& room) {
     auto* view = View.Get();
     auto* list = view ? view->STScroll.Get() : nullptr;
     if (!list || !room) return;
+    if (_rooms.count(room->Id())) list->SeatsChanged();
     for (const auto& h : list->usedItems) {
         auto* row = dynamic_cast<RoomListViewItem*>(h.Get());
         if (!row || !row->Table() || row->Table()->Id() != room->Id()) continue;

@@ -179,6 +179,54 @@ TEST_F(RoomViewTest, APictureIsAskedForOncePerOccupantAndALateOneIsNotShown) {
     EXPECT_EQ(seat->ProfilePicture->GetTexture(), female);
 }
 
+TEST_F(RoomViewTest, ASeatShowsItsNewOccupantNotTheOneTheListKeptBefore) {
+    auto table = AddTable(SalonTable(50, "caylakvesk1", 2));
+    Seat(table, 1, "veli", "m");
+    auto* view = OpenSalon();
+    auto* seat = Seats(RowOf(view, "1"))[0];
+    const auto male = seat->ProfilePicture->GetTexture();
+    auto red = engine::Texture::Filled(4, 4, 0xFF0000FF);
+    pictures->promises.back()->Resolve(red);
+    EXPECT_EQ(seat->ProfilePicture->GetTexture(), red);
+
+    // Another player takes the seat: his name and his gender's default, then his own picture.
+    Seat(table, 1, "ayse", "f");
+    ChangeVariables(table);
+    EXPECT_EQ(seat->NameText->GetText(), "ayse");
+    EXPECT_EQ(seat->User()->Name(), "ayse");
+    const auto female = seat->ProfilePicture->GetTexture();
+    EXPECT_NE(female, red);
+    EXPECT_NE(female, male);
+    ASSERT_EQ(pictures->users.back()->Name(), "ayse");
+    auto blue = engine::Texture::Filled(4, 4, 0xFFFF0000);
+    pictures->promises.back()->Resolve(blue);
+    EXPECT_EQ(seat->ProfilePicture->GetTexture(), blue);
+    loop.AdvanceFrames(1);  // veli, seated nowhere now, is forgotten
+    EXPECT_EQ(view->STScroll->OccupantCount(), 1u);
+
+    // The client comes to know her: her screen name, and her picture asked for again for her
+    // own user (which carries its address).
+    const size_t requests = pictures->promises.size();
+    Model().AddOrUpdateUser(gameserver::MakeUser(
+        31, "ayse", {Variable::String(connection::UserHelper::SCREEN_NAME, "Ayşe Hanım")}));
+    ChangeVariables(table);
+    EXPECT_EQ(seat->NameText->GetText(), "Ayşe Hanım");
+    EXPECT_EQ(seat->User()->Id(), 31);
+    EXPECT_EQ(pictures->promises.size(), requests + 1);
+
+    // veli comes back after being forgotten: asked for anew, his old picture not reused.
+    Seat(table, 1, "veli", "m");
+    ChangeVariables(table);
+    EXPECT_EQ(seat->NameText->GetText(), "veli");
+    EXPECT_EQ(seat->ProfilePicture->GetTexture(), male);
+    EXPECT_EQ(pictures->promises.size(), requests + 2);
+
+    // The table goes: its players are forgotten with it.
+    Get<connection::SmartFoxRoomRemoveSignal>()->Dispatch(table, nullptr);
+    loop.AdvanceFrames(1);
+    EXPECT_EQ(view->STScroll->OccupantCount(), 0u);
+}
+
 TEST_F(RoomViewTest, FaultyEntriesAndTablesAreLoggedAndDrawnWithDefaults) {
     base::LogCapture logs;
     auto bare = ServerRoom(50, "caylakvesk8", kSalon, true, 2);  // no "GA", no settings

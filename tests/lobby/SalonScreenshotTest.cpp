@@ -110,6 +110,14 @@ TEST_F(SalonScreenshotTest, SalonWithUsersAndChat) {
     auto* list = views->GetOnly<RoomUserListView>();
     ASSERT_NE(list, nullptr);
     EXPECT_GT(TextDrawn(list->UserListText.Get()), 0.03);
+    // A free seat is its "OTUR" on a plain disc: nothing of the seat's grey rim shows inside.
+    auto* freeSeat = RowOf(screen, "2")->SeatTop.Get();
+    ASSERT_NE(freeSeat, nullptr);
+    EXPECT_LT(Share(renderer->Screen(), RegionOf(renderer->Screen(), *freeSeat->Object(), 28),
+                    [](render::Rgba8 p) {
+                        return Near(p, {0x8A, 0x94, 0xA0, 255}, 30);
+                    }),
+              0.002);
 
     // The chat open, a few lines in, typing.
     screen->ChatActivateInRoomViewButton->Press();
@@ -131,6 +139,15 @@ TEST_F(SalonScreenshotTest, SalonWithUsersAndChat) {
     screen->ChatInput->SetText("Ben geliyorum");
     loop.Advance(0.5);
     Shoot("SalonRoom-ChatOpen");
+    // Typing lifts the chat, which must stay below the header and its buttons.
+    const auto panel = screen->ChatMessageContainer->WorldBounds();
+    for (auto* button :
+         {screen->BackButton.Get(), screen->RadioButton.Get(), screen->AdminButton.Get()}) {
+        const auto b = button->Object()->Rect().WorldBounds();
+        const bool apart = panel.y + panel.height <= b.y || b.x + b.width <= panel.x ||
+                           panel.x + panel.width <= b.x;
+        EXPECT_TRUE(apart) << button->Object()->Name();
+    }
 }
 
 }  // namespace
