@@ -33,18 +33,26 @@ void CreateGameCommand::Execute() {
     }
     const std::int32_t stake = Settings ? Settings->GetInt("point") : 0;
     const auto range = cardgame::BetRangeParts::Parse(salon->BetRange);
-    const std::string maxText = range.Maximum.value_or("");
-    const auto minimum = cardgame::CreateGameViewMediator::ReadWholeNumber(range.Minimum);
-    const auto maximum = cardgame::CreateGameViewMediator::ReadWholeNumber(maxText);
-    if ((minimum && stake < *minimum) || (maximum && stake > *maximum)) {
+    std::string minText = range.Minimum, maxText = range.Maximum.value_or("");
+    auto minimum = cardgame::CreateGameViewMediator::ReadWholeNumber(minText);
+    auto maximum = cardgame::CreateGameViewMediator::ReadWholeNumber(maxText);
+    if (!minimum || !maximum) {
+        // A range the client cannot read checks and names the dialog's own default range, so
+        // that it neither lets any stake through nor shows the broken text.
+        minimum = cardgame::CreateGameViewMediator::kDefaultMinimum;
+        maximum = cardgame::CreateGameViewMediator::kDefaultMaximum;
+        minText = std::to_string(*minimum);
+        maxText = std::to_string(*maximum);
+    }
+    if (stake < *minimum || stake > *maximum) {
         auto alert = std::make_shared<framework::AlertVO>();
         alert->Text = LocalizationService
                           ? LocalizationService->_(
                                 "Bu oda da en az {0} en çok {1} TQ'lik oyun kurabilirsiniz.",
-                                {range.Minimum, maxText})
+                                {minText, maxText})
                           : framework::FormatText(
                                 "Bu oda da en az {0} en çok {1} TQ'lik oyun kurabilirsiniz.",
-                                {range.Minimum, maxText});
+                                {minText, maxText});
         alert->Buttons = std::vector<AlertButtonVO>{
             AlertButtonVO{AlertButtonVO::AlertButtonColor::Red, T("TAMAM"), {}}};
         if (ShowAlert) ShowAlert->Dispatch(alert);

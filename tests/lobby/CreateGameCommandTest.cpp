@@ -76,6 +76,11 @@ TEST(CreateGameCommand, ChecksTheStakeRangeThenTheChips) {
         // and would wrongly let this through.
         {"above 2^24, one below", "1000-20000000", 11184811, 16777216, chips},
         {"above 2^24, enough", "1000-20000000", 11184811, kAbove2To24, ""},
+        // A range that does not read as two numbers: the default 1000-10000, in the alert too.
+        {"unreadable range, stake above the default", "bin-on bin", 20000, 1'000'000, range},
+        {"range without a maximum, stake below", "5000", 999, 1'000'000, range},
+        {"range with a number too large", "1000-99999999999", 20000, 1'000'000, range},
+        {"unreadable range, stake within the default", "?", 5000, 1'000'000, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
