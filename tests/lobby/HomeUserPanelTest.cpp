@@ -67,8 +67,8 @@ TEST_F(HomeUserPanel, ShowsTheSignedInUser) {
         std::int64_t mp, rp;
         float width;
     };
-    const Case bars[] = {{500, 1000, 110},  {0, 1000, 25},  {1000, 1000, 195},
-                         {1500, 1000, 195}, {-5, 1000, 25}, {500, 0, 25}, {500, -10, 25}};
+    const Case bars[] = {{500, 1000, 110}, {0, 1000, 25}, {1000, 1000, 195}, {1500, 1000, 195},
+                         {-5, 1000, 25},   {500, 0, 25},  {500, -10, 25}};
     for (const auto& c : bars) {
         SCOPED_TRACE(std::to_string(c.mp) + " of " + std::to_string(c.rp));
         SetVariable(Variable::Object("level", Level(8, c.mp, c.rp)));
