@@ -315,8 +315,11 @@ void GlobalChat::Post(ExtensionRequest& r) {
     if (public_.size() >= kPublicKept) public_.erase(public_.begin());
     public_.push_back({nextId_++, r.user.name, "", *text, false, zone_.Clock().UnixSeconds()});
     const std::vector<const Message*> one{&public_.back()};
+    // The sender's panel shows its own copy already; the stored record comes back to it only in
+    // later "center" and "top" batches.
     for (const std::string& name : open_)
-        if (User* u = zone_.FindUserByName(name)) SendPublic(*u, "bottom", one);
+        if (name != r.user.name)
+            if (User* u = zone_.FindUserByName(name)) SendPublic(*u, "bottom", one);
 }
 
 // "$PCM" {"receiverId", "m", "v"}
@@ -337,10 +340,14 @@ void GlobalChat::PostPrivate(ExtensionRequest& r) {
         User* u = zone_.FindUserByName(viewer);
         if (!u) continue;
         auto entry = Conversation(viewer, partner);
-        entry->PutUtfString("type", "bottom");
-        auto messages = SFSArray::NewInstance();
-        messages->AddSFSObject(Record(m, true));
-        entry->PutSFSArray("messages", messages);
+        // The sender's panel shows its own copy already: it gets the conversation's row only (a
+        // plain record, so its last chat time follows and a new conversation gets its row).
+        if (viewer != r.user.name) {
+            entry->PutUtfString("type", "bottom");
+            auto messages = SFSArray::NewInstance();
+            messages->AddSFSObject(Record(m, true));
+            entry->PutSFSArray("messages", messages);
+        }
         auto ul = SFSArray::NewInstance();
         ul->AddSFSObject(entry);
         auto priv = SFSObject::NewInstance();

@@ -195,9 +195,15 @@ void ChatPanelScroll::DrawSide(ChatItemViewsHolder& h, bool own) {
         bubble->SetSpriteByName(s.bubble);
         if (auto* g = bubble->Object()->Parent()->Find<engine::VerticalLayoutGroup>()) {
             auto p = g->GetPadding();
+            const float wider = p.left + p.right - s.bubbleMargins.left - s.bubbleMargins.right;
             p.left = s.bubbleMargins.left;
             p.right = s.bubbleMargins.right;
             g->SetPadding(p);
+            // The text takes its new width at once: the layout pass sizes the bubble by the
+            // text's height at the width it has, and would otherwise lay it out once more at
+            // the old side's width.
+            if (auto* text = h.messsageText.Get(); text && wider != 0)
+                text->Object()->Rect().SetWidth(text->Object()->Rect().Width() + wider);
         }
     }
     if (auto* name = h.screenNameText.Get()) name->SetAlignment(s.nameAlignment);
@@ -228,12 +234,13 @@ void ChatPanelScroll::OnBindRow(engine::RecyclingRow& row, int index) {
     if (index < 0 || size_t(index) >= chatItemList.size()) return;
     const ChatItemModel& model = chatItemList[size_t(index)];
     ChatItemViewsHolder& h = Holder(row);
-    std::string previousPicture = h.itemData ? h.itemData->photoThb : std::string();
-    bool firstBind = h.side < 0;
+    const bool firstBind = h.side < 0;
+    const bool newPicture = firstBind || !h.itemData || h.itemData->photoThb != model.PhotoThb;
     UpdateTitleByItemIndex(h, model);
     auto* list = List();
     if (list) list->RequestMeasure(freezeContentEndEdgeOnCountChange);
-    if (list && list->IsDragging()) {
+    // The go-to-end rule follows the user's own moves, by drag or by wheel.
+    if (list && list->IsMovedByUser()) {
         bool last = size_t(index) + 1 == chatItemList.size();
         sendBottomActive = last;
         if (auto* panel = IChatPanelHost::Current()) panel->ShowGoBottom(isPublic, !last);
@@ -244,14 +251,18 @@ void ChatPanelScroll::OnBindRow(engine::RecyclingRow& row, int index) {
                                             : "ChatPanelProfileBorder");
     }
     DrawSide(h, model.Id == 0 || model.UserId == userId);
-    if (firstBind || previousPicture != model.PhotoThb)
-        LoadRowPicture(h.picture, h.itemData, h.picturePromise, model.PhotoThb);
+    if (newPicture) LoadRowPicture(h.picture, h.itemData, h.picturePromise, model.PhotoThb);
 }
 
 void ChatPanelScroll::OnRowIndexShifted(engine::RecyclingRow& row, int, int newIndex) {
     if (newIndex < 0 || size_t(newIndex) >= chatItemList.size()) return;
     UpdateTitleByItemIndex(Holder(row), chatItemList[size_t(newIndex)]);
     if (auto* list = List()) list->RequestMeasure(freezeContentEndEdgeOnCountChange);
+}
+
+bool ChatPanelScroll::RowHasPendingSizeChange(int index) const {
+    return index < 0 || size_t(index) >= chatItemList.size() ||
+           chatItemList[size_t(index)].HasPendingSizeChange;
 }
 
 void ChatPanelScroll::OnBeforeRowHeightApplied(engine::RecyclingRow&, int index, float) {

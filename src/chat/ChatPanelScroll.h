@@ -67,6 +67,7 @@ public:
     // The recycling list's calls.
     void OnBindRow(engine::RecyclingRow& row, int index) override;
     void OnRowIndexShifted(engine::RecyclingRow& row, int oldIndex, int newIndex) override;
+    bool RowHasPendingSizeChange(int index) const override;
     void OnBeforeRowHeightApplied(engine::RecyclingRow& row, int index, float height) override;
     void OnViewportSizeChanged(engine::Vector2 size) override;
     void OnPullReleased(int sign) override;

@@ -158,6 +158,61 @@ TEST_F(ChatPanelFixture, PullingTheListDownInTheWindowAsksForOlderMessages) {
     EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM id=101"});
 }
 
+// The wheel drives the list as a drag does: turned back from the end it stops new messages from
+// moving the list and shows the go-to-end button, turned down to the end it hides it again, and
+// turned up to the top it asks for older messages once each time the list arrives there (a
+// private list while an older-messages request is pending asks nothing).
+TEST_F(ChatPanelFixture, TheWheelPullsAtTheTopAndDrivesTheGoToEndRule) {
+    ASSERT_NE(Open(), nullptr);
+    std::vector<SFSObjectPtr> batch;
+    for (int i = 1; i <= 40; ++i) batch.push_back(Message(i, "2002", "mesaj " + std::to_string(i)));
+    Receive(PublicBatch("center", batch));
+    loop.Advance(1);
+    Sent();
+    auto& pub = *view->PublicChatPanelScroll;
+    auto* scroll = pub.Object()->Find<engine::ScrollRect>();
+    const auto centre = engine::UiTestDriver::CentreOf(*pub.Object());
+    driver.WheelAt(centre, {0, 3});  // back from the end
+    loop.AdvanceFrames(2);
+    EXPECT_FALSE(pub.sendBottomActive);
+    EXPECT_TRUE(view->PublicGoBottomButton->Object()->ActiveSelf());
+    const float reading = scroll->VerticalContentOffset();
+    Receive(PublicBatch("bottom", {Message(41, "2003", "yeni")}));
+    loop.Advance(1);
+    EXPECT_FLOAT_EQ(scroll->VerticalContentOffset(), reading);
+    driver.WheelAt(centre, {0, -1000});  // down to the end
+    loop.AdvanceFrames(2);
+    EXPECT_TRUE(pub.sendBottomActive);
+    EXPECT_FALSE(view->PublicGoBottomButton->Object()->ActiveSelf());
+
+    driver.WheelAt(centre, {0, 1000});  // up to the top
+    driver.WheelAt(centre, {0, 1});     // still there: no second pull
+    loop.Advance(0.6);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM id=1"});
+    driver.WheelAt(centre, {0, -2});
+    driver.WheelAt(centre, {0, 2});  // back at the top again
+    loop.Advance(0.6);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM id=1"});
+
+    view->PrivateButton->Press();
+    loop.Advance(1);
+    Receive(PrivateBatch({Conversation("2002", 0)}));
+    batch.clear();
+    for (int i = 1; i <= 40; ++i) batch.push_back(Message(100 + i, "2002", "özel"));
+    Receive(PrivateBatch({ConversationBatch("center", "2002", batch)}));
+    loop.Advance(1);
+    Sent();
+    const auto privateCentre =
+        engine::UiTestDriver::CentreOf(*view->PrivateChatPanelScroll->Object());
+    driver.WheelAt(privateCentre, {0, 1000});
+    loop.Advance(0.6);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$SPC userId=2002 id=101"});
+    driver.WheelAt(privateCentre, {0, -2});
+    driver.WheelAt(privateCentre, {0, 2});  // the request is still pending
+    loop.Advance(0.6);
+    EXPECT_TRUE(Sent().empty());
+}
+
 std::string LongText() {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "uzun bir mesaj ";

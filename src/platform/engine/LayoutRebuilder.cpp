@@ -93,7 +93,11 @@ void LayoutRebuilder::ForceRebuild(RectTransform& rect) {
         inPass_ = true;
     }
     // The subtree is taken first: controllers may add or destroy children while it rebuilds.
+    // Its storage is kept for the next call (a list measuring its rows does this every frame);
+    // a nested call finds it taken and uses its own.
     std::vector<base::Handle<RectTransform>> subtree;
+    subtree.swap(subtreeScratch_);
+    subtree.clear();
     auto collect = [&](auto& self, SceneObject& o) -> void {
         subtree.push_back(o.Rect().RectHandle());
         for (size_t i = 0; i < o.ChildCount(); ++i) {
@@ -109,6 +113,8 @@ void LayoutRebuilder::ForceRebuild(RectTransform& rect) {
         r->layoutQueued_ = false;  // its queued entry, if any, is skipped as done
         RebuildOne(*r);
     }
+    subtree.clear();
+    if (subtree.capacity() > subtreeScratch_.capacity()) subtree.swap(subtreeScratch_);
     if (outer) inPass_ = false;
 }
 

@@ -33,6 +33,7 @@ private:
 
     std::vector<base::Handle<RectTransform>> dirty_;
     std::vector<base::Handle<RectTransform>> working_;
+    std::vector<base::Handle<RectTransform>> subtreeScratch_;
     std::vector<const void*> rebuiltThisPass_;
     bool inPass_ = false;
     uint64_t passes_ = 0;

@@ -65,10 +65,13 @@ protected:
         }
         return false;
     }
+    static int Count(const chat::ChatPanelScroll& list, const std::string& text) {
+        int n = 0;
+        for (const auto& m : list.chatItemList) n += m.Message() == text;
+        return n;
+    }
     static bool Lists(const chat::ChatPanelScroll& list, const std::string& text) {
-        for (const auto& m : list.chatItemList)
-            if (m.Message() == text) return true;
-        return false;
+        return Count(list, text) > 0;
     }
     static bool Active(engine::View* view) { return view && view->Object()->ActiveInHierarchy(); }
     // The alert on screen with this id, if any.
@@ -138,6 +141,11 @@ TEST_F(GlobalChatE2ETest, PublicAndPrivateMessagesAndABlockedPrivateMessage) {
     loop.AdvanceFrames(2);
     EXPECT_TRUE(PeerSees("public", "merhaba, hoş geldin"))
         << "the client's public message did not reach the peer";
+    // Whatever the server sent the client about its own message came before the peer's next one:
+    // the client's list shows its message once, its own copy.
+    peer.Send(Extension("$GCM", Params({{"m", "teşekkürler"}})));
+    ASSERT_TRUE(PumpUntil([&] { return Lists(*panel->PublicChatPanelScroll, "teşekkürler"); }));
+    EXPECT_EQ(Count(*panel->PublicChatPanelScroll, "merhaba, hoş geldin"), 1);
 
     // Private: on the private tab, the peer's message makes a conversation row with its badge.
     panel->PrivateButton->Press();
@@ -172,6 +180,9 @@ TEST_F(GlobalChatE2ETest, PublicAndPrivateMessagesAndABlockedPrivateMessage) {
     loop.AdvanceFrames(2);
     EXPECT_TRUE(PeerSees("private", "selam, nasılsın?"))
         << "the client's private message did not reach the peer";
+    peer.Send(Extension("$PCM", Params({{"receiverId", myName}, {"m", "iyiyim"}})));
+    ASSERT_TRUE(PumpUntil([&] { return Lists(messages, "iyiyim"); }));
+    EXPECT_EQ(Count(messages, "selam, nasılsın?"), 1);
 
     // The peer blocks the client: the client's next private message is refused and the server's
     // notice shows as an alert with its one button.

@@ -50,6 +50,8 @@ TEST_F(GlobalChatTest, PublicChannelBatchesAndStaffCommands) {
     for (int i = 0; i < 60; ++i) Ext(a, "$GCM", {{"m", "line " + std::to_string(i)}});
     auto toB = Gcm(b);
     ASSERT_EQ(toB.size(), 2u + 60u);
+    // The sender's panel shows its own copy: nothing of its own comes back to it.
+    EXPECT_EQ(Gcm(a).size(), 2u);
     auto last = toB.back()->GetSFSObject("public");
     EXPECT_EQ(last->GetUtfString("type"), "bottom");
     auto record = last->GetSFSArray("messages")->GetSFSObject(0);
@@ -115,7 +117,13 @@ TEST_F(GlobalChatTest, PrivateConversationsUnreadAndDeletionForOneSide) {
     EXPECT_TRUE(lct.size() == 5 && lct[2] == ':') << lct;
     EXPECT_TRUE(entry->GetBool("online"));
     EXPECT_EQ(entry->GetSFSArray("messages")->GetSFSObject(0)->GetUtfString("m"), "hello");
-    EXPECT_EQ(Gcm(a).size(), 1u);
+    // The sender gets the conversation's row (its last chat time), not its message again.
+    ASSERT_EQ(Gcm(a).size(), 1u);
+    auto own = Gcm(a)[0]->GetSFSObject("private")->GetSFSArray("ul")->GetSFSObject(0);
+    EXPECT_FALSE(own->ContainsKey("type"));
+    EXPECT_FALSE(own->ContainsKey("messages"));
+    EXPECT_EQ(own->GetUtfString("userId"), Name(b));
+    EXPECT_EQ(own->GetUtfString("lct"), lct);
     EXPECT_EQ(UserOf(b).ObjectVar("nc")->GetUtfString("umc"), "1");
     // Opening the conversation clears its unread count and says whether a block exists.
     Ext(b, "$SPC", {{"userId", Name(a)}});

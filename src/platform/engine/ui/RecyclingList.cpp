@@ -245,8 +245,9 @@ void RecyclingList::Measure(RecyclingRow& row) {
         LayoutSizes(*o, w, hh, false);
         if (hh.preferred > 0) h = hh.preferred;
     }
-    if (h < 0 || h == RowHeight(row.index_)) return;
+    if (h < 0) return;
     if (owner_) owner_->OnBeforeRowHeightApplied(row, row.index_, h);
+    if (h == RowHeight(row.index_)) return;
     heights_[size_t(row.index_)] = h;
     HeightsChangedFrom(row.index_);
 }
@@ -258,7 +259,9 @@ void RecyclingList::UpdateRows() {
         measureRequested_ = false;
         float old = ContentHeight();
         for (auto& h : shown_)
-            if (h && h->index_ >= 0 && h->index_ < Count()) Measure(*h);
+            if (h && h->index_ >= 0 && h->index_ < Count() &&
+                (!owner_ || owner_->RowHasPendingSizeChange(h->index_)))
+                Measure(*h);
         for (auto& h : shown_)
             if (h) Place(*h);
         ApplyContentHeight(measureKeepEnd_, old);
@@ -287,8 +290,14 @@ void RecyclingList::UpdateRows() {
         if (!RowAt(i)) Acquire(i);
 }
 
-void RecyclingList::OnScroll(const PointerEventData&) {
+void RecyclingList::OnScroll(const PointerEventData& data) {
     scrolling_ = false;
+    wheeled_ = true;
+    // Away from the user shows what lies above; a one-axis list takes a tilt as the scroll view
+    // beside it does.
+    const float up =
+        std::fabs(data.wheel.x) > std::fabs(data.wheel.y) ? -data.wheel.x : data.wheel.y;
+    wheeledUp_ = wheeledUp_ || up > 0;
 }
 
 void RecyclingList::LateUpdate() {
@@ -297,9 +306,10 @@ void RecyclingList::LateUpdate() {
     if (RectTransform* v = s->Viewport()) {
         Vector2 size = v->Size();
         if (size != lastViewport_) {
+            // Rows measured before the viewport had its first size are measured again too.
             bool first = lastViewport_.x < 0;
             lastViewport_ = size;
-            if (!first && owner_) owner_->OnViewportSizeChanged(size);
+            if ((!first || Count() > 0) && owner_) owner_->OnViewportSizeChanged(size);
         }
     }
     if (scrolling_) {
@@ -309,7 +319,16 @@ void RecyclingList::LateUpdate() {
             scrollTime_ += float(GetScene().GetTime().RealDelta());
             float t = std::min(1.0f, scrollTime_ / scrollDuration_);
             float eased = 1 - (1 - t) * (1 - t);
-            SetOffset(scrollFrom_ + (scrollTo_ - scrollFrom_) * eased);
+            float travelled = (scrollTo_ - scrollFrom_) * eased;
+            // On the way by whole screen pixels: rows that move by whole pixels are drawn from
+            // what they showed, not resampled at every step.
+            if (t < 1 && s->Content()) {
+                const Affine2 m = s->Content()->WorldMatrix();
+                const double pixelsPerUnit = std::hypot(m.c, m.d);
+                if (pixelsPerUnit > 0)
+                    travelled = float(std::round(travelled * pixelsPerUnit) / pixelsPerUnit);
+            }
+            SetOffset(scrollFrom_ + travelled);
             if (t >= 1) scrolling_ = false;
         }
     }
@@ -325,7 +344,16 @@ void RecyclingList::LateUpdate() {
     }
     if (!dragging) pulled_ = false;
     wasDragging_ = dragging;
+    // The wheel at the top: the same pull, once until the list leaves its top again.
+    if (Offset() > 0.5f) wheelPullArmed_ = true;
+    if (wheeledUp_ && wheelPullArmed_ && !dragging && Count() > 0 && Offset() <= 0.5f) {
+        wheelPullArmed_ = false;
+        if (auto* i = indicator_.Get()) i->SetActive(true);
+        if (owner_) owner_->OnPullReleased(1);
+    }
+    wheeledUp_ = false;
     UpdateRows();
+    wheeled_ = false;
 }
 
 }  // namespace kolvar::engine

@@ -6,7 +6,8 @@
 // measured height is applied and when the viewport changed size. Measuring sizes a row by its
 // content: the row's content-size fitter is on only while the row is marked for a rebuild.
 // Pulling the list down past its top by more than the threshold shows the pull indicator; the
-// release then calls OnPullReleased.
+// release then calls OnPullReleased. A wheel turn towards the top that leaves the list at its top
+// counts as such a pull, once each time the list arrives there.
 
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     virtual void OnRowIndexShifted(RecyclingRow& row, int /*oldIndex*/, int newIndex) {
         OnBindRow(row, newIndex);
     }
+    // Whether the record's row must be measured again (its content changed since it was last
+    // measured); a measuring pass skips the rows whose records say no.
+    virtual bool RowHasPendingSizeChange(int /*index*/) const { return true; }
+    // Called for every measured row, also when its height stays.
     virtual void OnBeforeRowHeightApplied(RecyclingRow& /*row*/, int /*index*/, float /*height*/) {}
     virtual void OnViewportSizeChanged(Vector2 /*size*/) {}
     virtual void OnPullReleased(int /*sign*/) {}
@@ -74,6 +79,8 @@ public:
     // duration, else eased over that many seconds.
     void ScrollTo(int index, float duration = 0);
     bool IsDragging() const;
+    // The user moves the list: a drag, or a wheel turn this frame.
+    bool IsMovedByUser() const { return IsDragging() || wheeled_; }
     // Sizes the rows in view by their content; with keepEndEdge the content's end edge stays.
     void RequestMeasure(bool keepEndEdge = false);
     void HidePullIndicator();
@@ -129,6 +136,9 @@ private:
     Vector2 lastViewport_{-1, -1};
     bool wasDragging_ = false;
     bool pulled_ = false;
+    bool wheeled_ = false;        // a wheel turn came this frame
+    bool wheeledUp_ = false;      // towards the top
+    bool wheelPullArmed_ = true;  // the list left its top since the last wheel pull
     // Smooth scrolling.
     bool scrolling_ = false;
     float scrollFrom_ = 0, scrollTo_ = 0, scrollTime_ = 0, scrollDuration_ = 0;

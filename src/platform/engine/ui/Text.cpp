@@ -7,9 +7,9 @@
 
 namespace kolvar::engine {
 
-void Text::SetText(std::string text) {
+void Text::SetText(std::string_view text) {
     if (text == settings_.text) return;
-    settings_.text = std::move(text);
+    settings_.text.assign(text);
     Dirty();
 }
 
@@ -17,20 +17,10 @@ void Text::Dirty() {
     if (Object()) Object()->Rect().MarkLayoutDirty();
 }
 
-TextSettings Text::Current() const {
-    TextSettings s = settings_;
-    s.colour = colour_;
-    if (Object()) {
-        Vector2 size = Object()->Rect().Size();
-        s.width = size.x;
-        s.height = size.y;
-    }
-    return s;
-}
-
-const TextLayoutResult& Text::Layout() const {
-    // Filled in place (the strings keep their storage), so that drawing a steady text each
-    // frame allocates nothing. Texts live on the main thread.
+const TextSettings& Text::Current() const {
+    // Filled in place (the strings keep their storage), so that laying out and drawing a steady
+    // text allocates nothing. Texts live on the main thread; the result is read before the next
+    // call.
     static thread_local TextSettings current;
     current = settings_;
     current.colour = colour_;
@@ -39,7 +29,11 @@ const TextLayoutResult& Text::Layout() const {
         current.width = size.x;
         current.height = size.y;
     }
-    return TextLayoutEngine::Default().Layout(current);
+    return current;
+}
+
+const TextLayoutResult& Text::Layout() const {
+    return TextLayoutEngine::Default().Layout(Current());
 }
 
 std::string Text::VisibleText() const {

@@ -4,6 +4,7 @@
 // layout (the renderer's font metrics when attached). Changes mark the layout dirty.
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/ILayoutElement.h"
 #include "platform/engine/ui/Graphic.h"
@@ -16,7 +17,9 @@ public:
     Text() { colour_ = Colour::Black(); }
 
     const std::string& GetText() const { return settings_.text; }
-    void SetText(std::string text);
+    // Into the text's own storage, so that a pooled row taking another record's text allocates
+    // only when that text is longer than any it held.
+    void SetText(std::string_view text);
     bool RichText() const { return settings_.richText; }
     void SetRichText(bool rich) {
         Change([&] { settings_.richText = rich; });
@@ -65,7 +68,7 @@ private:
         Dirty();
     }
     void Dirty();
-    TextSettings Current() const;
+    const TextSettings& Current() const;
 
     TextSettings settings_;
 };

@@ -51,7 +51,7 @@ TextLayoutEngine::TextLayoutEngine(ITextMeasurer* measurer, size_t capacity)
     : measurer_(measurer), capacity_(std::max<size_t>(capacity, 1)) {}
 
 TextLayoutEngine& TextLayoutEngine::Default() {
-    static TextLayoutEngine engine;
+    static TextLayoutEngine engine(nullptr, kDefaultCapacity);
     return engine;
 }
 
@@ -98,7 +98,8 @@ const TextLayoutResult& TextLayoutEngine::Layout(const TextSettings& settings) {
 }
 
 float TextLayoutEngine::PreferredWidth(const TextSettings& settings) {
-    TextSettings s = settings;
+    TextSettings& s = preferred_;  // reused, so that a cached text allocates nothing
+    s = settings;
     s.horizontal = HorizontalOverflow::Overflow;
     s.vertical = VerticalOverflow::Overflow;
     s.width = 0;
@@ -108,7 +109,16 @@ float TextLayoutEngine::PreferredWidth(const TextSettings& settings) {
 }
 
 float TextLayoutEngine::PreferredHeight(const TextSettings& settings) {
-    TextSettings s = settings;
+    // One paragraph that fits its width unwrapped wraps nowhere: its height is that of its
+    // unwrapped layout, whatever the width. Layouts asking at a row's old width on the way to its
+    // new one then find the text laid out already.
+    if (settings.horizontal == HorizontalOverflow::Wrap && settings.width > 0 &&
+        settings.text.find('\n') == std::string::npos) {
+        const float unwrapped = PreferredWidth(settings);
+        if (unwrapped <= settings.width) return Layout(preferred_).contentHeight;
+    }
+    TextSettings& s = preferred_;
+    s = settings;
     s.vertical = VerticalOverflow::Overflow;
     s.height = 0;
     s.alignment = Alignment::UpperLeft;

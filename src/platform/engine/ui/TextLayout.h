@@ -69,6 +69,10 @@ class TextLayoutEngine {
 public:
     explicit TextLayoutEngine(ITextMeasurer* measurer = nullptr, size_t capacity = 512);
 
+    // Room for the layouts of a long chat list (each text is kept laid out in its rectangle and
+    // for its preferred width and height) besides the screen around it, so that scrolling back
+    // over rows already seen lays nothing out again.
+    static constexpr size_t kDefaultCapacity = 4096;
     // The engine the text elements use; its measurer is the renderer's once one is attached.
     static TextLayoutEngine& Default();
 
@@ -104,6 +108,7 @@ private:
     std::unordered_map<Key, std::list<std::pair<Key, TextLayoutResult>>::iterator, KeyHash> index_;
     size_t hits_ = 0, misses_ = 0;
     Key lookup_;  // reused by every lookup, so that a hit allocates nothing
+    TextSettings preferred_;
 };
 
 }  // namespace kolvar::engine

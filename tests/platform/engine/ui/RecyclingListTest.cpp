@@ -1,4 +1,6 @@
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "UiFixture.h"
 #include "platform/engine/LayoutElement.h"
@@ -23,7 +25,13 @@ struct Owner : IRecyclingListOwner {
         ++shifts;
         shows[&row] = newIndex;
     }
-    void OnBeforeRowHeightApplied(RecyclingRow&, int, float) override { ++heightCalls; }
+    bool RowHasPendingSizeChange(int index) const override { return !settled.count(index); }
+    void OnBeforeRowHeightApplied(RecyclingRow&, int index, float) override {
+        ++heightCalls;
+        measured.push_back(index);
+    }
+    std::set<int> settled;      // records whose rows need no measuring
+    std::vector<int> measured;  // rows measured, in order
     void OnPullReleased(int) override { ++pulls; }
 };
 
@@ -127,6 +135,39 @@ TEST_F(RecyclingListTest, MeasuringSizesRowsByTheirContentAndSmoothScrollArrives
     list->RequestMeasure();
     driver.RunFrames(1);
     EXPECT_NEAR(ScreenTopOf(3), 400, 0.01);
+}
+
+// A measuring pass sizes only the rows whose records changed since they were measured, and a
+// smooth scroll moves the rows by whole pixels on its way.
+TEST_F(RecyclingListTest, MeasuringSkipsSettledRowsAndSmoothScrollStepsByWholePixels) {
+    owner.recordHeights = {50, 150, 80, 120, 60, 90, 200, 40};
+    list->Reset(8);
+    list->RequestMeasure();
+    driver.RunFrames(1);
+    ASSERT_FLOAT_EQ(list->RowHeight(1), 150);
+    for (int i = 0; i < 8; ++i) owner.settled.insert(i);
+    owner.measured.clear();
+    owner.recordHeights[1] = 300;
+    list->Refresh();  // rebinds every row in view
+    list->RequestMeasure();
+    driver.RunFrames(1);
+    EXPECT_TRUE(owner.measured.empty());
+    EXPECT_FLOAT_EQ(list->RowHeight(1), 150);
+    owner.settled.erase(1);
+    list->RequestMeasure();
+    driver.RunFrames(1);
+    EXPECT_EQ(owner.measured, std::vector<int>{1});
+    EXPECT_FLOAT_EQ(list->RowHeight(1), 300);
+
+    auto contentTop = [&] { return content->Rect().WorldCorners()[1].y; };
+    const float start = contentTop();
+    list->ScrollTo(3, 0.5f);
+    for (int frame = 0; frame < 40; ++frame) {
+        driver.RunFrames(1);
+        const float moved = contentTop() - start;
+        EXPECT_EQ(moved, std::round(moved)) << frame;
+    }
+    EXPECT_FLOAT_EQ(contentTop() - start, list->RowTop(3));
 }
 
 TEST_F(RecyclingListTest, PullingPastTheTopShowsTheIndicatorAndReportsTheRelease) {
