@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/Widgets.h"
 #include "platform/engine/ui/RichText.h"
+#include "platform/standins/KeyboardHeight.h"
 #include "tests/chat/ChatPanelFixture.h"
 
 namespace kolvar::chat::testing {
@@ -561,6 +563,33 @@ TEST_F(ChatPanelFixture, TheGoToEndButtonFollowsTheDragAway) {
     loop.Advance(0.6);
     EXPECT_EQ(lastShown(), 40);
     EXPECT_FALSE(view->PublicGoBottomButton->Object()->ActiveSelf());
+}
+
+// The soft keyboard lifts both tabs' lists and input rows by its share of the panel's height (the
+// private ones keep their left edge beside the conversation list); ending the typing lays the
+// panel out again at the next frame.
+TEST_F(ChatPanelFixture, TheKeyboardLiftsBothTabsAndEndingTheTypingLaysThemOutAgain) {
+    standins::TestKeyboardHeightSource keyboard;
+    framework::KeyboardHelper::Source = &keyboard;
+    ASSERT_NE(Open(), nullptr);
+    view->PublicActivateButton->Press();
+    keyboard.ratio = 0.4f;
+    loop.AdvanceFrames(1);
+    const float lift = view->Object()->Rect().Height() * 0.4f;
+    ASSERT_GT(lift, 0.f);
+    EXPECT_EQ(view->PublicChatPanelContainer->OffsetMin(), (engine::Vector2{0, lift}));
+    EXPECT_EQ(view->PublicChatInputContainer->OffsetMin(), (engine::Vector2{0, 30 + lift}));
+    EXPECT_EQ(view->PrivateChatPanelContainer->OffsetMin(), (engine::Vector2{382, lift}));
+    EXPECT_EQ(view->PrivateChatInputContainer->OffsetMin(), (engine::Vector2{382, 30 + lift}));
+
+    view->Overlay->Press();
+    keyboard.ratio = 0.f;
+    loop.AdvanceFrames(1);
+    EXPECT_EQ(view->PublicChatInputContainer->OffsetMin(), (engine::Vector2{0, 30}));
+    EXPECT_EQ(view->PrivateChatPanelContainer->OffsetMin(), (engine::Vector2{382, 0}));
+    EXPECT_TRUE(view->PublicActivateButton->Object()->ActiveSelf());
+    EXPECT_FALSE(view->Overlay->Object()->ActiveSelf());
+    framework::KeyboardHelper::Source = nullptr;
 }
 
 }  // namespace
