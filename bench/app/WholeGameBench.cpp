@@ -3,8 +3,9 @@
 // player taps its cards to the end of each game, then starts the next one at the same table. The
 // client's frames are timed with the app work (input, mediators, tweens, the board) and the
 // drawing (the software renderer, every frame, as the window does) apart. The heap in use and the
-// resident size are read once the first game is over and again after 100 more; the in-process
-// server shares them (its journal of messages is off).
+// resident size are read once the first game is over, after 10 more and after 100, with the growth
+// a game; the in-process server shares them (its journal of messages is off). Every 10 games a
+// line tells the heap and what the text caches and the drawing keep.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/engine/ui/TextLayout.h"
 #include "tests/e2e/app/InProcessClient.h"
 #include "tests/e2e/app/RobotGame.h"
 
@@ -58,6 +60,17 @@ public:
     int64_t frames = 0;
 };
 
+// The heap and what the client's caches keep, to tell a bounded cache filling from a leak.
+void Report(TimedClient& client, int games) {
+    auto& fonts = client.renderer->Fonts();
+    std::fprintf(stderr,
+                 "%3d games: heap %.2f MB, resident %.1f MB; text runs %zu (%zu KB), measures %zu, "
+                 "layouts %zu, resampled images %zu\n",
+                 games, HeapMB(), ResidentMB(), fonts.KeptRuns(), fonts.KeptRunBytes() / 1024,
+                 fonts.KeptMeasures(), engine::TextLayoutEngine::Default().Size(),
+                 client.renderer->Painter().KeptImages());
+}
+
 void BM_WholeRobotGames(benchmark::State& state) {
     base::LogCapture quiet;  // the client's log lines stay out of the figures' way
     TimedClient client;
@@ -83,13 +96,14 @@ void BM_WholeRobotGames(benchmark::State& state) {
         quiet.Clear();
         const double heapStart = HeapMB(), residentStart = ResidentMB();
         client.ResetTimes();
+        Report(client, 0);
         const int hands0 = game.hands;
+        double heapAt10 = heapStart, residentAt10 = residentStart;
         for (; played < kGames; ++played) {
             if (!game.PlayToTheEnd() || !game.StartNextGame()) break;
             quiet.Clear();
-            if ((played + 1) % 10 == 0)
-                std::fprintf(stderr, "%d games: heap %.1f MB, resident %.1f MB\n", played + 1,
-                             HeapMB(), ResidentMB());
+            if ((played + 1) % 10 == 0) Report(client, played + 1);
+            if (played + 1 == 10) heapAt10 = HeapMB(), residentAt10 = ResidentMB();
         }
         const double app = Seconds(client.appWork), draw = Seconds(client.drawing);
         const double frames = double(client.frames);
@@ -100,10 +114,19 @@ void BM_WholeRobotGames(benchmark::State& state) {
         state.counters["fps_app_work"] = frames / app;
         state.counters["app_us_per_frame"] = app / frames * 1e6;
         state.counters["draw_us_per_frame"] = draw / frames * 1e6;
+        const double heapEnd = HeapMB();
         state.counters["heap_MB_start"] = heapStart;
-        state.counters["heap_MB_after"] = HeapMB();
+        state.counters["heap_MB_after10"] = heapAt10;
+        state.counters["heap_MB_after"] = heapEnd;
         state.counters["rss_MB_start"] = residentStart;
+        state.counters["rss_MB_after10"] = residentAt10;
         state.counters["rss_MB_after"] = ResidentMB();
+        // Growth a game: over all the games, and from the 10th game on, once what fills early
+        // (the headless sound recorder up to its kept calls, pictures of rarer moments) is in.
+        state.counters["heap_KB_per_game"] = (heapEnd - heapStart) * 1024 / std::max(played, 1);
+        if (played > 10)
+            state.counters["heap_KB_per_game_after10"] =
+                (heapEnd - heapAt10) * 1024 / (played - 10);
     }
     if (played < kGames) state.SkipWithError("a game did not end");
     client.Stop();

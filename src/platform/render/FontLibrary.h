@@ -3,7 +3,8 @@
 // runs (8-bit coverage) for drawing. Fonts are read from the resources ("Fonts/DejaVuSans.ttf",
 // "Fonts/DejaVuSans-Bold.ttf"); italic is the regular or bold face slanted. Sizes are pixels,
 // rounded to whole pixels and clamped to 1..400. Measured widths and rendered runs are cached by
-// (text, size, bold, italic), least recently used first out.
+// (text, size, bold, italic), least recently used first out; where frames are drawn, what was
+// not used for a while goes too.
 
 #include <cstdint>
 #include <filesystem>
@@ -39,6 +40,10 @@ class FontLibrary final : public engine::ITextMeasurer {
 public:
     static constexpr size_t kRunCacheBytes = 32u * 1024 * 1024;
     static constexpr size_t kMeasureCacheEntries = 8192;
+    // Runs and widths not used for this many drawn frames (10 s at 60 Hz) are dropped, as the
+    // drawing's resampled images are: texts that keep changing (chip counts, each game's result)
+    // would otherwise pile up to the budgets, a run for every value ever shown.
+    static constexpr uint64_t kKeepFrames = 600;
 
     FontLibrary();
     ~FontLibrary() override;
@@ -61,6 +66,18 @@ public:
     size_t MeasureMisses() const { return measures_.Misses(); }
     size_t RenderHits() const { return runs_.Hits(); }
     size_t RenderMisses() const { return runs_.Misses(); }
+    size_t KeptRuns() const { return runs_.Size(); }
+    size_t KeptRunBytes() const { return runs_.Used(); }
+    size_t KeptMeasures() const { return measures_.Size(); }
+    // A frame is being drawn: what it renders or measures counts as used in it, and what was not
+    // used during the last kKeepFrames goes. The runs of the last frame stay, so its pieces may
+    // still point at them.
+    void StartFrame() {
+        runs_.Tick();
+        runs_.DropUnusedFor(kKeepFrames);
+        measures_.Tick();
+        measures_.DropUnusedFor(kKeepFrames);
+    }
     void ClearCaches();
 
     static int PixelSize(float size);

@@ -106,6 +106,9 @@ bool SceneRenderer::Piece::Same(const Piece& o) const {
 }
 
 void SceneRenderer::BuildPieces(engine::Scene& scene) {
+    // The text caches keep what the screens drew lately.
+    if (fonts_) fonts_->StartFrame();
+    engine::TextLayoutEngine::Default().StartFrame();
     const RectI screen{0, 0, screenWidth_, screenHeight_};
     // The scene as a list of pieces in drawing order.
     batchCount_ = 0;

@@ -90,6 +90,7 @@ public:
     Rgba8 Background() const { return background_; }
 
     const DrawStats& LastStats() const { return stats_; }
+    size_t KeptImages() const { return scaled_.size(); }
     // The box around what the last Draw repainted; empty when nothing changed.
     RectI LastRepaint() const { return repaint_; }
 

@@ -268,6 +268,39 @@ TEST_F(SceneDrawTest, TextGlyphSpritesAndPlainTextColour) {
     EXPECT_GT(glyph, 30);
 }
 
+// A text that keeps changing (a chip count) lays out and renders every value; the layouts, widths
+// and runs of values no longer shown go after a while, those still drawn stay, and a text shown
+// again is rendered anew.
+TEST_F(SceneDrawTest, RunsOfTextsNoLongerDrawnAreForgotten) {
+    Fill(root, 0, 0, kW, kH, kWhite);
+    auto* label = Element(root, 0, 50, kW, 50)->Add<engine::Text>();
+    label->SetFontSize(20);
+    label->SetText("Sohbet");
+    auto* count = Element(root, 0, 0, kW, 50)->Add<engine::Text>();
+    count->SetFontSize(20);
+    auto& fonts = renderer->Fonts();
+    constexpr int kValues = 1500;
+    for (int i = 0; i < kValues; ++i) {
+        count->SetText(std::to_string(10000 + i));
+        Draw();
+        ASSERT_LE(fonts.KeptRuns(), FontLibrary::kKeepFrames + 2) << "after " << i;
+    }
+    EXPECT_EQ(fonts.RenderMisses(), size_t(kValues) + 1);  // the label was rendered once
+
+    label->Object()->SetActive(false);
+    for (int i = 0; i < int(FontLibrary::kKeepFrames) + 10; ++i) Draw();
+    EXPECT_EQ(fonts.KeptRuns(), 1u);  // the count's last value, still on screen
+    EXPECT_LE(engine::TextLayoutEngine::Default().Size(), 1u);
+    EXPECT_LE(fonts.KeptMeasures(), 2u);
+    label->Object()->SetActive(true);
+    Draw();
+    EXPECT_EQ(fonts.RenderMisses(), size_t(kValues) + 2);
+    int ink = 0;
+    for (int y = 50; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) ink += Pixel(x, y).r < 90 ? 1 : 0;
+    EXPECT_GT(ink, 30);
+}
+
 TEST_F(SceneDrawTest, HeadlessFramesDrawAndSaveScreenshots) {
     Fill(root, 0, 0, 100, kH, kRed);
     Fill(root, 100, 0, 100, kH, kBlue);

@@ -69,6 +69,15 @@ void TextLayoutEngine::Clear() {
     index_.clear();
 }
 
+void TextLayoutEngine::StartFrame() {
+    ++frame_;
+    // In order of use: only the dropped ones are looked at.
+    while (!lru_.empty() && frame_ - lru_.back().usedFrame > kKeepFrames) {
+        index_.erase(lru_.back().key);
+        lru_.pop_back();
+    }
+}
+
 void TextLayoutEngine::Recolour(TextLayoutResult& result, const Colour& colour) {
     for (TextRun& run : result.runs)
         run.colour = run.tagColour ? run.tagColour->WithAlpha(run.tagColour->a * colour.a) : colour;
@@ -81,20 +90,21 @@ const TextLayoutResult& TextLayoutEngine::Layout(const TextSettings& settings) {
     if (auto it = index_.find(lookup_); it != index_.end()) {
         ++hits_;
         lru_.splice(lru_.begin(), lru_, it->second);
-        TextLayoutResult& cached = it->second->second;
+        it->second->usedFrame = frame_;
+        TextLayoutResult& cached = it->second->result;
         if (!(cached.resolvedFor == settings.colour)) Recolour(cached, settings.colour);
         return cached;
     }
     ++misses_;
     Key key = lookup_;
-    lru_.emplace_front(key, Compute(settings));
-    Recolour(lru_.front().second, settings.colour);
+    lru_.push_front(Entry{key, Compute(settings), frame_});
+    Recolour(lru_.front().result, settings.colour);
     index_.emplace(std::move(key), lru_.begin());
     while (lru_.size() > capacity_) {
-        index_.erase(lru_.back().first);
+        index_.erase(lru_.back().key);
         lru_.pop_back();
     }
-    return lru_.front().second;
+    return lru_.front().result;
 }
 
 float TextLayoutEngine::PreferredWidth(const TextSettings& settings) {

@@ -3,6 +3,7 @@
 // The renderer draws the result as it stands. Coordinates are the rectangle's local pixels with
 // the origin at its bottom-left, y upwards; runs are placed by their left edge and baseline.
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -65,8 +66,13 @@ using GlyphResolver =
 
 // Lays texts out and keeps the last results, keyed by their settings but the colour, so an
 // unchanged text costs a lookup per frame and a colour change (a fade) only recolours the runs.
+// At most `capacity` results are kept, least recently used first out; where frames are drawn, the
+// results not asked for during the last kKeepFrames frames go too, so that texts that keep
+// changing (chip counts, each game's result) leave only what the screens show lately.
 class TextLayoutEngine {
 public:
+    static constexpr uint64_t kKeepFrames = 600;  // 10 s at 60 Hz
+
     explicit TextLayoutEngine(ITextMeasurer* measurer = nullptr, size_t capacity = 512);
 
     // Room for the layouts of a long chat list (each text is kept laid out in its rectangle and
@@ -87,7 +93,11 @@ public:
 
     size_t Hits() const { return hits_; }
     size_t Misses() const { return misses_; }
+    size_t Size() const { return lru_.size(); }
     void Clear();
+    // A frame is being drawn (the renderer tells): the results not asked for during the last
+    // kKeepFrames frames go. Results are only dropped here, between frames, never under a caller.
+    void StartFrame();
 
 private:
     struct Key {
@@ -103,10 +113,16 @@ private:
     ITextMeasurer* measurer_;
     FixedTextMeasurer fallback_;
     GlyphResolver glyphs_;
+    struct Entry {
+        Key key;
+        TextLayoutResult result;
+        uint64_t usedFrame;
+    };
     size_t capacity_;
-    std::list<std::pair<Key, TextLayoutResult>> lru_;
-    std::unordered_map<Key, std::list<std::pair<Key, TextLayoutResult>>::iterator, KeyHash> index_;
+    std::list<Entry> lru_;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     size_t hits_ = 0, misses_ = 0;
+    uint64_t frame_ = 0;
     Key lookup_;  // reused by every lookup, so that a hit allocates nothing
     TextSettings preferred_;
 };
