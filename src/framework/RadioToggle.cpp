@@ -30,7 +30,9 @@ const char* RadioToggle::SpriteFor(bool playing) {
 
 void RadioToggle::ShowIcon(engine::Button* button) {
     if (!button || !SOManager::Player) return;
-    if (auto* image = button->Object()->Find<engine::Image>())
+    // The icon sits on the button's "Icon" child; the button keeps its own background.
+    auto* icon = button->Object()->FindChild("Icon");
+    if (auto* image = (icon ? icon : button->Object())->Find<engine::Image>())
         image->SetSpriteByName(SOManager::PlayerIsAudioPlaying ? kOpenIcon : kCloseIcon);
 }
 

@@ -19,7 +19,7 @@ struct RadioToggle {
     static bool Toggle();
     // The sprite for the state, none without a player.
     static const char* SpriteFor(bool playing);
-    // The playing state's icon on the button's image.
+    // The playing state's icon on the button's "Icon" child (or its own image without one).
     static void ShowIcon(engine::Button* button);
 };
 

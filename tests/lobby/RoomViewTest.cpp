@@ -386,7 +386,10 @@ protected:
 TEST_F(SalonRadio, ButtonTogglesThePlayerRemembersTheChoiceAndShowsIt) {
     auto* view = OpenSalon();
     ASSERT_NE(view, nullptr);
-    auto icon = [&] { return view->RadioButton->Object()->Find<engine::Image>()->SpriteName(); };
+    auto* button = view->RadioButton->Object();
+    auto icon = [&] { return button->FindChild("Icon")->Find<engine::Image>()->SpriteName(); };
+    auto background = [&] { return button->Find<engine::Image>()->SpriteName(); };
+    const std::string face = background();
     EXPECT_EQ(icon(), "RadioCloseIco");
     for (const bool on : {true, false, true}) {
         SCOPED_TRACE(on);
@@ -395,6 +398,7 @@ TEST_F(SalonRadio, ButtonTogglesThePlayerRemembersTheChoiceAndShowsIt) {
         EXPECT_EQ(framework::SOManager::PlayerIsAudioPlaying, on);
         EXPECT_EQ(preferences.GetInt(framework::RadioToggle::kPreference), on ? 1 : 0);
         EXPECT_EQ(icon(), on ? "RadioOpenIco" : "RadioCloseIco");
+        EXPECT_EQ(background(), face) << "the button keeps its own face";
     }
     EXPECT_EQ(radio->plays, 2);
 }
