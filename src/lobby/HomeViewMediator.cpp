@@ -296,6 +296,14 @@ void HomeViewMediator::HookButtons() {
         ViewNamed("BuyGoldVipView", true);
         Click();
     });
+    OnClick(view->PlayNowButton, [this] {
+        // The salon page's play now: only once the carousel shows a card.
+        auto* view = View.Get();
+        auto* carousel = view ? view->LobbyContainer.Get() : nullptr;
+        if (!carousel || !carousel->GetActive()) return;
+        PlayNowRequest();
+        Click();
+    });
     OnClick(view->ReportButton, [this] {
         CarouselOff();
         ViewNamed("ReportView", true);

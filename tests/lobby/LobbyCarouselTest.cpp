@@ -238,6 +238,26 @@ TEST_F(CarouselFixture, QuickPlaySalonPlaysNowAndTheCardButtonAsksForATable) {
     EXPECT_TRUE(rooms->subscribed.empty());
 }
 
+TEST_F(CarouselFixture, PlayNowAsksForASalonOnlyWhileACardIsActive) {
+    // Shown anew, the carousel has no active card until its next frame.
+    Mediator(home)->OnPickGameType(HomeViewMediator::kSalonId);
+    ASSERT_EQ(carousel->GetActive(), nullptr);
+    smartFox->sent.clear();
+    home->PlayNowButton->Press();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(framework::SOManager::homePlayNow);
+
+    loop.Advance(1.6);
+    ASSERT_NE(carousel->GetActive(), nullptr);
+    home->PlayNowButton->Press();
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$PNR"});
+    const auto* request = std::get_if<gameserver::ExtensionRequest>(&smartFox->sent.back());
+    ASSERT_NE(request, nullptr);
+    EXPECT_TRUE(request->params && request->params->GetBool("n"));
+    EXPECT_TRUE(framework::SOManager::homePlayNow);
+    EXPECT_TRUE(Busy());
+}
+
 TEST_F(CarouselFixture, PanelsSwitchTheCarouselOffUntilTheyClose) {
     home->SettingsButton->Press();
     EXPECT_FALSE(carousel->Interactable);
