@@ -171,7 +171,7 @@ void IngameChatPanelViewMediator::OnEnabled() {
 void IngameChatPanelViewMediator::StartInputLayers() {
     auto* view = View.Get();
     if (!view) return;
-    // Above the panel's own order (1900, set by the table screen), raised twice more while the
+    // Above the panel's own order (set by the table screen), raised twice more while the
     // screen settles so nothing opened meanwhile covers the input row.
     auto run = [](Handle<IngameChatPanelView> panel) -> engine::Routine {
         const auto set = [&panel](int back) {

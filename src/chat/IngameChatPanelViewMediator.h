@@ -27,7 +27,9 @@ class IngameChatPanelViewMediator : public inject::MediatorOf<IngameChatPanelVie
 public:
     static constexpr double kSendInterval = 1.5;
     static constexpr size_t kMaxLines = 50;
-    static constexpr int kInputBackgroundOrder = 1901;
+    // One above the drawer's own order set by the table screen; still under alerts, so a refusal
+    // shows over the input row.
+    static constexpr int kInputBackgroundOrder = 22;
     static constexpr const char* kSystemColor = "#666666";
 
     void Inject(inject::Injector& in);

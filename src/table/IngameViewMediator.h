@@ -39,7 +39,9 @@ public:
     static constexpr double kDuelRecreateDelay = 2.0;
     static constexpr double kPanelSlideSeconds = 0.5;
     static constexpr float kRadioAsideX = -5500.0f;
-    static constexpr std::int32_t kChatPanelSortingOrder = 1900;
+    // The chat drawer sorts just above its backdrop (the layout's Overlay canvas, 20): both over
+    // the board and the table screen's notices, under the global chat, the busy overlay and alerts.
+    static constexpr std::int32_t kChatPanelSortingOrder = 21;
     static constexpr double kArrivalShownSeconds = 5.0;
     static constexpr double kArrivalShrinkSeconds = 0.2;
     static constexpr double kGiftFlightSeconds = 2.0;

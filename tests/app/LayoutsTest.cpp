@@ -8,6 +8,7 @@
 
 #include "app/ClientScene.h"
 #include "cardgame/WaitingView.h"
+#include "chat/IngameChatPanelViewMediator.h"
 #include "lobby/HomeView.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Scene.h"
@@ -15,6 +16,7 @@
 #include "platform/engine/ui/ResourceLocator.h"
 #include "table/GameStartingView.h"
 #include "table/IngameView.h"
+#include "table/IngameViewMediator.h"
 
 namespace kolvar::app::testing {
 namespace {
@@ -45,9 +47,9 @@ TEST(ClientLayoutsTest, HomeStandInLayoutCarriesItsView) {
 }
 
 // Panels of the table screen and of the card game that are up at the same moment stay readable:
-// the table screen's menu, notices and banners and the global chat draw (and take taps) above the
-// board's cards, and the card game's waiting bar lies clear of the pre-game panel and its
-// countdown.
+// the table screen's menu, notices and banners, the chat drawer with its backdrop and the global
+// chat draw (and take taps) above the board's cards, and the card game's waiting bar lies clear of
+// the pre-game panel and its countdown.
 TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     RegisterClientComponents();
     engine::Scene scene;
@@ -60,12 +62,14 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     auto* table = loader.LoadViewComponent<table::IngameView>("IngameView", "", "", screen);
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->LazyView && table->Dropdown && table->NotificationContainer &&
-                table->LevelChangedView);
+                table->LevelChangedView && table->Overlay && table->ReportButton && table->SeatTop);
     const std::pair<const char*, const engine::SceneObject*> overBoard[] = {
         {"missed-turns notice", &table->LazyView->Object()},
         {"menu", table->Dropdown.Get()},
         {"arrivals", &table->NotificationContainer->Object()},
         {"level-up banner", &table->LevelChangedView->Object()},
+        {"chat drawer's backdrop", table->Overlay->Object()},
+        {"chat drawer's report button", table->ReportButton->Object()},
     };
     for (const auto& [name, object] : overBoard) {
         const auto* canvas = object->FindInParents<engine::Canvas>(true);
@@ -85,6 +89,17 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     EXPECT_LT(chat, orderOf("AlertView"));
     EXPECT_LT(chat, orderOf("LoadingView"));
 
+    // The chat drawer and its report button sit on its backdrop, which dims the board; the drawer's
+    // input row (a few orders above the drawer) stays under the global chat and alerts.
+    const int backdrop =
+        table->Overlay->Object()->FindInParents<engine::Canvas>(true)->EffectiveSortingOrder();
+    const int drawer = table::IngameViewMediator::kChatPanelSortingOrder;
+    EXPECT_GT(drawer, backdrop);
+    EXPECT_GT(
+        table->ReportButton->Object()->FindInParents<engine::Canvas>(true)->EffectiveSortingOrder(),
+        backdrop);
+    EXPECT_LT(chat::IngameChatPanelViewMediator::kInputBackgroundOrder + 3, chat);
+
     auto* starting =
         loader.LoadViewComponent<table::GameStartingView>("GameStartingView", "", "", screen);
     auto* waiting =
@@ -100,16 +115,23 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
         }
         return std::pair{lo, hi};
     };
+    const auto apart = [&](const engine::SceneObject* a, const engine::SceneObject* b) {
+        const auto [a0, a1] = bounds(a);
+        const auto [b0, b1] = bounds(b);
+        return a1.x <= b0.x || b1.x <= a0.x || a1.y <= b0.y || b1.y <= a0.y;
+    };
+    // The report button shows beside the open drawer, clear of the top seat's name.
+    EXPECT_TRUE(apart(table->ReportButton->Object(), &table->SeatTop->Object()));
+
     const engine::SceneObject* panel = starting->Object()->FindChild("Panel");
     const engine::SceneObject* bar = waiting->Object()->FindChild("Panel");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(bar, nullptr);
     const auto [a0, a1] = bounds(panel);
     const auto [b0, b1] = bounds(bar);
-    const bool apart = a1.x <= b0.x || b1.x <= a0.x || a1.y <= b0.y || b1.y <= a0.y;
-    EXPECT_TRUE(apart) << "pre-game panel (" << a0.x << "," << a0.y << ")-(" << a1.x << "," << a1.y
-                       << "), waiting bar (" << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y
-                       << ")";
+    EXPECT_TRUE(apart(panel, bar))
+        << "pre-game panel (" << a0.x << "," << a0.y << ")-(" << a1.x << "," << a1.y
+        << "), waiting bar (" << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y << ")";
 }
 
 }  // namespace

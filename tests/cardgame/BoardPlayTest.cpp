@@ -3,7 +3,10 @@
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputQueue.h"
 #include "platform/engine/ui/InputState.h"
+#include "platform/engine/ui/LayoutLoader.h"
 #include "platform/engine/ui/UiTestDriver.h"
+#include "table/IngameView.h"
+#include "table/TableComponents.h"
 #include "tests/cardgame/BoardFixture.h"
 
 namespace kolvar::cardgame::testing {
@@ -370,6 +373,39 @@ TEST_F(BoardPointerTest, ATapLiftsASecondTapOrAnUpwardDragPlays) {
     const auto from = engine::UiTestDriver::CentreOf(*last->Object());
     driver.DragBetween(from, {from.x, from.y + 150});
     EXPECT_EQ(SentPlays().back(), (std::pair<std::int32_t, bool>{4, false}));
+}
+
+// While the table screen's chat drawer is open its backdrop lies over the board (the board's canvas
+// sorts above the table screen's, the backdrop's above both): a tap on a hand card goes to the
+// backdrop, which closes the drawer, and the card stays down.
+TEST_F(BoardPointerTest, TheChatDrawersBackdropTakesTapsMeantForTheHand) {
+    GameViewMediator& board = Running(2, 1, {1, 2, 3, 4}, {}, 1);
+    canvas->Find<engine::Canvas>()->SetSortingOrder(1);
+    table::RegisterTableComponents();
+    engine::SceneObject* screen = scene.CreateObject("Screen", nullptr);
+    screen->Add<engine::Canvas>();
+    screen->Rect().SetSizeDelta(canvas->Rect().SizeDelta());
+    engine::LayoutLoader loader(scene);
+    auto* tableScreen = loader.LoadViewComponent<table::IngameView>("IngameView", "", "", screen);
+    ASSERT_NE(tableScreen, nullptr);
+    ASSERT_TRUE(tableScreen->Overlay);
+    int backdropTaps = 0;
+    tableScreen->Overlay->onClick.AddListener([&] { ++backdropTaps; });
+
+    CardView* second = board.CardsAt(Pos::Bottom)[1];
+    const auto at = engine::UiTestDriver::CentreOf(*second->Object());
+    tableScreen->Overlay->Object()->SetActive(true);
+    driver.TapAt(at);
+    Advance(0.4);
+    EXPECT_EQ(backdropTaps, 1);
+    EXPECT_EQ(board.ClickedCard(), nullptr);
+
+    // With the drawer closed the same tap lifts the card.
+    tableScreen->Overlay->Object()->SetActive(false);
+    driver.TapAt(at);
+    Advance(0.4);
+    EXPECT_EQ(backdropTaps, 1);
+    EXPECT_EQ(board.ClickedCard(), second);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/Widgets.h"
+#include "table/IngameViewMediator.h"
 #include "tests/chat/IngameChatPanelFixture.h"
 
 namespace kolvar::chat::testing {
@@ -47,10 +48,13 @@ TEST_F(IngameChatPanelTest, MountsInTheTableScreenHiddenWithItsLabels) {
 
     ShowPanel();
     EXPECT_TRUE(panel->Object()->ActiveSelf());
-    // The input row's layers end above the panel's own 1900.
+    // The input row's layers end above the drawer's own order, still under the global chat (and
+    // so under the busy overlay and alerts).
     Advance(2.0);
-    EXPECT_EQ(panel->ChatInputBackgroundCanvas->SortingOrder(), 1903);
-    EXPECT_EQ(panel->ChatInputCanvas->SortingOrder(), 1904);
+    const int drawer = table::IngameViewMediator::kChatPanelSortingOrder;
+    EXPECT_EQ(panel->ChatInputBackgroundCanvas->SortingOrder(), drawer + 3);
+    EXPECT_EQ(panel->ChatInputCanvas->SortingOrder(), drawer + 4);
+    EXPECT_LT(panel->ChatInputCanvas->SortingOrder(), 50);
 }
 
 TEST_F(IngameChatPanelTest, SendsToTheTabsRoomAtMostOncePerInterval) {
