@@ -62,7 +62,8 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     auto* table = loader.LoadViewComponent<table::IngameView>("IngameView", "", "", screen);
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->LazyView && table->Dropdown && table->NotificationContainer &&
-                table->LevelChangedView && table->Overlay && table->ReportButton && table->SeatTop);
+                table->LevelChangedView && table->Overlay && table->ReportButton &&
+                table->SeatTop && table->Canak);
     const std::pair<const char*, const engine::SceneObject*> overBoard[] = {
         {"missed-turns notice", &table->LazyView->Object()},
         {"menu", table->Dropdown.Get()},
@@ -120,8 +121,9 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
         const auto [b0, b1] = bounds(b);
         return a1.x <= b0.x || b1.x <= a0.x || a1.y <= b0.y || b1.y <= a0.y;
     };
-    // The report button shows beside the open drawer, clear of the top seat's name.
+    // The report button shows beside the open drawer, clear of the top seat's name and the pot.
     EXPECT_TRUE(apart(table->ReportButton->Object(), &table->SeatTop->Object()));
+    EXPECT_TRUE(apart(table->ReportButton->Object(), &table->Canak->Object()));
 
     const engine::SceneObject* panel = starting->Object()->FindChild("Panel");
     const engine::SceneObject* bar = waiting->Object()->FindChild("Panel");

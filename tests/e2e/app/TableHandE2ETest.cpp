@@ -100,8 +100,8 @@ TEST_F(TableHandE2ETest, AGuestPlaysAWholeHandAgainstARobotOnTheBoard) {
     auto autoPlay = Get<table::IngameAutoPlaySignal>();
     const auto dir = std::filesystem::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "e2e";
     std::filesystem::create_directories(dir);
-    bool pictured = false;
-    int wait = 0;
+    bool pictured = false, drawerPictured = false;
+    int wait = 0, drawerFrames = 0;
     ASSERT_TRUE(PumpUntil(
         [&] {
             // As when the local player's move time runs out; asked again now and then, since an
@@ -110,8 +110,16 @@ TEST_F(TableHandE2ETest, AGuestPlaysAWholeHandAgainstARobotOnTheBoard) {
                 wait = 30;
                 autoPlay->Dispatch();
             }
-            if (!pictured && plays >= 20)
+            if (!pictured && plays >= 20) {
                 pictured = renderer->SaveScreenshot(dir / "table-hand-mid.png");
+                // The chat drawer opened mid-hand dims the board under its backdrop.
+                if (auto* screen = Shown<table::IngameView>()) screen->RoomChatButton->Press();
+                drawerFrames = 40;
+            }
+            if (drawerFrames > 0 && --drawerFrames == 0) {
+                drawerPictured = renderer->SaveScreenshot(dir / "table-hand-chat-drawer.png");
+                if (auto* screen = Shown<table::IngameView>()) screen->Overlay->Press();
+            }
             return plays >= 48;
         },
         std::chrono::seconds(60)))
@@ -120,6 +128,7 @@ TEST_F(TableHandE2ETest, AGuestPlaysAWholeHandAgainstARobotOnTheBoard) {
     EXPECT_EQ(received["$SMC"], 5) << "six deals";
     EXPECT_EQ(received["$MNA"], 0) << "no play of the board was refused";
     EXPECT_TRUE(pictured);
+    EXPECT_TRUE(drawerPictured);
 }
 
 }  // namespace
