@@ -163,6 +163,9 @@ TEST_F(ConnectionLossE2ETest, AtEveryStageTheClientStartsOverAndReachesAnUncover
                  PumpUntil([&] { return Shown<LoginView>() && Shown<framework::LoadingView>(); }));
              loop.AdvanceFrames(30);
              DropEveryone();
+             // On a busy machine the silent login may reach the server only after the drop;
+             // the next start's login must be answered either way.
+             ASSERT_TRUE(Control({{"op", "clear_fault"}, {"fault", "silent_login"}})["ok"]);
          }},
         {"home", [this] { DropEveryone(); }},
         {"salon room",
