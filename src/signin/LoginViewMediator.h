@@ -22,9 +22,9 @@ class LoginViewMediator : public inject::MediatorOf<LoginView> {
 public:
     static constexpr double kLoginWatchdog = 20.0;
     static constexpr const char* kRefused =
-        "Giriş yapılamadı.\nLütfen bilgilerinizi kontrol edip tekrar deneyiniz.";
-    static constexpr const char* kBanned =
-        "Banlandığınız için giriş yapılamadı.\nMisafir girişi yaparak iletişime geçebilirsiniz.";
+        framework::N_("Giriş yapılamadı.\nLütfen bilgilerinizi kontrol edip tekrar deneyiniz.");
+    static constexpr const char* kBanned = framework::N_(
+        "Banlandığınız için giriş yapılamadı.\nMisafir girişi yaparak iletişime geçebilirsiniz.");
 
     void Inject(inject::Injector& in);
     void OnRegister() override;

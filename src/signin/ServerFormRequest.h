@@ -16,7 +16,7 @@ class ServerFormRequest {
 public:
     static constexpr double kWatchdog = 20.0;
     static constexpr const char* kTimeout =
-        "İşlem zaman aşımına uğradı.\nLütfen daha sonra tekrar deneyiniz.";
+        framework::N_("İşlem zaman aşımına uğradı.\nLütfen daha sonra tekrar deneyiniz.");
 
     // `owner` is the form's mediator (the watchdog dies with it); `activate` shows or hides the
     // body; an answer under one of `answers` ends the wait.

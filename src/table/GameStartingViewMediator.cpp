@@ -97,8 +97,8 @@ void GameStartingViewMediator::OnRegister() {
     const GameRoomSettingsHelper s = settings.value_or(GameRoomSettingsHelper(nullptr));
     SetText(view->BetText, framework::CasualNumberHelper::ToCasual(s.Points(), true));
     SetText(view->TypeText, s.Type() == 2 ? T("Eşli") : T("Tekli"));
-    SetText(view->ScoreText, std::to_string(s.Score()) + " Sayı");
-    SetText(view->TimeText, std::to_string(s.Timer()) + "sn");
+    SetText(view->ScoreText, framework::FormatText(T("{0} Sayı"), {std::to_string(s.Score())}));
+    SetText(view->TimeText, framework::FormatText(T("{0}sn"), {std::to_string(s.Timer())}));
 
     view->SetTimeListener([this](std::int32_t seconds) { InitTimer(seconds); });
     if (auto* tweens = Tweens())

@@ -47,8 +47,8 @@ public:
     static constexpr double kGiftFlightSeconds = 2.0;
     static constexpr std::int32_t kGiftSortingOrder = 6;
     static constexpr std::int32_t kNoGift = 1;
-    static constexpr const char* kLazyText =
-        "Art arda {0} kez oynamadığınız için\nel bitimine kadar beklemeniz gerekiyor.";
+    static constexpr const char* kLazyText = framework::N_(
+        "Art arda {0} kez oynamadığınız için\nel bitimine kadar beklemeniz gerekiyor.");
 
     // The countdown draws on this mediator's seats while it stops: it goes first.
     ~IngameViewMediator() override { timer_.reset(); }

@@ -62,7 +62,7 @@ void VSView::UpdateWait(tween::TweenManager* tweens, const framework::ILocalizat
             .OnUpdate([self, texts](float remaining) {
                 if (!self) return;
                 const std::string n = std::to_string(static_cast<int>(remaining) + 1);
-                const std::string format = "Tahmini bekleme süresi : {0}sn";
+                const std::string format = framework::N_("Tahmini bekleme süresi : {0}sn");
                 if (auto* text = self->WaitText.Get())
                     text->SetText(framework::FormatText(texts ? texts->_(format) : format, {n}));
                 Show(self->WaitPanel, true);

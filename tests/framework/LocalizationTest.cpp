@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -238,16 +239,28 @@ TEST(CatalogueTest, EnglishTranslatesEveryTextAndTurkishIsTheSource) {
     ASSERT_FALSE(source.empty());
     const auto english = ReadPo(std::filesystem::path(KOLVAR_SOURCE_LANGUAGES) / "English.po");
     const auto turkish = ReadPo(std::filesystem::path(KOLVAR_SOURCE_LANGUAGES) / "Turkish.po");
+    // The language's own suffix is a key, not a Turkish text: each catalogue gives its own.
     const std::set<std::string> alwaysKept = {"LanguageSuffix"};
     for (const auto& [id, unused] : source) {
         auto it = english.find(id);
         EXPECT_TRUE(it != english.end() && !it->second.empty()) << "untranslated: " << id;
         auto tr = turkish.find(id);
-        EXPECT_TRUE(tr != turkish.end() && tr->second == id)
+        EXPECT_TRUE(tr != turkish.end() && (tr->second == id || alwaysKept.count(id)))
             << "Turkish catalogue differs from the source: " << id;
     }
-    for (const auto& [id, unused] : english)
+    // A translation that drops or invents a placeholder shows a raw "{1}" or loses the value.
+    auto placeholders = [](const std::string& text) {
+        static const std::regex re(R"(\{[0-9]+\})");
+        std::multiset<std::string> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), re);
+             it != std::sregex_iterator(); ++it)
+            found.insert(it->str());
+        return found;
+    };
+    for (const auto& [id, text] : english) {
         EXPECT_TRUE(source.count(id) || alwaysKept.count(id)) << "stale English entry: " << id;
+        EXPECT_EQ(placeholders(text), placeholders(id)) << "placeholders differ: " << id;
+    }
     for (const auto& [id, unused] : turkish)
         EXPECT_TRUE(source.count(id) || alwaysKept.count(id)) << "stale Turkish entry: " << id;
     EXPECT_EQ(english.count("LanguageSuffix"), 1u);

@@ -174,20 +174,39 @@ TEST_F(GameStartAndFinishTest, PanelButtonsLeaveInviteOrStartWithRobots) {
 }
 
 TEST_F(GameStartAndFinishTest, PanelShowsTheTableSettings) {
-    auto settings = SFSObject::NewInstance();
-    settings->PutInt("point", 250000);
-    settings->PutInt("type", 2);
-    settings->PutInt("gs", 151);
-    settings->PutInt("timer", 15);
-    SetSettings(settings);
-    Countdown(0);
-    auto* panel = Panel();
-    ASSERT_TRUE(panel);
-    Frames();
-    EXPECT_EQ(panel->BetText->GetText(), "250.000");
-    EXPECT_EQ(panel->TypeText->GetText(), "Eşli");
-    EXPECT_EQ(panel->ScoreText->GetText(), "151 Sayı");
-    EXPECT_EQ(panel->TimeText->GetText(), "15sn");
+    struct Case {
+        framework::Language language;
+        const char* type;
+        const char* score;
+        const char* time;
+        const char* info;
+    };
+    // Turkish last: the language is a process-wide default the next tests start from.
+    for (const Case& c : {Case{framework::Language::English, "Pairs", "151 Points", "15s",
+                               "Waiting for the other players"},
+                          Case{framework::Language::Turkish, "Eşli", "151 Sayı", "15sn",
+                               "Diğer oyuncular bekleniyor"}}) {
+        auto texts = Get<framework::ILocalizationService>();
+        texts->ChangeLanguage(c.language);
+        ASSERT_EQ(texts->GetCurrentLanguage(), c.language);
+        auto settings = SFSObject::NewInstance();
+        settings->PutInt("point", 250000);
+        settings->PutInt("type", 2);
+        settings->PutInt("gs", 151);
+        settings->PutInt("timer", 15);
+        SetSettings(settings);
+        Countdown(0);
+        auto* panel = Panel();
+        ASSERT_TRUE(panel);
+        Advance(0.2);
+        EXPECT_EQ(panel->BetText->GetText(), "250.000");
+        EXPECT_EQ(panel->TypeText->GetText(), c.type);
+        EXPECT_EQ(panel->ScoreText->GetText(), c.score);
+        EXPECT_EQ(panel->TimeText->GetText(), c.time);
+        EXPECT_EQ(Info(), c.info);
+        views->Destroy<GameStartingView>();
+        Frames();
+    }
 }
 
 TEST_F(GameStartAndFinishTest, CountdownWithoutATableOnlyRecordsIt) {
