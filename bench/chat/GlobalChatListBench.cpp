@@ -6,28 +6,26 @@
 // and filled the pool of row views.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include "../platform/tween/AllocationCounter.h"
+#include "bench/framework/ScreenBench.h"
 #include "platform/render/Renderer.h"
 #include "tests/chat/ChatPanelFixture.h"
 
 namespace kolvar::chat {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::kFrameMicros;
+using bench::kH;
+using bench::kW;
+using bench::Seconds;
 using testing::Message;
 using testing::PublicBatch;
-constexpr int kW = 1280, kH = 720;
-constexpr int64_t kFrameMicros = 16'667;
 constexpr int kMessages = 500;
 constexpr float kStep = 7;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 std::string Text(int i) {
     static const char* const kTexts[] = {
@@ -61,7 +59,7 @@ struct Panel {
     std::unique_ptr<inject::Context> context;
     ChatPanelView* view = nullptr;
     int next = kMessages + 1;
-    float offset = 0, direction = 1;
+    bench::Bounce bounce;
 
     Panel() {
         inject::Context::ResetRootForTests();
@@ -135,12 +133,7 @@ struct Panel {
             view->PublicChatPanelScroll->Object()->Find<engine::ScrollRect>()->Content();
         const float end =
             List().ContentHeight() - view->PublicChatPanelScroll->Object()->Rect().Height();
-        offset += direction * step;
-        if (offset > end || offset < 0) {
-            direction = -direction;
-            offset += 2 * direction * step;
-        }
-        content->SetAnchoredY(offset);
+        content->SetAnchoredY(bounce.Next(end, step));
         Frame();
     }
     // Down and back in bigger steps, so that every row is measured and the pool filled.

@@ -5,86 +5,37 @@
 // counted once a first sweep has filled the pool of row views.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include "../platform/tween/AllocationCounter.h"
-#include "connection/IProfilePictureService.h"
+#include "bench/framework/ScreenBench.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/AlertVO.h"
 #include "framework/Audio.h"
-#include "framework/FrameworkComponents.h"
-#include "framework/LocalizationService.h"
-#include "framework/Platform.h"
-#include "framework/RoutineRunnerService.h"
-#include "framework/ViewManagerConfig.h"
 #include "lobby/LobbyComponents.h"
 #include "lobby/LobbySignals.h"
 #include "lobby/RoomViewMediator.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CanvasScaler.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/services/PreferenceStore.h"
-#include "platform/engine/ui/ResourceLocator.h"
 #include "platform/gameserver/ClientModel.h"
-#include "platform/inject/Context.h"
-#include "platform/render/Renderer.h"
-#include "platform/tween/FrameTweens.h"
 #include "table/GameInterfaceSignals.h"
+#include "tests/platform/gameserver/ServerRoom.h"
 #include "tests/signin/FakeSmartFox.h"
 #include "tests/table/CurrentTableRoomService.h"
 
 namespace kolvar::lobby {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::kFrameMicros;
+using bench::Seconds;
 using gameserver::SFSObject;
 using gameserver::Variable;
-constexpr int kW = 1280, kH = 720;
-constexpr int64_t kFrameMicros = 16'667;
 constexpr int kTables = 200;
 constexpr float kStep = 7;
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// Pictures never arrive: the seats keep their default pictures.
-class NoPictures : public connection::IProfilePictureService {
-public:
-    std::shared_ptr<connection::TexturePromise> Load(const std::optional<std::string>&) override {
-        return Pending();
-    }
-    std::shared_ptr<connection::TexturePromise> Load(const gameserver::UserPtr&, bool) override {
-        return Pending();
-    }
-    std::shared_ptr<connection::TexturePromise> Load(const connection::WhoLookUser&,
-                                                     bool) override {
-        return Pending();
-    }
-
-private:
-    std::shared_ptr<connection::TexturePromise> Pending() {
-        return std::make_shared<connection::TexturePromise>();
-    }
-};
-
 gameserver::RoomPtr Table(int index) {
-    auto array = gameserver::SFSArray::NewInstance();
-    array->AddInt(100 + index);
-    array->AddUtfString("caylakvesk" + std::to_string(index + 1));
-    array->AddUtfString("caylakvesk");
-    array->AddBool(true);
-    array->AddBool(false);
-    array->AddBool(false);
-    array->AddShort(2);
-    array->AddShort(4);
-    array->AddSFSArray(gameserver::SFSArray::NewInstance());
-    array->AddShort(0);
-    array->AddShort(0);
-    auto room = gameserver::Room::FromArray(*array);
+    auto room = gameserver::testing::ServerRoom(
+        100 + index, "caylakvesk" + std::to_string(index + 1), "caylakvesk", true, 4, 2);
     auto settings = SFSObject::NewInstance();
     settings->PutInt("point", 1000 * (index % 9 + 1));
     settings->PutInt("type", index % 2 ? 2 : 1);
@@ -105,65 +56,33 @@ gameserver::RoomPtr Table(int index) {
     return room;
 }
 
-// The salon room screen over fakes, as the app builds its canvas.
-struct Salon {
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
-    std::unique_ptr<render::Renderer> renderer;
-    engine::SceneObject* root = nullptr;
+// The salon room screen over fakes, as the app builds its canvas; pictures never arrive, so the
+// seats keep their default pictures.
+struct Salon : bench::HeadlessScreen {
     std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
         std::make_shared<signin::testing::FakeSmartFox>();
     std::shared_ptr<table::testing::CurrentTableRoomService> rooms =
         std::make_shared<table::testing::CurrentTableRoomService>();
-    std::unique_ptr<inject::Context> context;
     RoomView* view = nullptr;
-    float offset = 0, direction = 1;
+    bench::Bounce bounce;
 
     Salon() {
-        inject::Context::ResetRootForTests();
-        framework::RegisterFrameworkComponents();
         RegisterLobbyComponents();
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_BENCH_RESOURCES));
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.preferences = &preferences;
-        platform.clock = &loop.Clock();
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = kW, .height = kH});
-        root = scene.CreateObject("Bootstrap");
-        root->Add<engine::Canvas>();
-        root->Add<engine::CanvasScaler>()->SetReferenceResolution({float(kW), float(kH)});
         smartFox->me = std::make_shared<gameserver::User>(7, "me", true);
         auto& model = const_cast<gameserver::ClientModel&>(smartFox->client->Model());
         for (int i = 0; i < kTables; ++i) model.AddOrUpdateRoom(Table(i));
-        context = std::make_unique<inject::Context>(
-            *root, std::vector<inject::ConfigureFn>{
-                       &framework::LocalizationConfig::Configure,
-                       &framework::RoutineRunnerServiceConfig::Configure,
-                       &framework::ViewManagerConfig::Configure,
-                       [this](inject::CommandBinder&, inject::InjectionBinder& i,
-                              inject::MediationBinder& m) { Bind(i, m); }});
-        auto views = context->Injection().Get<framework::IViewManagerService>();
-        views->SetRoot(&root->Rect());
-        view = views->Create<RoomView>();
+        Start({[this](inject::CommandBinder&, inject::InjectionBinder& i,
+                      inject::MediationBinder& m) { Bind(i, m); }});
+        view = Get<framework::IViewManagerService>()->Create<RoomView>();
         view->GroupName = "caylakvesk";
         loop.AdvanceFrames(5);
-    }
-    ~Salon() {
-        context.reset();
-        scene.Destroy(root);
-        framework::Platform::Current() = framework::Platform{};
-        inject::Context::ResetRootForTests();
     }
     void Bind(inject::InjectionBinder& i, inject::MediationBinder& m) {
         using S = inject::Sharing;
         i.BindValue<connection::ISmartFoxService>(smartFox, S::Shared);
         i.BindValue<connection::IRoomService>(rooms, S::Shared);
-        i.BindValue<connection::IProfilePictureService>(std::make_shared<NoPictures>(), S::Shared);
+        i.BindValue<connection::IProfilePictureService>(
+            std::make_shared<bench::BenchPictures>(false), S::Shared);
         i.BindSingleton<framework::ShowAlertSignal>(S::Shared);
         i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxRoomAddSignal>(S::Shared);
@@ -182,12 +101,7 @@ struct Salon {
         if (scrolling) {
             auto* content = view->STScroll->STContent.Get();
             const float end = content->Height() - view->STScroll->Rect().Height();
-            offset += direction * kStep;
-            if (offset > end || offset < 0) {
-                direction = -direction;
-                offset += 2 * direction * kStep;
-            }
-            content->SetAnchoredY(offset);
+            content->SetAnchoredY(bounce.Next(end, kStep));
         }
         loop.TickMicros(kFrameMicros);
     }

@@ -21,6 +21,7 @@
 #include "tests/platform/gameserver/ServerRoom.h"
 #include "tests/table/CurrentTableRoomService.h"
 #include "tests/table/ScreenFixture.h"
+#include "tests/table/TableScreenSignals.h"
 #include "tests/table/TableViewsFixture.h"
 
 namespace kolvar::table::testing {
@@ -75,7 +76,7 @@ protected:
         StartContext(rooms, {&IngameServiceConfig::Configure,
                              [this](inject::CommandBinder&, inject::InjectionBinder& i,
                                     inject::MediationBinder& m) {
-                                 BindSignals(i);
+                                 BindTableScreenSignals(i);
                                  i.BindValue<ITableNeighbours>(neighbours, inject::Sharing::Shared);
                                  m.Bind<IngameView, IngameViewMediator>();
                                  m.Bind<IngamePlayerView, IngamePlayerViewMediator>();
@@ -91,39 +92,6 @@ protected:
     }
     // What a derived fixture adds to the context (the panels of later subsystems).
     virtual void Bind(inject::InjectionBinder&, inject::MediationBinder&) {}
-    static void BindSignals(inject::InjectionBinder& i) {
-        using S = inject::Sharing;
-        i.BindSingleton<framework::ShowAlertSignal>(S::Shared);
-        i.BindSingleton<framework::PlayAudioSignal>(S::Shared);
-        i.BindSingleton<connection::SmartFoxRoomVariablesUpdateSignal>(S::Shared);
-        i.BindSingleton<connection::SmartFoxUserEnterRoomSignal>(S::Shared);
-        i.BindSingleton<connection::SmartFoxUserExitRoomSignal>(S::Shared);
-        i.BindSingleton<connection::SmartFoxRoomRemoveSignal>(S::Shared);
-        i.BindSingleton<connection::SmartFoxUserVariablesUpdateSignal>(S::Shared);
-        i.BindSingleton<connection::SmartFoxPublicMessageSignal>(S::Shared);
-        i.BindSingleton<InitGameSignal>(S::Shared);
-        i.BindSingleton<DestroyGameSignal>(S::Shared);
-        i.BindSingleton<CreateDoubleSignal>(S::Shared);
-        i.BindSingleton<CreateVSSignal>(S::Shared);
-        i.BindSingleton<CloseIngameChatPanelSignal>(S::Shared);
-        i.BindSingleton<ShowGameSettingsViewSignal>(S::Shared);
-        i.BindSingleton<DestroyGameSettingsViewSignal>(S::Shared);
-        i.BindSingleton<PauseGameSignal>(S::Shared);
-        i.BindSingleton<GameFinishedSignal>(S::Shared);
-        i.BindSingleton<GameStartingSignal>(S::Shared);
-        i.BindSingleton<GameStartedSignal>(S::Shared);
-        i.BindSingleton<ScoreboardPrepareSignal>(S::Shared);
-        i.BindSingleton<ScoreboardReadySignal>(S::Shared);
-        i.BindSingleton<ScoreboardFailedSignal>(S::Shared);
-        i.BindSingleton<GameIdleSignal>(S::Shared);
-        i.BindSingleton<IngameActiveSlotChangedSignal>(S::Shared);
-        i.BindSingleton<IngameAutoPlaySignal>(S::Shared);
-        i.BindSingleton<IngameCleanAutoPlayCountSignal>(S::Shared);
-        i.BindSingleton<StartGameSignal>(S::Shared);
-        i.BindSingleton<SendGiftUserToUserSignal>(S::Shared);
-        i.BindSingleton<LevelChangedSignal>(S::Shared);
-        i.BindSingleton<ExitRoomSignal>(S::Shared);
-    }
     // Opens the screen for a table the room service reports as current.
     IngameView* Open(const RoomPtr& table) {
         rooms->game = table;
