@@ -1,35 +1,9 @@
 #include "AllocationCounter.h"
 
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
+#include "tests/platform/base/CountingNew.h"
 
 namespace kolvar::tween::bench {
 std::uint64_t Allocations() {
-    return g_allocations.load(std::memory_order_relaxed);
+    return static_cast<std::uint64_t>(base::testing::allocations.load(std::memory_order_relaxed));
 }
 }  // namespace kolvar::tween::bench
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
