@@ -1357,10 +1357,12 @@ void GameViewMediator::OnGameStarting() {
     Reset();
     // The previous game's hand actions that have not started go; messages stay.
     queue_.DropWaiting(BoardQueue::Kind::Hand);
+    gameRunning_ = false;
     auto self = HandleOf(this);
     queue_.Add(BoardQueue::Kind::Other, [self](const Done& done) {
         auto* m = self.Get();
-        if (m && m->views_)
+        // A snapshot arriving in the same frame runs ahead of this action; its game is running.
+        if (m && m->views_ && !m->gameRunning_)
             if (auto* waiting = m->views_->Get<WaitingView>(true))
                 if (auto* text = waiting->Text.Get())
                     text->SetText(m->localization_
@@ -1371,6 +1373,7 @@ void GameViewMediator::OnGameStarting() {
 }
 
 void GameViewMediator::OnGameStarted() {
+    gameRunning_ = true;
     if (views_) views_->Destroy<WaitingView>();
 }
 

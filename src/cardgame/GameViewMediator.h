@@ -186,6 +186,9 @@ private:
     engine::Vector2 movingCardDiff_{};
     bool firstOpen_ = true;
     bool isHalfGame_ = false;
+    // Set once the game runs (started, or laid out from a snapshot); the waiting bar a start
+    // announcement queued before then must not come back over the running game.
+    bool gameRunning_ = false;
     BoardQueue queue_;
     bool deleteLastPlayedCard_ = false;
     std::int32_t lastPlayedCardId_ = 0;

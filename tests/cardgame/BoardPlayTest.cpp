@@ -316,6 +316,32 @@ TEST_F(BoardPlayTest, ANewGameDropsTheOldHandsActionsButKeepsItsMessages) {
     EXPECT_TRUE(views->Has<WaitingView>());
 }
 
+TEST_F(BoardPlayTest, AResumedHandKeepsNoWaitingBarWhateverFrameItsAnnouncementCameIn) {
+    // Coming back to a running hand, the server announces the table ("$SGT" 0) and then sends
+    // the snapshot; on a busy client both arrive in one frame and the snapshot runs first.
+    for (bool sameFrame : {true, false}) {
+        SCOPED_TRACE(sameFrame ? "in one frame" : "a frame apart");
+        TearDown();
+        SetUp();
+        Build(2, 1);
+        GameViewMediator& board = OpenBoard();
+        Get<table::GameStartingSignal>()->Dispatch();
+        if (!sameFrame) Frames(1);
+        auto s = std::make_shared<GameDetailsVO>();
+        s->OwnCards = {1, 2, 3};
+        s->DeskCards = {30};
+        s->RemainingCards = 20;
+        s->NextSlot = 1;
+        Get<KolvarSetFirstCardsSignal>()->Dispatch(s);
+        Advance(1.0);
+        // The bar is kept (locked) once made; it must not be showing.
+        const auto* waiting = views->GetOnly<WaitingView>();
+        EXPECT_FALSE(waiting && waiting->Object()->ActiveInHierarchy());
+        EXPECT_EQ(Values(Pos::Bottom), (std::vector<std::int32_t>{1, 2, 3}));
+        EXPECT_FALSE(board.Queue().Running());
+    }
+}
+
 TEST_F(BoardPlayTest, ABoardDestroyedWithWorkQueuedOrRunningChangesNothingLater) {
     for (bool midAnimation : {false, true}) {
         SCOPED_TRACE(midAnimation ? "during a capture" : "before it ran");
