@@ -624,13 +624,12 @@ def table_panels():
 
 
 def apple_road_button():
-    # The sign-in screen's dark road button: a fruit silhouette with a leaf, no lettering (the
-    # language suffix picks the sprite, so both languages share the drawing).
+    # The sign-in screen's dark road button: a fruit silhouette with a leaf and nothing right of
+    # it, where the layout's caption sits (bars there would strike the caption through). Both
+    # languages share the drawing.
     body = rrect(2, 2, 396, 76, 16, "#111111", "#3A3A3A", 2)
     body += '<circle cx="70" cy="44" r="20" fill="#FFFFFF"/>\n'
     body += '<path d="M70 24 C70 14 76 9 84 8 C84 16 78 22 70 24 Z" fill="#FFFFFF"/>\n'
-    body += rrect(110, 34, 250, 6, 3, "#FFFFFF")
-    body += rrect(110, 48, 180, 6, 3, "#8A8A8A")
     return svg(400, 80, body)
 
 
