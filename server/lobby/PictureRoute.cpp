@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -12,20 +13,36 @@ namespace kolvar::server {
 
 namespace {
 
-// A flat avatar: a colour from the name, a lighter square in the middle.
+// A stand-in photo: a head and shoulders in a light tint on a background whose colour comes from
+// the name. It fills the whole rectangle, as a photo does; the client rounds it.
 std::vector<std::uint8_t> AvatarPng(const std::string& name, int width, int height) {
     std::vector<std::uint8_t> png;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return png;
     const auto hash = static_cast<std::uint32_t>(std::hash<std::string>{}(name));
-    const Uint8 r = static_cast<Uint8>(60 + hash % 120),
-                g = static_cast<Uint8>(60 + (hash >> 8) % 120),
-                b = static_cast<Uint8>(60 + (hash >> 16) % 120);
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
-    SDL_Rect inner{width / 4, height / 4, width / 2, height / 2};
-    SDL_FillRect(s, &inner,
-                 SDL_MapRGBA(s->format, static_cast<Uint8>(r + 60), static_cast<Uint8>(g + 60),
-                             static_cast<Uint8>(b + 60), 255));
+    const Uint8 r = static_cast<Uint8>(40 + hash % 90),
+                g = static_cast<Uint8>(40 + (hash >> 8) % 90),
+                b = static_cast<Uint8>(40 + (hash >> 16) % 90);
+    const Uint32 back = SDL_MapRGBA(s->format, r, g, b, 255);
+    const Uint32 figure =
+        SDL_MapRGBA(s->format, static_cast<Uint8>(r + 110), static_cast<Uint8>(g + 110),
+                    static_cast<Uint8>(b + 110), 255);
+    const double cx = width / 2.0, unit = std::min(width, height) / 100.0;
+    const double headY = height / 2.0 - 8 * unit, headR = 19 * unit;
+    const double shoulderY = height / 2.0 + 50 * unit, shoulderRx = 36 * unit,
+                 shoulderRy = 34 * unit;
+    auto* row = static_cast<std::uint8_t*>(s->pixels);
+    for (int y = 0; y < height; ++y, row += s->pitch) {
+        auto* px = reinterpret_cast<Uint32*>(row);
+        for (int x = 0; x < width; ++x) {
+            const double dx = x + 0.5 - cx, hy = y + 0.5 - headY, sy = y + 0.5 - shoulderY;
+            const bool head = dx * dx + hy * hy <= headR * headR;
+            const bool shoulders =
+                (dx * dx) / (shoulderRx * shoulderRx) + (sy * sy) / (shoulderRy * shoulderRy) <=
+                1.0;
+            px[x] = head || shoulders ? figure : back;
+        }
+    }
     std::vector<std::uint8_t> buffer(static_cast<size_t>(width) * height * 4 + 4096);
     SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
     if (rw && IMG_SavePNG_RW(s, rw, 0) == 0) {

@@ -71,5 +71,29 @@ TEST_F(LobbyScreenshotTest, RulesTermsAndOtherGames) {
     Shoot("OurGamesView");
 }
 
+// A server picture is a square photo; in the user panel's ring it shows round: what lies inside
+// the ring is the photo, what lies between the ring and the photo's corners is the panel.
+TEST_F(LobbyScreenshotTest, TheUserPanelShowsASquarePhotoRoundInsideItsRing) {
+    ASSERT_TRUE(renderer);
+    ASSERT_FALSE(pictures->promises.empty());
+    pictures->promises.back()->Resolve(engine::Texture::Filled(100, 100, 0xE01010FF));
+    Shoot("HomeView-UserPanel");
+    const auto& screen = renderer->Screen();
+    const auto photo = RegionOf(screen, *home->ProfilePicture->Object());
+    ASSERT_GT(photo.Width(), 40);
+    const auto red = [](render::Rgba8 p) { return p.r > 180 && p.g < 80 && p.b < 80; };
+    const int c = 6;  // a corner's square, well outside the ring's circle
+    for (const ScreenRegion corner : {ScreenRegion{photo.x0, photo.y0, photo.x0 + c, photo.y0 + c},
+                                      ScreenRegion{photo.x1 - c, photo.y0, photo.x1, photo.y0 + c},
+                                      ScreenRegion{photo.x0, photo.y1 - c, photo.x0 + c, photo.y1},
+                                      ScreenRegion{photo.x1 - c, photo.y1 - c, photo.x1, photo.y1}})
+        EXPECT_EQ(Share(screen, corner, red), 0.0)
+            << "a corner of the photo shows at x " << corner.x0 << ", y " << corner.y0;
+    const int mid = photo.Width() / 4;
+    EXPECT_EQ(Share(screen, {photo.x0 + mid, photo.y0 + mid, photo.x1 - mid, photo.y1 - mid}, red),
+              1.0)
+        << "the photo's middle is covered";
+}
+
 }  // namespace
 }  // namespace kolvar::lobby::testing
