@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/Widgets.h"
 #include "platform/engine/ui/RichText.h"
@@ -157,6 +158,62 @@ TEST_F(ChatPanelFixture, PullingTheListDownInTheWindowAsksForOlderMessages) {
     // Screen y grows upwards: the pointer moves down the screen.
     driver.DragBetween(centre, {centre.x, centre.y - 300}, 10);
     loop.Advance(0.6);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM id=101"});
+}
+
+// The pull indicator and the refresh bar sit in the gap that a pull opens above the first row and
+// move with it: shown during the pull, clear of the top row's name, and out of the view once the
+// list springs back while the older messages are on their way.
+TEST_F(ChatPanelFixture, ThePullIndicatorShowsInTheGapAboveTheFirstRow) {
+    ASSERT_NE(Open(), nullptr);
+    std::vector<SFSObjectPtr> batch;
+    for (int i = 1; i <= 3; ++i) batch.push_back(Message(100 + i, "2002", "m"));
+    Receive(PublicBatch("center", batch));
+    loop.Advance(1);
+    Sent();
+    auto& pub = *view->PublicChatPanelScroll;
+    auto* scroll = pub.Object();
+    // The list's own pull indicator, wherever the layout puts it under the list.
+    const std::function<engine::SceneObject*(engine::SceneObject&)> named =
+        [&](engine::SceneObject& o) -> engine::SceneObject* {
+        if (o.Name() == "PullIndicator") return &o;
+        for (size_t i = 0; i < o.ChildCount(); ++i)
+            if (auto* found = named(*o.Child(i))) return found;
+        return nullptr;
+    };
+    auto* indicator = named(*scroll);
+    ASSERT_NE(indicator, nullptr);
+    ASSERT_TRUE(pub.refreshPanel->ActiveSelf());
+    const auto top = [](const engine::SceneObject& o) {
+        const auto r = o.Rect().WorldBounds();
+        return r.y + r.height;
+    };
+    const auto bottom = [](const engine::SceneObject& o) { return o.Rect().WorldBounds().y; };
+    const float viewTop = top(*scroll);
+    auto firstRow = [&] { return pub.List()->ShownRows().at(0)->Object(); };
+    // At rest both lie above the view, where the list's mask leaves them out.
+    EXPECT_GE(bottom(*pub.refreshPanel), viewTop);
+
+    const auto centre = engine::UiTestDriver::CentreOf(*scroll);
+    queue.Push(engine::InputEvent::Down(centre.x, centre.y));
+    loop.AdvanceFrames(1);
+    for (int i = 1; i <= 10; ++i) {
+        queue.Push(engine::InputEvent::Move(centre.x, centre.y - 30.f * float(i)));
+        loop.AdvanceFrames(1);
+    }
+    ASSERT_TRUE(indicator->ActiveSelf());
+    const float rowTop = top(*firstRow());
+    ASSERT_LT(rowTop, viewTop - 80) << "the list is pulled down";
+    for (const auto* shown : {indicator, pub.refreshPanel.Get()}) {
+        EXPECT_GE(bottom(*shown), rowTop - 0.5f) << shown->Name() << " lies over the first row";
+        EXPECT_LE(top(*shown), viewTop + 0.5f) << shown->Name() << " is cut off by the view";
+    }
+
+    queue.Push(engine::InputEvent::Up(centre.x, centre.y - 300.f));
+    loop.Advance(0.3);
+    ASSERT_TRUE(indicator->ActiveSelf()) << "shown until the older messages arrive";
+    EXPECT_GE(bottom(*indicator), viewTop - 0.5f) << "left over the top row after the release";
+    loop.Advance(0.3);
     EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM id=101"});
 }
 
