@@ -8,6 +8,7 @@
 #include "connection/UserSettingsHelper.h"
 #include "framework/ChatLine.h"
 #include "framework/Widgets.h"
+#include "platform/engine/Canvas.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/services/TurkishCulture.h"
@@ -108,11 +109,16 @@ void IngameChatPanelViewMediator::OnRegister() {
     Show(view->RoomChatScroller, false);
     Show(view->RoomChatSelected, false);
 
-    // The overlay lies over the table screen, under the panel: a tap beside the panel ends typing.
+    // The overlay lies over the table screen, under the panel: a tap beside the panel ends typing
+    // and nothing else (the drawer stays open; the table shell's backdrop and the board under it
+    // get nothing). It sits just before the panel and sorts with the panel's canvas (see
+    // StartTyping), so it covers whatever the panel covers and no more.
     if (auto* templ = view->OverlayTemplate.Get(); templ && view->Object()->Parent()) {
         auto* copy = view->Object()->GetScene().Copy(*templ, view->Object()->Parent());
         if (copy) {
             copy->SetActive(false);
+            copy->SetSiblingIndex(view->Object()->SiblingIndex());
+            copy->Add<engine::Canvas>()->SetOverrideSorting(true);
             if (auto* button = copy->Find<engine::Button>()) {
                 overlay_ = base::MakeHandle(button);
                 button->onClick.AddListener([this] { EndTyping(); });
@@ -237,7 +243,14 @@ void IngameChatPanelViewMediator::OnHideChatChanged(bool on) {
 void IngameChatPanelViewMediator::StartTyping() {
     auto* view = View.Get();
     if (!view) return;
-    if (auto* overlay = overlay_.Get()) overlay->Object()->SetActive(true);
+    if (auto* overlay = overlay_.Get()) {
+        // The table shell gives the panel its order when it shows it; ties draw and take taps in
+        // hierarchy order, so the overlay, just before the panel, lies right under it.
+        auto* canvas = overlay->Object()->Find<engine::Canvas>();
+        if (auto* panel = engine::Canvas::NearestOf(*view->Object()); canvas && panel)
+            canvas->SetSortingOrder(panel->EffectiveSortingOrder());
+        overlay->Object()->SetActive(true);
+    }
     Show(view->ActivateButton, false);
     if (typing_) return;
     // The field itself takes the keys here; Return sends.

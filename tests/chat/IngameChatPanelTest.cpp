@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "framework/Widgets.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/InputQueue.h"
+#include "platform/engine/ui/UiTestDriver.h"
 #include "table/IngameViewMediator.h"
 #include "tests/chat/IngameChatPanelFixture.h"
 
@@ -233,6 +236,44 @@ TEST_F(IngameChatPanelTest, SystemMessageEndsTypingAndNothingOutlivesTheScreen) 
     EXPECT_EQ(Get<connection::SmartFoxPublicMessageSignal>()->ListenerCount(), 0u);
 }
 
+// Taps through the input queue at the open drawer, as a player's finger goes: while typing, a tap
+// beside the drawer (over the table shell's backdrop) only ends the typing and the drawer stays
+// open; the next one closes it through the backdrop. Taps on the drawer itself still reach it.
+TEST_F(IngameChatPanelTest, WhileTypingATapBesideTheDrawerEndsTypingAndKeepsItOpen) {
+    engine::InputQueue queue;
+    engine::EventSystem events{scene};
+    engine::UiTestDriver driver{loop, queue};
+    events.Attach(loop, queue);
+    ShowPanel();
+    ASSERT_TRUE(screen->Overlay->Object()->ActiveSelf()) << "the backdrop is up";
+    const auto drawer = panel->Object()->Rect().WorldBounds();
+    const engine::Vector2 beside{drawer.x - 100, drawer.y + drawer.height / 2};
+    ASSERT_GT(beside.x, 0) << "there is room beside the drawer";
+    const auto tap = [&](const auto& element) {
+        driver.TapAt(engine::UiTestDriver::CentreOf(*element->Object()));
+    };
+
+    tap(panel->ActivateButton);
+    ASSERT_TRUE(panel->ChatInputField->IsFocused());
+    Type("selam");
+    tap(panel->SendButton);
+    EXPECT_EQ(PublicSent().size(), 1u) << "the send button lies above the overlay";
+    EXPECT_TRUE(panel->ChatInputField->IsFocused());
+
+    driver.TapAt(beside);
+    Advance(0.6);
+    EXPECT_FALSE(panel->ChatInputField->IsFocused());
+    EXPECT_TRUE(panel->ActivateButton->Object()->ActiveSelf());
+    EXPECT_TRUE(panel->Object()->ActiveSelf()) << "the drawer stays open";
+    EXPECT_TRUE(screen->Overlay->Object()->ActiveSelf());
+
+    driver.TapAt(beside);
+    Advance(0.6);
+    EXPECT_FALSE(panel->Object()->ActiveSelf()) << "not typing, the backdrop closes the drawer";
+    EXPECT_FALSE(screen->Overlay->Object()->ActiveSelf());
+    events.Detach();
+}
+
 TEST(IngameChatPanelSingleTest, QuickMessagesBeyondTheTableAreEmpty) {
     EXPECT_EQ(IngameChatPanelViewMediator::QuickMessage(6), "?");
     EXPECT_EQ(IngameChatPanelViewMediator::QuickMessage(10), "");
@@ -298,7 +339,7 @@ TEST_F(IngameChatPanelAsGuestTest, TypingLiftsThePanelAboveTheKeyboard) {
     loop.AdvanceFrames(2);
     EXPECT_EQ(PublicSent().size(), 1u);
     EXPECT_TRUE(panel->ChatInputField->IsFocused());
-    auto* overlay = panel->Object()->Parent()->Child(panel->Object()->Parent()->ChildCount() - 1);
+    auto* overlay = panel->Object()->Parent()->Child(size_t(panel->Object()->SiblingIndex() - 1));
     ASSERT_NE(overlay->Find<engine::Button>(), nullptr);
     overlay->Find<engine::Button>()->Press();
     EXPECT_FALSE(panel->ChatInputField->IsFocused());
