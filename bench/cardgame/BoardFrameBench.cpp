@@ -1,7 +1,9 @@
 // One frame of the card table board mid-hand at four seats: a four-card fan, eight cards in the
 // centre, two capture stacks and two cards in flight, headless. The app's work of the frame (the
 // frame loop without drawing) and the frame with drawing are reported apart, each as a ratio
-// against the same frame of the empty table (the felt alone) measured in the same run.
+// against the empty table (the felt alone) measured in the same run: its frame for the app's
+// work, and its frame repainted whole for the drawing (a resting felt repaints nothing, so its
+// own frame would tell nothing about painting).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -93,10 +95,12 @@ void RunFrames(benchmark::State& state, bool draw) {
     // The reference after the board's scene is gone: one scene at a time owns the platform.
     {
         BenchScene empty(draw, false);
+        if (draw) empty.renderer->Painter().SetFullRedraw(true);
         emptySeconds = empty.Frames(frames);
     }
     state.counters["us_per_frame"] = 1e6 * boardSeconds / static_cast<double>(frames);
-    state.counters["ratio_to_empty_table"] = boardSeconds / emptySeconds;
+    state.counters[draw ? "ratio_to_felt_repainted" : "ratio_to_empty_table"] =
+        boardSeconds / emptySeconds;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(frames);
 }

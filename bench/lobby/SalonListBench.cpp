@@ -10,9 +10,11 @@
 
 #include "../platform/tween/AllocationCounter.h"
 #include "bench/framework/ScreenBench.h"
+#include "chat/ChatService.h"
 #include "connection/SmartFoxSignals.h"
 #include "framework/AlertVO.h"
 #include "framework/Audio.h"
+#include "framework/SystemSignals.h"
 #include "lobby/LobbyComponents.h"
 #include "lobby/LobbySignals.h"
 #include "lobby/RoomViewMediator.h"
@@ -92,6 +94,14 @@ struct Salon : bench::HeadlessScreen {
         i.BindSingleton<connection::SmartFoxRoomJoinErrorSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxRoomGroupUnsubscribeSignal>(S::Shared);
         i.BindSingleton<connection::SmartFoxUserVariablesUpdateSignal>(S::Shared);
+        // The salon's chat under the list, idle.
+        i.BindSingleton<connection::SmartFoxUserEnterRoomSignal>(S::Shared);
+        i.BindSingleton<connection::SmartFoxPublicMessageSignal>(S::Shared);
+        i.BindSingleton<connection::SmartFoxConnectionLostSignal>(S::Shared);
+        i.BindSingleton<connection::ShowChatResultMessageSignal>(S::Shared);
+        i.BindSingleton<framework::SystemMessageSignal>(S::Shared);
+        i.BindSingleton<framework::SystemMessageToChatSignal>(S::Shared);
+        i.BindSingleton<connection::IChatService, chat::ChatService>(S::Shared);
         i.BindSingleton<table::RequestCreateGameSignal>(S::Shared);
         i.BindSingleton<PlayNowSignal>(S::Shared);
         m.Bind<RoomView, RoomViewMediator>();

@@ -1,7 +1,7 @@
 // One frame of the whole table screen at 1280 x 720, headless, with its real views and mediators:
 // four seats with pictures, the move countdown running on a seat, the pot, the menu open and two
-// chat bubbles. Reference in the same run: a frame of the home screen alone (its layout on the
-// same canvas), steady and repainted whole.
+// chat bubbles. Reference in the same run: a frame of the same table at rest (the four seats with
+// their pictures, nobody's turn, the menu closed, nobody talking), painted the same way.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,9 +10,6 @@
 
 #include "../platform/tween/AllocationCounter.h"
 #include "bench/framework/ScreenBench.h"
-#include "framework/SOManager.h"
-#include "platform/engine/ui/LayoutLoader.h"
-#include "platform/engine/ui/SpriteStore.h"
 #include "table/ITableNeighbours.h"
 #include "table/IngamePlayerViewMediator.h"
 #include "table/IngameServiceConfig.h"
@@ -90,51 +87,43 @@ gameserver::RoomPtr FourSeatTable() {
     return room;
 }
 
-// The full table: every seat taken, the turn at the right seat with its countdown, the menu open,
+// Every seat taken; when busy, the turn at the right seat with its countdown, the menu open and
 // two players talking.
 struct Table : Screen {
-    Table() {
+    explicit Table(bool busy) {
         auto table = FourSeatTable();
         rooms->game = table;
         auto views = Get<framework::IViewManagerService>();
         auto* view = views->Create<IngameView>();
         view->Room = table;
         loop.AdvanceFrames(2);
-        if (auto* b = view->DropdownButton.Get()) b->Press();
-        Get<IIngameModel>()->SetActiveSlot(2);
-        auto chat = Get<connection::SmartFoxPublicMessageSignal>();
-        for (auto* seat : {view->PlayerTop.Get(), view->PlayerLeft.Get()})
-            if (seat && seat->User())
-                chat->Dispatch(table, seat->User(), "Merhaba, iyi oyunlar!", nullptr);
+        if (busy) {
+            if (auto* b = view->DropdownButton.Get()) b->Press();
+            Get<IIngameModel>()->SetActiveSlot(2);
+            auto chat = Get<connection::SmartFoxPublicMessageSignal>();
+            for (auto* seat : {view->PlayerTop.Get(), view->PlayerLeft.Get()})
+                if (seat && seat->User())
+                    chat->Dispatch(table, seat->User(), "Merhaba, iyi oyunlar!", nullptr);
+        }
         loop.AdvanceFrames(10);
     }
 };
 
-// Home alone on the same canvas (the reference).
-struct Home : Screen {
-    Home() {
-        engine::LayoutLoader loader(scene);
-        loader.Load("Views/HomeView", canvas);
-        loop.AdvanceFrames(5);
-    }
-};
-
-template <typename S>
-double Frames(int64_t frames, bool whole) {
-    S s;
+// Seconds for n frames of the table at rest.
+double RestingTable(int64_t frames, bool whole) {
+    Table s(false);
     s.renderer->Painter().SetFullRedraw(whole);
     const auto t0 = Clock::now();
     for (int64_t i = 0; i < frames; ++i) s.loop.TickMicros(kFrameMicros);
     return Seconds(Clock::now() - t0);
 }
 
-template <typename S>
-void Run(benchmark::State& state, bool whole) {
+void Run(benchmark::State& state, bool busy, bool whole) {
     int64_t frames = 0;
     double measured = 0;
     uint64_t allocations = 0;
     {
-        S s;
+        Table s(busy);
         s.renderer->Painter().SetFullRedraw(whole);
         const auto a0 = tween::bench::Allocations();
         const auto t0 = Clock::now();
@@ -148,23 +137,23 @@ void Run(benchmark::State& state, bool whole) {
     // One renderer at a time: the reference runs once the measured screen is gone.
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
     state.counters["us_per_frame"] = measured / double(frames) * 1e6;
-    state.counters["x_home_frame"] = measured / Frames<Home>(frames, whole);
+    if (busy) state.counters["x_resting_table"] = measured / RestingTable(frames, whole);
 }
 
 void BM_TableScreenFrame_CountdownRunning(benchmark::State& state) {
-    Run<Table>(state, false);
+    Run(state, true, false);
 }
 BENCHMARK(BM_TableScreenFrame_CountdownRunning)->Unit(benchmark::kMicrosecond);
 
 void BM_TableScreenFrame_WholeScreenRepainted(benchmark::State& state) {
-    Run<Table>(state, true);
+    Run(state, true, true);
 }
 BENCHMARK(BM_TableScreenFrame_WholeScreenRepainted)->Unit(benchmark::kMicrosecond);
 
-void BM_Reference_HomeFrame(benchmark::State& state) {
-    Run<Home>(state, false);
+void BM_Reference_RestingTable(benchmark::State& state) {
+    Run(state, false, false);
 }
-BENCHMARK(BM_Reference_HomeFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference_RestingTable)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kolvar::table

@@ -18,6 +18,7 @@
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ui/ComponentRegistry.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/LayoutLoader.h"
 #include "platform/engine/ui/ResourceLocator.h"
@@ -76,15 +77,14 @@ double EngineIdle(int64_t frames) {
     return Seconds(Clock::now() - t0);
 }
 
-// The views' own behaviour lives above the platform: their layouts are drawn without it.
+// The views' own behaviour (their view components, their areas' value holders) lives above the
+// platform: their layouts are drawn with only the components the platform knows.
 void DropViewComponents(nlohmann::json& node) {
     if (auto c = node.find("components"); c != node.end() && c->is_array()) {
         nlohmann::json kept = nlohmann::json::array();
-        for (auto& component : *c) {
-            const std::string type = component.value("type", "");
-            if (type.size() < 4 || type.compare(type.size() - 4, 4, "View") != 0)
+        for (auto& component : *c)
+            if (engine::ComponentRegistry::Global().Find(component.value("type", "")))
                 kept.push_back(component);
-        }
         *c = std::move(kept);
     }
     if (auto c = node.find("children"); c != node.end() && c->is_array())
