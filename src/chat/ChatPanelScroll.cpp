@@ -17,25 +17,24 @@ IChatPanelHost* IChatPanelHost::Current() {
 
 namespace {
 
-// Where a row's picture and its frame sit, by side and list.
+// Where a row's picture frame sits, by side and list (the picture sits in its middle).
 struct Side {
     const char* bubble;
     engine::Padding bubbleMargins;
     Alignment nameAlignment, childAlignment;
     float rowLeft, rowRight;
-    float pictureX, borderX;  // on the public list; the private list is narrower
-    float privatePictureX, privateBorderX;
+    float borderX;  // on the public list; the private list is narrower
+    float privateBorderX;
     bool complaint;
 };
+constexpr float kBorderY = 8;
 constexpr Side kOther{"ChatPanelItemBackground",
                       {38, 33, 0, 0},
                       Alignment::MiddleLeft,
                       Alignment::MiddleLeft,
                       116,
                       43,
-                      -385,
                       -384,
-                      -198,
                       -197,
                       true};
 constexpr Side kOwn{"ChatPanelItemBackgroundRight",
@@ -44,9 +43,7 @@ constexpr Side kOwn{"ChatPanelItemBackgroundRight",
                     Alignment::MiddleRight,
                     43,
                     116,
-                    385,
                     384,
-                    198,
                     197,
                     false};
 
@@ -215,17 +212,21 @@ void ChatPanelScroll::DrawSide(ChatItemViewsHolder& h, bool own) {
             g->SetPadding(p);
             g->SetChildAlignment(s.childAlignment);
         }
-    float pictureX = isPublic ? s.pictureX : s.privatePictureX;
-    float borderX = isPublic ? s.borderX : s.privateBorderX;
-    // The picture hangs from its outer edge, so it stays inside the row on either side.
+    const float borderX = isPublic ? s.borderX : s.privateBorderX;
+    // The picture and its frame hang from their outer edges, so they stay inside the row on either
+    // side. The frame's art is even all round, so the picture sits in its middle (a photo placed
+    // lower would show its square edge below the frame).
     const engine::Vector2 pivot{own ? 1.0f : 0.0f, 0.5f};
-    if (auto* p = h.picture.Get()) {
-        p->Object()->Rect().SetPivot(pivot);
-        p->Object()->Rect().SetAnchoredPosition({pictureX, 2});
-    }
-    if (auto* b = h.iconBorder.Get()) {
+    auto* b = h.iconBorder.Get();
+    if (b) {
         b->Object()->Rect().SetPivot(pivot);
-        b->Object()->Rect().SetAnchoredPosition({borderX, 8});
+        b->Object()->Rect().SetAnchoredPosition({borderX, kBorderY});
+    }
+    if (auto* p = h.picture.Get()) {
+        const float inset =
+            b ? (b->Object()->Rect().SizeDelta().x - p->Object()->Rect().SizeDelta().x) / 2 : 0;
+        p->Object()->Rect().SetPivot(pivot);
+        p->Object()->Rect().SetAnchoredPosition({borderX + (own ? -inset : inset), kBorderY});
     }
     if (auto* b = h.button.Get()) b->Object()->SetActive(s.complaint);
 }

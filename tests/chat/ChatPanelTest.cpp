@@ -217,6 +217,32 @@ TEST_F(ChatPanelFixture, ThePullIndicatorShowsInTheGapAboveTheFirstRow) {
     EXPECT_EQ(Sent(), std::vector<std::string>{"$GCM id=101"});
 }
 
+// A sender's picture sits inside its frame on either side of the list, public and private: the
+// frame covers a square photo's edges instead of the photo sticking out below it.
+TEST_F(ChatPanelFixture, ARowsPictureSitsInsideItsFrameOnBothSides) {
+    ASSERT_NE(Open(), nullptr);
+    const auto framed = [this](ChatPanelScroll& list) {
+        loop.Advance(1);
+        const auto rows = list.List()->ShownRows();
+        ASSERT_EQ(rows.size(), 2u);
+        for (auto* row : rows) {
+            const auto picture = row->Object()->FindChild("IconRawImage")->Rect().WorldBounds();
+            const auto frame = row->Object()->FindChild("IconRawBorder")->Rect().WorldBounds();
+            SCOPED_TRACE(list.Object()->Name() + " row " + std::to_string(row->Index()));
+            EXPECT_NEAR(picture.x + picture.width / 2, frame.x + frame.width / 2, 1.5f);
+            EXPECT_NEAR(picture.y + picture.height / 2, frame.y + frame.height / 2, 1.5f);
+            EXPECT_LT(picture.width, frame.width - 8)
+                << "the frame's inner edge covers the photo's";
+        }
+    };
+    Receive(PublicBatch("center", {Message(1, "2002", "solda"), Message(2, "1007", "sağda")}));
+    framed(*view->PublicChatPanelScroll);
+    view->PrivateButton->Press();
+    Receive(PrivateBatch({ConversationBatch(
+        "center", "2004", {Message(3, "2004", "solda"), Message(4, "1007", "sağda")})}));
+    framed(*view->PrivateChatPanelScroll);
+}
+
 // The wheel drives the list as a drag does: turned back from the end it stops new messages from
 // moving the list and shows the go-to-end button, turned down to the end it hides it again, and
 // turned up to the top it asks for older messages once each time the list arrives there (a
