@@ -53,6 +53,7 @@ TEST(ClientLayoutsTest, HomeStandInLayoutCarriesItsView) {
 TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     RegisterClientComponents();
     engine::Scene scene;
+    scene.SetScreenSize(1280, 720);  // the client's reference size
     engine::ResourceLocator locator(KOLVAR_TEST_RESOURCES);
     engine::LayoutLoader loader(scene, &locator);
     engine::SceneObject* screen = scene.CreateObject("Screen", nullptr);
@@ -63,7 +64,8 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(table->LazyView && table->Dropdown && table->NotificationContainer &&
                 table->LevelChangedView && table->Overlay && table->ReportButton &&
-                table->SeatTop && table->Canak);
+                table->SeatTop && table->SeatLeft && table->SeatBottom && table->Canak &&
+                table->RoomNo && table->ChatPanel);
     const std::pair<const char*, const engine::SceneObject*> overBoard[] = {
         {"missed-turns notice", &table->LazyView->Object()},
         {"menu", table->Dropdown.Get()},
@@ -121,14 +123,28 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
         const auto [b0, b1] = bounds(b);
         return a1.x <= b0.x || b1.x <= a0.x || a1.y <= b0.y || b1.y <= a0.y;
     };
-    // The report button shows beside the open drawer, clear of the top seat's name and the pot.
-    EXPECT_TRUE(apart(table->ReportButton->Object(), &table->SeatTop->Object()));
-    EXPECT_TRUE(apart(table->ReportButton->Object(), &table->Canak->Object()));
-
     const engine::SceneObject* panel = starting->Object()->FindChild("Panel");
     const engine::SceneObject* bar = waiting->Object()->FindChild("Panel");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(bar, nullptr);
+    // The report button shows while the drawer is open, beside it on the board: clear of the seats
+    // the drawer leaves in view, the pot, the table's number and the waiting panels' texts.
+    const std::pair<const char*, const engine::SceneObject*> besideReport[] = {
+        {"top seat", &table->SeatTop->Object()},
+        {"left seat", &table->SeatLeft->Object()},
+        {"bottom seat", &table->SeatBottom->Object()},
+        {"pot", &table->Canak->Object()},
+        {"table number", &table->RoomNo->Object()},
+        {"pre-game panel", panel},
+        {"waiting bar", bar},
+        {"chat drawer", &table->ChatPanel->Object()},
+    };
+    for (const auto& [name, object] : besideReport)
+        EXPECT_TRUE(apart(table->ReportButton->Object(), object))
+            << "the report button (" << bounds(table->ReportButton->Object()).first.x << ","
+            << bounds(table->ReportButton->Object()).first.y << ") lies over the " << name << " ("
+            << bounds(object).first.x << "," << bounds(object).first.y << ")-("
+            << bounds(object).second.x << "," << bounds(object).second.y << ")";
     const auto [a0, a1] = bounds(panel);
     const auto [b0, b1] = bounds(bar);
     EXPECT_TRUE(apart(panel, bar))
