@@ -376,6 +376,12 @@ def icons():
     return {
         "IconClose": icon(['<path d="M16 16 L48 48 M48 16 L16 48"/>']),
         "IconBack": icon(['<path d="M38 14 L20 32 L38 50"/>']),
+        # The rules: an open book. A complaint: a flag on its pole.
+        "IconRules": icon(['<path d="M32 18 C24 12 14 12 8 14 L8 52 C14 50 24 50 32 56 '
+                           'C40 50 50 50 56 52 L56 14 C50 12 40 12 32 18 Z"/>',
+                           '<path d="M32 18 L32 56"/>']),
+        "IconReport": icon(['<path d="M16 58 L16 8"/>',
+                            '<path d="M16 10 L50 10 L42 22 L50 34 L16 34 Z" fill="#FFFFFF"/>']),
         "IconSettings": settings,
         "IconChat": icon(['<path d="M14 10 L50 10 C55 10 58 13 58 18 L58 38 C58 43 55 46 50 46 '
                           'L30 46 L16 56 L18 46 L14 46 C9 46 6 43 6 38 L6 18 C6 13 9 10 14 10 Z"/>'],
