@@ -10,10 +10,12 @@
 #include "cardgame/WaitingView.h"
 #include "chat/IngameChatPanelViewMediator.h"
 #include "lobby/HomeView.h"
+#include "lobby/RoomView.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/LayoutLoader.h"
 #include "platform/engine/ui/ResourceLocator.h"
+#include "platform/engine/ui/Text.h"
 #include "table/GameStartingView.h"
 #include "table/IngameView.h"
 #include "table/IngameViewMediator.h"
@@ -50,6 +52,38 @@ TEST(ClientLayoutsTest, HomeStandInLayoutCarriesItsView) {
 // the table screen's menu, notices and banners, the chat drawer with its backdrop and the global
 // chat draw (and take taps) above the board's cards, and the card game's waiting bar lies clear of
 // the pre-game panel and its countdown.
+// The salon room's bottom buttons carry an icon at their left and a caption: the caption's place
+// starts right of the icon, so a longer caption (English "Open Table") does not run into it.
+TEST(ClientLayoutsTest, SalonButtonCaptionsStayClearOfTheirIcons) {
+    RegisterClientComponents();
+    engine::Scene scene;
+    scene.SetScreenSize(1280, 720);
+    engine::ResourceLocator locator(KOLVAR_TEST_RESOURCES);
+    engine::LayoutLoader loader(scene, &locator);
+    engine::SceneObject* screen = scene.CreateObject("Screen", nullptr);
+    screen->Add<engine::Canvas>();
+    auto* room = loader.LoadViewComponent<lobby::RoomView>("RoomView", "", "", screen);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->BottomButtonContainer);
+    const auto& buttons = room->BottomButtonContainer->Object();
+    int checked = 0;
+    for (size_t i = 0; i < buttons.ChildCount(); ++i) {
+        const engine::SceneObject* button = buttons.Child(i);
+        const engine::SceneObject* icon = button->FindChild("Icon");
+        if (!icon) continue;
+        for (size_t j = 0; j < button->ChildCount(); ++j) {
+            const engine::SceneObject* caption = button->Child(j);
+            if (!caption->Find<engine::Text>()) continue;
+            const auto a = icon->Rect().WorldBounds(), b = caption->Rect().WorldBounds();
+            EXPECT_GE(b.x, a.x + a.width) << caption->Name() << " starts over its icon";
+            EXPECT_LE(b.x + b.width, button->Rect().WorldBounds().x + button->Rect().Width())
+                << caption->Name();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 4) << "create, private chat, buy and report";
+}
+
 TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
     RegisterClientComponents();
     engine::Scene scene;
