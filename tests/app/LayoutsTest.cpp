@@ -186,5 +186,38 @@ TEST(ClientLayoutsTest, TableNoticesStayClearOfTheBoardAndOfEachOther) {
         << "), waiting bar (" << b0.x << "," << b0.y << ")-(" << b1.x << "," << b1.y << ")";
 }
 
+// The panels the table screen opens while a game may be on the board (the scoreboard, a break, the
+// result, a doubling offer, a broken pot, a duel's pairing, invitations, robots, the lag mark) draw
+// and take taps above the board's cards and the table's own notices, and stay under the busy
+// overlay and alerts.
+TEST(ClientLayoutsTest, TablePanelsOpenAboveTheBoard) {
+    RegisterClientComponents();
+    engine::Scene scene;
+    engine::ResourceLocator locator(KOLVAR_TEST_RESOURCES);
+    engine::LayoutLoader loader(scene, &locator);
+    engine::SceneObject* screen = scene.CreateObject("Screen", nullptr);
+    screen->Add<engine::Canvas>();
+    auto orderOf = [&](const char* layout) {
+        engine::SceneObject* o = loader.LoadView(layout, "", "", screen);
+        const auto* canvas = o ? o->Find<engine::Canvas>() : nullptr;
+        return canvas ? canvas->EffectiveSortingOrder() : -1;
+    };
+    auto* table = loader.LoadViewComponent<table::IngameView>("IngameView", "", "", screen);
+    ASSERT_TRUE(table && table->Dropdown);
+    const int notices =
+        table->Dropdown->FindInParents<engine::Canvas>(true)->EffectiveSortingOrder();
+    const int alert = orderOf("AlertView");
+    const int busy = orderOf("LoadingView");
+    for (const char* layout :
+         {"ScoreboardView", "BreakView", "GameFinishedView", "DoubleView", "PotBrokenView",
+          "VSView", "InviteView", "PlayWithBotsView", "LagView"}) {
+        const int order = orderOf(layout);
+        EXPECT_GT(order, kCardGameSortingOrder) << layout;
+        EXPECT_GT(order, notices) << layout;
+        EXPECT_LT(order, alert) << layout;
+        EXPECT_LT(order, busy) << layout;
+    }
+}
+
 }  // namespace
 }  // namespace kolvar::app::testing
