@@ -1,5 +1,6 @@
 #pragma once
-// Shows the scene's header background while the salon room or the table screen tops the trail.
+// Shows the scene's header background while the salon room or the table screen tops the trail,
+// and hides it once the trail is empty.
 
 #include <memory>
 

@@ -9,6 +9,8 @@
 #include "cardgame/InviteRequestDetailsView.h"
 #include "connection/UserHelper.h"
 #include "framework/IViewManagerService.h"
+#include "framework/LocalizationService.h"
+#include "framework/SOManager.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/InputQueue.h"
 #include "platform/engine/ui/InputState.h"
@@ -77,6 +79,32 @@ TEST_F(Dialogs, CreateOpensAtTheSalonsMinimumAndClosesForAnUnknownSalon) {
         EXPECT_FALSE(views->Has<CreateGameView>());
         EXPECT_EQ(clips, 1) << "closed as the close button does";
     }
+}
+
+// Every label of the create dialog reads whole in each catalogue: a text that wraps to more lines
+// than its box holds loses its last words on screen.
+TEST_F(Dialogs, CreateDialogLabelsFitInEveryLanguage) {
+    AddSalon("Salon", "1000-10000");
+    auto* view = OpenCreate("Salon");
+    ASSERT_TRUE(view);
+    std::vector<engine::Text*> texts;
+    view->Object()->FindAllInChildren(texts);
+    std::vector<std::pair<engine::Text*, std::string>> labels;
+    for (auto* text : texts)
+        if (!text->GetText().empty()) labels.emplace_back(text, text->GetText());
+    ASSERT_GT(labels.size(), 10u);
+    const auto saved = framework::SOManager::DefaultLanguage;
+    for (const auto language : {framework::Language::Turkish, framework::Language::English}) {
+        framework::SOManager::DefaultLanguage = language;
+        framework::LocalizationService catalogue;
+        catalogue.PostConstruct();
+        for (auto& [text, shown] : labels) {
+            text->SetText(catalogue._(shown));
+            const auto size = text->Object()->Rect().Size();
+            EXPECT_LE(text->PreferredHeight(), size.y + 0.5f) << text->GetText();
+        }
+    }
+    framework::SOManager::DefaultLanguage = saved;
 }
 
 TEST_F(Dialogs, StakeButtonsStepByAThousandWithinTheSalonsRange) {

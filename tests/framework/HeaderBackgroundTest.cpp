@@ -53,8 +53,9 @@ TEST_F(HeaderBackgroundTest, ShownForTheSalonAndTheTableOnly) {
     trail->Add(*salon);
     trail->Pop(home);  // the bottom page leaves; the salon stays on top
     EXPECT_TRUE(header->Object()->ActiveSelf());
-    trail->Pop(salon);  // an empty trail leaves the header as it was
-    EXPECT_TRUE(header->Object()->ActiveSelf());
+    trail->Pop(salon);  // an empty trail (a connection loss destroys every page): no header
+                        // over the splash that follows
+    EXPECT_FALSE(header->Object()->ActiveSelf());
 }
 
 }  // namespace
