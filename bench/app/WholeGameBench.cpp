@@ -3,9 +3,11 @@
 // player taps its cards to the end of each game, then starts the next one at the same table. The
 // client's frames are timed with the app work (input, mediators, tweens, the board) and the
 // drawing (the software renderer, every frame, as the window does) apart. The heap in use and the
-// resident size are read once the first game is over, after 10 more and after 100, with the growth
-// a game; the in-process server shares them (its journal of messages is off). Every 10 games a
-// line tells the heap and what the text caches and the drawing keep.
+// resident size are read at the start (signed in, before the first game), once the first game is
+// over (the caches warm), after 10, 50 and 100 more, with the growth a game; the in-process server
+// shares them (its journal of messages is off). Every 10 games a line tells the heap and what the
+// text caches and the drawing keep. The run's error lines (client and server) are counted and the
+// first few shown, so that a run that went wrong does not pass for a figure.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -60,6 +62,22 @@ public:
     int64_t frames = 0;
 };
 
+// The error lines logged since the last look, the first few of them shown; the rest of
+// the log is dropped.
+int TakeErrors(base::LogCapture& log, int& shown) {
+    int errors = 0;
+    for (const auto& line : log.Lines()) {
+        if (line.level != base::LogLevel::Error) continue;
+        ++errors;
+        if (shown < 10) {
+            ++shown;
+            std::fprintf(stderr, "[error] %s\n", line.text.c_str());
+        }
+    }
+    log.Clear();
+    return errors;
+}
+
 // The heap and what the client's caches keep, to tell a bounded cache filling from a leak.
 void Report(TimedClient& client, int games) {
     auto& fonts = client.renderer->Fonts();
@@ -72,7 +90,8 @@ void Report(TimedClient& client, int games) {
 }
 
 void BM_WholeRobotGames(benchmark::State& state) {
-    base::LogCapture quiet;  // the client's log lines stay out of the figures' way
+    base::LogCapture log;  // the client's log lines stay out of the figures' way
+    int errors = 0, shown = 0;
     TimedClient client;
     if (auto error = client.Start(KOLVAR_BENCH_RESOURCES); !error.empty()) {
         state.SkipWithError(error.c_str());
@@ -88,45 +107,59 @@ void BM_WholeRobotGames(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             break;
         }
+        // Signed in and seated, before the first game.
+        const double heapSeated = HeapMB(), residentSeated = ResidentMB();
         // The first game fills the caches of pictures, texts and pools.
         if (!game.PlayToTheEnd() || !game.StartNextGame()) {
             state.SkipWithError("the first game did not end");
             break;
         }
-        quiet.Clear();
+        errors += TakeErrors(log, shown);
         const double heapStart = HeapMB(), residentStart = ResidentMB();
         client.ResetTimes();
         Report(client, 0);
         const int hands0 = game.hands;
         double heapAt10 = heapStart, residentAt10 = residentStart;
+        double heapAt50 = heapStart, residentAt50 = residentStart;
         for (; played < kGames; ++played) {
             if (!game.PlayToTheEnd() || !game.StartNextGame()) break;
-            quiet.Clear();
+            errors += TakeErrors(log, shown);
             if ((played + 1) % 10 == 0) Report(client, played + 1);
             if (played + 1 == 10) heapAt10 = HeapMB(), residentAt10 = ResidentMB();
+            if (played + 1 == 50) heapAt50 = HeapMB(), residentAt50 = ResidentMB();
         }
         const double app = Seconds(client.appWork), draw = Seconds(client.drawing);
         const double frames = double(client.frames);
         state.counters["games"] = played;
         state.counters["hands"] = game.hands - hands0;
+        state.counters["log_errors"] = errors;
         state.counters["frames_per_game"] = frames / std::max(played, 1);
         state.counters["fps_whole_client"] = frames / (app + draw);
         state.counters["fps_app_work"] = frames / app;
+        state.counters["fps_drawing"] = frames / draw;
         state.counters["app_us_per_frame"] = app / frames * 1e6;
         state.counters["draw_us_per_frame"] = draw / frames * 1e6;
         const double heapEnd = HeapMB();
+        state.counters["heap_MB_seated"] = heapSeated;
         state.counters["heap_MB_start"] = heapStart;
         state.counters["heap_MB_after10"] = heapAt10;
+        state.counters["heap_MB_after50"] = heapAt50;
         state.counters["heap_MB_after"] = heapEnd;
+        state.counters["rss_MB_seated"] = residentSeated;
         state.counters["rss_MB_start"] = residentStart;
         state.counters["rss_MB_after10"] = residentAt10;
+        state.counters["rss_MB_after50"] = residentAt50;
         state.counters["rss_MB_after"] = ResidentMB();
-        // Growth a game: over all the games, and from the 10th game on, once what fills early
-        // (the headless sound recorder up to its kept calls, pictures of rarer moments) is in.
+        // Growth a game: over all the games, from the 10th game on, once what fills early (the
+        // headless sound recorder up to its kept calls, pictures of rarer moments) is in, and over
+        // the last half, where a leak would show alone.
         state.counters["heap_KB_per_game"] = (heapEnd - heapStart) * 1024 / std::max(played, 1);
         if (played > 10)
             state.counters["heap_KB_per_game_after10"] =
                 (heapEnd - heapAt10) * 1024 / (played - 10);
+        if (played > 50)
+            state.counters["heap_KB_per_game_after50"] =
+                (heapEnd - heapAt50) * 1024 / (played - 50);
     }
     if (played < kGames) state.SkipWithError("a game did not end");
     client.Stop();

@@ -26,9 +26,7 @@ public:
     explicit BenchScene(bool draw, bool withBoard) {
         base::Log::SetMinimumLevel(base::LogLevel::Error);
         SetUp();
-        if (draw)
-            renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                                {.headless = true, .width = 1280, .height = 720});
+        if (draw) MakeRenderer();
         Build(4, 1);
         engine::SceneObject* felt = scene.CreateObject("Felt", canvas);
         felt->Rect().SetAnchors({0, 0}, {1, 1});
@@ -75,8 +73,6 @@ public:
         loop.AdvanceFrames(static_cast<int>(n));
         return std::chrono::duration<double>(Clock::now() - t0).count();
     }
-
-    std::unique_ptr<render::Renderer> renderer;
 };
 
 void RunFrames(benchmark::State& state, bool draw) {

@@ -19,8 +19,6 @@ namespace {
 
 using bench::Clock;
 using bench::kFrameMicros;
-using bench::kH;
-using bench::kW;
 using bench::Seconds;
 using testing::Message;
 using testing::PublicBatch;
@@ -45,14 +43,9 @@ gameserver::SFSObjectPtr Record(int id) {
 }
 
 // The panel over the chat tests' recording fakes, as the app builds it.
-struct Panel {
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
+struct Panel : framework::testing::HeadlessPlatform {
     engine::InputQueue queue;
     engine::EventSystem events{scene};
-    std::unique_ptr<render::Renderer> renderer;
     engine::SceneObject* root = nullptr;
     std::shared_ptr<signin::testing::FakeSmartFox> smartFox =
         std::make_shared<signin::testing::FakeSmartFox>();
@@ -62,15 +55,9 @@ struct Panel {
     bench::Bounce bounce;
 
     Panel() {
-        inject::Context::ResetRootForTests();
+        StartPlatform(KOLVAR_BENCH_RESOURCES);
         framework::SOManager::chatPanelViewMediator = {};
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_BENCH_RESOURCES));
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.clock = &loop.Clock();
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = kW, .height = kH});
+        MakeRenderer();
         framework::LibraryManager::loadAssets();
         framework::RegisterFrameworkComponents();
         RegisterChatComponents();
@@ -110,9 +97,8 @@ struct Panel {
         scene.Destroy(root);
         loop.AdvanceFrames(1);
         renderer.reset();
-        framework::Platform::Current() = framework::Platform{};
         framework::SOManager::chatPanelViewMediator = {};
-        inject::Context::ResetRootForTests();
+        StopPlatform();
     }
     void Receive(const gameserver::SFSObjectPtr& data) {
         GlobalChatMessageCommand command;

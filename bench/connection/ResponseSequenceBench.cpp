@@ -12,13 +12,8 @@
 #include "app/MainContext.h"
 #include "connection/ConnectionRegistry.h"
 #include "connection/SmartFoxService.h"
-#include "framework/Platform.h"
 #include "platform/base/Log.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/ui/ResourceLocator.h"
-#include "platform/inject/Context.h"
-#include "platform/tween/FrameTweens.h"
+#include "tests/framework/HeadlessPlatform.h"
 
 namespace {
 
@@ -42,20 +37,11 @@ std::vector<gameserver::Event> Responses() {
 }
 
 void BM_DrainThousandResponses(benchmark::State& state) {
-    engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_BENCH_RESOURCES));
     base::LogCapture quiet;
-    inject::Context::ResetRootForTests();
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
-    auto& platform = framework::Platform::Current();
-    platform = framework::Platform{};
-    platform.tweens = &tweens;
-    platform.preferences = &preferences;
-    platform.clock = &loop.Clock();
-    scene.SetScreenSize(1280, 720);
+    framework::testing::HeadlessPlatform headless;
+    headless.StartPlatform(KOLVAR_BENCH_RESOURCES);
+    auto& scene = headless.scene;
+    scene.SetScreenSize(headless.kWidth, headless.kHeight);
     app::StartupTrace::Entries().clear();
     auto* bootstrap = app::BuildClientScene(scene);
     auto& injection = bootstrap->MainContext()->Injection();
@@ -90,9 +76,8 @@ void BM_DrainThousandResponses(benchmark::State& state) {
         ref.count() ? static_cast<double>(ours.count()) / static_cast<double>(ref.count()) : 0;
     state.SetItemsProcessed(state.iterations() * kResponses);
     scene.Destroy(bootstrap->Object());
-    inject::Context::ResetRootForTests();
     ConnectionRegistry::ResetAllForTests();
-    framework::Platform::Current() = framework::Platform{};
+    headless.StopPlatform();
 }
 BENCHMARK(BM_DrainThousandResponses)->Unit(benchmark::kMillisecond);
 

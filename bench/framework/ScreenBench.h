@@ -14,23 +14,18 @@
 #include "framework/FrameworkComponents.h"
 #include "framework/IViewManagerService.h"
 #include "framework/LocalizationService.h"
-#include "framework/Platform.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/ViewManagerConfig.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/services/PreferenceStore.h"
-#include "platform/engine/ui/ResourceLocator.h"
 #include "platform/inject/Context.h"
-#include "platform/render/Renderer.h"
-#include "platform/tween/FrameTweens.h"
+#include "tests/framework/HeadlessPlatform.h"
 
 namespace kolvar::bench {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kW = 1280, kH = 720;
+constexpr int kW = framework::testing::HeadlessPlatform::kWidth;
+constexpr int kH = framework::testing::HeadlessPlatform::kHeight;
 constexpr int64_t kFrameMicros = 16'667;
 
 inline double Seconds(Clock::duration d) {
@@ -77,28 +72,15 @@ struct Bounce {
 // The screen over the built resources at the client's reference size, drawn headless on the game
 // canvas with its scaler (on the context's root, as the app builds it). A screen registers its
 // area's components and starts its context with its own bindings.
-struct HeadlessScreen {
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
-    std::unique_ptr<render::Renderer> renderer;
+struct HeadlessScreen : framework::testing::HeadlessPlatform {
     engine::SceneObject* root = nullptr;
     engine::SceneObject* canvas = nullptr;
     std::unique_ptr<inject::Context> context;
 
     HeadlessScreen() {
-        inject::Context::ResetRootForTests();
+        StartPlatform(KOLVAR_BENCH_RESOURCES);
         framework::RegisterFrameworkComponents();
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_BENCH_RESOURCES));
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.preferences = &preferences;
-        platform.clock = &loop.Clock();
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = kW, .height = kH});
+        MakeRenderer();
         root = scene.CreateObject("Bootstrap");
         canvas = root;
         canvas->Add<engine::Canvas>();
@@ -109,8 +91,7 @@ struct HeadlessScreen {
     ~HeadlessScreen() {
         context.reset();
         scene.Destroy(root);
-        framework::Platform::Current() = framework::Platform{};
-        inject::Context::ResetRootForTests();
+        StopPlatform();
     }
     // The context over the localization, routines and view manager, then the screen's own
     // configure functions; its views go under the canvas.

@@ -19,19 +19,14 @@
 #include "connection/SmartFoxSignals.h"
 #include "framework/FrameworkComponents.h"
 #include "framework/LocalizationService.h"
-#include "framework/Platform.h"
 #include "framework/PreferenceStoreService.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/SOManager.h"
 #include "framework/ViewManagerConfig.h"
 #include "platform/engine/Canvas.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/ui/ResourceLocator.h"
 #include "platform/engine/ui/SpriteStore.h"
-#include "platform/inject/Context.h"
-#include "platform/tween/FrameTweens.h"
 #include "table/IngameModel.h"
+#include "tests/framework/HeadlessPlatform.h"
 #include "tests/signin/FakeSmartFox.h"
 #include "tests/table/CurrentTableRoomService.h"
 
@@ -73,22 +68,16 @@ public:
 };
 
 // The board and everything around it, without the test framework (the benchmark uses it too).
-class BoardScene {
+class BoardScene : public framework::testing::HeadlessPlatform {
 public:
     void SetUp() {
-        inject::Context::ResetRootForTests();
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+        StartPlatform(KOLVAR_TEST_RESOURCES);
         framework::SOManager::DefaultLanguage = engine::SystemLanguage::English;
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.preferences = &preferences;
-        platform.clock = &loop.Clock();
         if (!engine::SpriteStore::Default().Decoder())
             engine::SpriteStore::Default().SetDecoder(&decoder);
         framework::RegisterFrameworkComponents();
         RegisterBoardComponents();
-        scene.SetScreenSize(1280, 720);
+        scene.SetScreenSize(kWidth, kHeight);
     }
     void TearDown() {
         if (engine::SpriteStore::Default().Decoder() == &decoder) {
@@ -98,8 +87,7 @@ public:
         }
         context.reset();
         if (root) scene.Destroy(root);
-        framework::Platform::Current() = framework::Platform{};
-        inject::Context::ResetRootForTests();
+        StopPlatform();
     }
 
     // A table of `seats` with the local player at `localSeat` (0: a spectator), and the board.
@@ -249,11 +237,6 @@ public:
     }
 
     TileDecoder decoder;
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
     engine::SceneObject* root = nullptr;
     engine::SceneObject* canvas = nullptr;
     std::unique_ptr<inject::Context> context;

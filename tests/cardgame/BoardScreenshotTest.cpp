@@ -17,9 +17,7 @@ class BoardScreenshotTest : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = 1280, .height = 720});
-        ASSERT_TRUE(renderer);
+        ASSERT_TRUE(MakeRenderer());
     }
     void TearDown() override {
         BoardFixture::TearDown();
@@ -38,7 +36,6 @@ protected:
         felt->Add<engine::Image>()->SetSpriteByName("TableFelt");
         felt->MoveToFirst();
     }
-    std::unique_ptr<render::Renderer> renderer;
 };
 
 TEST_F(BoardScreenshotTest, MidHandAtFourSeats) {

@@ -18,7 +18,6 @@
 #include "framework/LazyLoading.h"
 #include "framework/LibraryManager.h"
 #include "framework/LocalizationService.h"
-#include "framework/Platform.h"
 #include "framework/PreferenceStoreService.h"
 #include "framework/RoutineRunnerService.h"
 #include "framework/SOManager.h"
@@ -26,14 +25,8 @@
 #include "framework/ViewManagerService.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
-#include "platform/engine/FrameLoop.h"
-#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/ui/ResourceLocator.h"
 #include "platform/engine/ui/SpriteStore.h"
-#include "platform/inject/Context.h"
-#include "platform/render/Renderer.h"
-#include "platform/tween/FrameTweens.h"
 #include "table/BreakViewMediator.h"
 #include "table/DoubleViewMediator.h"
 #include "table/GameFinishedView.h"
@@ -45,6 +38,7 @@
 #include "table/TablePanelViews.h"
 #include "table/TableResponseCommands.h"
 #include "table/VSViewMediator.h"
+#include "tests/framework/HeadlessPlatform.h"
 #include "tests/signin/FakeSmartFox.h"
 #include "tests/table/CurrentTableRoomService.h"
 
@@ -97,29 +91,21 @@ inline void PanelBindings(inject::CommandBinder& commands, inject::InjectionBind
     commands.Bind<ScoreboardReadySignal, ShowScoreboardCommand>();
 }
 
-class PanelFixture : public ::testing::Test {
+class PanelFixture : public ::testing::Test, public framework::testing::HeadlessPlatform {
 protected:
     // Bindings a test adds before the context starts.
     virtual void MoreBindings(inject::CommandBinder&, inject::InjectionBinder&,
                               inject::MediationBinder&) {}
 
     void SetUp() override {
-        inject::Context::ResetRootForTests();
-        engine::ResourceLocator::SetDefault(engine::ResourceLocator(KOLVAR_TEST_RESOURCES));
+        StartPlatform(KOLVAR_TEST_RESOURCES);
         engine::SpriteStore::Default().Clear();
         framework::LibraryManager::loadAssets();
         framework::RegisterFrameworkComponents();
         RegisterTablePanelComponents();
         RegisterTableComponents();
-        auto& platform = framework::Platform::Current();
-        platform = framework::Platform{};
-        platform.tweens = &tweens;
-        platform.preferences = &preferences;
-        platform.clock = &loop.Clock();
         framework::SOManager::DefaultLanguage = engine::SystemLanguage::Turkish;
-        renderer = render::Renderer::Create(scene, loop, engine::ResourceLocator::Default(),
-                                            {.headless = true, .width = 1280, .height = 720});
-        if (!renderer) scene.SetScreenSize(1280, 720);
+        if (!MakeRenderer()) scene.SetScreenSize(kWidth, kHeight);
         // The canvas sits on the root object itself, as in the client: the renderer reaches
         // canvases through scene roots.
         root = scene.CreateObject("Bootstrap");
@@ -159,8 +145,7 @@ protected:
     void TearDown() override {
         context.reset();
         scene.Destroy(root);
-        framework::Platform::Current() = framework::Platform{};
-        inject::Context::ResetRootForTests();
+        StopPlatform();
     }
 
     template <typename T>
@@ -205,12 +190,6 @@ protected:
         EXPECT_TRUE(renderer->SaveScreenshot(dir / (name + ".png"))) << name;
     }
 
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
-    tween::TweenManager tweens;
-    tween::FrameTweens frameTweens{loop, tweens};
-    engine::PreferenceStore preferences;
-    std::unique_ptr<render::Renderer> renderer;
     engine::SceneObject* root = nullptr;
     engine::SceneObject* canvas = nullptr;
     std::shared_ptr<RecordingRooms> rooms = std::make_shared<RecordingRooms>();
