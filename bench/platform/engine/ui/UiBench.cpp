@@ -9,7 +9,9 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/LayoutMath.h"
+#include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/TextLayout.h"
+#include "platform/engine/ui/Texture.h"
 
 namespace kolvar::engine {
 namespace {
@@ -90,6 +92,12 @@ void BM_RaycastOver2000Elements(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastOver2000Elements)->Unit(benchmark::kMicrosecond);
 
+// The line's emoji resolves to one square glyph, so that it is laid out as the chat shows it.
+std::shared_ptr<const Sprite> SquareGlyph(std::string_view, std::string_view) {
+    static const auto glyph = Sprite::Whole("glyph", Texture::Filled(32, 32, 0xFFFFFFFFu));
+    return glyph;
+}
+
 TextSettings ChatLine() {
     TextSettings s;
     s.text =
@@ -104,7 +112,7 @@ TextSettings ChatLine() {
 void BM_TextLayoutCacheHit(benchmark::State& state) {
     FixedTextMeasurer measurer;
     TextLayoutEngine engine(&measurer);
-    engine.SetGlyphResolver([](std::string_view, std::string_view) { return nullptr; });
+    engine.SetGlyphResolver(SquareGlyph);
     TextSettings s = ChatLine();
     engine.Layout(s);
     for (auto _ : state) benchmark::DoNotOptimize(&engine.Layout(s));
@@ -116,7 +124,7 @@ BENCHMARK(BM_TextLayoutCacheHit);
 void BM_TextLayoutCacheMiss(benchmark::State& state) {
     FixedTextMeasurer measurer;
     TextLayoutEngine engine(&measurer);
-    engine.SetGlyphResolver([](std::string_view, std::string_view) { return nullptr; });
+    engine.SetGlyphResolver(SquareGlyph);
     TextSettings s = ChatLine();
     for (auto _ : state) {
         engine.Clear();
