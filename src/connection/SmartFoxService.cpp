@@ -27,6 +27,14 @@ EventPtr Share(const Event& e) {
     return std::make_shared<const Event>(e);
 }
 
+// A walk to a salon or table, and a play now started on the home screen, belong to the session
+// they were started in (the shared state outlives it, and a client built again in the same
+// process): the next session reads its own resume target after its login.
+void ForgetNavigation() {
+    RoomNavigation::NextReset();
+    ConnectionRegistry::homePlayNow = false;
+}
+
 std::string RoomText(const RoomPtr& room) {
     return room ? room->Name() : std::string("null");
 }
@@ -78,12 +86,12 @@ void SmartFoxService::PostConstruct() {
         std::static_pointer_cast<ISmartFoxService>(shared_from_this());
     framework::SOManager::SmartFoxService =
         ConnectionRegistry::Unowned(static_cast<ISmartFoxService*>(this));
+    ForgetNavigation();
     if (Disconnect) {
         Disconnect->AddListener(base::MakeHandle(this), [this] {
-            // A log-out: the held login and the navigation target belong to the old session.
+            // A log-out: the held login belongs to the old session too.
             loggedOut_ = true;
-            RoomNavigation::NextReset();
-            ConnectionRegistry::homePlayNow = false;
+            ForgetNavigation();
         });
     }
     auto* root = contextView_ ? dynamic_cast<engine::SceneObject*>(&contextView_->Node()) : nullptr;
@@ -156,33 +164,8 @@ void SmartFoxService::Reset() {
 }
 
 void SmartFoxService::AddClientListeners() {
-    for (const char* type : {Ev::kConnection,
-                             Ev::kConnectionLost,
-                             Ev::kLogin,
-                             Ev::kLoginError,
-                             Ev::kLogout,
-                             Ev::kPingPong,
-                             Ev::kUserVariablesUpdate,
-                             Ev::kUserEnterRoom,
-                             Ev::kUserExitRoom,
-                             Ev::kRoomJoin,
-                             Ev::kRoomJoinError,
-                             Ev::kRoomAdd,
-                             Ev::kRoomRemove,
-                             Ev::kRoomGroupSubscribe,
-                             Ev::kRoomGroupSubscribeError,
-                             Ev::kRoomGroupUnsubscribe,
-                             Ev::kRoomGroupUnsubscribeError,
-                             Ev::kRoomVariablesUpdate,
-                             Ev::kInvitation,
-                             Ev::kInvitationReply,
-                             Ev::kInvitationReplyError,
-                             Ev::kAdminMessage,
-                             Ev::kPrivateMessage,
-                             Ev::kPublicMessage,
-                             Ev::kExtensionResponse}) {
+    for (const char* type : Ev::kAll)
         client_->AddEventListener(type, [this](const Event& e) { HandleEvent(e); });
-    }
 }
 
 void SmartFoxService::ProcessEvents() {
@@ -361,6 +344,7 @@ void SmartFoxService::OnConnectionLost(const Event& e) {
     if (log_ || logFull_) Log::Info("OnConnectionLost: ", reason);
     auto shared = Share(e);
     Reset();
+    ForgetNavigation();
     if (SmartFoxConnectionLost) SmartFoxConnectionLost->Dispatch(reason, shared);
 }
 

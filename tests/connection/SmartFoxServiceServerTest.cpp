@@ -134,6 +134,25 @@ TEST_F(ConnectionServer, OneLoginIsHeldAndALogOutDropsIt) {
     EXPECT_FALSE(ConnectionRegistry::homePlayNow);
 }
 
+// A walk under way when the connection goes (a play now the server never answered, a table the
+// invitation named) must not take the next session somewhere the player did not ask for.
+TEST_F(ConnectionServer, ALostConnectionForgetsTheNavigationUnderWay) {
+    ConnectAndLogin();
+    ConnectionRegistry::nextRoomGroup = "caylakvesk";
+    ConnectionRegistry::nextRoomName = "T5";
+    ConnectionRegistry::nextRoomSlot = 2;
+    ConnectionRegistry::homePlayNow = true;
+    bool lost = false;
+    Signal<SmartFoxConnectionLostSignal>()->AddListener(
+        [&](const std::string&, const EventPtr&) { lost = true; });
+    ASSERT_TRUE(server->SetFault({{"fault", "drop"}, {"all", true}})["ok"]);
+    ASSERT_TRUE(PumpUntil([&] { return lost; }));
+    EXPECT_TRUE(ConnectionRegistry::nextRoomGroup.empty());
+    EXPECT_TRUE(ConnectionRegistry::nextRoomName.empty());
+    EXPECT_EQ(ConnectionRegistry::nextRoomSlot, 0);
+    EXPECT_FALSE(ConnectionRegistry::homePlayNow);
+}
+
 TEST_F(ConnectionServer, ARequestMadeWhileDisconnectedIsNeverSent) {
     base::LogCapture log;
     service->Send(gameserver::ExtensionRequest{"$GBU", nullptr, nullptr}, SmartFoxQueueType::NONE);

@@ -29,38 +29,13 @@ const Json kScenario = Json::parse(R"({
   ]
 })");
 
-const char* const kAllEvents[] = {Ev::kConnection,
-                                  Ev::kConnectionLost,
-                                  Ev::kLogin,
-                                  Ev::kLoginError,
-                                  Ev::kLogout,
-                                  Ev::kUserVariablesUpdate,
-                                  Ev::kUserEnterRoom,
-                                  Ev::kUserExitRoom,
-                                  Ev::kRoomJoin,
-                                  Ev::kRoomJoinError,
-                                  Ev::kRoomAdd,
-                                  Ev::kRoomRemove,
-                                  Ev::kRoomGroupSubscribe,
-                                  Ev::kRoomGroupSubscribeError,
-                                  Ev::kRoomGroupUnsubscribe,
-                                  Ev::kRoomGroupUnsubscribeError,
-                                  Ev::kRoomVariablesUpdate,
-                                  Ev::kInvitation,
-                                  Ev::kInvitationReply,
-                                  Ev::kInvitationReplyError,
-                                  Ev::kAdminMessage,
-                                  Ev::kPrivateMessage,
-                                  Ev::kPublicMessage,
-                                  Ev::kExtensionResponse};
-
 struct Player {
     GameServerClient client;
     std::vector<Event> events;
     std::function<void(const Event&)> inListener;  // checks run inside the listener
 
     Player() {
-        for (const char* type : kAllEvents)
+        for (const char* type : Ev::kAll)
             client.AddEventListener(type, [this](const Event& e) {
                 if (inListener) inListener(e);
                 events.push_back(e);

@@ -45,6 +45,32 @@ inline constexpr const char* kAdminMessage = "adminMessage";
 inline constexpr const char* kPrivateMessage = "privateMessage";
 inline constexpr const char* kPublicMessage = "publicMessage";
 inline constexpr const char* kExtensionResponse = "extensionResponse";
+// Every type above: a listener of the whole client adds itself for each.
+inline constexpr const char* kAll[] = {kConnection,
+                                       kConnectionLost,
+                                       kLogin,
+                                       kLoginError,
+                                       kLogout,
+                                       kPingPong,
+                                       kUserVariablesUpdate,
+                                       kUserEnterRoom,
+                                       kUserExitRoom,
+                                       kRoomJoin,
+                                       kRoomJoinError,
+                                       kRoomAdd,
+                                       kRoomRemove,
+                                       kRoomGroupSubscribe,
+                                       kRoomGroupSubscribeError,
+                                       kRoomGroupUnsubscribe,
+                                       kRoomGroupUnsubscribeError,
+                                       kRoomVariablesUpdate,
+                                       kInvitation,
+                                       kInvitationReply,
+                                       kInvitationReplyError,
+                                       kAdminMessage,
+                                       kPrivateMessage,
+                                       kPublicMessage,
+                                       kExtensionResponse};
 }  // namespace EventType
 
 // Reasons of a lost connection.

@@ -68,6 +68,18 @@ public:
         signin::SigninPlatformConfig::Http.reset();
         if (server) server->Stop();
     }
+    // Tears the client down (its socket goes with it) and builds it again on the same stores, in
+    // the same process, as a person closing and opening the application does.
+    void RestartTheClient() {
+        if (auto* game = scene.FindByName(cardgame::KolvarBootstrap::kObjectName))
+            scene.Destroy(game);
+        if (auto* root = scene.FindByName(framework::Bootstrap::kObjectName)) scene.Destroy(root);
+        bootstrap = nullptr;
+        loop.AdvanceFrames(2);
+        inject::Context::ResetRootForTests();
+        StartupTrace::Entries().clear();
+        Build();
+    }
     // One frame of the client; PumpUntil runs them.
     virtual void Frame() { loop.Tick(1.0 / 60); }
     template <typename Condition>

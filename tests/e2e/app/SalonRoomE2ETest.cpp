@@ -8,95 +8,25 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "app/standins/StandInSignin.h"
 #include "connection/IRoomService.h"
 #include "connection/ISmartFoxService.h"
 #include "connection/UserHelper.h"
-#include "framework/AlertView.h"
-#include "lobby/HomeView.h"
-#include "lobby/LobbyItemView.h"
 #include "lobby/LobbyViews.h"
-#include "lobby/RoomListViewItem.h"
 #include "lobby/RoomUserListView.h"
-#include "lobby/RoomView.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/ScrollRect.h"
-#include "server/table/TableArea.h"
 #include "table/IngamePlayerView.h"
 #include "table/IngameView.h"
-#include "tests/e2e/app/InProcessServerFixture.h"
-#include "tests/server/support/TestPeer.h"
+#include "tests/e2e/app/SalonFixture.h"
 
 namespace kolvar::app::testing {
 namespace {
 
-class SalonRoomE2ETest : public InProcessServerFixture {
+class SalonRoomE2ETest : public SalonFixture {
 protected:
-    server::Json Scenario() const override {
-        return server::Json::parse(R"({
-            "salons": [{"name": "caylakvesk", "indexNo": 1, "mIndexNo": 1, "min_entery": 0,
-                        "title": "Çaylak", "bet_range": "100-1000"}],
-            "table": {"countdownSeconds": 600, "robotDelayMs": 800, "robotJitterMs": 0}})");
-    }
-    void MoreAreas(server::Zone& zone) override { server::InstallTableArea(zone, {}); }
-
-    void SavePicture(const std::string& name) {
-        const auto dir = std::filesystem::path(KOLVAR_TEST_OUTPUT_DIR) / "screenshots" / "e2e";
-        std::filesystem::create_directories(dir);
-        const auto png = renderer->CapturePng();
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-    static bool Active(engine::View* view) { return view && view->Object()->ActiveInHierarchy(); }
-    lobby::LobbyItemView* SalonCard(const std::string& salon) {
-        std::vector<lobby::LobbyItemView*> cards;
-        if (auto* root = scene.FindByName("Bootstrap")) root->FindAllInChildren(cards, true);
-        for (auto* card : cards)
-            if (card->VO && card->VO->Name == salon && card->Object()->ActiveInHierarchy())
-                return card;
-        return nullptr;
-    }
-    // Another player opens a table in the salon and sits at its first seat; the table's name.
-    std::string OpenTable(server::testing::TestPeer& other, std::int32_t type = 1) {
-        auto create = gameserver::SFSObject::NewInstance();
-        create->PutInt("type", type);
-        create->PutInt("point", 100);
-        create->PutInt("timer", 15);
-        create->PutInt("gs", 101);
-        create->PutInt("sc", 0);
-        create->PutBool("isCanak", false);
-        other.Send(server::testing::Extension("$CGR", create));
-        auto joined = other.NextSystem(4);
-        return joined ? joined->GetSFSArray("r")->GetUtfString(1) : std::string();
-    }
-    // A new guest signs in and walks from the home screen's salon card into the salon room (and
-    // waits there for the table when one is named).
-    lobby::RoomView* GuestIntoSalon(const std::string& table) {
-        Build();
-        if (!PumpUntil([&] { return Shown<LoginView>() != nullptr; })) return nullptr;
-        loop.AdvanceFrames(2);
-        Shown<LoginView>()->GuestLoginButton->Press();
-        if (!PumpUntil([&] { return Active(Shown<lobby::HomeView>()); })) return nullptr;
-        loop.AdvanceFrames(2);
-        Shown<lobby::HomeView>()->SaloonButton->Press();
-        if (!PumpUntil([&] { return SalonCard("caylakvesk") != nullptr; })) return nullptr;
-        loop.AdvanceFrames(2);
-        SalonCard("caylakvesk")->Object()->Find<engine::Button>()->Press();
-        // With no table to wait for, the screen itself.
-        if (!PumpUntil([&] {
-                // The title is set when the screen's mediator has registered.
-                auto* room = Shown<lobby::RoomView>();
-                return table.empty() ? Active(room) && !room->TitleText->GetText().empty()
-                                     : Row(room, table) != nullptr;
-            }))
-            return nullptr;
-        return Shown<lobby::RoomView>();
-    }
     // The screen names the salon's user list holds, in its order.
     std::vector<std::string> ListedUsers() {
         std::vector<std::string> out;
@@ -123,14 +53,6 @@ protected:
         for (auto* seat : seats)
             if (seat->User() && seat->User()->Name() == userName) return true;
         return false;
-    }
-    static lobby::RoomListViewItem* Row(lobby::RoomView* view, const std::string& table) {
-        if (!view || !view->STScroll) return nullptr;
-        for (const auto& h : view->STScroll->usedItems)
-            if (auto* row = dynamic_cast<lobby::RoomListViewItem*>(h.Get());
-                row && row->Table() && row->Table()->Name() == table)
-                return row;
-        return nullptr;
     }
 };
 

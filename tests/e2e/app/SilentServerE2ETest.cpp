@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/standins/SplashView.h"
 #include "app/standins/StandInSignin.h"
 #include "cardgame/CreateGameView.h"
+#include "connection/SmartFoxSignals.h"
 #include "framework/AlertView.h"
 #include "lobby/BestUsersViewMediator.h"
 #include "lobby/HomeView.h"
@@ -26,8 +28,8 @@
 #include "lobby/RoomView.h"
 #include "lobby/RoomViewMediator.h"
 #include "server/table/TableArea.h"
-#include "tests/e2e/app/InProcessServerFixture.h"
-#include "tests/server/support/TestPeer.h"
+#include "table/IngameView.h"
+#include "tests/e2e/app/SalonFixture.h"
 
 namespace kolvar::app::testing {
 namespace {
@@ -36,34 +38,13 @@ namespace {
 // opened from home, a salon room, a salon room listing another player's table.
 enum class From { Home, SalonPage, Leaderboard, Salon, SalonWithTable };
 
-class SilentServerE2ETest;
-
-struct Case {
-    const char* name;
-    const char* request;  // the request name the server swallows
-    From start;
-    double limit;  // the watchdog's seconds
-    std::function<void(SilentServerE2ETest&)> make;
-};
-
-class SilentServerE2ETest : public InProcessServerFixture,
-                            public ::testing::WithParamInterface<Case> {
+class SilentServerFixture : public SalonFixture {
 public:
     // For the cases' steps.
     using InProcessClient::loop;
     using InProcessServerFixture::PumpUntil;
     using InProcessServerFixture::Shown;
 
-    server::Json Scenario() const override {
-        return server::Json::parse(R"({
-            "salons": [{"name": "caylakvesk", "indexNo": 1, "mIndexNo": 1, "min_entery": 0,
-                        "title": "Çaylak", "bet_range": "100-1000"}],
-            "table": {"countdownSeconds": 600, "robotDelayMs": 800, "robotJitterMs": 0}})");
-    }
-    void MoreAreas(server::Zone& zone) override { server::InstallTableArea(zone, {}); }
-
-    static bool Active(engine::View* view) { return view && view->Object()->ActiveInHierarchy(); }
-    bool Covered() { return Active(Shown<framework::LoadingView>()); }
     template <typename T>
     T* Find() {
         std::vector<T*> found;
@@ -74,23 +55,7 @@ public:
             if (view->Object()->ActiveInHierarchy()) return view;
         return nullptr;
     }
-    lobby::LobbyItemView* SalonCard() {
-        std::vector<lobby::LobbyItemView*> cards;
-        if (auto* root = scene.FindByName("Bootstrap")) root->FindAllInChildren(cards, true);
-        for (auto* card : cards)
-            if (card->VO && card->VO->Name == "caylakvesk" && card->Object()->ActiveInHierarchy())
-                return card;
-        return nullptr;
-    }
-    lobby::RoomListViewItem* TableRow() {
-        auto* view = Shown<lobby::RoomView>();
-        if (!view || !view->STScroll) return nullptr;
-        for (const auto& h : view->STScroll->usedItems)
-            if (auto* row = dynamic_cast<lobby::RoomListViewItem*>(h.Get());
-                row && row->Table() && row->Table()->Name() == table)
-                return row;
-        return nullptr;
-    }
+    lobby::RoomListViewItem* TableRow() { return Row(Shown<lobby::RoomView>(), table); }
     // Frames of a millisecond while the request is on its way, so that the watchdog's clock
     // has hardly moved when the server swallows it.
     bool UntilSwallowed(const std::string& request) {
@@ -110,15 +75,18 @@ public:
     }
     // The screen the request starts from, reached with the server answering everything.
     void GoTo(From start) {
-        if (start == From::SalonWithTable) OpenTableByAnotherPlayer();
-        Build();
-        ASSERT_TRUE(PumpUntil([&] { return Shown<LoginView>() != nullptr; }))
-            << "no sign-in screen";
-        loop.AdvanceFrames(2);
-        Shown<LoginView>()->GuestLoginButton->Press();
-        ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::HomeView>()); }))
-            << "no home screen";
-        loop.AdvanceFrames(2);
+        if (start == From::SalonWithTable) {
+            ASSERT_TRUE(other.Connect(server->GamePort()));
+            ASSERT_NE(other.LoginNewGuest(), nullptr);
+            ASSERT_TRUE(other.EnterSalon(kSalon));
+            table = OpenTable(other);
+            ASSERT_FALSE(table.empty());
+        }
+        ASSERT_NO_FATAL_FAILURE(SignInAsGuest());
+        ASSERT_NO_FATAL_FAILURE(FromHome(start));
+    }
+    // The same from the home screen.
+    void FromHome(From start) {
         if (start == From::Home) return;
         if (start == From::Leaderboard) {
             Shown<lobby::HomeView>()->LeaderboardButton->Press();
@@ -128,17 +96,9 @@ public:
             loop.AdvanceFrames(10);
             return;
         }
-        Shown<lobby::HomeView>()->SaloonButton->Press();
-        ASSERT_TRUE(PumpUntil([&] { return SalonCard() != nullptr && !Covered(); }))
-            << "no salon card";
-        loop.AdvanceFrames(2);
+        ASSERT_NO_FATAL_FAILURE(OpenTheSalonPage());
         if (start == From::SalonPage) return;
-        // The carousel takes no taps while it moves.
-        auto* card = SalonCard()->Object()->Find<engine::Button>();
-        ASSERT_TRUE(PumpUntil([&] { return card->IsInteractable(); })) << "the card takes no tap";
-        card->Press();
-        ASSERT_TRUE(PumpUntil([&] { return Active(Shown<lobby::RoomView>()) && !Covered(); }))
-            << "no salon room";
+        ASSERT_NO_FATAL_FAILURE(TapTheSalonCard(table));
         if (start == From::SalonWithTable) {
             ASSERT_TRUE(PumpUntil([&] {
                 auto* row = TableRow();
@@ -147,25 +107,21 @@ public:
         }
         loop.AdvanceFrames(10);
     }
-    void OpenTableByAnotherPlayer() {
-        ASSERT_TRUE(other.Connect(server->GamePort()));
-        ASSERT_NE(other.LoginNewGuest(), nullptr);
-        ASSERT_TRUE(other.EnterSalon("caylakvesk"));
-        auto create = gameserver::SFSObject::NewInstance();
-        create->PutInt("point", 100);
-        create->PutInt("timer", 15);
-        create->PutInt("gs", 101);
-        create->PutInt("sc", 0);
-        create->PutBool("isCanak", false);
-        other.Send(server::testing::Extension("$CGR", create));
-        auto joined = other.NextSystem(4);
-        ASSERT_NE(joined, nullptr);
-        table = joined->GetSFSArray("r")->GetUtfString(1);
-    }
 
     server::testing::TestPeer other;
     std::string table;
 };
+
+struct Case {
+    const char* name;
+    const char* request;  // the request name the server swallows
+    From start;
+    double limit;  // the watchdog's seconds
+    std::function<void(SilentServerFixture&)> make;
+};
+
+class SilentServerE2ETest : public SilentServerFixture,
+                            public ::testing::WithParamInterface<Case> {};
 
 TEST_P(SilentServerE2ETest, TheWatchdogGivesTheScreenBack) {
     const Case& c = GetParam();
@@ -200,28 +156,28 @@ void Press(const base::Handle<engine::Button>& button) {
 
 const Case kCases[] = {
     {"HomePlayNow", "$PNR", From::Home, lobby::HomeViewMediator::kBusyWatchdog,
-     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->SaloonButtonPlayNow); }},
+     [](SilentServerFixture& t) { Press(t.Shown<lobby::HomeView>()->SaloonButtonPlayNow); }},
     {"Leaderboard", "$GBU", From::Home, lobby::HomeViewMediator::kBusyWatchdog,
-     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->LeaderboardButton); }},
+     [](SilentServerFixture& t) { Press(t.Shown<lobby::HomeView>()->LeaderboardButton); }},
     {"Prizes", "$BI", From::Home, lobby::HomeViewMediator::kBusyWatchdog,
-     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::HomeView>()->PrizeButton); }},
+     [](SilentServerFixture& t) { Press(t.Shown<lobby::HomeView>()->PrizeButton); }},
     // The leaderboard asks again for each category and type; the first answer opened it.
     {"LeaderboardCategory", "$GBU", From::Leaderboard, lobby::BestUsersViewMediator::kBusyWatchdog,
-     [](SilentServerE2ETest& t) { Press(t.Find<lobby::BestUsersView>()->categoryButton.at(1)); }},
+     [](SilentServerFixture& t) { Press(t.Find<lobby::BestUsersView>()->categoryButton.at(1)); }},
     {"LeaderboardType", "$GBU", From::Leaderboard, lobby::BestUsersViewMediator::kBusyWatchdog,
-     [](SilentServerE2ETest& t) { Press(t.Find<lobby::BestUsersView>()->typeButton.at(1)); }},
+     [](SilentServerFixture& t) { Press(t.Find<lobby::BestUsersView>()->typeButton.at(1)); }},
     {"SalonCard", "subscribe", From::SalonPage, lobby::LobbyItemViewMediator::kJoinWatchdog,
-     [](SilentServerE2ETest& t) {
+     [](SilentServerFixture& t) {
          auto* card = t.SalonCard()->Object()->Find<engine::Button>();
          ASSERT_TRUE(t.PumpUntil([&] { return card->IsInteractable(); }));
          card->Press();
      }},
     {"SalonBack", "unsubscribe", From::Salon, lobby::RoomViewMediator::kBusyWatchdog,
-     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::RoomView>()->BackButton); }},
+     [](SilentServerFixture& t) { Press(t.Shown<lobby::RoomView>()->BackButton); }},
     {"SalonPlayNow", "$PN", From::Salon, lobby::JoinRoomStartedCommand::kTimeout,
-     [](SilentServerE2ETest& t) { Press(t.Shown<lobby::RoomView>()->PlayNowButton); }},
+     [](SilentServerFixture& t) { Press(t.Shown<lobby::RoomView>()->PlayNowButton); }},
     {"CreateTable", "$CGR", From::Salon, lobby::JoinRoomStartedCommand::kTimeout,
-     [](SilentServerE2ETest& t) {
+     [](SilentServerFixture& t) {
          Press(t.Shown<lobby::RoomView>()->CreateGameButton);
          ASSERT_TRUE(t.PumpUntil([&] { return t.Find<cardgame::CreateGameView>() != nullptr; }))
              << "no create-table dialog";
@@ -229,13 +185,56 @@ const Case kCases[] = {
          Press(t.Find<cardgame::CreateGameView>()->AcceptButton);
      }},
     {"SeatJoin", "$JR", From::SalonWithTable, lobby::JoinRoomStartedCommand::kTimeout,
-     [](SilentServerE2ETest& t) {
+     [](SilentServerFixture& t) {
          t.TableRow()->SeatBottom->Object()->Find<engine::Button>()->Press();
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Requests, SilentServerE2ETest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The play now of the home screen waits for the salon the server picks; when its answer never
+// came, the next session (after a lost connection, or the application opened again) has asked
+// for no play now: the salon the player opens from its card stays on the screen.
+class SilentServerNextSessionE2ETest : public SilentServerFixture {};
+
+TEST_F(SilentServerNextSessionE2ETest, AnUnansweredHomePlayNowIsForgotten) {
+    const struct {
+        const char* name;
+        std::function<void(SilentServerFixture&)> startAgain;
+    } cases[] = {
+        {"the connection lost",
+         [](SilentServerFixture& t) {
+             auto gone = std::make_shared<bool>(false);
+             t.Get<connection::SmartFoxConnectionLostSignal>()->AddListener(
+                 [gone](const std::string&, const connection::EventPtr&) { *gone = true; });
+             ASSERT_TRUE(t.server->SetFault({{"fault", "drop"}, {"all", true}})["ok"]);
+             ASSERT_TRUE(t.PumpUntil([&] { return *gone && t.Shown<SplashView>(); }))
+                 << "the connection stayed";
+         }},
+        {"the application opened again", [](SilentServerFixture& t) { t.RestartTheClient(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        renderer.reset();
+        bootstrap = nullptr;
+        SetUp();
+        logs.Clear();
+        ASSERT_NO_FATAL_FAILURE(GoTo(From::Home));
+        ASSERT_TRUE(server->SetFault({{"fault", "silent"}, {"commands", {"$PNR"}}})["ok"]);
+        Press(Shown<lobby::HomeView>()->SaloonButtonPlayNow);
+        ASSERT_TRUE(UntilSwallowed("$PNR"));
+        ASSERT_TRUE(server->Execute({{"op", "clear_fault"}, {"fault", "silent"}, {"id", 1}})["ok"]);
+
+        // The stored guest signs in again on its own.
+        ASSERT_NO_FATAL_FAILURE(c.startAgain(*this));
+        ASSERT_NO_FATAL_FAILURE(AtHome());
+        ASSERT_NO_FATAL_FAILURE(FromHome(From::Salon));
+        EXPECT_TRUE(Active(Shown<lobby::RoomView>())) << "the salon room was hidden to play now";
+        EXPECT_FALSE(Shown<table::IngameView>()) << "seated at a table nobody asked for";
+    }
+}
 
 }  // namespace
 }  // namespace kolvar::app::testing

@@ -174,18 +174,6 @@ protected:
         ASSERT_TRUE(Table({{"do", "set"}, {"timer", 0}, {"robotDelayMs", kRobotDelayMs}})["ok"]);
     }
 
-    // Tears the client down (its socket goes with it) and builds it again on the same stores.
-    void RestartTheClient() {
-        if (auto* game = scene.FindByName(cardgame::KolvarBootstrap::kObjectName))
-            scene.Destroy(game);
-        if (auto* root = scene.FindByName(framework::Bootstrap::kObjectName)) scene.Destroy(root);
-        bootstrap = nullptr;
-        loop.AdvanceFrames(2);
-        inject::Context::ResetRootForTests();
-        StartupTrace::Entries().clear();
-        Build();
-    }
-
     static int Rank(int value) { return (value - 1) % 13 + 1; }
 
     // Face-down cards and the kolvar row of a capture stack.

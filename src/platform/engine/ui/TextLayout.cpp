@@ -161,9 +161,9 @@ TextLayoutResult TextLayoutEngine::Compute(const TextSettings& settings) {
                 glyphs_ ? glyphs_(span.spriteAsset, span.spriteName)
                         : SpriteStore::Default().Glyph(span.spriteAsset, span.spriteName);
             if (!sprite) {
-                static std::set<std::string> logged;
                 std::string id = span.spriteAsset + "-" + span.spriteName;
-                if (logged.insert(id).second)
+                if (reportedGlyphs_.size() < kMaxReportedGlyphs &&
+                    reportedGlyphs_.insert(id).second)
                     base::Log::Warning("Text: unknown sprite glyph \"", id, "\"");
                 continue;
             }

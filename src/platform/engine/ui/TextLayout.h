@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -125,6 +126,9 @@ private:
     uint64_t frame_ = 0;
     Key lookup_;  // reused by every lookup, so that a hit allocates nothing
     TextSettings preferred_;
+    // Unknown sprite glyphs already reported; bounded, since texts may come from other players.
+    static constexpr size_t kMaxReportedGlyphs = 64;
+    std::set<std::string> reportedGlyphs_;
 };
 
 }  // namespace kolvar::engine
