@@ -10,6 +10,7 @@
 #include "app/MainContext.h"
 #include "framework/SOManager.h"
 #include "platform/engine/ManualClock.h"
+#include "platform/engine/ui/IImageDecoder.h"
 #include "platform/engine/ui/SpriteStore.h"
 #include "tests/framework/HeadlessPlatform.h"
 
@@ -35,7 +36,17 @@ public:
     framework::Bootstrap* Build(ClientSceneSettings settings = {}) {
         if (settings.language == framework::SOManager::TarvelinLanguage::Auto)
             settings.language = language;
+        // The profile pictures decode with the renderer's codec, as the executable binds it; the
+        // main context is bound while the scene is built.
+        Context::OnBound = [this](inject::InjectionBinder& injection) {
+            if (renderer && !injection.HasBinding<engine::IImageDecoder>())
+                injection.BindValue<engine::IImageDecoder>(
+                    std::shared_ptr<engine::IImageDecoder>(&renderer->Codec(),
+                                                           [](engine::IImageDecoder*) {}),
+                    inject::Sharing::Shared);
+        };
         bootstrap = BuildClientScene(scene, settings);
+        Context::OnBound = nullptr;
         return bootstrap;
     }
     template <typename T>
