@@ -81,14 +81,11 @@ TEST_F(Dialogs, CreateOpensAtTheSalonsMinimumAndClosesForAnUnknownSalon) {
     }
 }
 
-// Every label of the create dialog reads whole in each catalogue: a text that wraps to more lines
+// Every label of the table dialogs reads whole in each catalogue: a text that wraps to more lines
 // than its box holds loses its last words on screen.
-TEST_F(Dialogs, CreateDialogLabelsFitInEveryLanguage) {
-    AddSalon("Salon", "1000-10000");
-    auto* view = OpenCreate("Salon");
-    ASSERT_TRUE(view);
+void ExpectLabelsFitInEveryLanguage(engine::View& view) {
     std::vector<engine::Text*> texts;
-    view->Object()->FindAllInChildren(texts);
+    view.Object()->FindAllInChildren(texts);
     std::vector<std::pair<engine::Text*, std::string>> labels;
     for (auto* text : texts)
         if (!text->GetText().empty()) labels.emplace_back(text, text->GetText());
@@ -100,11 +97,25 @@ TEST_F(Dialogs, CreateDialogLabelsFitInEveryLanguage) {
         catalogue.PostConstruct();
         for (auto& [text, shown] : labels) {
             text->SetText(catalogue._(shown));
-            const auto size = text->Object()->Rect().Size();
-            EXPECT_LE(text->PreferredHeight(), size.y + 0.5f) << text->GetText();
+            EXPECT_LE(text->PreferredHeight(), text->Object()->Rect().Size().y + 0.5f)
+                << text->GetText();
         }
     }
     framework::SOManager::DefaultLanguage = saved;
+}
+
+TEST_F(Dialogs, DialogLabelsFitInEveryLanguage) {
+    AddSalon("Salon", "1000-10000");
+    auto* create = OpenCreate("Salon");
+    ASSERT_TRUE(create);
+    ExpectLabelsFitInEveryLanguage(*create);
+    views->DestroyAll();
+    rooms->game = TableRoom(2, SFSObject::NewInstance());
+    Shared<table::ShowGameSettingsViewSignal>()->Dispatch();
+    driver.RunFrames(2);
+    auto* settings = views->GetOnly<GameSettingsView>();
+    ASSERT_TRUE(settings);
+    ExpectLabelsFitInEveryLanguage(*settings);
 }
 
 TEST_F(Dialogs, StakeButtonsStepByAThousandWithinTheSalonsRange) {
