@@ -1,7 +1,11 @@
 #include "platform/render/Renderer.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "platform/base/Log.h"
 #include "platform/engine/Scene.h"
@@ -118,9 +122,11 @@ std::vector<uint8_t> Renderer::CapturePng() {
 bool Renderer::SaveScreenshot(const std::filesystem::path& path) {
     const std::vector<uint8_t> png = CapturePng();
     if (png.empty()) return false;
-    // Written beside and renamed, so that a reader never sees half a file.
+    // Written beside and renamed, so that a reader never sees half a file; the side file is this
+    // writer's own, so that two writing the same picture at once both succeed (the last wins).
+    static std::atomic<unsigned> writes{0};
     std::filesystem::path temp = path;
-    temp += ".part";
+    temp += ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
