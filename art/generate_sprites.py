@@ -447,18 +447,6 @@ def profile_ring(colour, inner):
     return svg(128, 128, body)
 
 
-def framed_profile_ring(colour, inner, surround):
-    """The ring over a square picture on a flat panel (128 x 128): outside the ring the panel's
-    colour, so that a photo's corners stay hidden and the picture looks round."""
-    # A band from the ring's outer edge (r 64) to r 86 covers the corners of a photo drawn at 96 /
-    # 104 of the ring's size (r 83.5), and stays round so that it keeps off the panel's own
-    # rounded corners.
-    body = f'<circle cx="64" cy="64" r="75" fill="none" stroke="{surround}" stroke-width="22"/>\n'
-    body += f'<circle cx="64" cy="64" r="60" fill="none" stroke="{colour}" stroke-width="8"/>\n'
-    body += f'<circle cx="64" cy="64" r="55" fill="none" stroke="{inner}" stroke-width="2"/>\n'
-    return svg(128, 128, body)
-
-
 def badge(fill, edge, star):
     """A shield badge with a star (64 x 64)."""
     body = (f'<path d="M32 3 L58 12 L56 36 C54 48 44 56 32 61 C20 56 10 48 8 36 L6 12 Z" fill="{fill}" '
@@ -519,6 +507,8 @@ def seat_sprites():
     """The table seats: rings, name boxes, empty-seat offers, bubble, marks and the gifts."""
     out = {
         "Ingame-ProfileImageBorder": profile_ring("#EEF2F7", "#8A94A0"),
+        # The shape a round frame's picture is masked to (white, alpha is what counts).
+        "ProfilePictureMask": svg(128, 128, f'<circle cx="64" cy="64" r="64" fill="{WHITE}"/>\n'),
         "Ingame-ProfileImageBorderVip": profile_ring("#8E5BC8", GOLD),
     }
     # Name and chips box of a seat: odd seats, even seats, the seat whose turn it is.
@@ -719,7 +709,6 @@ def lobby_panels():
         "BestUsersCategorySelected": panel(200, 64, 24, "#2EAD5B", "#9BE3B5", 4),
         "BestUsersProfileImageBorder": profile_ring(PANEL_EDGE, "#8CA3C2"),
         "BestUsersProfileImageBorderVip": profile_ring(GOLD, "#FFF1C2"),
-        "Home-ProfileImageBorder": framed_profile_ring("#EEF2F7", "#8A94A0", PANEL),
         "PlayWithBots-Blip": svg(32, 32, f'<circle cx="16" cy="16" r="13" fill="{WHITE}"/>\n'),
     }
     return out

@@ -4,9 +4,13 @@
 // <build>/screenshots/lobby for people to look at; a few checks make sure the names are drawn.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "lobby/IFriendList.h"
 #include "lobby/LeaderboardViewMediator.h"
 #include "lobby/RoomUserListViewMediator.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/gameserver/Event.h"
 #include "tests/lobby/LobbyScreenshots.h"
 #include "tests/lobby/RoomFixture.h"
@@ -147,6 +151,53 @@ TEST_F(SalonScreenshotTest, SalonWithUsersAndChat) {
         const bool apart = panel.y + panel.height <= b.y || b.x + b.width <= panel.x ||
                            panel.x + panel.width <= b.x;
         EXPECT_TRUE(apart) << button->Object()->Name();
+    }
+}
+
+// Server pictures are square photos; in the round frames of the user list and the table seats
+// they show round: nothing of a photo's corners is drawn outside its circle.
+TEST_F(SalonScreenshotTest, SquarePhotosShowRoundInTheUserListAndTheSeats) {
+    rooms->salon = salonRoom;
+    auto t1 = AddTable(SalonTable(11, "M1"));
+    Seat(t1, 1, "u2");
+    Member(2, "Ayşe Yılmaz", 1, 2450000);
+    salonRoom->GetUserByName("u2")->SetVariable(Variable::String("roomName", "M1"));
+    Member(3, "Berk", 1, 120000);
+    auto* screen = OpenSalon();
+    ASSERT_NE(screen, nullptr);
+    loop.Advance(1.0);
+    const auto photo = engine::Texture::Filled(100, 100, 0xE01010FF);
+    ASSERT_FALSE(pictures->promises.empty());
+    for (auto& promise : pictures->promises) promise->Resolve(photo);
+    loop.Advance(0.5);
+    Shoot("SalonRoom-SquarePhotos");
+
+    const auto& shot = renderer->Screen();
+    const auto red = [](render::Rgba8 p) { return p.r > 180 && p.g < 80 && p.b < 80; };
+    std::vector<const engine::SceneObject*> shown;
+    std::function<void(const engine::SceneObject&)> visit = [&](const engine::SceneObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (auto* raw = o.Find<engine::RawImage>(); raw && raw->GetTexture() == photo)
+            shown.push_back(&o);
+        for (size_t i = 0; i < o.ChildCount(); ++i)
+            if (const auto* child = o.Child(i)) visit(*child);
+    };
+    for (size_t i = 0; i < scene.RootCount(); ++i)
+        if (const auto* root = scene.Root(i)) visit(*root);
+    ASSERT_GE(shown.size(), 3u);  // two rows of the user list and the seat
+    for (const auto* o : shown) {
+        SCOPED_TRACE(o->Parent()->Parent()->Name());
+        const auto r = RegionOf(shot, *o);
+        ASSERT_GT(r.Width(), 30);
+        const int c = r.Width() / 8;  // a corner's square, well outside the circle
+        for (const ScreenRegion corner : {ScreenRegion{r.x0, r.y0, r.x0 + c, r.y0 + c},
+                                          ScreenRegion{r.x1 - c, r.y0, r.x1, r.y0 + c},
+                                          ScreenRegion{r.x0, r.y1 - c, r.x0 + c, r.y1},
+                                          ScreenRegion{r.x1 - c, r.y1 - c, r.x1, r.y1}})
+            EXPECT_EQ(Share(shot, corner, red), 0.0)
+                << "a corner of the photo shows at x " << corner.x0 << ", y " << corner.y0;
+        const int mid = r.Width() / 4;
+        EXPECT_EQ(Share(shot, {r.x0 + mid, r.y0 + mid, r.x1 - mid, r.y1 - mid}, red), 1.0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/FrameLoop.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/ResourceLocator.h"
 #include "platform/engine/ui/SpriteStore.h"
 #include "platform/engine/ui/Text.h"
@@ -110,6 +111,31 @@ void BM_Scene1080p_FullFrame(benchmark::State& state) {
     state.counters["layout_misses"] = double(engine::TextLayoutEngine::Default().Misses());
 }
 BENCHMARK(BM_Scene1080p_FullFrame)->Unit(benchmark::kMillisecond);
+
+// 120 pictures in masks over the felt, every frame repainted whole: rectangle masks (scroll
+// views; arg 0) and round ones shaped by their sprite (picture frames; arg 1). The rectangle
+// case is the price of every list; the round one shows what the shape adds on top.
+void BM_Scene1080p_MaskedPictures(benchmark::State& state) {
+    SceneFixture f;
+    engine::SceneObject* root = f.scene.Root(0);
+    for (int i = 0; i < 120; ++i) {
+        engine::SceneObject* frame =
+            Element(f.scene, root, float((i * 157) % 1800), float((i * 83) % 960), 96, 96);
+        auto* shape = frame->Add<engine::Image>();
+        shape->SetSpriteByName(state.range(0) ? "ProfilePictureMask" : "White");
+        frame->Add<engine::Mask>()->SetShowMaskGraphic(false);
+        Element(f.scene, frame, -10, -20, 116, 150)
+            ->Add<engine::Image>()
+            ->SetSpriteByName("Card_" + std::to_string(i % 52 + 1));
+    }
+    f.loop.Advance(1.0 / 60);
+    const auto t0 = Clock::now();
+    for (auto _ : state) f.renderer->DrawNow();
+    const double measured = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.counters["x_clear_copy"] = measured / ReferenceClearCopy(int64_t(state.iterations()));
+    state.counters["masks"] = double(f.renderer->Painter().LastStats().masks);
+}
+BENCHMARK(BM_Scene1080p_MaskedPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kolvar::render

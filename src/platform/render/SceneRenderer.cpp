@@ -94,6 +94,9 @@ constexpr uint64_t kScaledKeepFrames = 600;
 constexpr int kMaxSplitDepth = 2;
 // Images smaller than this are not resampled early only to learn what they hide.
 constexpr int64_t kCoverMinArea = 128 * 128;
+// Pieces cut to a mask's shape are sources of their own; their ids stay clear of textures' and
+// text runs'.
+constexpr uint64_t kCutIdBit = uint64_t(1) << 63;
 
 }  // namespace
 
@@ -122,23 +125,195 @@ void SceneRenderer::BuildPieces(engine::Scene& scene) {
     });
     stats_.batches = batchCount_;
     pieces_.clear();
+    ++builds_;
     for (size_t index : batchOrder_) {
         const Batch& batch = batches_[index];
         clips_.assign(1, batch.clip);
+        shapes_.assign(1, nullptr);
         for (const Command& c : batch.commands) {
             switch (c.kind) {
-                case Command::Kind::Graphic:
+                case Command::Kind::Graphic: {
+                    const size_t first = pieces_.size();
                     Collect(*c.component, c.alpha, clips_.back());
+                    if (const Shape* shape = shapes_.back()) {
+                        // Each piece becomes its pixels cut to the shape; those it leaves
+                        // nothing of go.
+                        size_t kept = first;
+                        for (size_t i = first; i < pieces_.size(); ++i)
+                            if (CutToShape(pieces_[i], *shape)) pieces_[kept++] = pieces_[i];
+                        pieces_.resize(kept);
+                    }
                     break;
+                }
                 case Command::Kind::PushClip:
                     clips_.push_back(clips_.back().Intersect(c.clip));
+                    shapes_.push_back(c.component
+                                          ? ShapeOf(static_cast<const engine::Image&>(*c.component),
+                                                    clips_.back(), shapes_.back())
+                                          : shapes_.back());
                     break;
                 case Command::Kind::PopClip:
-                    if (clips_.size() > 1) clips_.pop_back();
+                    if (clips_.size() > 1) {
+                        clips_.pop_back();
+                        shapes_.pop_back();
+                    }
                     break;
             }
         }
     }
+    // Forget shapes and cut pieces that have not been drawn for a while.
+    if (builds_ % 64 == 0) {
+        for (auto it = shapeCache_.begin(); it != shapeCache_.end();)
+            it = builds_ - it->second.usedFrame > kScaledKeepFrames ? shapeCache_.erase(it)
+                                                                    : std::next(it);
+        for (auto it = cuts_.begin(); it != cuts_.end();)
+            it = builds_ - it->second.usedFrame > kScaledKeepFrames ? cuts_.erase(it)
+                                                                    : std::next(it);
+    }
+}
+
+// A mask is shaped by its image when that is a simple sprite with transparent pixels; an opaque
+// one (the scroll views' white) or a sliced one clips to the rectangle only, as every mask did.
+const engine::Image* SceneRenderer::ShapeImage(const engine::SceneObject& object) {
+    const auto* image = object.Find<engine::Image>();
+    if (!image || !image->Enabled() || image->DrawsSliced()) return nullptr;
+    const auto& sprite = image->GetSprite();
+    if (!sprite || !sprite->TextureRef() || ViewOf(*sprite->TextureRef()).data == nullptr)
+        return nullptr;
+    return TextureOpaque(*sprite->TextureRef()) ? nullptr : image;
+}
+
+const SceneRenderer::Shape* SceneRenderer::ShapeOf(const engine::Image& image, RectI area,
+                                                   const Shape* outer) {
+    const engine::SceneObject* object = image.Object();
+    const engine::Texture& tex = *image.GetSprite()->TextureRef();
+    const engine::PixelRect& r = image.GetSprite()->Rect();
+    const engine::Rect local = object->Rect().LocalRect();
+    const Mapper map{object->Rect().WorldMatrix(), float(screenHeight_)};
+    const PixelsView view = ViewOf(tex);
+    const SourceRect src{float(r.x), float(tex.Height()) - float(r.y + r.height), float(r.width),
+                         float(r.height)};
+    const Quad quad = map.QuadOf(local.x, local.y, local.width, local.height);
+    const uint64_t outerSerial = outer ? outer->serial : 0;
+
+    Shape& shape = shapeCache_[&image];
+    shape.usedFrame = builds_;
+    if (shape.serial != 0 && shape.data == view.data && shape.sourceId == tex.Id() &&
+        shape.sourceVersion == tex.Version() && SameBits(&shape.src, &src, sizeof src) &&
+        SameBits(&shape.quad, &quad, sizeof quad) && shape.area == area &&
+        shape.outerSerial == outerSerial)
+        return &shape;
+    shape.data = view.data;
+    shape.sourceId = tex.Id();
+    shape.sourceVersion = tex.Version();
+    shape.src = src;
+    shape.quad = quad;
+    shape.area = area;
+    shape.outerSerial = outerSerial;
+    shape.serial = ++nextCutSerial_;
+    shape.coverage.assign(size_t(std::max(0, area.w)) * std::max(0, area.h), 0);
+    if (area.Empty()) return &shape;
+    // Sampled as the image would be drawn there: the sampler's origin is the area's corner.
+    if (sampler_.Width() != area.w || sampler_.Height() != area.h) sampler_.Resize(area.w, area.h);
+    const auto shift = [&](PointF p) { return PointF{p.x - float(area.x), p.y - float(area.y)}; };
+    const Quad at{shift(quad.topLeft), shift(quad.topRight), shift(quad.bottomLeft)};
+    if (sampler_.Prescale(view, src, at, sampled_) ||
+        sampler_.PrescaleTransformed(view, src, at, Rgba8{}, sampled_)) {
+        const RectI& s = sampled_.area;
+        for (int j = 0; j < s.h; ++j)
+            for (int i = 0; i < s.w; ++i)
+                shape.coverage[size_t(s.y + j) * area.w + (s.x + i)] =
+                    uint8_t(sampled_.pixels[size_t(j) * s.w + i] >> 24);
+    }
+    if (outer) {
+        for (int j = 0; j < area.h; ++j)
+            for (int i = 0; i < area.w; ++i) {
+                const int ox = area.x + i - outer->area.x, oy = area.y + j - outer->area.y;
+                uint8_t& c = shape.coverage[size_t(j) * area.w + i];
+                const unsigned o = ox >= 0 && oy >= 0 && ox < outer->area.w && oy < outer->area.h
+                                       ? outer->coverage[size_t(oy) * outer->area.w + ox]
+                                       : 0;
+                c = uint8_t((c * o + 127) / 255);
+            }
+    }
+    return &shape;
+}
+
+// Replaces the piece by its own pixels times the shape's coverage, drawn unscaled where it was
+// (an image resampled at its place first); the pixels are made again only when the piece or the
+// shape changed. A new cut has a new version, so the repaint and the window's textures see it.
+bool SceneRenderer::CutToShape(Piece& piece, const Shape& shape) {
+    const RectI region = piece.bounds.Intersect(shape.area);
+    if (region.Empty()) return false;
+    ++stats_.shaped;
+    Cut& cut = cuts_[PieceKey{piece.owner, piece.part}];
+    cut.usedFrame = builds_;
+    const bool same = cut.id != 0 && cut.shapeSerial == shape.serial && cut.source.Same(piece) &&
+                      cut.region == region;
+    if (!same) {
+        if (cut.id == 0) cut.id = kCutIdBit | ++nextCutSerial_;
+        ++cut.version;
+        cut.source = piece;
+        cut.shapeSerial = shape.serial;
+        cut.region = region;
+        const auto coverageAt = [&](int x, int y) {
+            return unsigned(
+                shape.coverage[size_t(y - shape.area.y) * shape.area.w + (x - shape.area.x)]);
+        };
+        if (piece.kind == Piece::Kind::Coverage) {
+            cut.pixels.assign(size_t(region.w) * region.h, 0);
+            for (int y = region.y; y < region.y + region.h; ++y)
+                for (int x = region.x; x < region.x + region.w; ++x) {
+                    const unsigned c =
+                        piece.view.data[size_t(y - piece.y) * piece.view.width + (x - piece.x)];
+                    cut.pixels[size_t(y - region.y) * region.w + (x - region.x)] =
+                        uint8_t((c * coverageAt(x, y) + 127) / 255);
+                }
+        } else {
+            cut.pixels.assign(size_t(region.w) * region.h * 4, 0);
+            if (sampler_.Width() != region.w || sampler_.Height() != region.h)
+                sampler_.Resize(region.w, region.h);
+            const auto shift = [&](PointF p) {
+                return PointF{p.x - float(region.x), p.y - float(region.y)};
+            };
+            const Quad at{shift(piece.quad.topLeft), shift(piece.quad.topRight),
+                          shift(piece.quad.bottomLeft)};
+            // Untinted: the piece keeps its tint and the cut is drawn with it.
+            if (sampler_.Prescale(piece.view, piece.src, at, sampled_) ||
+                sampler_.PrescaleTransformed(piece.view, piece.src, at, Rgba8{}, sampled_)) {
+                const RectI& s = sampled_.area;
+                for (int j = 0; j < s.h; ++j)
+                    for (int i = 0; i < s.w; ++i) {
+                        const uint32_t p = sampled_.pixels[size_t(j) * s.w + i];
+                        const unsigned a = p >> 24;
+                        if (a == 0) continue;
+                        uint8_t* out = &cut.pixels[(size_t(s.y + j) * region.w + (s.x + i)) * 4];
+                        for (int k = 0; k < 3; ++k) {
+                            const unsigned v = (p >> (8 * k)) & 0xFF;
+                            // Resampled pixels are premultiplied, rotated ones straight.
+                            out[k] = sampled_.straight
+                                         ? uint8_t(v)
+                                         : uint8_t(std::min(255u, (v * 255 + a / 2) / a));
+                        }
+                        out[3] = uint8_t(
+                            (a * coverageAt(region.x + s.x + i, region.y + s.y + j) + 127) / 255);
+                    }
+            }
+        }
+    }
+    piece.view = {cut.pixels.data(), region.w, region.h};
+    piece.sourceId = cut.id;
+    piece.sourceVersion = cut.version;
+    piece.bounds = region;
+    piece.cover = {};
+    if (piece.kind == Piece::Kind::Coverage) {
+        piece.x = region.x;
+        piece.y = region.y;
+    } else {
+        piece.src = {0, 0, float(region.w), float(region.h)};
+        piece.quad = Quad::Rect(float(region.x), float(region.y), float(region.w), float(region.h));
+    }
+    return true;
 }
 
 const std::vector<SceneRenderer::Piece>& SceneRenderer::Walk(engine::Scene& scene, int width,
@@ -477,7 +652,8 @@ void SceneRenderer::Visit(engine::SceneObject& object, float alpha, size_t batch
     if (masked) {
         const RectI bounds = ScreenBounds(object);
         clip = clip.Intersect(bounds);
-        batches_[batch].commands.push_back({Command::Kind::PushClip, alpha, nullptr, bounds});
+        batches_[batch].commands.push_back(
+            {Command::Kind::PushClip, alpha, ShapeImage(object), bounds});
         ++stats_.masks;
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)

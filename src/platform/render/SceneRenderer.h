@@ -4,7 +4,8 @@
 // a batch objects draw in hierarchy pre-order, later siblings on top. Nested canvases without
 // override sorting draw inline. Images (simple or sliced), raw images and texts of enabled
 // components are drawn with their colour times the canvas-group alpha above them; a mask clips
-// its subtree to its rectangle (the screen bounds of a rotated one).
+// its subtree to its rectangle (the screen bounds of a rotated one), and a mask whose image is a
+// simple sprite with transparent pixels (a round picture frame) also to that sprite's alpha.
 //
 // World space is screen pixels with the origin at the bottom-left; the buffer is top-left based,
 // so y is flipped here. Texts are drawn upright at the element's scale (a rotated text keeps its
@@ -24,6 +25,7 @@ class Texture;
 class Scene;
 class SceneObject;
 class Component;
+class Image;
 }  // namespace kolvar::engine
 
 namespace kolvar::render {
@@ -41,6 +43,7 @@ struct DrawStats {
     size_t pixels = 0;   // pixels repainted
     size_t skipped = 0;  // pieces not drawn because an opaque image covers the rectangle
     size_t shifted = 0;  // kept images moved by whole pixels instead of resampled
+    size_t shaped = 0;   // pieces cut to a mask's sprite
 };
 
 class SceneRenderer {
@@ -99,8 +102,31 @@ private:
         enum class Kind : uint8_t { Graphic, PushClip, PopClip };
         Kind kind;
         float alpha;
-        const engine::Component* component;  // the graphic, or the mask's object rect holder
+        const engine::Component* component;  // the graphic, or a shaped mask's image
         RectI clip;
+    };
+    // A shaped mask's sprite resampled at its place: the coverage (its alpha, times the shape of
+    // a shaped mask above it) of every pixel of area, which is inside the mask's rectangle clip.
+    struct Shape {
+        const uint8_t* data = nullptr;
+        uint64_t sourceId = 0, sourceVersion = 0;
+        SourceRect src;
+        Quad quad;
+        RectI area;
+        uint64_t outerSerial = 0;  // the shape above it, 0 for none
+        uint64_t serial = 0;       // new whenever the coverage is remade
+        std::vector<uint8_t> coverage;
+        uint64_t usedFrame = 0;
+    };
+    // A piece cut to a shape, kept while neither changes: its pixels (RGBA for an image, the
+    // coverage for a text run) over region, drawn in the piece's place as an image of their own.
+    struct Cut {
+        Piece source;
+        uint64_t shapeSerial = 0;
+        uint64_t id = 0, version = 0;
+        RectI region;
+        std::vector<uint8_t> pixels;
+        uint64_t usedFrame = 0;
     };
     struct Batch {
         int order;
@@ -135,6 +161,9 @@ private:
     void BuildPieces(engine::Scene& scene);
     void Visit(engine::SceneObject& object, float alpha, size_t batch, RectI clip);
     void Collect(const engine::Component& component, float alpha, RectI clip);
+    const engine::Image* ShapeImage(const engine::SceneObject& object);
+    const Shape* ShapeOf(const engine::Image& image, RectI area, const Shape* outer);
+    bool CutToShape(Piece& piece, const Shape& shape);
     void AddImage(const engine::Component& owner, uint32_t part, const PixelsView& view,
                   uint64_t id, uint64_t version, bool opaqueSource, SourceRect src,
                   const Quad& quad, Rgba8 tint, RectI clip);
@@ -160,6 +189,12 @@ private:
     std::vector<RectI> dirty_;
     std::unordered_map<PieceKey, ScaledSlot, PieceKeyHash> scaled_;
     std::unordered_map<uint64_t, std::pair<uint64_t, bool>> opaqueTextures_;
+    std::vector<const Shape*> shapes_;  // the shape of each clip in clips_ (null: a rectangle)
+    std::unordered_map<const engine::Component*, Shape> shapeCache_;
+    std::unordered_map<PieceKey, Cut, PieceKeyHash> cuts_;
+    uint64_t nextCutSerial_ = 0, builds_ = 0;
+    PixelBuffer sampler_{0, 0};  // resamples shapes and cut pieces at their own size
+    Prescaled sampled_;
     const PixelBuffer* lastCanvas_ = nullptr;
     int screenHeight_ = 0;
     int screenWidth_ = 0;

@@ -65,6 +65,13 @@ TEST(PartialRepaint, GivesTheSamePictureAsAFullRepaintFrameAfterFrame) {
     engine::SceneObject* masked = Element(root, 240, 130, 80, 40);
     masked->Add<engine::Mask>();
     engine::SceneObject* inside = Sprite(masked, "CardBack", 0, 0, 52, 75)->Object();
+    // A round mask (its sprite's alpha) holding a card and a line of text.
+    auto* round = Sprite(root, "ProfilePictureMask", 290, 30, 50, 50);
+    round->Object()->Add<engine::Mask>()->SetShowMaskGraphic(false);
+    engine::SceneObject* roundCard = Sprite(round->Object(), "Card_3", 25, 25, 52, 75)->Object();
+    auto* roundText = Element(round->Object(), 25, 25, 60, 20)->Add<engine::Text>();
+    roundText->SetFontSize(16);
+    roundText->SetText("Ali");
     engine::SceneObject* popup = Element(root, 160, 100, 60, 60);
     auto* popupCanvas = popup->Add<engine::Canvas>();
     popupCanvas->SetOverrideSorting(true);
@@ -103,6 +110,17 @@ TEST(PartialRepaint, GivesTheSamePictureAsAFullRepaintFrameAfterFrame) {
          [&] {
              masked->Rect().SetAnchoredPosition({230, 120});
          }},
+        {"a picture moves inside its round mask",
+         [&] {
+             roundCard->Rect().SetAnchoredPosition({30, 20});
+         }},
+        {"the round mask moves with what it holds",
+         [&] {
+             round->Object()->Rect().SetAnchoredPosition({280, 40});
+         }},
+        {"the round mask's sprite changes",
+         [&] { round->SetSpriteByName("Ingame-ProfileImageBorder"); }},
+        {"a text in the round mask changes", [&] { roundText->SetText("Ayşe"); }},
         {"a group fades", [&] { group->SetAlpha(0.3f); }},
         {"a sorting order changes", [&] { popupCanvas->SetSortingOrder(-1); }},
         {"an object appears", [&] { extra = Sprite(root, "Card_20", 60, 150, 52, 75)->Object(); }},

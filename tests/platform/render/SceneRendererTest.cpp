@@ -190,6 +190,77 @@ TEST_F(SceneDrawTest, MaskClipsItsDescendantsToItsRectangle) {
     EXPECT_EQ(Pixel(100, 90), R8);
 }
 
+// A white disc filling a size x size texture, transparent outside.
+std::shared_ptr<const engine::Sprite> DiscSprite(int size, engine::SpriteBorder border = {}) {
+    std::vector<uint8_t> px(size_t(size) * size * 4, 255);
+    const float c = size / 2.0f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+            if (dx * dx + dy * dy > c * c) px[(size_t(y) * size + x) * 4 + 3] = 0;
+        }
+    return engine::Sprite::Whole(
+        "Disc", std::make_shared<engine::Texture>(size, size, std::move(px)), border);
+}
+
+TEST_F(SceneDrawTest, AMaskWithATransparentSpriteCutsItsDescendantsToTheSpritesShape) {
+    // A square photo in a round mask over a green backdrop; the mask's own disc is not drawn.
+    Fill(root, 0, 0, kW, kH, kGreen);
+    engine::SceneObject* frame = Element(root, 50, 20, 60, 60);
+    frame->Add<engine::Image>()->SetSprite(DiscSprite(64));
+    frame->Add<engine::Mask>()->SetShowMaskGraphic(false);
+    engine::SceneObject* photoObject = Element(frame, 30, 30, 70, 70);  // larger than the frame
+    photoObject->Rect().SetPivot({0.5f, 0.5f});
+    auto* photo = photoObject->Add<engine::RawImage>();
+    photo->SetTexture(engine::Texture::Filled(16, 16, 0xFF0000FF));
+    // Upright (resampled) and turned (sampled straight) photos alike.
+    for (float turn : {0.0f, 30.0f}) {
+        SCOPED_TRACE(turn);
+        photoObject->Rect().SetLocalRotation(turn);
+        Draw();
+        EXPECT_EQ(renderer->Painter().LastStats().shaped, 1u);
+        EXPECT_EQ(Pixel(80, 50), R8);  // the middle
+        for (auto [x, y] : {std::pair{52, 50}, {107, 50}, {80, 22}, {80, 77}})
+            EXPECT_EQ(Pixel(x, y), R8) << x << "," << y;  // inside the circle, by its edge
+        for (auto [x, y] : {std::pair{50, 20}, {109, 20}, {50, 79}, {109, 79}, {54, 24}, {105, 75}})
+            EXPECT_EQ(Pixel(x, y), G8) << x << "," << y;  // the square's corners stay untouched
+        EXPECT_EQ(Pixel(47, 50), G8);                     // outside the mask's rectangle
+        EXPECT_EQ(Pixel(112, 50), G8);
+    }
+    photoObject->Rect().SetLocalRotation(0);
+    // Moved half out of the frame (a repaint of the changed part only): the circle's right half
+    // shows the backdrop again, the left half stays red and round.
+    photoObject->Rect().SetAnchoredPosition({-5, 30});
+    Draw();
+    EXPECT_EQ(Pixel(60, 50), R8);
+    EXPECT_EQ(Pixel(100, 50), G8);
+    EXPECT_EQ(Pixel(51, 21), G8);
+    photoObject->Rect().SetAnchoredPosition({30, 30});
+
+    // Opaque or sliced sprites clip to the rectangle, as masks without a sprite do.
+    struct Case {
+        const char* what;
+        std::shared_ptr<const engine::Sprite> sprite;
+        engine::Image::Type type;
+    };
+    const Case rectangles[] = {
+        {"opaque sprite", engine::Sprite::Whole("White", engine::Texture::Filled(8, 8, 0xFFFFFFFF)),
+         engine::Image::Type::Simple},
+        {"sliced sprite", DiscSprite(64, {20, 20, 20, 20}), engine::Image::Type::Sliced},
+    };
+    for (const Case& c : rectangles) {
+        SCOPED_TRACE(c.what);
+        auto* maskImage = frame->Find<engine::Image>();
+        maskImage->SetSprite(c.sprite);
+        maskImage->SetType(c.type);
+        Draw();
+        EXPECT_EQ(renderer->Painter().LastStats().shaped, 0u);
+        EXPECT_EQ(Pixel(50, 20), R8);
+        EXPECT_EQ(Pixel(109, 79), R8);
+        EXPECT_EQ(Pixel(47, 50), G8);
+    }
+}
+
 TEST_F(SceneDrawTest, SlicedImagesKeepTheirCornersTheRightWayUp) {
     // 30x30, border 10: only the top-left corner piece is red, the rest white.
     std::vector<uint8_t> px(30 * 30 * 4, 255);
