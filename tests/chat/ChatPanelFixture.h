@@ -253,6 +253,16 @@ protected:
         loop.Advance(0.6);
         return view;
     }
+    // The panel open on the public list with three messages (ids 101-103) settled, and nothing
+    // sent left to read: where the pull tests start.
+    void OpenOnThreePublicMessages() {
+        ASSERT_NE(Open(), nullptr);
+        std::vector<SFSObjectPtr> batch;
+        for (int i = 1; i <= 3; ++i) batch.push_back(Message(100 + i, "2002", "m"));
+        Receive(PublicBatch("center", batch));
+        loop.Advance(1);
+        Sent();
+    }
     ChatPanelViewMediator* Mediator() const {
         return view ? dynamic_cast<ChatPanelViewMediator*>(view->ViewMediator()) : nullptr;
     }

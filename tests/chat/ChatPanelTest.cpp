@@ -147,12 +147,8 @@ TEST_F(ChatPanelFixture, PullingAsksForOlderMessagesOnlyWhenItMay) {
 }
 
 TEST_F(ChatPanelFixture, PullingTheListDownInTheWindowAsksForOlderMessages) {
-    ASSERT_NE(Open(), nullptr);
-    std::vector<SFSObjectPtr> batch;
-    for (int i = 1; i <= 3; ++i) batch.push_back(Message(100 + i, "2002", "m"));
-    Receive(PublicBatch("center", batch));
-    loop.Advance(1);
-    Sent();
+    OpenOnThreePublicMessages();
+    if (HasFatalFailure()) return;
     auto* scroll = view->PublicChatPanelScroll->Object();
     auto centre = engine::UiTestDriver::CentreOf(*scroll);
     // Screen y grows upwards: the pointer moves down the screen.
@@ -165,12 +161,8 @@ TEST_F(ChatPanelFixture, PullingTheListDownInTheWindowAsksForOlderMessages) {
 // move with it: shown during the pull, clear of the top row's name, and out of the view once the
 // list springs back while the older messages are on their way.
 TEST_F(ChatPanelFixture, ThePullIndicatorShowsInTheGapAboveTheFirstRow) {
-    ASSERT_NE(Open(), nullptr);
-    std::vector<SFSObjectPtr> batch;
-    for (int i = 1; i <= 3; ++i) batch.push_back(Message(100 + i, "2002", "m"));
-    Receive(PublicBatch("center", batch));
-    loop.Advance(1);
-    Sent();
+    OpenOnThreePublicMessages();
+    if (HasFatalFailure()) return;
     auto& pub = *view->PublicChatPanelScroll;
     auto* scroll = pub.Object();
     // The list's own pull indicator, wherever the layout puts it under the list.

@@ -81,18 +81,7 @@ TEST_F(LobbyScreenshotTest, TheUserPanelShowsASquarePhotoRoundInsideItsRing) {
     const auto& screen = renderer->Screen();
     const auto photo = RegionOf(screen, *home->ProfilePicture->Object());
     ASSERT_GT(photo.Width(), 40);
-    const auto red = [](render::Rgba8 p) { return p.r > 180 && p.g < 80 && p.b < 80; };
-    const int c = 6;  // a corner's square, well outside the ring's circle
-    for (const ScreenRegion corner : {ScreenRegion{photo.x0, photo.y0, photo.x0 + c, photo.y0 + c},
-                                      ScreenRegion{photo.x1 - c, photo.y0, photo.x1, photo.y0 + c},
-                                      ScreenRegion{photo.x0, photo.y1 - c, photo.x0 + c, photo.y1},
-                                      ScreenRegion{photo.x1 - c, photo.y1 - c, photo.x1, photo.y1}})
-        EXPECT_EQ(Share(screen, corner, red), 0.0)
-            << "a corner of the photo shows at x " << corner.x0 << ", y " << corner.y0;
-    const int mid = photo.Width() / 4;
-    EXPECT_EQ(Share(screen, {photo.x0 + mid, photo.y0 + mid, photo.x1 - mid, photo.y1 - mid}, red),
-              1.0)
-        << "the photo's middle is covered";
+    ExpectRedPhotoRound(screen, photo, 6);  // 6 px corners lie well outside the ring
 }
 
 }  // namespace

@@ -48,4 +48,23 @@ protected:
     std::unique_ptr<render::Renderer> renderer;
 };
 
+// A red square photo shows round in its frame: none of it in the four corner squares of side `c`,
+// all of it in the middle half.
+inline void ExpectRedPhotoRound(const render::PixelBuffer& screen,
+                                const render::testing::ScreenRegion& photo, int c) {
+    using render::testing::ScreenRegion;
+    const auto red = [](render::Rgba8 p) { return p.r > 180 && p.g < 80 && p.b < 80; };
+    for (const ScreenRegion square : {ScreenRegion{photo.x0, photo.y0, photo.x0 + c, photo.y0 + c},
+                                      ScreenRegion{photo.x1 - c, photo.y0, photo.x1, photo.y0 + c},
+                                      ScreenRegion{photo.x0, photo.y1 - c, photo.x0 + c, photo.y1},
+                                      ScreenRegion{photo.x1 - c, photo.y1 - c, photo.x1, photo.y1}})
+        EXPECT_EQ(render::testing::Share(screen, square, red), 0.0)
+            << "a corner of the photo shows at x " << square.x0 << ", y " << square.y0;
+    const int mid = photo.Width() / 4;
+    EXPECT_EQ(render::testing::Share(
+                  screen, {photo.x0 + mid, photo.y0 + mid, photo.x1 - mid, photo.y1 - mid}, red),
+              1.0)
+        << "the photo's middle is covered";
+}
+
 }  // namespace kolvar::lobby::testing

@@ -173,7 +173,6 @@ TEST_F(SalonScreenshotTest, SquarePhotosShowRoundInTheUserListAndTheSeats) {
     Shoot("SalonRoom-SquarePhotos");
 
     const auto& shot = renderer->Screen();
-    const auto red = [](render::Rgba8 p) { return p.r > 180 && p.g < 80 && p.b < 80; };
     std::vector<const engine::SceneObject*> shown;
     std::function<void(const engine::SceneObject&)> visit = [&](const engine::SceneObject& o) {
         if (!o.ActiveInHierarchy()) return;
@@ -189,15 +188,7 @@ TEST_F(SalonScreenshotTest, SquarePhotosShowRoundInTheUserListAndTheSeats) {
         SCOPED_TRACE(o->Parent()->Parent()->Name());
         const auto r = RegionOf(shot, *o);
         ASSERT_GT(r.Width(), 30);
-        const int c = r.Width() / 8;  // a corner's square, well outside the circle
-        for (const ScreenRegion corner : {ScreenRegion{r.x0, r.y0, r.x0 + c, r.y0 + c},
-                                          ScreenRegion{r.x1 - c, r.y0, r.x1, r.y0 + c},
-                                          ScreenRegion{r.x0, r.y1 - c, r.x0 + c, r.y1},
-                                          ScreenRegion{r.x1 - c, r.y1 - c, r.x1, r.y1}})
-            EXPECT_EQ(Share(shot, corner, red), 0.0)
-                << "a corner of the photo shows at x " << corner.x0 << ", y " << corner.y0;
-        const int mid = r.Width() / 4;
-        EXPECT_EQ(Share(shot, {r.x0 + mid, r.y0 + mid, r.x1 - mid, r.y1 - mid}, red), 1.0);
+        ExpectRedPhotoRound(shot, r, r.Width() / 8);  // corners well outside the circle
     }
 }
 
